@@ -1,0 +1,22 @@
+// Program entry of the desktop program.
+
+#include "MainForm.h"
+#include "widgets/ErrorReporter.h"
+
+#include <cfenv>
+
+int main(int argc, char *argv[])
+{
+    // Arithmetic faults give infinities or NaN values and never trap.
+    std::fenv_t environment;
+    std::feholdexcept(&environment);
+    KorvelindApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Dunsmar"));
+    QApplication::setApplicationName(QStringLiteral("Korvelind 3"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Korvelind"));
+    QApplication::setApplicationVersion(QStringLiteral(KORVELIND_VERSION));
+
+    TformMain window(MainOptions::fromArguments(QApplication::arguments()));
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,481 @@
+#include "MainForm.h"
+
+#include "common/Errors.h"
+#include "common/GeneralFunctions.h"
+#include "datamodules/DbAccessmod.h"
+#include "widgets/ErrorReporter.h"
+#include "widgets/GroupBar.h"
+#include "widgets/ImageList.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QThread>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+TformMain *formMain = nullptr;
+
+namespace {
+
+QSettings programSettings()
+{
+    return QSettings(QStringLiteral("Dunsmar"), QStringLiteral("Korvelind 3"));
+}
+
+} // namespace
+
+MainOptions MainOptions::fromArguments(const QStringList &arguments)
+{
+    MainOptions options;
+    for (const QString &arg : arguments) {
+        if (arg == QLatin1String("--no-splash"))
+            options.showSplash = false;
+        else if (arg == QLatin1String("--no-update-check"))
+            options.checkForUpdate = false;
+        else if (arg == QLatin1String("--test")) {
+            options.showSplash = false;
+            options.checkForUpdate = false;
+        }
+    }
+    return options;
+}
+
+TformMain::TformMain(const MainOptions &options, QWidget *parent)
+    : QMainWindow(parent), FOptions(options), FFormatSettings(QLocale::c())
+{
+    formMain = this;
+    setObjectName(QStringLiteral("formMain"));
+    setWindowTitle(QStringLiteral("Korvelind terrestrisch"));
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(8);
+    setFont(f);
+    CreateActions();
+    CreateLayout();
+    CreateMenu();
+    resize(769, 527 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+
+    // Window placement of the last session.
+    const QByteArray geometry = programSettings().value(QStringLiteral("FormState/TformMain")).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+
+    ErrorReporter::guard([this] { FormCreate(); }, QStringLiteral("Opstarten"));
+}
+
+TformMain::~TformMain()
+{
+    FormDestroy();
+    if (formMain == this)
+        formMain = nullptr;
+}
+
+QString TformMain::FileVersion()
+{
+    return QStringLiteral(KORVELIND_VERSION);
+}
+
+QString TformMain::LegalNotice()
+{
+    return QStringLiteral("Copyright \u00A9 2026 Korvelind. Vereisten van terrestrische natuur.");
+}
+
+void TformMain::FormCreate()
+{
+    // 1. With a debugger attached, leaks at shutdown are reported by the
+    //    debugging tools themselves; here it only means no splash and no update check.
+    FDebugger = DebuggerAttached();
+    // 2. Hints stay visible for 5000 ms (per widget, see the tooltips below).
+    // 3. Number format: '.' as decimal separator, no group separator.
+    FFormatSettings = QLocale::c();
+    FFormatSettings.setNumberOptions(QLocale::OmitGroupSeparator);
+    // 4.
+    FNaamgeving = ngWetenschappelijk;
+    FSubDoeltypen = sdInclusief;
+    // 5.
+    FApplicationPath = FOptions.applicationPath.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                         : FOptions.applicationPath;
+    FApplicationPath = QDir::fromNativeSeparators(FApplicationPath);
+    if (!FApplicationPath.endsWith(QLatin1Char('/')))
+        FApplicationPath += QLatin1Char('/');
+    // 6. The data module; a database that cannot be opened is reported and
+    //    start-up goes on.
+    FDB = new TmodDbAcces(DbConfig::fromApplication(FApplicationPath), this);
+    FDB->NaamGevingSource = [this] { return FNaamgeving; };
+    ErrorReporter::guard([this] { FDB->DataModuleCreate(); }, QStringLiteral("Databases openen"));
+    // 7.
+    setWindowTitle(windowTitle() + QLatin1Char(' ') + FileVersion().left(5));
+    // 8.
+    LoadPreferences();
+    // 9.
+    ShowVerantwoording();
+    // 10.
+    if (!FDebugger && FOptions.showSplash)
+        ShowSplash();
+    // 11.
+    QCoreApplication::processEvents();
+    // 12.
+    if (!FDebugger && FOptions.checkForUpdate)
+        CheckForUpdate();
+}
+
+void TformMain::FormDestroy()
+{
+    if (FDestroyed)
+        return;
+    FDestroyed = true;
+    if (FActiveFrame) {
+        QWidget *frame = FActiveFrame;
+        FActiveFrame = nullptr;
+        delete frame;
+    }
+    if (FDB) {
+        TmodDbAcces *db = FDB;
+        FDB = nullptr;
+        db->DataModuleDestroy();
+        delete db;
+    }
+}
+
+void TformMain::closeEvent(QCloseEvent *event)
+{
+    programSettings().setValue(QStringLiteral("FormState/TformMain"), saveGeometry());
+    QMainWindow::closeEvent(event);
+}
+
+QAction *TformMain::MakeAction(const QString &name, const QString &caption, int image, void (TformMain::*show)())
+{
+    auto *action = new QAction(ImageList(image), caption, this);
+    action->setObjectName(name);
+    if (show)
+        connect(action, &QAction::triggered, this, [this, show, name] {
+            ErrorReporter::guard([this, show] { (this->*show)(); }, name);
+        });
+    return action;
+}
+
+void TformMain::CreateActions()
+{
+    actCLose = MakeAction(QStringLiteral("actCLose"), QStringLiteral("Programma sluiten"), 34, nullptr);
+    connect(actCLose, &QAction::triggered, this, &QWidget::close);
+    actFunctionsPlantengemeenschappen = MakeAction(QStringLiteral("actFunctionsPlantengemeenschappen"),
+                                                   QStringLiteral("Plantengemeenschappen"), 16,
+                                                   &TformMain::ShowPlantengemeenschappen);
+    actNatuurdoeltypen2001 = MakeAction(QStringLiteral("actNatuurdoeltypen2001"), QStringLiteral("Natuurdoeltypen 2001"),
+                                        16, &TformMain::ShowNatuurdoeltypen2001);
+    actNatuurdoeltypen1995 = MakeAction(QStringLiteral("actNatuurdoeltypen1995"), QStringLiteral("Natuurdoeltypen 1995"),
+                                        16, &TformMain::ShowNatuurdoeltypen1995);
+    actHabitattypenNatura2000 = MakeAction(QStringLiteral("actHabitattypenNatura2000"),
+                                           QStringLiteral("Habitattypen Natura 2000"), 16, &TformMain::ShowHabitattypen);
+    actBeheertypen = MakeAction(QStringLiteral("actBeheertypen"), QStringLiteral("Beheertypen"), 16,
+                                &TformMain::ShowBeheertypen);
+    actEigenNatuuurdoeltypen = MakeAction(QStringLiteral("actEigenNatuuurdoeltypen"),
+                                          QStringLiteral("Eigen natuuurdoeltypen"), 18, &TformMain::ShowEigenTypen);
+    actNatuurdoeltypenSamenstellen = MakeAction(QStringLiteral("actNatuurdoeltypenSamenstellen"),
+                                                QStringLiteral("Natuurdoeltypen samenstellen"), 18,
+                                                &TformMain::ShowNatuurdoeltypenSamenstellen);
+    actGrondwaterKarakteristieken = MakeAction(QStringLiteral("actGrondwaterKarakteristieken"),
+                                               QStringLiteral("Grondwaterkarakteristieken bodemeenheden"), 17,
+                                               &TformMain::ShowGrondwaterkarakteristieken);
+    actAchtergrondinformatie = MakeAction(QStringLiteral("actAchtergrondinformatie"),
+                                          QStringLiteral("Achtergrondinformatie"), 17,
+                                          &TformMain::ShowAchtergrondinformatie);
+    actVerantwoording = MakeAction(QStringLiteral("actVerantwoording"), QStringLiteral("Verantwoording"), 17,
+                                   &TformMain::ShowVerantwoording);
+    actHandleiding = MakeAction(QStringLiteral("actHandleiding"), QStringLiteral("Handleiding"), 47,
+                                &TformMain::ShowHandleiding);
+
+    // A view that this build does not have yet keeps its action, disabled.
+    // Each line below is switched on when its view arrives.
+    actFunctionsPlantengemeenschappen->setEnabled(false);
+    //
+    actNatuurdoeltypen2001->setEnabled(false);
+    //
+    actNatuurdoeltypen1995->setEnabled(false);
+    //
+    actHabitattypenNatura2000->setEnabled(false);
+    //
+    actBeheertypen->setEnabled(false);
+    //
+    actEigenNatuuurdoeltypen->setEnabled(false);
+    //
+    actNatuurdoeltypenSamenstellen->setEnabled(false);
+    //
+    actGrondwaterKarakteristieken->setEnabled(false);
+    //
+    actAchtergrondinformatie->setEnabled(false);
+    //
+    actVerantwoording->setEnabled(false);
+    //
+    actHandleiding->setEnabled(false);
+}
+
+void TformMain::CreateLayout()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    RzSplitter = new QSplitter(Qt::Horizontal, central);
+    RzSplitter->setObjectName(QStringLiteral("RzSplitter"));
+    RzSplitter->setHandleWidth(7);
+    RzSplitter->setChildrenCollapsible(false);
+
+    auto *left = new QWidget(RzSplitter);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+
+    FGroupBar = new GroupBar(left);
+    FGroupBar->setObjectName(QStringLiteral("RzPanel1"));
+    FGrpFunctions = FGroupBar->addGroup(QStringLiteral("Functies"), QStringLiteral("grpFunctions"));
+    FGrpFunctions->setItemHeight(25);
+    FGrpFunctions->addHeading(QStringLiteral("Indelingen"), ImageList(2), 0);
+    FGrpFunctions->addItem(actFunctionsPlantengemeenschappen, 1);
+    FGrpFunctions->addItem(actNatuurdoeltypen2001, 1);
+    FGrpFunctions->addItem(actNatuurdoeltypen1995, 1);
+    FGrpFunctions->addItem(actHabitattypenNatura2000, 1);
+    FGrpFunctions->addItem(actBeheertypen, 1);
+    FGrpFunctions->addItem(actEigenNatuuurdoeltypen, 1, QStringLiteral("Eigen doeltypen"));
+    FGrpFunctions->addItem(actNatuurdoeltypenSamenstellen, 0, QStringLiteral("Doeltypen samenstellen"));
+    FGrpFunctions->addItem(actGrondwaterKarakteristieken, 0);
+    FGrpFunctions->addItem(actAchtergrondinformatie, 0);
+    FGrpFunctions->addItem(actVerantwoording, 0);
+    FRzGroup1 = FGroupBar->addGroup(QString(), QStringLiteral("RzGroup1"));
+    FRzGroup1->addItem(actHandleiding, 0);
+    leftLayout->addWidget(FGroupBar, 1);
+
+    panelUpdate = new QWidget(left);
+    panelUpdate->setObjectName(QStringLiteral("panelUpdate"));
+    panelUpdate->setFixedHeight(41);
+    auto *updateLayout = new QVBoxLayout(panelUpdate);
+    updateLayout->setContentsMargins(4, 4, 4, 4);
+    btnUpdate = new QToolButton(panelUpdate);
+    btnUpdate->setObjectName(QStringLiteral("btnUpdate"));
+    btnUpdate->setText(QStringLiteral("Installeer update"));
+    btnUpdate->setIcon(ImageList(66));
+    btnUpdate->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnUpdate->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    btnUpdate->setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid #7da2ce; border-radius: 3px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #c9dcf3); }"));
+    connect(btnUpdate, &QToolButton::clicked, this,
+            [this] { ErrorReporter::guard([this] { btnUpdateClick(); }, QStringLiteral("btnUpdate")); });
+    updateLayout->addWidget(btnUpdate);
+    panelUpdate->hide();
+    leftLayout->addWidget(panelUpdate);
+
+    panelContent = new QWidget(RzSplitter);
+    panelContent->setObjectName(QStringLiteral("panelContent"));
+    auto *contentLayout = new QVBoxLayout(panelContent);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+
+    RzSplitter->addWidget(left);
+    RzSplitter->addWidget(panelContent);
+    RzSplitter->setStretchFactor(0, 0);
+    RzSplitter->setStretchFactor(1, 1);
+    RzSplitter->setSizes({217, 769 - 217 - 7});
+    layout->addWidget(RzSplitter);
+    setCentralWidget(central);
+
+    auto *status = statusBar();
+    status->setObjectName(QStringLiteral("RzStatusBar1"));
+    RzVersionInfoStatus1 = new QLabel(LegalNotice(), status);
+    RzVersionInfoStatus1->setObjectName(QStringLiteral("RzVersionInfoStatus1"));
+    status->addWidget(RzVersionInfoStatus1);
+    FProgress = new QProgressBar(status);
+    FProgress->setObjectName(QStringLiteral("Progress"));
+    FProgress->setFixedWidth(202);
+    FProgress->setRange(0, 100);
+    FProgress->setValue(0);
+    FProgress->setFormat(QStringLiteral("%p%"));
+    status->addWidget(FProgress);
+}
+
+void TformMain::CreateMenu()
+{
+    QMenu *programma = menuBar()->addMenu(QStringLiteral("Programma"));
+    programma->setObjectName(QStringLiteral("menuProgramma"));
+    QMenu *namen = programma->addMenu(QStringLiteral("Namen plantengemeenschappen"));
+    namen->setObjectName(QStringLiteral("menuNamen"));
+    menuNamenWetenschappelijk = namen->addAction(QStringLiteral("Wetenschappelijk"));
+    menuNamenWetenschappelijk->setObjectName(QStringLiteral("menuNamenWetenschappelijk"));
+    menuNamenWetenschappelijk->setCheckable(true);
+    menuNamenNederlands = namen->addAction(QStringLiteral("Nederlands"));
+    menuNamenNederlands->setObjectName(QStringLiteral("menuNamenNederlands"));
+    menuNamenNederlands->setCheckable(true);
+    connect(menuNamenWetenschappelijk, &QAction::triggered, this, [this] {
+        ErrorReporter::guard([this] { menuNamenWetenschappelijkClick(); }, QStringLiteral("menuNamenWetenschappelijk"));
+    });
+    connect(menuNamenNederlands, &QAction::triggered, this, [this] {
+        ErrorReporter::guard([this] { menuNamenNederlandsClick(); }, QStringLiteral("menuNamenNederlands"));
+    });
+    programma->addSeparator();
+    programma->addAction(actAchtergrondinformatie);
+    programma->addAction(actVerantwoording);
+    programma->addSeparator();
+    programma->addAction(actHandleiding);
+    programma->addSeparator();
+    programma->addAction(actCLose);
+
+    QMenu *functies = menuBar()->addMenu(QStringLiteral("Functies"));
+    functies->setObjectName(QStringLiteral("menuFuncties"));
+    functies->addAction(actFunctionsPlantengemeenschappen);
+    functies->addAction(actNatuurdoeltypen2001);
+    functies->addAction(actNatuurdoeltypen1995);
+    functies->addAction(actHabitattypenNatura2000);
+    functies->addSeparator();
+    functies->addAction(actGrondwaterKarakteristieken);
+    functies->addSeparator();
+    functies->addAction(actNatuurdoeltypenSamenstellen);
+}
+
+int TformMain::ReadSetting(const QString &section, const QString &key, int defaultValue)
+{
+    const QVariant value = programSettings().value(section + QLatin1Char('/') + key);
+    if (!value.isValid())
+        return defaultValue;
+    bool ok = false;
+    const int number = value.toString().toInt(&ok, 10);
+    return ok ? number : defaultValue;
+}
+
+void TformMain::WriteSetting(const QString &section, const QString &key, int value)
+{
+    programSettings().setValue(section + QLatin1Char('/') + key, QString::number(value));
+}
+
+void TformMain::LoadPreferences()
+{
+    FSubDoeltypen = sdInclusief;
+    FNaamgeving = ReadSetting(QStringLiteral("Naamgeving"), QStringLiteral("Wetenschappelijk"), 1) == 1
+                      ? ngWetenschappelijk
+                      : ngNederlands;
+    menuNamenWetenschappelijk->setChecked(FNaamgeving == ngWetenschappelijk);
+    menuNamenNederlands->setChecked(FNaamgeving == ngNederlands);
+    // Re-run the item the group bar shows as selected, so that view is built
+    // anew with the other names.
+    for (GroupBarItem *item : FGrpFunctions->items())
+        if (item->isSelected())
+            item->click();
+}
+
+void TformMain::menuNamenWetenschappelijkClick()
+{
+    WriteSetting(QStringLiteral("Naamgeving"), QStringLiteral("Wetenschappelijk"), 1);
+    LoadPreferences();
+}
+
+void TformMain::menuNamenNederlandsClick()
+{
+    WriteSetting(QStringLiteral("Naamgeving"), QStringLiteral("Wetenschappelijk"), 0);
+    LoadPreferences();
+}
+
+void TformMain::SetProgress(int percent)
+{
+    FProgress->setValue(std::clamp(percent, 0, 100));
+}
+
+void TformMain::ShowFrame(QWidget *frame)
+{
+    try {
+        QLayout *layout = panelContent->layout();
+        if (layout->count() > 0) {
+            if (QWidget *child = layout->itemAt(0)->widget()) {
+                layout->removeWidget(child);
+                child->setParent(nullptr);
+            }
+        }
+        if (FActiveFrame) {
+            QWidget *old = FActiveFrame;
+            FActiveFrame = nullptr;
+            delete old;
+        }
+        FActiveFrame = frame;
+        if (frame) {
+            frame->setParent(panelContent);
+            layout->addWidget(frame);
+            frame->show();
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(100);
+    } catch (...) {
+        // A failing view switch is not reported.
+    }
+}
+
+void TformMain::ShowView(const std::function<QWidget *()> &create)
+{
+    // The new view is built completely before the old one goes; an error in
+    // its constructor leaves the old view in place and is reported.
+    QWidget *frame = create();
+    ShowFrame(frame);
+}
+
+// ---------------------------------------------------------------- views
+
+void TformMain::ShowPlantengemeenschappen()
+{
+}
+
+void TformMain::ShowNatuurdoeltypen2001()
+{
+}
+
+void TformMain::ShowNatuurdoeltypen1995()
+{
+}
+
+void TformMain::ShowHabitattypen()
+{
+}
+
+void TformMain::ShowBeheertypen()
+{
+}
+
+void TformMain::ShowEigenTypen()
+{
+}
+
+void TformMain::ShowNatuurdoeltypenSamenstellen()
+{
+}
+
+void TformMain::ShowGrondwaterkarakteristieken()
+{
+}
+
+void TformMain::ShowAchtergrondinformatie()
+{
+}
+
+void TformMain::ShowVerantwoording()
+{
+}
+
+void TformMain::ShowHandleiding()
+{
+}
+
+void TformMain::ShowSplash()
+{
+}
+
+void TformMain::CheckForUpdate()
+{
+}
+
+void TformMain::btnUpdateClick()
+{
+}

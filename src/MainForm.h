@@ -1,0 +1,140 @@
+#pragma once
+// The main window: navigation (group bar, menu, one action per command), the
+// preferences every view reads, the data module, and the host of the one
+// active view.
+
+#include "common/KorvelindFunctions.h"
+
+#include <QLocale>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class GroupBar;
+class GroupBarGroup;
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QToolButton;
+class QWidget;
+class TmodDbAcces;
+class TFormPdfView;
+
+// How the program was started.
+struct MainOptions
+{
+    bool showSplash = true;     // --no-splash turns it off
+    bool checkForUpdate = true; // --no-update-check turns it off
+    QString applicationPath;    // empty: the executable's folder
+
+    // Reads --no-splash, --no-update-check and --test (both) from the arguments.
+    static MainOptions fromArguments(const QStringList &arguments);
+};
+
+class TformMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TformMain(const MainOptions &options = {}, QWidget *parent = nullptr);
+    ~TformMain() override;
+
+    // The state the views read.
+    QString ApplicationPath() const { return FApplicationPath; }
+    TmodDbAcces *DB() const { return FDB; }
+    TNaamGeving NaamGeving() const { return FNaamgeving; }
+    void SetNaamGeving(TNaamGeving value) { FNaamgeving = value; }
+    TSubdoeltype Subdoeltypen() const { return FSubDoeltypen; }
+    void SetSubdoeltypen(TSubdoeltype value) { FSubDoeltypen = value; }
+    // Number format with '.' as decimal separator and no group separator.
+    const QLocale &FormatSettings() const { return FFormatSettings; }
+    QProgressBar *Progress() const { return FProgress; }
+    void SetProgress(int percent);
+    QWidget *ActiveFrame() const { return FActiveFrame; }
+
+    // The program's version ("3.0.0.0") and legal notice.
+    static QString FileVersion();
+    static QString LegalNotice();
+
+    // Preferences under the program's settings path.
+    static int ReadSetting(const QString &section, const QString &key, int defaultValue);
+    static void WriteSetting(const QString &section, const QString &key, int value);
+    void LoadPreferences();
+
+    // Makes frame the active view; the previous one is destroyed. Errors are swallowed.
+    void ShowFrame(QWidget *frame);
+
+    void ShowPlantengemeenschappen();
+    void ShowNatuurdoeltypen2001();
+    void ShowNatuurdoeltypen1995();
+    void ShowHabitattypen();
+    void ShowBeheertypen();
+    void ShowEigenTypen();
+    void ShowNatuurdoeltypenSamenstellen();
+    void ShowGrondwaterkarakteristieken();
+    void ShowAchtergrondinformatie();
+    void ShowVerantwoording();
+    void ShowHandleiding();
+    void ShowSplash();
+    void CheckForUpdate();
+
+    GroupBar *groupBar() const { return FGroupBar; }
+    GroupBarGroup *grpFunctions() const { return FGrpFunctions; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void CreateActions();
+    void CreateLayout();
+    void CreateMenu();
+    QAction *MakeAction(const QString &name, const QString &caption, int image, void (TformMain::*show)());
+    void ShowView(const std::function<QWidget *()> &create);
+    void menuNamenWetenschappelijkClick();
+    void menuNamenNederlandsClick();
+    void btnUpdateClick();
+
+    MainOptions FOptions;
+    QString FApplicationPath;
+    TmodDbAcces *FDB = nullptr;
+    QPointer<QWidget> FActiveFrame;
+    TNaamGeving FNaamgeving = ngWetenschappelijk;
+    TSubdoeltype FSubDoeltypen = sdInclusief;
+    QLocale FFormatSettings;
+    bool FDebugger = false;
+    bool FDestroyed = false;
+
+    QWidget *panelContent = nullptr;
+    QWidget *panelUpdate = nullptr;
+    QToolButton *btnUpdate = nullptr;
+    QSplitter *RzSplitter = nullptr;
+    QProgressBar *FProgress = nullptr;
+    QLabel *RzVersionInfoStatus1 = nullptr;
+    GroupBar *FGroupBar = nullptr;
+    GroupBarGroup *FGrpFunctions = nullptr;
+    GroupBarGroup *FRzGroup1 = nullptr;
+    QAction *menuNamenWetenschappelijk = nullptr;
+    QAction *menuNamenNederlands = nullptr;
+    QPointer<QWidget> FHandleiding;
+
+public:
+    QAction *actCLose = nullptr;
+    QAction *actFunctionsPlantengemeenschappen = nullptr;
+    QAction *actNatuurdoeltypen2001 = nullptr;
+    QAction *actNatuurdoeltypen1995 = nullptr;
+    QAction *actHabitattypenNatura2000 = nullptr;
+    QAction *actBeheertypen = nullptr;
+    QAction *actEigenNatuuurdoeltypen = nullptr;
+    QAction *actNatuurdoeltypenSamenstellen = nullptr;
+    QAction *actGrondwaterKarakteristieken = nullptr;
+    QAction *actAchtergrondinformatie = nullptr;
+    QAction *actVerantwoording = nullptr;
+    QAction *actHandleiding = nullptr;
+};
+
+// The one main window of the program (none before it is made or after it is gone).
+extern TformMain *formMain;

@@ -1,0 +1,508 @@
+#include "DbAccessmod.h"
+
+#include "common/Errors.h"
+#include "common/GeneralFunctions.h"
+#include "widgets/MessageBox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <sodium.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <limits>
+
+namespace {
+
+std::atomic<int> connectionCounter{0};
+
+void sqlLen(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    // Length in characters, not bytes.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    sqlite3_result_int64(context, QString::fromUtf8(text, bytes).size());
+}
+
+void bindAll(QSqlQuery &query, const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        query.bindValue(i, params[i]);
+}
+
+} // namespace
+
+QString DatabaseErrorText(const QSqlError &error, const QString &sql)
+{
+    QString text = QStringLiteral("Databasefout: %1").arg(error.text().trimmed());
+    if (!sql.isEmpty())
+        text += QStringLiteral("\n\nOpdracht: %1").arg(sql);
+    return text;
+}
+
+void RegisterSqlFunctions(QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data());
+    if (h)
+        sqlite3_create_function(h, "LEN", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLen, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------- TQuery
+
+TQuery::TQuery(const QString &connectionName) : FConnection(connectionName) {}
+
+TQuery::~TQuery() = default;
+
+void TQuery::Open(const QString &sql, const QVariantList &params)
+{
+    Close();
+    FSQL = sql;
+    QSqlDatabase db = QSqlDatabase::database(FConnection, false);
+    if (!db.isOpen())
+        throw EDatabaseError(QStringLiteral("De database is niet geopend; de opdracht kan niet worden uitgevoerd."));
+    FQuery = std::make_unique<QSqlQuery>(db);
+    FQuery->setForwardOnly(true);
+    if (!FQuery->prepare(sql)) {
+        const QSqlError error = FQuery->lastError();
+        FQuery.reset();
+        throw EDatabaseError(DatabaseErrorText(error, sql));
+    }
+    bindAll(*FQuery, params);
+    if (!FQuery->exec()) {
+        const QSqlError error = FQuery->lastError();
+        FQuery.reset();
+        throw EDatabaseError(DatabaseErrorText(error, sql));
+    }
+}
+
+bool TQuery::Next()
+{
+    return FQuery && FQuery->next();
+}
+
+QVariant TQuery::Value(int column) const
+{
+    return FQuery ? FQuery->value(column) : QVariant();
+}
+
+QVariant TQuery::Value(const QString &name) const
+{
+    if (!FQuery)
+        return {};
+    const int index = FQuery->record().indexOf(name);
+    if (index < 0)
+        throw EDatabaseError(QStringLiteral("Databasefout: het veld '%1' ontbreekt in het resultaat.").arg(name));
+    return FQuery->value(index);
+}
+
+bool TQuery::IsNull(int column) const
+{
+    return !FQuery || FQuery->isNull(column);
+}
+
+int TQuery::FieldCount() const
+{
+    return FQuery ? FQuery->record().count() : 0;
+}
+
+QString TQuery::FieldName(int column) const
+{
+    return FQuery ? FQuery->record().fieldName(column) : QString();
+}
+
+QSqlRecord TQuery::Record() const
+{
+    return FQuery ? FQuery->record() : QSqlRecord();
+}
+
+bool TQuery::Active() const
+{
+    return FQuery && FQuery->isActive();
+}
+
+void TQuery::Close()
+{
+    if (FQuery) {
+        FQuery->finish();
+        FQuery.reset();
+    }
+}
+
+// ---------------------------------------------------------------- DbConfig
+
+DbConfig DbConfig::fromApplication(const QString &applicationPath)
+{
+    DbConfig config;
+    config.applicationPath = applicationPath;
+    config.documentsPath = GetDocumentsPath();
+    QSettings settings(QStringLiteral("Dunsmar"), QStringLiteral("Korvelind 3"));
+    config.password = settings.value(QStringLiteral("Database/Wachtwoord"),
+                                     QStringLiteral(KORVELIND_DEFAULT_DB_PASSWORD)).toString();
+    return config;
+}
+
+// ---------------------------------------------------------------- TmodDbAcces
+
+TmodDbAcces::TmodDbAcces(const DbConfig &config, QObject *parent)
+    : QObject(parent),
+      FNumber(++connectionCounter),
+      QMain(QStringLiteral("ConMain_%1").arg(FNumber)),
+      QOwn(QStringLiteral("ConOwn_%1").arg(FNumber)),
+      FConfig(config),
+      FMainName(QStringLiteral("ConMain_%1").arg(FNumber)),
+      FOwnName(QStringLiteral("ConOwn_%1").arg(FNumber))
+{
+    NaamGevingSource = [] { return ngWetenschappelijk; };
+}
+
+TmodDbAcces::~TmodDbAcces()
+{
+    DataModuleDestroy();
+}
+
+QString TmodDbAcces::RequirementsPath() const
+{
+    return FConfig.applicationPath + QLatin1String(RequirementsFile);
+}
+
+QString TmodDbAcces::TemplatePath() const
+{
+    return FConfig.applicationPath + QLatin1String(OwnDataFile);
+}
+
+QString TmodDbAcces::OwnDataPath() const
+{
+    return FConfig.documentsPath + QLatin1String(OwnDataFolder) + QLatin1String(OwnDataFile);
+}
+
+QSqlDatabase TmodDbAcces::ConMain() const
+{
+    return QSqlDatabase::database(FMainName, false);
+}
+
+QSqlDatabase TmodDbAcces::ConOwn() const
+{
+    return QSqlDatabase::database(FOwnName, false);
+}
+
+bool TmodDbAcces::MainOpen() const
+{
+    return QSqlDatabase::contains(FMainName) && ConMain().isOpen();
+}
+
+bool TmodDbAcces::OwnOpen() const
+{
+    return QSqlDatabase::contains(FOwnName) && ConOwn().isOpen();
+}
+
+void TmodDbAcces::DataModuleCreate()
+{
+    OpenMain();
+    OpenOwn();
+}
+
+void TmodDbAcces::OpenMain()
+{
+    const QString path = RequirementsPath();
+    if (!QFileInfo(path).isFile())
+        throw EDatabaseError(QStringLiteral("De vereistendatabase is niet gevonden:\n%1")
+                                 .arg(QDir::toNativeSeparators(path)));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FMainName);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    auto fail = [&](const QString &message) {
+        db.close();
+        throw EDatabaseError(message);
+    };
+    if (!db.open())
+        fail(QStringLiteral("De vereistendatabase kan niet worden geopend:\n%1\n\n%2")
+                 .arg(QDir::toNativeSeparators(path), db.lastError().text()));
+
+    // The database holds a salted hash of its password; it opens only when the
+    // configured password matches.
+    QString hash;
+    bool readable = false;
+    {
+        QSqlQuery q(db);
+        readable = q.exec(QStringLiteral("SELECT wachtwoordhash FROM beveiliging"));
+        if (readable && q.next())
+            hash = q.value(0).toString();
+        if (!readable) {
+            const QString reason = q.lastError().text();
+            q.finish();
+            QSqlQuery probe(db);
+            const bool isDatabase = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            probe.finish();
+            if (!isDatabase)
+                fail(QStringLiteral("De vereistendatabase is beschadigd of geen database:\n%1\n\n%2")
+                         .arg(QDir::toNativeSeparators(path), reason));
+            fail(QStringLiteral("Het bestand is geen vereistendatabase van Korvelind:\n%1")
+                     .arg(QDir::toNativeSeparators(path)));
+        }
+    }
+    const QByteArray password = FConfig.password.toUtf8();
+    if (hash.isEmpty() || sodium_init() < 0
+        || crypto_pwhash_str_verify(hash.toLatin1().constData(), password.constData(),
+                                    std::size_t(password.size())) != 0)
+        fail(QStringLiteral("Het wachtwoord van de vereistendatabase is onjuist; de database kan niet worden geopend."));
+    RegisterSqlFunctions(db);
+}
+
+void TmodDbAcces::OpenOwn()
+{
+    const QString folder = FConfig.documentsPath + QLatin1String(OwnDataFolder);
+    const QString store = OwnDataPath();
+    if (!QDir().mkpath(folder))
+        throw EFileError(QStringLiteral("De map voor eigen gegevens kan niet worden aangemaakt:\n%1\n\n"
+                                        "Eigen doeltypen en instellingen zijn niet beschikbaar.")
+                             .arg(QDir::toNativeSeparators(folder)));
+    if (!QFileInfo::exists(store)) {
+        if (!QFileInfo(TemplatePath()).isFile())
+            throw EFileError(QStringLiteral("Het sjabloon voor eigen gegevens ontbreekt:\n%1\n\n"
+                                            "Eigen doeltypen en instellingen zijn niet beschikbaar.")
+                                 .arg(QDir::toNativeSeparators(TemplatePath())));
+        CopyFiles(TemplatePath(), store);
+        if (!QFileInfo::exists(store))
+            throw EFileError(QStringLiteral("Het bestand voor eigen gegevens kan niet worden aangemaakt:\n%1\n\n"
+                                            "Eigen doeltypen en instellingen zijn niet beschikbaar.")
+                                 .arg(QDir::toNativeSeparators(store)));
+    }
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FOwnName);
+    db.setDatabaseName(store);
+    if (!db.open()) {
+        const QString reason = db.lastError().text();
+        db.close();
+        throw EDatabaseError(QStringLiteral("Het bestand met eigen gegevens kan niet worden geopend:\n%1\n\n%2")
+                                 .arg(QDir::toNativeSeparators(store), reason));
+    }
+    // A damaged or foreign store is left as it is (never overwritten) and stays closed.
+    QSqlQuery q(db);
+    const bool ok = q.exec(QStringLiteral("SELECT count(*) FROM natuurdoeltypen")) && q.next()
+                    && q.exec(QStringLiteral("SELECT count(*) FROM instellingen")) && q.next();
+    const QString reason = q.lastError().text();
+    q.finish();
+    if (!ok) {
+        db.close();
+        throw EDatabaseError(QStringLiteral("Het bestand met eigen gegevens is beschadigd of onvolledig:\n%1\n\n%2\n\n"
+                                            "Het bestand is niet gewijzigd. Eigen doeltypen en instellingen zijn "
+                                            "niet beschikbaar.")
+                                 .arg(QDir::toNativeSeparators(store), reason));
+    }
+    RegisterSqlFunctions(db);
+}
+
+void TmodDbAcces::DataModuleDestroy()
+{
+    QMain.Close();
+    QOwn.Close();
+    for (const QString &name : {FMainName, FOwnName}) {
+        if (QSqlDatabase::contains(name)) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(name, false);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+}
+
+void TmodDbAcces::Exec(const QString &connection, const QString &sql, const QVariantList &params)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!db.isOpen())
+        throw EDatabaseError(QStringLiteral("De database is niet geopend; de opdracht kan niet worden uitgevoerd."));
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw EDatabaseError(DatabaseErrorText(q.lastError(), sql));
+    bindAll(q, params);
+    if (!q.exec())
+        throw EDatabaseError(DatabaseErrorText(q.lastError(), sql));
+}
+
+void TmodDbAcces::ExecMain(const QString &sql, const QVariantList &params)
+{
+    Exec(FMainName, sql, params);
+}
+
+void TmodDbAcces::ExecOwn(const QString &sql, const QVariantList &params)
+{
+    Exec(FOwnName, sql, params);
+}
+
+void TmodDbAcces::DeleteMijnDoeltype(const QString &aDoeltype)
+{
+    ExecOwn(QStringLiteral("DELETE FROM natuurdoeltypen WHERE ndt = ?"), {aDoeltype});
+}
+
+void TmodDbAcces::SaveAsMijnDoeltype(const TNDTPlantengemeenschapList &mijnDoeltype, const QString &aDoeltype)
+{
+    QSqlDatabase db = ConOwn();
+    if (!db.isOpen())
+        throw EDatabaseError(QStringLiteral("Het bestand met eigen gegevens is niet geopend; "
+                                            "het doeltype kan niet worden opgeslagen."));
+    if (!db.transaction())
+        throw EDatabaseError(DatabaseErrorText(db.lastError()));
+    try {
+        DeleteMijnDoeltype(aDoeltype);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral(
+        "INSERT INTO natuurdoeltypen (ndt, CodeDVN, [Associatie Naam], Weegwaarde) VALUES (?, ?, ?, ?)"));
+    for (const auto &member : mijnDoeltype) {
+        insert.bindValue(0, aDoeltype);
+        insert.bindValue(1, member->SyntaxonCode);
+        insert.bindValue(2, member->SyntaxonNaam);
+        insert.bindValue(3, int(member->Weegwaarde));
+        insert.exec(); // a member that cannot be stored is skipped
+    }
+    insert.finish();
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        throw EDatabaseError(DatabaseErrorText(error));
+    }
+}
+
+void TmodDbAcces::GetMijnDoeltype(TNDTPlantengemeenschapList &mijnDoeltype, const QString &aType)
+{
+    QOwn.Open(QStringLiteral("SELECT CodeDVN, [Associatie Naam], Weegwaarde FROM natuurdoeltypen "
+                             "WHERE ndt = ? ORDER BY CodeDVN"),
+              {aType});
+    try {
+        while (QOwn.Next()) {
+            const qlonglong weight = QOwn.Value(2).toLongLong();
+            if (weight < 0 || weight > std::numeric_limits<std::uint8_t>::max())
+                throw ERangeError(QStringLiteral("De weegwaarde %1 van '%2' in doeltype '%3' valt buiten het "
+                                                 "bereik 0 tot en met 255.")
+                                      .arg(weight)
+                                      .arg(QOwn.Value(0).toString(), aType));
+            auto member = std::make_unique<TNDTPlantengemeenschap>();
+            member->SyntaxonCode = QOwn.Value(0).toString();
+            member->SyntaxonNaam = QOwn.Value(1).toString();
+            member->Weegwaarde = std::uint8_t(weight);
+            mijnDoeltype.Add(std::move(member));
+        }
+    } catch (...) {
+        QOwn.Close();
+        throw;
+    }
+    QOwn.Close();
+}
+
+QStringList TmodDbAcces::NatuurdoeltypenNamen()
+{
+    QStringList names;
+    QOwn.Open(QStringLiteral("SELECT DISTINCT ndt FROM natuurdoeltypen ORDER BY 1"));
+    while (QOwn.Next())
+        names << QOwn.Value(0).toString();
+    QOwn.Close();
+    return names;
+}
+
+void TmodDbAcces::GetNatuurdoeltypen(QComboBox *aCombobox)
+{
+    aCombobox->clear();
+    const QStringList names = NatuurdoeltypenNamen();
+    aCombobox->addItems(names);
+}
+
+void TmodDbAcces::GetPlantenemeenschappen(QStringList &aList)
+{
+    GetPlantenemeenschappen(aList, NaamGevingSource ? NaamGevingSource() : ngWetenschappelijk);
+}
+
+void TmodDbAcces::GetPlantenemeenschappen(QStringList &aList, TNaamGeving naamGeving)
+{
+    QMain.Open(QStringLiteral("SELECT [CodeDVN], [") + Iif(naamGeving == ngWetenschappelijk, "wetenschappelijke", "nederlandse")
+               + QStringLiteral(" naam] FROM qBasisgegevens ") + QStringLiteral("ORDER BY 1"));
+    while (QMain.Next())
+        aList << QMain.Value(0).toString() + QStringLiteral(" - ") + QMain.Value(1).toString();
+    QMain.Close();
+}
+
+void TmodDbAcces::GetBepalingGLG(const QString &aSyntaxon, bool &bepalingglgbuf, bool &bepalingglgmin)
+{
+    TQuery query(FMainName);
+    query.Open(QStringLiteral("SELECT bepalingglgbuf, bepalingglgmin FROM syntaxaDVN WHERE CodeDVN=?"), {aSyntaxon});
+    while (query.Next()) {
+        bepalingglgbuf = query.Value(0).toBool();
+        bepalingglgmin = query.Value(1).toBool();
+    }
+    query.Close();
+}
+
+void TmodDbAcces::GetMinMaxRegimeCurves(int &theMin, int &theMax, const QString &aSyntaxon)
+{
+    QString sql = QStringLiteral("SELECT Min(gws), Max(gws) FROM qRegimeCurves");
+    QVariantList params;
+    if (!aSyntaxon.isEmpty()) {
+        sql += QStringLiteral(" WHERE VegCodeDVN LIKE ? || '%'");
+        params << aSyntaxon;
+    }
+    QMain.Open(sql, params);
+    theMin = 0;
+    theMax = 0;
+    if (QMain.Next()) {
+        theMin = QMain.Value(0).toInt();
+        theMax = QMain.Value(1).toInt();
+    }
+    QMain.Close();
+}
+
+bool TmodDbAcces::GetInstellingen(const QString &cCode, int &nTextuur, int &nLocatie, int &nOmgrenzing, int &nKwel,
+                                  int &nOverstroming)
+{
+    nTextuur = -1;
+    nLocatie = 0;
+    nOmgrenzing = 0;
+    nKwel = -1;
+    nOverstroming = -1;
+    QOwn.Open(QStringLiteral("SELECT * FROM instellingen WHERE code = ?"), {cCode});
+    const bool found = QOwn.Next();
+    if (found) {
+        nTextuur = QOwn.Value(1).toInt();
+        nLocatie = QOwn.Value(2).toInt();
+        nOmgrenzing = QOwn.Value(3).toInt();
+        nKwel = QOwn.Value(4).toInt();
+        nOverstroming = QOwn.Value(5).toInt();
+    }
+    QOwn.Close();
+    return found;
+}
+
+void TmodDbAcces::SaveInstellingen(const QString &cCode, int nTextuur, int nLocatie, int nOmgrenzing, int nKwel,
+                                   int nOverstroming)
+{
+    try {
+        ExecOwn(QStringLiteral("INSERT INTO instellingen (code, textuurklasse, locatie, omgrenzing, "
+                               "kwelafhankelijkheid, overstromingsafhankelijkheid) VALUES (?, ?, ?, ?, ?, ?)"),
+                {cCode, nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming});
+        return;
+    } catch (const Exception &) {
+    }
+    try {
+        ExecOwn(QStringLiteral("UPDATE instellingen SET textuurklasse = ?, locatie = ?, omgrenzing = ?, "
+                               "kwelafhankelijkheid = ?, overstromingsafhankelijkheid = ? WHERE code = ?"),
+                {nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming, cCode});
+    } catch (const Exception &) {
+        MessageBox::show(QStringLiteral("Het opslaan van de instellingen is mislukt"));
+    }
+}

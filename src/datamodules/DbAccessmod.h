@@ -1,0 +1,144 @@
+#pragma once
+// The program's only gateway to its two databases: the read-only requirements
+// database and the user's own-data store (own target types and the settings
+// saved per subject).
+
+#include "common/KorvelindFunctions.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+
+// A shared query object on one connection. A caller opens it, walks its rows
+// and closes it before returning; nobody opens it while another walks it.
+// Every value goes in as a bound parameter ('?' placeholders, in order).
+class TQuery
+{
+public:
+    explicit TQuery(const QString &connectionName);
+    ~TQuery();
+
+    // Runs a reading statement; raises EDatabaseError with a Dutch message.
+    void Open(const QString &sql, const QVariantList &params = {});
+    bool Next();
+    QVariant Value(int column) const;
+    QVariant Value(const QString &name) const;
+    bool IsNull(int column) const;
+    int FieldCount() const;
+    QString FieldName(int column) const;
+    QSqlRecord Record() const;
+    bool Active() const;
+    void Close();
+    QString SQL() const { return FSQL; }
+
+private:
+    QString FConnection;
+    QString FSQL;
+    std::unique_ptr<QSqlQuery> FQuery;
+};
+
+// Where the databases are and how the requirements database is opened.
+struct DbConfig
+{
+    QString applicationPath; // folder of the program, ends in '/'
+    QString documentsPath;   // the user's documents folder, ends in '/'
+    QString password;        // password of the requirements database
+
+    // The program's folder, the documents folder and the password setting
+    // "Database/Wachtwoord" (default: the shipped password).
+    static DbConfig fromApplication(const QString &applicationPath);
+};
+
+class TmodDbAcces : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr const char *RequirementsFile = "VereistenKorvelind3.sqlite";
+    static constexpr const char *OwnDataFile = "MijnDoeltypen.sqlite";
+    static constexpr const char *OwnDataFolder = "Korvelind/";
+
+    explicit TmodDbAcces(const DbConfig &config, QObject *parent = nullptr);
+    ~TmodDbAcces() override;
+
+    // Opens the requirements database, then finds (on first use: copies from
+    // the program folder) and opens the own-data store. Raises EDatabaseError
+    // or EFileError at the first step that fails; what was opened stays open.
+    void DataModuleCreate();
+    // Closes both connections.
+    void DataModuleDestroy();
+
+    QSqlDatabase ConMain() const;
+    QSqlDatabase ConOwn() const;
+    bool MainOpen() const;
+    bool OwnOpen() const;
+    QString RequirementsPath() const;
+    QString OwnDataPath() const;
+    QString TemplatePath() const;
+
+private:
+    int FNumber; // tells this module's connections apart from other instances'
+
+public:
+    TQuery QMain;
+    TQuery QOwn;
+
+    // Runs a changing statement directly on a connection; raises EDatabaseError.
+    void ExecMain(const QString &sql, const QVariantList &params = {});
+    void ExecOwn(const QString &sql, const QVariantList &params = {});
+
+    // Own target types.
+    void DeleteMijnDoeltype(const QString &aDoeltype);
+    // Replaces the type's members in one transaction. A member that cannot be
+    // inserted is skipped; a failing delete leaves the old members and raises.
+    void SaveAsMijnDoeltype(const TNDTPlantengemeenschapList &mijnDoeltype, const QString &aDoeltype);
+    // Appends the type's members (ordered by code); a stored weight outside
+    // 0..255 raises ERangeError.
+    void GetMijnDoeltype(TNDTPlantengemeenschapList &mijnDoeltype, const QString &aType);
+    void GetNatuurdoeltypen(QComboBox *aCombobox);
+    QStringList NatuurdoeltypenNamen();
+
+    // Requirements data.
+    // Appends "code - name" per plant community in the naming preference in force.
+    void GetPlantenemeenschappen(QStringList &aList);
+    void GetPlantenemeenschappen(QStringList &aList, TNaamGeving naamGeving);
+    // Sets the two flags from syntaxaDVN; with no row they keep the caller's values.
+    // Uses a query of its own, so it may run while QMain is being walked.
+    void GetBepalingGLG(const QString &aSyntaxon, bool &bepalingglgbuf, bool &bepalingglgmin);
+    void GetMinMaxRegimeCurves(int &theMin, int &theMax, const QString &aSyntaxon);
+
+    // Settings per subject. Get returns whether a row was found (else the
+    // defaults -1, 0, 0, -1, -1). Save inserts, or updates an existing row; when
+    // both fail it shows "Het opslaan van de instellingen is mislukt".
+    bool GetInstellingen(const QString &cCode, int &nTextuur, int &nLocatie, int &nOmgrenzing, int &nKwel,
+                         int &nOverstroming);
+    void SaveInstellingen(const QString &cCode, int nTextuur, int nLocatie, int nOmgrenzing, int nKwel,
+                          int nOverstroming);
+
+    // The naming preference that GetPlantenemeenschappen applies (the main
+    // window points this at its own preference).
+    std::function<TNaamGeving()> NaamGevingSource;
+
+private:
+    void OpenMain();
+    void OpenOwn();
+    void Exec(const QString &connection, const QString &sql, const QVariantList &params);
+
+    DbConfig FConfig;
+    QString FMainName;
+    QString FOwnName;
+};
+
+// Registers the SQL function LEN(text) on an SQLite connection.
+void RegisterSqlFunctions(QSqlDatabase &db);
+
+// A Dutch message for a failed statement.
+QString DatabaseErrorText(const QSqlError &error, const QString &sql = {});

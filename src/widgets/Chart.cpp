@@ -1,0 +1,352 @@
+#include "Chart.h"
+
+#include <QAreaSeries>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+ChartSeries::ChartSeries(Kind kind, const QString &title, QChart *chart) : FKind(kind)
+{
+    FLine = new QLineSeries(chart);
+    FLine->setName(title);
+    if (kind == Area) {
+        FArea = new QAreaSeries(FLine);
+        FArea->setName(title);
+    }
+}
+
+QString ChartSeries::title() const
+{
+    return FArea ? FArea->name() : FLine->name();
+}
+
+void ChartSeries::addXY(double x, double y)
+{
+    const auto pos = std::upper_bound(FPoints.begin(), FPoints.end(), x,
+                                      [](double value, const QPointF &p) { return value < p.x(); });
+    const int index = int(pos - FPoints.begin());
+    FPoints.insert(index, QPointF(x, y));
+    if (index == FLine->count())
+        FLine->append(x, y);
+    else
+        FLine->insert(index, QPointF(x, y));
+}
+
+void ChartSeries::setPoints(QList<QPointF> points)
+{
+    std::stable_sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+    FPoints = std::move(points);
+    FLine->replace(FPoints);
+}
+
+void ChartSeries::clear()
+{
+    FPoints.clear();
+    FLine->clear();
+}
+
+void ChartSeries::applyPen()
+{
+    QColor c = FColor;
+    c.setAlphaF(1.0 - FTransparency / 100.0);
+    QPen pen(c, FWidth, FStyle);
+    if (FArea) {
+        FArea->setPen(pen);
+        QColor fill = FAreaColor.isValid() ? FAreaColor : FColor;
+        fill.setAlphaF(c.alphaF() * (FAreaColor.isValid() ? FAreaColor.alphaF() : 1.0));
+        FArea->setBrush(fill);
+    } else {
+        FLine->setPen(pen);
+    }
+}
+
+void ChartSeries::setColor(const QColor &color)
+{
+    FColor = color;
+    applyPen();
+}
+
+void ChartSeries::setPenWidth(int width)
+{
+    FWidth = width;
+    applyPen();
+}
+
+void ChartSeries::setPenStyle(Qt::PenStyle style)
+{
+    FStyle = style;
+    applyPen();
+}
+
+void ChartSeries::setTransparency(int percent)
+{
+    FTransparency = std::clamp(percent, 0, 100);
+    applyPen();
+}
+
+void ChartSeries::setAreaColor(const QColor &color)
+{
+    FAreaColor = color;
+    applyPen();
+}
+
+void ChartSeries::setVisible(bool visible)
+{
+    if (FArea)
+        FArea->setVisible(visible);
+    else
+        FLine->setVisible(visible);
+}
+
+bool ChartSeries::isVisible() const
+{
+    return FArea ? FArea->isVisible() : FLine->isVisible();
+}
+
+Chart::Chart(QWidget *parent) : QChartView(parent)
+{
+    setRenderHint(QPainter::Antialiasing);
+    QChart *c = chart();
+    c->legend()->hide();
+    c->setBackgroundRoundness(0);
+    c->setMargins(QMargins(4, 4, 4, 4));
+    FBottom = new QValueAxis(c);
+    FLeft = new QValueAxis(c);
+    FBottom->setLabelFormat(QStringLiteral("%g"));
+    FLeft->setLabelFormat(QStringLiteral("%g"));
+    c->addAxis(FBottom, Qt::AlignBottom);
+    c->addAxis(FLeft, Qt::AlignLeft);
+    FBottom->setRange(FBottomMin, FBottomMax);
+    FLeft->setRange(FLeftMin, FLeftMax);
+}
+
+Chart::~Chart()
+{
+    qDeleteAll(FSeries);
+}
+
+void Chart::setTitle(const QString &title)
+{
+    chart()->setTitle(title);
+}
+
+QString Chart::title() const
+{
+    return chart()->title();
+}
+
+void Chart::setTitleFont(const QFont &font)
+{
+    chart()->setTitleFont(font);
+}
+
+void Chart::setLegendVisible(bool visible)
+{
+    chart()->legend()->setVisible(visible);
+}
+
+void Chart::attach(ChartSeries *series)
+{
+    QAbstractSeries *s = series->FArea ? static_cast<QAbstractSeries *>(series->FArea)
+                                       : static_cast<QAbstractSeries *>(series->FLine);
+    chart()->addSeries(s);
+    s->attachAxis(FBottom);
+    s->attachAxis(FLeftLabels ? static_cast<QAbstractAxis *>(FLeftLabels) : FLeft);
+    FSeries << series;
+}
+
+ChartSeries *Chart::addLineSeries(const QString &title, const QColor &color, int width, Qt::PenStyle style)
+{
+    auto *series = new ChartSeries(ChartSeries::Line, title, chart());
+    series->FColor = color;
+    series->FWidth = width;
+    series->FStyle = style;
+    series->applyPen();
+    attach(series);
+    return series;
+}
+
+ChartSeries *Chart::addAreaSeries(const QString &title, const QColor &color, int width)
+{
+    auto *series = new ChartSeries(ChartSeries::Area, title, chart());
+    series->FColor = color;
+    series->FWidth = width;
+    series->applyPen();
+    attach(series);
+    return series;
+}
+
+void Chart::removeAllSeries()
+{
+    chart()->removeAllSeries(); // deletes the Qt series
+    for (ChartSeries *s : FSeries) {
+        s->FLine = nullptr;
+        s->FArea = nullptr;
+    }
+    qDeleteAll(FSeries);
+    FSeries.clear();
+}
+
+void Chart::setBottomAxis(double min, double max, const QString &title)
+{
+    FBottomAuto = false;
+    FBottomMin = min;
+    FBottomMax = max;
+    FBottom->setRange(min, max);
+    if (!title.isNull())
+        FBottom->setTitleText(title);
+}
+
+void Chart::setLeftAxis(double min, double max, const QString &title)
+{
+    FLeftAuto = false;
+    FLeftMin = min;
+    FLeftMax = max;
+    FLeft->setRange(min, max);
+    if (!title.isNull())
+        FLeft->setTitleText(title);
+    rebuildLeftAxis();
+}
+
+void Chart::setBottomAutomatic(const QString &title)
+{
+    FBottomAuto = true;
+    if (!title.isNull())
+        FBottom->setTitleText(title);
+    updateAxes();
+}
+
+void Chart::setLeftAutomatic(const QString &title)
+{
+    FLeftAuto = true;
+    if (!title.isNull())
+        FLeft->setTitleText(title);
+    updateAxes();
+}
+
+void Chart::setLeftAxisVisible(bool visible)
+{
+    FLeftVisible = visible;
+    FLeft->setVisible(visible && !FLeftLabels);
+    if (FLeftLabels)
+        FLeftLabels->setVisible(visible);
+}
+
+void Chart::setBottomAxisVisible(bool visible)
+{
+    FBottom->setVisible(visible);
+}
+
+QString Chart::bottomTitle() const
+{
+    return FBottom->titleText();
+}
+
+QString Chart::leftTitle() const
+{
+    return FLeft->titleText();
+}
+
+void Chart::updateAxes()
+{
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    bool any = false;
+    for (const ChartSeries *s : FSeries)
+        for (const QPointF &p : s->FPoints) {
+            if (!any) {
+                xmin = xmax = p.x();
+                ymin = ymax = p.y();
+                any = true;
+            }
+            xmin = std::min(xmin, p.x());
+            xmax = std::max(xmax, p.x());
+            ymin = std::min(ymin, p.y());
+            ymax = std::max(ymax, p.y());
+        }
+    if (!any)
+        return;
+    if (xmax == xmin)
+        xmax = xmin + 1;
+    if (ymax == ymin)
+        ymax = ymin + 1;
+    if (FBottomAuto) {
+        FBottomMin = xmin;
+        FBottomMax = xmax;
+        FBottom->setRange(xmin, xmax);
+        FBottom->applyNiceNumbers();
+    }
+    if (FLeftAuto) {
+        FLeftMin = ymin;
+        FLeftMax = ymax;
+        FLeft->setRange(ymin, ymax);
+        FLeft->applyNiceNumbers();
+        rebuildLeftAxis();
+    }
+}
+
+void Chart::setLeftLabelFunction(std::function<QString(double)> fn)
+{
+    FLeftLabelFn = std::move(fn);
+    if (FLeftLabelFn && !FLeftLabels) {
+        FLeftLabels = new QCategoryAxis(chart());
+        FLeftLabels->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        chart()->addAxis(FLeftLabels, Qt::AlignLeft);
+        for (ChartSeries *s : FSeries) {
+            QAbstractSeries *qs = s->FArea ? static_cast<QAbstractSeries *>(s->FArea)
+                                           : static_cast<QAbstractSeries *>(s->FLine);
+            qs->detachAxis(FLeft);
+            qs->attachAxis(FLeftLabels);
+        }
+        FLeft->setVisible(false);
+    }
+    rebuildLeftAxis();
+}
+
+void Chart::rebuildLeftAxis()
+{
+    if (!FLeftLabels)
+        return;
+    const double min = FLeft->min();
+    const double max = FLeft->max();
+    for (const QString &label : FLeftLabels->categoriesLabels())
+        FLeftLabels->remove(label);
+    FLeftLabels->setRange(min, max);
+    FLeftLabels->setTitleText(FLeft->titleText());
+    FLeftLabels->setVisible(FLeftVisible);
+    // About eight ticks at a round step.
+    const double span = max - min;
+    if (span <= 0)
+        return;
+    const double raw = span / 8.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = magnitude;
+    for (double f : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (f * magnitude >= raw) {
+            step = f * magnitude;
+            break;
+        }
+    const double first = std::ceil(min / step) * step;
+    for (double v = first; v <= max + step * 1e-9; v += step) {
+        const double value = std::abs(v) < step * 1e-9 ? 0.0 : v;
+        QString label = FLeftLabelFn ? FLeftLabelFn(value) : QString::number(value);
+        // Category labels must be unique; pad with invisible blanks where two coincide.
+        while (FLeftLabels->categoriesLabels().contains(label))
+            label += QChar(0x200B);
+        FLeftLabels->append(label, value);
+    }
+}
+
+QStringList Chart::leftLabels() const
+{
+    if (FLeftLabels)
+        return FLeftLabels->categoriesLabels();
+    QStringList labels;
+    const int ticks = FLeft->tickCount();
+    for (int i = 0; i < ticks; ++i)
+        labels << QString::number(FLeft->min() + (FLeft->max() - FLeft->min()) * i / std::max(1, ticks - 1));
+    return labels;
+}

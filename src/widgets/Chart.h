@@ -1,0 +1,126 @@
+#pragma once
+// A thin wrapper over Qt Charts for the views' line and area charts: series
+// keep their points sorted by x and can be read back, axes can be fixed or
+// automatic, and an axis can show labels of its own (for example depths).
+
+#include <QChartView>
+#include <QColor>
+#include <QList>
+#include <QPointF>
+
+#include <functional>
+
+class QAreaSeries;
+class QCategoryAxis;
+class QChart;
+class QLineSeries;
+class QValueAxis;
+
+
+class ChartSeries
+{
+public:
+    enum Kind { Line, Area };
+
+    Kind kind() const { return FKind; }
+    QString title() const;
+
+    // Adds a point; points stay sorted by x (equal x keep the order added).
+    void addXY(double x, double y);
+    // Replaces all points at once (they are sorted by x first); fast for long series.
+    void setPoints(QList<QPointF> points);
+    QList<QPointF> points() const { return FPoints; }
+    int count() const { return int(FPoints.size()); }
+    void clear();
+
+    void setColor(const QColor &color);
+    QColor color() const { return FColor; }
+    void setPenWidth(int width);
+    int penWidth() const { return FWidth; }
+    void setPenStyle(Qt::PenStyle style);
+    Qt::PenStyle penStyle() const { return FStyle; }
+    // 0 is opaque, 100 fully transparent.
+    void setTransparency(int percent);
+    int transparency() const { return FTransparency; }
+    void setVisible(bool visible);
+    bool isVisible() const;
+    // Area series: the fill colour (by default the line colour).
+    void setAreaColor(const QColor &color);
+
+    QLineSeries *lineSeries() const { return FLine; }
+    QAreaSeries *areaSeries() const { return FArea; }
+
+private:
+    friend class Chart;
+    ChartSeries(Kind kind, const QString &title, QChart *chart);
+    void applyPen();
+    void push();
+
+    Kind FKind;
+    QLineSeries *FLine = nullptr;
+    QAreaSeries *FArea = nullptr;
+    QList<QPointF> FPoints;
+    QColor FColor = Qt::black;
+    QColor FAreaColor;
+    int FWidth = 1;
+    int FTransparency = 0;
+    Qt::PenStyle FStyle = Qt::SolidLine;
+};
+
+class Chart : public QChartView
+{
+    Q_OBJECT
+public:
+    explicit Chart(QWidget *parent = nullptr);
+    ~Chart() override;
+
+    void setTitle(const QString &title);
+    QString title() const;
+    void setTitleFont(const QFont &font);
+    void setLegendVisible(bool visible);
+
+    ChartSeries *addLineSeries(const QString &title = {}, const QColor &color = Qt::black, int width = 1,
+                               Qt::PenStyle style = Qt::SolidLine);
+    ChartSeries *addAreaSeries(const QString &title = {}, const QColor &color = Qt::blue, int width = 1);
+    int seriesCount() const { return int(FSeries.size()); }
+    ChartSeries *series(int i) const { return FSeries.at(i); }
+    void removeAllSeries();
+
+    // Axis ranges. A fixed axis keeps its range; an automatic one follows the data.
+    void setBottomAxis(double min, double max, const QString &title = {});
+    void setLeftAxis(double min, double max, const QString &title = {});
+    void setBottomAutomatic(const QString &title = {});
+    void setLeftAutomatic(const QString &title = {});
+    void setLeftAxisVisible(bool visible);
+    void setBottomAxisVisible(bool visible);
+    double bottomMin() const { return FBottomMin; }
+    double bottomMax() const { return FBottomMax; }
+    double leftMin() const { return FLeftMin; }
+    double leftMax() const { return FLeftMax; }
+    bool leftAutomatic() const { return FLeftAuto; }
+    bool bottomAutomatic() const { return FBottomAuto; }
+    QString bottomTitle() const;
+    QString leftTitle() const;
+
+    // Labels of the left axis made by fn from the value at each tick
+    // (no function: the plain numbers).
+    void setLeftLabelFunction(std::function<QString(double)> fn);
+    // The labels now shown on the left axis, bottom to top.
+    QStringList leftLabels() const;
+
+    // Recomputes automatic axes after points changed.
+    void updateAxes();
+
+private:
+    void rebuildLeftAxis();
+    void attach(ChartSeries *series);
+
+    QList<ChartSeries *> FSeries;
+    QValueAxis *FBottom;
+    QValueAxis *FLeft;
+    QCategoryAxis *FLeftLabels = nullptr;
+    std::function<QString(double)> FLeftLabelFn;
+    double FBottomMin = 0, FBottomMax = 100, FLeftMin = 0, FLeftMax = 100;
+    bool FBottomAuto = false, FLeftAuto = false;
+    bool FLeftVisible = true;
+};

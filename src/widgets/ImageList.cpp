@@ -1,0 +1,18 @@
+#include "ImageList.h"
+
+#include <QFile>
+#include <QHash>
+
+QIcon ImageList(int index)
+{
+    static QHash<int, QIcon> cache;
+    auto it = cache.find(index);
+    if (it != cache.end())
+        return *it;
+    const QString path = QStringLiteral(":/icons/%1.svg").arg(index, 2, 10, QLatin1Char('0'));
+    QIcon icon;
+    if (QFile::exists(path))
+        icon = QIcon(path);
+    cache.insert(index, icon);
+    return icon;
+}

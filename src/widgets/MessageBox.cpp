@@ -1,0 +1,155 @@
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QList>
+#include <QRegularExpression>
+
+namespace {
+
+struct Record
+{
+    QList<QMessageBox::StandardButton> answers;
+    QStringList texts;
+    bool haveSaveName = false;
+    QString saveName;
+    int saveIndex = 1;
+    QString lastTitle;
+    QString lastFilter;
+};
+
+Record &record()
+{
+    static Record r;
+    return r;
+}
+
+bool dialogsOff()
+{
+    return qEnvironmentVariableIntValue("KORVELIND_NO_DIALOGS") == 1 || QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+QString programTitle()
+{
+    return QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("Korvelind")
+                                                            : QApplication::applicationDisplayName();
+}
+
+} // namespace
+
+QMessageBox::StandardButton MessageBox::ask(QMessageBox::Icon icon, const QString &title, const QString &text,
+                                            QMessageBox::StandardButtons buttons, QWidget *parent)
+{
+    Record &r = record();
+    r.texts << text;
+    if (!r.answers.isEmpty())
+        return r.answers.takeFirst();
+    if (dialogsOff())
+        return (buttons & QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
+    QMessageBox box(icon, title.isEmpty() ? programTitle() : title, text, buttons, parent);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void MessageBox::show(const QString &text, QWidget *parent)
+{
+    ask(QMessageBox::NoIcon, {}, text, QMessageBox::Ok, parent);
+}
+
+void MessageBox::information(const QString &text, const QString &title, QWidget *parent)
+{
+    ask(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+}
+
+void MessageBox::warning(const QString &text, const QString &title, QWidget *parent)
+{
+    ask(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+}
+
+void MessageBox::error(const QString &text, const QString &title, QWidget *parent)
+{
+    ask(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+}
+
+QMessageBox::StandardButton MessageBox::question(const QString &text, const QString &title, QWidget *parent)
+{
+    return ask(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+}
+
+void MessageBox::setNextAnswer(QMessageBox::StandardButton answer)
+{
+    record().answers << answer;
+}
+
+QStringList MessageBox::shownTexts()
+{
+    return record().texts;
+}
+
+QString MessageBox::lastText()
+{
+    return record().texts.isEmpty() ? QString() : record().texts.last();
+}
+
+void MessageBox::clearRecord()
+{
+    record().texts.clear();
+    record().answers.clear();
+}
+
+QString FileDialog::getSaveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                    const QString &defaultSuffix, int &filterIndex, const QString &fileName)
+{
+    Record &r = record();
+    r.lastTitle = title;
+    r.lastFilter = filter;
+    if (r.haveSaveName) {
+        r.haveSaveName = false;
+        filterIndex = r.saveIndex;
+        return r.saveName;
+    }
+    if (dialogsOff())
+        return {};
+
+    // "Name (*.a)|*.a|Other (*.b)|*.b" -> the names, which carry their patterns.
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList names;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        names << parts[i];
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(names);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (filterIndex >= 1 && filterIndex <= names.size())
+        dialog.selectNameFilter(names[filterIndex - 1]);
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &chosen) {
+        // Keep the suffix in step with the chosen type.
+        const QRegularExpression ext(QStringLiteral("\\*\\.(\\w+)"));
+        const auto match = ext.match(chosen);
+        if (match.hasMatch())
+            dialog.setDefaultSuffix(match.captured(1));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    filterIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
+    return dialog.selectedFiles().first();
+}
+
+void FileDialog::setNextSaveFileName(const QString &fileName, int filterIndex)
+{
+    Record &r = record();
+    r.haveSaveName = true;
+    r.saveName = fileName;
+    r.saveIndex = filterIndex;
+}
+
+QString FileDialog::lastTitle()
+{
+    return record().lastTitle;
+}
+
+QString FileDialog::lastFilter()
+{
+    return record().lastFilter;
+}

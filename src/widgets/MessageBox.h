@@ -1,0 +1,51 @@
+#pragma once
+// Message boxes and file dialogs go through these wrappers so that a test can
+// answer them beforehand and read back what was asked.
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+class MessageBox
+{
+public:
+    // Plain message with an OK button ("showmessage").
+    static void show(const QString &text, QWidget *parent = nullptr);
+    static void information(const QString &text, const QString &title = {}, QWidget *parent = nullptr);
+    static void warning(const QString &text, const QString &title = {}, QWidget *parent = nullptr);
+    static void error(const QString &text, const QString &title = {}, QWidget *parent = nullptr);
+    // Yes/No question; returns QMessageBox::Yes or QMessageBox::No.
+    static QMessageBox::StandardButton question(const QString &text, const QString &title = {},
+                                                QWidget *parent = nullptr);
+
+    // Test hooks. While answers are queued (or dialogs are switched off with
+    // the environment variable KORVELIND_NO_DIALOGS=1) no dialog is shown: a
+    // question takes the next queued answer (No when none is left) and every
+    // text is recorded.
+    static void setNextAnswer(QMessageBox::StandardButton answer);
+    static QStringList shownTexts();
+    static QString lastText();
+    static void clearRecord();
+
+private:
+    static QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString &title, const QString &text,
+                                           QMessageBox::StandardButtons buttons, QWidget *parent);
+};
+
+class FileDialog
+{
+public:
+    // Asks for a file to save; filter in the form "Name (*.ext)|*.ext|..." and
+    // filterIndex counted from 1, in and out. Returns an empty text when the
+    // user cancels.
+    static QString getSaveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                   const QString &defaultSuffix, int &filterIndex, const QString &fileName = {});
+
+    // Test hooks: the next dialog returns this file and filter index at once.
+    // An empty name stands for Cancel.
+    static void setNextSaveFileName(const QString &fileName, int filterIndex = 1);
+    static QString lastTitle();
+    static QString lastFilter();
+};

@@ -1,0 +1,366 @@
+#include "StringGrid.h"
+
+#include "widgets/FilterComboBox.h"
+
+#include <QHeaderView>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace {
+const QColor FixedColor(0xF0, 0xF0, 0xF0);
+const QColor FixedLineColor(0xA0, 0xA0, 0xA0);
+} // namespace
+
+// Paints cell backgrounds (colour or gradient) under the text, keeps colours
+// visible on the current cell, marks comments, and edits list columns with a
+// FilterComboBox.
+class StringGridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit StringGridDelegate(StringGrid *grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QRect r = option.rect;
+        const bool fixed = FGrid->isFixedCell(index.column(), index.row());
+        const QVariant from = index.data(StringGrid::GradientFromRole);
+        if (from.isValid()) {
+            const bool vertical = index.data(StringGrid::GradientOrientationRole).toInt() == Qt::Vertical;
+            QLinearGradient gradient(r.topLeft(), vertical ? QPointF(r.left(), r.bottom()) : QPointF(r.right(), r.top()));
+            gradient.setColorAt(0, from.value<QColor>());
+            gradient.setColorAt(1, index.data(StringGrid::GradientToRole).value<QColor>());
+            painter->fillRect(r, gradient);
+        } else if (index.data(Qt::BackgroundRole).isValid()) {
+            painter->fillRect(r, index.data(Qt::BackgroundRole).value<QColor>());
+        } else if (fixed) {
+            painter->fillRect(r, FixedColor);
+        } else {
+            painter->fillRect(r, option.palette.base());
+        }
+
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.backgroundBrush = Qt::NoBrush;
+        const bool current = opt.state & QStyle::State_HasFocus;
+        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        opt.palette.setColor(QPalette::Text, opt.palette.color(QPalette::Text));
+        opt.rect = r.adjusted(2, 0, -2, 0);
+        FGrid->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, FGrid);
+
+        if (fixed) {
+            painter->setPen(FixedLineColor);
+            painter->drawLine(r.bottomLeft(), r.bottomRight());
+            painter->drawLine(r.topRight(), r.bottomRight());
+        }
+        if (!index.data(StringGrid::CommentRole).toString().isEmpty()) {
+            const QPoint tr = r.topRight();
+            const QPolygon triangle({tr, tr - QPoint(6, 0), tr + QPoint(0, 6)});
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(QColor(0xD0, 0x20, 0x20));
+            painter->drawPolygon(triangle);
+        }
+        if (current && !fixed) {
+            painter->setPen(QPen(option.palette.color(QPalette::Highlight), 1, Qt::DotLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(r.adjusted(0, 0, -1, -1));
+        }
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QStringList list = FGrid->columnList(index.column());
+        if (list.isEmpty())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *combo = new FilterComboBox(parent);
+        combo->setObjectName(QStringLiteral("GridCellEditor"));
+        combo->setEntries(list);
+        // The list opens at once.
+        QTimer::singleShot(0, combo, [combo] {
+            if (combo->isVisible())
+                combo->showPopup();
+        });
+        return combo;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *combo = qobject_cast<FilterComboBox *>(editor))
+            combo->setAcceptedText(index.data().toString());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *combo = qobject_cast<FilterComboBox *>(editor)) {
+            const QString text = combo->acceptedText();
+            if (!text.isEmpty() && text != index.data().toString()) {
+                model->setData(index, text);
+                Q_EMIT FGrid->cellEdited(index.column(), index.row());
+            }
+            return;
+        }
+        const QString before = index.data().toString();
+        QStyledItemDelegate::setModelData(editor, model, index);
+        if (index.data().toString() != before)
+            Q_EMIT FGrid->cellEdited(index.column(), index.row());
+    }
+
+private:
+    StringGrid *FGrid;
+};
+
+StringGrid::StringGrid(QWidget *parent) : QTableWidget(parent)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(4);
+    verticalHeader()->setMinimumSectionSize(4);
+    verticalHeader()->setDefaultSectionSize(21);
+    horizontalHeader()->setDefaultSectionSize(64);
+    setWordWrap(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new StringGridDelegate(this));
+    setColumnCount(5);
+    setRowCount(5);
+}
+
+void StringGrid::setColCount(int n)
+{
+    setColumnCount(n);
+    applyFixedLook();
+}
+
+void StringGrid::setRowCount(int n)
+{
+    QTableWidget::setRowCount(n);
+    applyFixedLook();
+}
+
+void StringGrid::setFixedRows(int n)
+{
+    FFixedRows = n;
+    applyFixedLook();
+}
+
+void StringGrid::setFixedCols(int n)
+{
+    FFixedCols = n;
+    applyFixedLook();
+}
+
+void StringGrid::applyFixedLook()
+{
+    // Fixed cells never take an editor.
+    for (int row = 0; row < rowCount(); ++row)
+        for (int col = 0; col < columnCount(); ++col)
+            if (QTableWidgetItem *it = QTableWidget::item(row, col)) {
+                Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+                if (FEditable && !isFixedCell(col, row))
+                    flags |= Qt::ItemIsEditable;
+                it->setFlags(flags);
+            }
+}
+
+QTableWidgetItem *StringGrid::item(int col, int row)
+{
+    QTableWidgetItem *it = QTableWidget::item(row, col);
+    if (!it) {
+        it = new QTableWidgetItem;
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (FEditable && !isFixedCell(col, row))
+            flags |= Qt::ItemIsEditable;
+        it->setFlags(flags);
+        it->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setItem(row, col, it);
+    }
+    return it;
+}
+
+const QTableWidgetItem *StringGrid::constItem(int col, int row) const
+{
+    return QTableWidget::item(row, col);
+}
+
+QString StringGrid::cell(int col, int row) const
+{
+    const auto *it = constItem(col, row);
+    return it ? it->text() : QString();
+}
+
+void StringGrid::setCell(int col, int row, const QString &text)
+{
+    if (col < 0 || row < 0 || col >= columnCount() || row >= rowCount())
+        return;
+    item(col, row)->setText(text);
+}
+
+QStringList StringGrid::rowTexts(int row) const
+{
+    QStringList texts;
+    for (int col = 0; col < columnCount(); ++col)
+        texts << cell(col, row);
+    return texts;
+}
+
+void StringGrid::setCellColor(int col, int row, const QColor &color)
+{
+    QTableWidgetItem *it = item(col, row);
+    it->setData(GradientFromRole, QVariant());
+    it->setData(GradientToRole, QVariant());
+    it->setData(Qt::BackgroundRole, color.isValid() ? QVariant(color) : QVariant());
+}
+
+QColor StringGrid::cellColor(int col, int row) const
+{
+    const auto *it = constItem(col, row);
+    return it ? it->data(Qt::BackgroundRole).value<QColor>() : QColor();
+}
+
+void StringGrid::setCellGradient(int col, int row, const QColor &from, const QColor &to, Qt::Orientation orientation)
+{
+    QTableWidgetItem *it = item(col, row);
+    it->setData(Qt::BackgroundRole, QVariant());
+    it->setData(GradientFromRole, from);
+    it->setData(GradientToRole, to);
+    it->setData(GradientOrientationRole, int(orientation));
+}
+
+bool StringGrid::hasGradient(int col, int row) const
+{
+    const auto *it = constItem(col, row);
+    return it && it->data(GradientFromRole).isValid();
+}
+
+QColor StringGrid::gradientFrom(int col, int row) const
+{
+    const auto *it = constItem(col, row);
+    return it ? it->data(GradientFromRole).value<QColor>() : QColor();
+}
+
+QColor StringGrid::gradientTo(int col, int row) const
+{
+    const auto *it = constItem(col, row);
+    return it ? it->data(GradientToRole).value<QColor>() : QColor();
+}
+
+void StringGrid::setCellFontColor(int col, int row, const QColor &color)
+{
+    item(col, row)->setData(Qt::ForegroundRole, color.isValid() ? QVariant(color) : QVariant());
+}
+
+QColor StringGrid::cellFontColor(int col, int row) const
+{
+    const auto *it = constItem(col, row);
+    return it ? it->data(Qt::ForegroundRole).value<QColor>() : QColor();
+}
+
+void StringGrid::setCellBold(int col, int row, bool bold)
+{
+    QTableWidgetItem *it = item(col, row);
+    QFont f = font();
+    f.setBold(bold);
+    it->setFont(f);
+}
+
+bool StringGrid::cellBold(int col, int row) const
+{
+    const auto *it = constItem(col, row);
+    return it && it->font().bold();
+}
+
+void StringGrid::setCellAlignment(int col, int row, Qt::Alignment alignment)
+{
+    item(col, row)->setTextAlignment(alignment);
+}
+
+Qt::Alignment StringGrid::cellAlignment(int col, int row) const
+{
+    const auto *it = constItem(col, row);
+    return it ? Qt::Alignment(it->textAlignment()) : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void StringGrid::setCellComment(int col, int row, const QString &comment)
+{
+    QTableWidgetItem *it = item(col, row);
+    it->setData(CommentRole, comment);
+    it->setToolTip(comment);
+}
+
+QString StringGrid::cellComment(int col, int row) const
+{
+    const auto *it = constItem(col, row);
+    return it ? it->data(CommentRole).toString() : QString();
+}
+
+void StringGrid::mergeCells(int col, int row, int colSpan, int rowSpan)
+{
+    if (colSpan < 1 || rowSpan < 1 || (colSpan == 1 && rowSpan == 1))
+        return;
+    setSpan(row, col, rowSpan, colSpan);
+}
+
+void StringGrid::setDefaultRowHeight(int height)
+{
+    verticalHeader()->setDefaultSectionSize(height);
+    for (int row = 0; row < rowCount(); ++row)
+        setRowHeight(row, height);
+}
+
+void StringGrid::clearCells()
+{
+    clearSpans();
+    clearContents();
+}
+
+void StringGrid::clearRow(int row)
+{
+    for (int col = 0; col < columnCount(); ++col)
+        delete takeItem(row, col);
+}
+
+void StringGrid::setEditable(bool editable)
+{
+    FEditable = editable;
+    setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    applyFixedLook();
+}
+
+void StringGrid::setColumnList(int col, const QStringList &items)
+{
+    if (items.isEmpty())
+        FColumnLists.remove(col);
+    else
+        FColumnLists.insert(col, items);
+}
+
+QStringList StringGrid::columnList(int col) const
+{
+    return FColumnLists.value(col);
+}
+
+void StringGrid::beginUpdate()
+{
+    if (FUpdateDepth++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void StringGrid::endUpdate()
+{
+    if (FUpdateDepth > 0 && --FUpdateDepth == 0)
+        setUpdatesEnabled(true);
+}
+
+void StringGrid::mousePressEvent(QMouseEvent *event)
+{
+    QTableWidget::mousePressEvent(event);
+    // A click on a list cell opens its editor (and with it the list) at once.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (FEditable && index.isValid() && !isFixedCell(index.column(), index.row())
+        && FColumnLists.contains(index.column()))
+        edit(index);
+}

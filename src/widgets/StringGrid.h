@@ -1,0 +1,105 @@
+#pragma once
+// A string grid on QTableWidget. Coordinates are (column, row) as in the
+// views' code; row 0 and column 0 are ordinary cells that can be made fixed
+// (header look, not editable), so merged header cells work like any other span.
+// Per cell: text, background colour or two-colour gradient, font colour, bold,
+// alignment, a comment (shown as tooltip and marked in the corner). Per
+// column: a drop-down list editor whose list narrows to the entries containing
+// the typed text and that accepts only listed entries.
+
+#include <QColor>
+#include <QStringList>
+#include <QTableWidget>
+
+class StringGrid : public QTableWidget
+{
+    Q_OBJECT
+public:
+    enum Role {
+        GradientFromRole = Qt::UserRole + 100,
+        GradientToRole,
+        GradientOrientationRole,
+        CommentRole,
+        FixedRole,
+    };
+
+    explicit StringGrid(QWidget *parent = nullptr);
+
+    int colCount() const { return columnCount(); }
+    void setColCount(int n);
+    void setRowCount(int n);
+    int fixedRows() const { return FFixedRows; }
+    int fixedCols() const { return FFixedCols; }
+    void setFixedRows(int n);
+    void setFixedCols(int n);
+    bool isFixedCell(int col, int row) const { return row < FFixedRows || col < FFixedCols; }
+
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString &text);
+    // All texts of one row or column.
+    QStringList rowTexts(int row) const;
+
+    void setCellColor(int col, int row, const QColor &color);
+    QColor cellColor(int col, int row) const;
+    // A gradient across the cell; Qt::Vertical runs from top (from) to bottom (to).
+    void setCellGradient(int col, int row, const QColor &from, const QColor &to,
+                         Qt::Orientation orientation = Qt::Vertical);
+    bool hasGradient(int col, int row) const;
+    QColor gradientFrom(int col, int row) const;
+    QColor gradientTo(int col, int row) const;
+    void setCellFontColor(int col, int row, const QColor &color);
+    QColor cellFontColor(int col, int row) const;
+    void setCellBold(int col, int row, bool bold);
+    bool cellBold(int col, int row) const;
+    void setCellAlignment(int col, int row, Qt::Alignment alignment);
+    Qt::Alignment cellAlignment(int col, int row) const;
+    void setCellComment(int col, int row, const QString &comment);
+    QString cellComment(int col, int row) const;
+
+    // Joins cells into one shown cell (the top left one holds the text).
+    void mergeCells(int col, int row, int colSpan, int rowSpan);
+    bool isMergedStart(int col, int row) const { return rowSpan(row, col) > 1 || columnSpan(row, col) > 1; }
+    void splitAllCells() { clearSpans(); }
+
+    void setColWidth(int col, int width) { setColumnWidth(col, width); }
+    int colWidth(int col) const { return columnWidth(col); }
+    void setDefaultRowHeight(int height);
+
+    // Empties every cell (texts and formats) and removes merges; keeps sizes.
+    void clearCells();
+    // Empties the cells of one row (texts and formats).
+    void clearRow(int row);
+    // Removes one row; the rows below move up.
+    void removeGridRow(int row) { removeRow(row); }
+
+    // Whether non-fixed cells can be edited.
+    void setEditable(bool editable);
+    bool isEditable() const { return FEditable; }
+    // A drop-down list editor for a column; an empty list removes it.
+    void setColumnList(int col, const QStringList &items);
+    QStringList columnList(int col) const;
+
+    // Suspends painting while many cells change.
+    void beginUpdate();
+    void endUpdate();
+
+Q_SIGNALS:
+    // A cell's text was changed through an editor.
+    void cellEdited(int col, int row);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QTableWidgetItem *item(int col, int row);
+    const QTableWidgetItem *constItem(int col, int row) const;
+    void applyFixedLook();
+
+    int FFixedRows = 1;
+    int FFixedCols = 1;
+    bool FEditable = false;
+    int FUpdateDepth = 0;
+    QHash<int, QStringList> FColumnLists;
+
+    friend class StringGridDelegate;
+};

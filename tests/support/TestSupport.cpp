@@ -1,0 +1,66 @@
+#include "TestSupport.h"
+
+#include "widgets/MessageBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+
+QString binDir()
+{
+    return QStringLiteral(KORVELIND_TEST_BIN_DIR) + QLatin1Char('/');
+}
+
+QString sourcePath(const QString &relative)
+{
+    return QDir(QStringLiteral(KORVELIND_SOURCE_DIR)).filePath(relative);
+}
+
+int runPython(const QString &script, const QStringList &arguments, QString &output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(KORVELIND_PYTHON), QStringList{QStringLiteral("-c"), script} + arguments);
+    if (!process.waitForFinished(60000)) {
+        output = QStringLiteral("python did not finish");
+        return -1;
+    }
+    output = QString::fromUtf8(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+void KorvelindTest::SetUp()
+{
+    FTemp = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(FTemp->isValid());
+    QDir().mkpath(documentsPath());
+    QDir().mkpath(settingsPath());
+    qputenv("KORVELIND_DOCUMENTS_DIR", documentsPath().toUtf8());
+    qputenv("XDG_DATA_HOME", tempPath(QStringLiteral("data")).toUtf8());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsPath());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsPath());
+    MessageBox::clearRecord();
+}
+
+void KorvelindTest::TearDown()
+{
+    MessageBox::clearRecord();
+    FTemp.reset();
+}
+
+QString KorvelindTest::tempPath(const QString &name) const
+{
+    return name.isEmpty() ? FTemp->path() : QDir(FTemp->path()).filePath(name);
+}
+
+QString KorvelindTest::documentsPath() const
+{
+    return tempPath(QStringLiteral("documents"));
+}
+
+QString KorvelindTest::settingsPath() const
+{
+    return tempPath(QStringLiteral("settings"));
+}

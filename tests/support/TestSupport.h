@@ -1,0 +1,34 @@
+#pragma once
+// Shared by the test programs: each test runs with its own settings and
+// documents folder in a temporary directory, and message boxes and file
+// dialogs are answered by the test.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The folder with the built program files (databases, documents).
+QString binDir();
+// A file of the source tree, by its path relative to the top.
+QString sourcePath(const QString &relative);
+
+// Runs Debian's Python with the given script text and arguments; returns the
+// exit code and puts standard output (and error) in output.
+int runPython(const QString &script, const QStringList &arguments, QString &output);
+
+class KorvelindTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The temporary folders of this test.
+    QString tempPath(const QString &name = {}) const;
+    QString documentsPath() const;
+    QString settingsPath() const;
+
+    std::unique_ptr<QTemporaryDir> FTemp;
+};
