@@ -11,7 +11,10 @@ GroupBarItem::GroupBarItem(QAction *action, const QString &ownCaption, const QIc
 {
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A narrow bar clips long captions rather than forcing its width; the
+    // tooltip then shows the whole caption.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setMinimumWidth(0);
     setCursor(Qt::PointingHandCursor);
     setIconSize(QSize(16, 16));
     if (FAction) {
@@ -39,7 +42,7 @@ void GroupBarItem::syncFromAction()
     setText(FOwnCaption.isEmpty() ? FAction->text() : FOwnCaption);
     setIcon(FAction->icon());
     setEnabled(FAction->isEnabled());
-    setToolTip(FAction->toolTip() != FAction->text() ? FAction->toolTip() : QString());
+    setToolTip(text());
 }
 
 void GroupBarItem::setSelected(bool selected)

@@ -3,8 +3,19 @@
 #include <QFile>
 #include <QHash>
 
+// The resources live in the static library; they must be registered once.
+void InitResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(assets);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
 QIcon ImageList(int index)
 {
+    InitResources();
     static QHash<int, QIcon> cache;
     auto it = cache.find(index);
     if (it != cache.end())

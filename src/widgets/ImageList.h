@@ -7,3 +7,6 @@
 // 35 add, 43 export, 47 manual, 53 save settings, 66 update).
 // An unknown number gives an empty icon.
 QIcon ImageList(int index);
+
+// Registers the program's bundled resources (icons, banner); safe to call often.
+void InitResources();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -16,6 +17,29 @@ QString binDir()
 QString sourcePath(const QString &relative)
 {
     return QDir(QStringLiteral(KORVELIND_SOURCE_DIR)).filePath(relative);
+}
+
+bool buildDatabase(const QString &path, const QString &sql, const QString &password, QString *error)
+{
+    QTemporaryDir dir;
+    const QString sqlFile = dir.filePath(QStringLiteral("fixture.sql"));
+    QFile file(sqlFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(sql.toUtf8());
+    file.close();
+    QStringList args{QStringLiteral("--out"), path};
+    if (!password.isNull())
+        args << QStringLiteral("--password") << password;
+    args << sqlFile;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(binDir() + QStringLiteral("../tools/korvelind-mkdb"), args);
+    const bool ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
+                    && process.exitCode() == 0;
+    if (!ok && error)
+        *error = QString::fromUtf8(process.readAll());
+    return ok;
 }
 
 int runPython(const QString &script, const QStringList &arguments, QString &output)

@@ -15,6 +15,11 @@ QString binDir();
 // A file of the source tree, by its path relative to the top.
 QString sourcePath(const QString &relative);
 
+// Builds an SQLite database at path from SQL text with the build's database
+// tool; with a password the file gets the password hash the program checks.
+// Returns false (and a reason in error) when the tool fails.
+bool buildDatabase(const QString &path, const QString &sql, const QString &password, QString *error = nullptr);
+
 // Runs Debian's Python with the given script text and arguments; returns the
 // exit code and puts standard output (and error) in output.
 int runPython(const QString &script, const QStringList &arguments, QString &output);

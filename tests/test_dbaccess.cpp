@@ -1,0 +1,306 @@
+// The data module: opening both databases and the own-data operations.
+
+#include "TestSupport.h"
+
+#include "common/Errors.h"
+#include "datamodules/DbAccessmod.h"
+#include "widgets/MessageBox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+namespace {
+
+const char *FixtureSql = R"SQL(
+CREATE TABLE syntaxaDVN (CodeDVN TEXT COLLATE NOCASE PRIMARY KEY, [wetenschappelijke naam] TEXT,
+                         [nederlandse naam] TEXT, bepalingglgbuf INTEGER, bepalingglgmin INTEGER);
+INSERT INTO syntaxaDVN VALUES ('16AA01', 'Cirsio dissecti-Molinietum', 'Blauwgrasland', 1, 0),
+                              ('11AA01', 'Ericetum tetralicis', 'Associatie van gewone dophei', 0, 1);
+CREATE VIEW qBasisgegevens AS SELECT CodeDVN, [wetenschappelijke naam], [nederlandse naam] FROM syntaxaDVN;
+CREATE TABLE regime (VegCodeDVN TEXT, MeetpuntCodeZLT TEXT, bodemtype INTEGER, dag INTEGER, gws INTEGER);
+INSERT INTO regime VALUES ('16AA01', 'P1', 1, 1, -20), ('16AA01', 'P1', 1, 2, -95),
+                          ('16AA01a', 'P2', 2, 1, 5), ('11AA01', 'P3', 3, 1, -150), ('11AA01', 'P3', 3, 2, 12);
+CREATE VIEW qRegimeCurves AS SELECT * FROM regime;
+)SQL";
+
+class DbAccess : public KorvelindTest
+{
+protected:
+    void SetUp() override
+    {
+        KorvelindTest::SetUp();
+        programDir = tempPath("program") + '/';
+        QDir().mkpath(programDir);
+        QString error;
+        ASSERT_TRUE(buildDatabase(programDir + "VereistenKorvelind3.sqlite", FixtureSql, "veldmuren", &error))
+            << error.toStdString();
+        ASSERT_TRUE(QFile::copy(binDir() + "MijnDoeltypen.sqlite", programDir + "MijnDoeltypen.sqlite"));
+    }
+
+    DbConfig config(const QString &password = "veldmuren") const
+    {
+        return DbConfig{programDir, documentsPath() + '/', password};
+    }
+
+    std::unique_ptr<TmodDbAcces> open()
+    {
+        auto db = std::make_unique<TmodDbAcces>(config());
+        db->DataModuleCreate();
+        return db;
+    }
+
+    QString storePath() const { return documentsPath() + "/Korvelind/MijnDoeltypen.sqlite"; }
+
+    static std::unique_ptr<TNDTPlantengemeenschapList> members(std::initializer_list<std::pair<const char *, int>> list)
+    {
+        auto result = std::make_unique<TNDTPlantengemeenschapList>();
+        for (const auto &[code, weight] : list) {
+            auto *m = result->Add();
+            m->SyntaxonCode = code;
+            m->SyntaxonNaam = QStringLiteral("naam van ") + code;
+            m->Weegwaarde = std::uint8_t(weight);
+        }
+        return result;
+    }
+
+    QString programDir;
+};
+
+} // namespace
+
+TEST_F(DbAccess, FirstStartCopiesTheTemplateOnce)
+{
+    EXPECT_FALSE(QFile::exists(storePath()));
+    {
+        auto db = open();
+        EXPECT_TRUE(db->MainOpen());
+        EXPECT_TRUE(db->OwnOpen());
+        EXPECT_TRUE(QFile::exists(storePath()));
+        db->SaveAsMijnDoeltype(*members({{"16AA01", 3}}), "Eigen type");
+        db->DeleteMijnDoeltype("Eigen type"); // the store is now empty again
+        db->SaveInstellingen("16AA01", 2, 1, 0, -1, 3);
+    }
+    // A changed template is not copied over the user's store.
+    QFile::remove(programDir + "MijnDoeltypen.sqlite");
+    ASSERT_TRUE(buildDatabase(programDir + "MijnDoeltypen.sqlite",
+                              "CREATE TABLE natuurdoeltypen (x); CREATE TABLE instellingen (y);", QString()));
+    auto db = open();
+    int t, l, o, k, s;
+    EXPECT_TRUE(db->GetInstellingen("16AA01", t, l, o, k, s));
+    EXPECT_EQ(t, 2);
+    EXPECT_EQ(s, 3);
+}
+
+TEST_F(DbAccess, SettingsInsertThenUpdate)
+{
+    auto db = open();
+    int t, l, o, k, s;
+    EXPECT_FALSE(db->GetInstellingen("16AA01", t, l, o, k, s));
+    EXPECT_EQ((std::vector<int>{t, l, o, k, s}), (std::vector<int>{-1, 0, 0, -1, -1}));
+
+    db->SaveInstellingen("16AA01", 1, 2, 1, 0, 2);
+    db->SaveInstellingen("16aa01", 4, 0, 0, 2, 1); // the same subject: codes compare without case
+    EXPECT_TRUE(MessageBox::shownTexts().isEmpty());
+    EXPECT_TRUE(db->GetInstellingen("16AA01", t, l, o, k, s));
+    EXPECT_EQ((std::vector<int>{t, l, o, k, s}), (std::vector<int>{4, 0, 0, 2, 1}));
+    QSqlQuery count(db->ConOwn());
+    ASSERT_TRUE(count.exec("SELECT count(*) FROM instellingen") && count.next());
+    EXPECT_EQ(count.value(0).toInt(), 1);
+}
+
+TEST_F(DbAccess, SettingsThatCannotBeStoredShowTheMessage)
+{
+    auto db = open();
+    db->ExecOwn("DROP TABLE instellingen");
+    db->SaveInstellingen("16AA01", 1, 2, 1, 0, 2);
+    EXPECT_EQ(MessageBox::shownTexts(), QStringList{"Het opslaan van de instellingen is mislukt"});
+}
+
+TEST_F(DbAccess, OwnTypeWithQuoteRoundTrips)
+{
+    auto db = open();
+    const QString name = "Natte heide 'O''Brien\" - test";
+    db->SaveAsMijnDoeltype(*members({{"16AA01", 10}, {"11AA01", 255}, {"09AA01", 0}}), name);
+    db->SaveAsMijnDoeltype(*members({{"11AA01", 1}}), "Ander type");
+
+    QComboBox box;
+    box.addItem("oud");
+    db->GetNatuurdoeltypen(&box);
+    ASSERT_EQ(box.count(), 2);
+    EXPECT_EQ(box.itemText(0), "Ander type");
+    EXPECT_EQ(box.itemText(1), name);
+
+    TNDTPlantengemeenschapList list;
+    list.Add()->SyntaxonCode = "bestaand"; // the list is not emptied first
+    db->GetMijnDoeltype(list, name);
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list[1]->SyntaxonCode, "09AA01"); // ordered by code
+    EXPECT_EQ(list[2]->SyntaxonCode, "11AA01");
+    EXPECT_EQ(list[2]->Weegwaarde, 255);
+    EXPECT_EQ(list[3]->SyntaxonNaam, "naam van 16AA01");
+
+    db->DeleteMijnDoeltype(name);
+    EXPECT_EQ(db->NatuurdoeltypenNamen(), QStringList{"Ander type"});
+    db->SaveAsMijnDoeltype(TNDTPlantengemeenschapList(), "Ander type"); // an empty list removes the type
+    EXPECT_TRUE(db->NatuurdoeltypenNamen().isEmpty());
+}
+
+TEST_F(DbAccess, StoredWeightOutOfRangeIsARangeError)
+{
+    auto db = open();
+    db->ExecOwn("INSERT INTO natuurdoeltypen VALUES ('Zwaar', '16AA01', 'x', 300)");
+    TNDTPlantengemeenschapList list;
+    EXPECT_THROW(db->GetMijnDoeltype(list, "Zwaar"), ERangeError);
+    // The shared query is closed again and can be used.
+    EXPECT_NO_THROW(db->NatuurdoeltypenNamen());
+}
+
+TEST_F(DbAccess, FailedSaveKeepsThePreviousMembers)
+{
+    auto db = open();
+    db->SaveAsMijnDoeltype(*members({{"16AA01", 3}, {"11AA01", 4}}), "Vast");
+    db->ExecOwn("CREATE TRIGGER geen_verwijderen BEFORE DELETE ON natuurdoeltypen WHEN old.ndt = 'Vast' "
+                "BEGIN SELECT RAISE(ABORT, 'geblokkeerd'); END");
+    EXPECT_THROW(db->SaveAsMijnDoeltype(*members({{"09AA01", 1}}), "Vast"), EDatabaseError);
+    TNDTPlantengemeenschapList list;
+    db->GetMijnDoeltype(list, "Vast");
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[0]->SyntaxonCode, "11AA01");
+
+    // A member that cannot be inserted is skipped; the others are stored.
+    db->ExecOwn("CREATE TRIGGER geen_invoegen BEFORE INSERT ON natuurdoeltypen WHEN new.CodeDVN = 'SLECHT' "
+                "BEGIN SELECT RAISE(ABORT, 'geweigerd'); END");
+    db->SaveAsMijnDoeltype(*members({{"16AA01", 1}, {"SLECHT", 2}, {"11AA01", 3}}), "Nieuw");
+    TNDTPlantengemeenschapList nieuw;
+    db->GetMijnDoeltype(nieuw, "Nieuw");
+    ASSERT_EQ(nieuw.Count(), 2);
+    EXPECT_EQ(nieuw[1]->SyntaxonCode, "16AA01");
+}
+
+TEST_F(DbAccess, RequirementsReads)
+{
+    auto db = open();
+    int lo = 1, hi = 1;
+    db->GetMinMaxRegimeCurves(lo, hi, "");
+    EXPECT_EQ(lo, -150);
+    EXPECT_EQ(hi, 12);
+    db->GetMinMaxRegimeCurves(lo, hi, "16AA01"); // also the code that starts with it
+    EXPECT_EQ(lo, -95);
+    EXPECT_EQ(hi, 5);
+    db->GetMinMaxRegimeCurves(lo, hi, "99ZZ99");
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 0);
+    db->GetMinMaxRegimeCurves(lo, hi, "%' OR 1=1 --"); // a code is a value, never statement text
+    EXPECT_EQ(lo, 0);
+
+    bool buf = false, min = true;
+    db->GetBepalingGLG("16AA01", buf, min);
+    EXPECT_TRUE(buf);
+    EXPECT_FALSE(min);
+    buf = true;
+    min = true;
+    db->GetBepalingGLG("onbekend", buf, min);
+    EXPECT_TRUE(buf && min);
+
+    QStringList names{"eerste"};
+    db->GetPlantenemeenschappen(names, ngNederlands);
+    EXPECT_EQ(names, (QStringList{"eerste", "11AA01 - Associatie van gewone dophei", "16AA01 - Blauwgrasland"}));
+    names.clear();
+    db->GetPlantenemeenschappen(names);
+    EXPECT_EQ(names.last(), "16AA01 - Cirsio dissecti-Molinietum");
+
+    db->QMain.Open("SELECT LEN([wetenschappelijke naam]) FROM syntaxaDVN WHERE CodeDVN = ?", {"11AA01"});
+    ASSERT_TRUE(db->QMain.Next());
+    EXPECT_EQ(db->QMain.Value(0).toInt(), 19);
+    db->QMain.Close();
+}
+
+TEST_F(DbAccess, RequirementsDatabaseIsReadOnly)
+{
+    auto db = open();
+    EXPECT_THROW(db->ExecMain("DELETE FROM syntaxaDVN"), EDatabaseError);
+}
+
+TEST_F(DbAccess, OpeningFailures)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> prepare;
+        const char *password;
+        const char *messageStart;
+    };
+    auto requirements = [this] { return programDir + "VereistenKorvelind3.sqlite"; };
+    const Case cases[] = {
+        {"wrong password", [] {}, "veldmurem", "Het wachtwoord van de vereistendatabase is onjuist"},
+        {"missing file", [&] { QFile::remove(requirements()); }, "veldmuren", "De vereistendatabase is niet gevonden"},
+        {"damaged file",
+         [&] {
+             QFile f(requirements());
+             f.open(QIODevice::WriteOnly);
+             f.write(QByteArray(4096, 'x'));
+         },
+         "veldmuren", "De vereistendatabase is beschadigd"},
+        {"foreign database",
+         [&] {
+             QFile::remove(requirements());
+             buildDatabase(requirements(), "CREATE TABLE iets (a);", QString());
+         },
+         "veldmuren", "Het bestand is geen vereistendatabase van Korvelind"},
+    };
+    for (const auto &c : cases) {
+        SetUp(); // a fresh program folder for each case
+        c.prepare();
+        TmodDbAcces db(config(c.password));
+        try {
+            db.DataModuleCreate();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.message().startsWith(c.messageStart)) << c.what << ": " << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains("veldmuren")) << "the password is never shown";
+        }
+        EXPECT_FALSE(db.MainOpen()) << c.what;
+        EXPECT_FALSE(db.OwnOpen()) << c.what;
+        EXPECT_THROW(db.QMain.Open("SELECT 1"), EDatabaseError) << c.what;
+    }
+}
+
+TEST_F(DbAccess, UnwritableDocumentsFolder)
+{
+    QDir(documentsPath()).removeRecursively();
+    QFile blocker(documentsPath()); // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("geen map");
+    blocker.close();
+    TmodDbAcces db(config());
+    try {
+        db.DataModuleCreate();
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError &e) {
+        EXPECT_TRUE(e.message().startsWith("De map voor eigen gegevens kan niet worden aangemaakt"));
+    }
+    EXPECT_TRUE(db.MainOpen());
+    EXPECT_FALSE(db.OwnOpen());
+}
+
+TEST_F(DbAccess, DamagedStoreIsKeptAndNotOpened)
+{
+    QDir().mkpath(documentsPath() + "/Korvelind");
+    const QByteArray damaged = QByteArray("SQLite format 3") + QByteArray(3000, '\x07');
+    {
+        QFile f(storePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    TmodDbAcces db(config());
+    EXPECT_THROW(db.DataModuleCreate(), EDatabaseError);
+    EXPECT_TRUE(db.MainOpen());
+    EXPECT_FALSE(db.OwnOpen());
+    QFile f(storePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), damaged);
+    // Saving settings then fails with the message, and nothing is lost.
+    db.SaveInstellingen("16AA01", 1, 1, 1, 1, 1);
+    EXPECT_EQ(MessageBox::lastText(), "Het opslaan van de instellingen is mislukt");
+}
