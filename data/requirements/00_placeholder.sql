@@ -1,2 +1,0 @@
--- replaced by the real schema
-CREATE TABLE syntaxaDVN (CodeDVN TEXT, bepalingglgbuf INTEGER, bepalingglgmin INTEGER);
