@@ -55,6 +55,28 @@ class C:
 
 E = (N, N, N, N, N)  # no curve at all
 
+# Which code shows which shape (tests/test_database_schema.cpp checks these;
+# other tests may rely on them):
+#   GVG  both sides closed 16AA01 (-10,0,10,20,35); open lower 09AA02, 08BB01,
+#        04AC01, 06AC01, 25AA01; open upper 16BB01, 16BC01, 20AA01, 20AA02,
+#        19AA01, 19AA03, 42AA02, 43AB01; b1/b2 from opt 43AA05 (20,-,40,-,80:
+#        the example of Part 3.9) and 16AB01; upper side with b2 only 06AB03,
+#        42AA01; only b1 (no curve) 14AA02; no curve 14AA01.
+#   GLG  both closed 09AA01, 39AA01, 39AA02; open upper most others; open
+#        lower 11BA01 (opt empty too), 11BA02, 40AA01; lower side with b1 only
+#        09AA02; no curve 20AA01, 20AA02, 42AA02, 14AA01, the water communities.
+#   drought stress  open lower most; (-999,-999,10,40) 19AA02 (example of
+#        Part 3.2); all four 0 09AA01, 11BA01, 40AA01; starting at 0 11AA03;
+#        starting above 0 14AA02; no curve 09AA02, 10AB01, 08BB01, 11BA02 ...
+#   kragge 09AA02, 11BA02, 39AA01, 10AB01 (with drijftil); drijftil 08BB01,
+#        10AB01; zoutwater 25AA01, 26AA01, 26AC01, 26AA02 (with zoetwater);
+#        zoetwater 16AB03 (also wisselvallig), 16BA01, 43AA05, 26AA02.
+#   bepalingglgbuf 16AA01, 16AB01, 11AA02, 39AA02, 43AA04; bepalingglgmin
+#        16AB05, 09AA02, 11BA01, 11BA02, 39AA01, 39AA02, 40AA01, 40AA02.
+#   marks "2b" 16AA01 (2a/2b Neutraal); "2a" 16AA01 (4a MatigZuur_a), 16AB01,
+#        16AB03 (licht voedselrijk), 09AA02; "1a" 16AB03, 16AB05, 11AA03;
+#        16AB01/16AB03/16AB05 rate licht voedselrijk "1", "2a", empty.
+
 # fmt: off
 COMMUNITIES = [
     # Grasslands (Molinio-Arrhenatheretea)
