@@ -1,4 +1,4 @@
-// The requirements database against spec Part 2.2: every object and column
+// The requirements database against the schema the program relies on: every object and column
 // the program names, the column order it reads by position, the statements
 // the Parts quote, the shapes of the sample content, and the synthetic
 // generator's output.
@@ -115,7 +115,7 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// Expected schema, from spec Parts 2.2 and 3.1
+// Expected schema, of the schema and the class tables
 // ---------------------------------------------------------------------------
 
 const std::vector<std::vector<std::string>> kParameterKolommen = {
@@ -207,7 +207,7 @@ std::vector<ObjectSpec> expectedObjects()
     return objects;
 }
 
-// qVochtIndelingKorvelindNieuw as the table of Part 2.2 writes it: groups of
+// qVochtIndelingKorvelindNieuw as the program binds it: groups of
 // names sharing a prefix, with the type the view reads (T text, B Boolean,
 // I integer, R floating point; x an expression without a declared type).
 struct Group
@@ -304,7 +304,7 @@ std::string declared(char type)
     }
 }
 
-// Every object and column of Part 2.2, and the two column orders the program
+// Every object and column of the schema, and the two column orders the program
 // relies on. Shared by the built database and the generator's output.
 void checkSchema(const Database &db)
 {
@@ -326,7 +326,7 @@ void checkSchema(const Database &db)
     }
 
     // GwRangesBodemeenheden: columns 10 to 24 (counted from 1) are the 15
-    // values the view of Part 5.1 reads by position; the named columns come
+    // values the groundwater-characteristics view reads by position; the named columns come
     // before them.
     const auto gw = db.columns("GwRangesBodemeenheden");
     ASSERT_GE(gw.size(), 24u);
@@ -369,9 +369,9 @@ std::vector<std::string> partStatements(const std::string &code, const std::stri
     std::vector<std::string> s;
     for (const char *naming : {"wetenschappelijke", "nederlandse"}) {
         const std::string n = naming;
-        // Part 2.1 GetPlantenemeenschappen, Part 5.2 FillList
+        // the data module GetPlantenemeenschappen, the background view FillList
         s.push_back("SELECT [CodeDVN], [" + n + " naam] FROM qBasisgegevens ORDER BY 1");
-        // Part 3.3 FillParameterGrid, overview and detail, every factor
+        // the plant-community view FillParameterGrid, overview and detail, every factor
         for (const auto &row : kParameterKolommen) {
             std::string q = "SELECT A.[CodeDVN], A.[" + n + " naam]";
             for (const auto &c : row)
@@ -379,13 +379,13 @@ std::vector<std::string> partStatements(const std::string &code, const std::stri
             q += ", A.bepalingglgbuf, A.bepalingglgmin  FROM qBasisgegevens AS A";
             s.push_back(q);
             s.push_back(q + " WHERE A.[CodeDVN]='" + code + "'");
-            // Part 3.5 BuildOverzicht
+            // the target-type overview BuildOverzicht
             std::string b = "SELECT A.[codeDVN], A.[" + n + " naam]";
             for (const auto &c : row)
                 b += ", A.[" + c + "]";
             s.push_back(b + " FROM qBasisgegevens AS A  WHERE A.[codeDVN] IN (" + list + ") ORDER BY A.[codeDVN]");
         }
-        // Part 3.8 member statements
+        // the target-type lists member statements
         s.push_back("SELECT A.[CodeDVN], B.[" + n + " naam] AS plantengemeenschap, A.[weegwaarde] FROM "
                     "(ndt_asso_2002_ AS A INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN]) "
                     "INNER JOIN qBasisgegevens AS C ON A.[CodeDVN] = C.[CodeDVN] WHERE A.ndt='" + ndt2001 +
@@ -405,11 +405,11 @@ std::vector<std::string> partStatements(const std::string &code, const std::stri
                     "C.[CodeDVN] WHERE A.beheertypecode='" + beheer +
                     "' ORDER BY A.[weegwaardekorvelind] DESC, A.[CodeDVN]");
     }
-    // Part 2.1
+    // the data module
     s.push_back("SELECT bepalingglgbuf, bepalingglgmin FROM syntaxaDVN WHERE CodeDVN='" + code + "'");
     s.push_back("SELECT Min(gws), Max(gws) FROM qRegimeCurves");
     s.push_back("SELECT Min(gws), Max(gws) FROM qRegimeCurves WHERE VegCodeDVN LIKE '" + code + "%'");
-    // Part 3.2
+    // the curve computation
     for (const char *station : {"Eelde", "Eindhoven", "Vlissingen"}) {
         const std::string st = station;
         s.push_back("SELECT reprofuncties AS reprofunctie, [" + st + " b], [" + st + " m], [" + st +
@@ -419,28 +419,28 @@ std::vector<std::string> partStatements(const std::string &code, const std::stri
                 "Bodemtypen.reprofuncties AS reprofunctie, GLGgrenzenBodem.GLGbuf_b2, GLGgrenzenBodem.GLGbuf_a2, "
                 "GLGgrenzenBodem.GLGmin_b2, GLGgrenzenBodem.GLGmin_a2 FROM Bodemtypen INNER JOIN GLGgrenzenBodem ON "
                 "Bodemtypen.FuncBodGLG = GLGgrenzenBodem.NrFuncBodGLG ORDER BY 2");
-    // Parts 3.6 and 3.9: breakpoints by prefix
+    // the target-type charts, the details page: breakpoints by prefix
     for (const auto &p : kPrefixes) {
         s.push_back("SELECT " + p + "_a1," + p + "_b1," + p + "_opt," + p + "_b2," + p + "_a2, codeDVN FROM "
                     "qBasisgegevens WHERE [codeDVN] IN (" + list + ")");
         s.push_back("SELECT " + p + "_a1," + p + "_b1," + p + "_opt," + p + "_b2," + p + "_a2 FROM qBasisgegevens "
                     "WHERE [CodeDVN]='" + code + "'");
     }
-    // Part 3.8 type lists
+    // the target-type lists type lists
     s.push_back("SELECT ndt, omschrijving FROM NDT_namen_2002 WHERE LEN(ndt) > 1 ORDER BY id");
     s.push_back("SELECT ndt, omschrijving FROM NDT_namen_1995 WHERE LEN(ndt) > 1 ORDER BY id");
     s.push_back("SELECT DISTINCT HabitatCode, HabitatNaamKort FROM habitattype WHERE selectie=True ORDER BY 1");
     s.push_back("SELECT DISTINCT BeheertypeCode, BeheertypeNaam FROM beheertypen WHERE selectie=True ORDER BY 1");
-    // Part 3.9
+    // the details page
     s.push_back("SELECT kragge, drijftil, wisselvallig, zoutwater, zoetwater FROM qBasisgegevens WHERE [CodeDVN]='" +
                 code + "'");
     s.push_back("SELECT A.[herkomst water], A.[toelichting] FROM qBasisgegevens AS A WHERE A.[CodeDVN]='" + code + "'");
-    // Part 5.1
+    // the groundwater-characteristics view
     s.push_back("SELECT bodem3, omschrijving FROM GwRangesBodemeenheden WHERE NOT omschrijving IS NULL AND NOT "
                 "ghgp10=9999 ORDER BY nummer");
     s.push_back("SELECT A.*, B.omschrijving FROM GwRangesBodemeenheden AS A LEFT JOIN kwelcode AS B ON A.kwel=B.nummer "
                 "WHERE A.bodem3='" + bodem + "'");
-    // Part 5.2
+    // the background view
     s.push_back("SELECT * FROM qVochtindelingKorvelindNieuw WHERE CodeDVN='" + code + "'");
     s.push_back("SELECT meetpuntcodezlt, bodemtype, dag, gws FROM qRegimeCurves WHERE VegCodeDVN LIKE '" + code +
                 "%' ORDER BY MeetpuntCodeZLT, dag");
@@ -499,7 +499,7 @@ TEST_F(SampleDatabase, SaysItHoldsSampleData)
               std::string::npos);
 }
 
-// The breakpoint shapes the curve code distinguishes (Parts 3.2, 3.6, 3.9, 5.2).
+// The breakpoint shapes the curve code distinguishes (the curve computation, the target-type charts, the details page, the background view).
 struct CurveCase
 {
     const char *code, *prefix, *expected, *shape;
@@ -510,7 +510,7 @@ const CurveCase kCurves[] = {
     {"09AA02", "gvg", "-,-,-5,5,15", "open lower side"},
     {"04AC01", "gvg", "-,-,-120,-60,-30", "open lower side, under water"},
     {"16BB01", "gvg", "40,70,100,-,-", "open upper side"},
-    {"43AA05", "gvg", "20,-,40,-,80", "b1 and b2 from opt (Part 3.9 example)"},
+    {"43AA05", "gvg", "20,-,40,-,80", "b1 and b2 from opt (the details page example)"},
     {"16AB01", "gvg", "-5,-,15,-,45", "b1 and b2 from opt"},
     {"06AB03", "gvg", "-50,-30,-15,-5,-", "upper side with b2 only"},
     {"14AA02", "gvg", "-,60,90,-,-", "only b1: a1 and a2 empty, so no curve"},
@@ -521,7 +521,7 @@ const CurveCase kCurves[] = {
     {"09AA02", "glg", "-,0,10,30,50", "lower side with b1 only"},
     {"20AA01", "glg", "-,-,-,-,-", "no curve"},
     {"16AA01", "drstress", "-,-,0,5,15", "open lower side"},
-    {"19AA02", "drstress", "-,-,0,10,40", "(-999,-999,10,40) days (Part 3.2 example)"},
+    {"19AA02", "drstress", "-,-,0,10,40", "(-999,-999,10,40) days (the curve computation example)"},
     {"09AA01", "drstress", "0,0,0,0,0", "all four at 0 days"},
     {"11AA03", "drstress", "0,0,5,20,40", "starts at 0 days"},
     {"14AA02", "drstress", "20,40,55,70,95", "starts above 0 days"},
@@ -569,7 +569,7 @@ const ScalarCase kShapes[] = {
     {"16AA01 empty in 1   Basisch", "SELECT coalesce([1   Basisch], 'leeg') FROM qBasisgegevens WHERE CodeDVN='16AA01'",
      "leeg"},
     {"16AB05 rated 1a", "SELECT [3a ZwakZuur_a] FROM qBasisgegevens WHERE CodeDVN='16AB05'", "1a"},
-    {"3.29 members rated 1, 2a, empty in licht voedselrijk (Part 3.5 example)",
+    {"3.29 members rated 1, 2a, empty in licht voedselrijk (the target-type overview example)",
      "SELECT group_concat(coalesce([licht voedselrijk], '-'), ' ') FROM (SELECT [licht voedselrijk] FROM "
      "qBasisgegevens WHERE CodeDVN IN ('16AB01','16AB03','16AB05') ORDER BY CodeDVN)", "1 2a -"},
     {"16AA01 water origin with explanation", "SELECT [herkomst water] || '|' || (toelichting IS NOT NULL) FROM "
@@ -669,7 +669,7 @@ TEST_F(SampleDatabase, EveryFactorHasOptimalSuboptimalAndEmptyCells)
         EXPECT_GT(one, 0) << "factor " << f;
         EXPECT_GT(empty, 0) << "factor " << f;
     }
-    // Every mark is one the rating rule of Part 3.5 reads.
+    // Every mark is one the target-type rating rule reads.
     std::string all = "SELECT count(*) FROM (";
     bool first = true;
     for (std::size_t f = 0; f < 5; ++f)

@@ -1,6 +1,6 @@
 -- Requirements database of Korvelind 3: tables.
 --
--- spec.md Part 2.2 is the reference for every object and column the program
+-- This file holds every object and column the program
 -- names or reads by position; the other columns are ours. Conventions
 -- (design.md, Databases): text columns that are compared or keyed are
 -- COLLATE NOCASE, Booleans are stored as 0 and 1 (declared BOOLEAN, so that
@@ -36,8 +36,8 @@ CREATE TABLE syntaxaDVN (
 );
 
 -- Qualitative requirements of five of the six factors (the moisture classes
--- are in VochtklasseKorvelind3). Column names are ParameterKolommen of spec
--- Part 3.1, blanks included. A cell holds the class mark ("2" optimal, "1"
+-- are in VochtklasseKorvelind3). Column names are ParameterKolommen of the
+-- class tables, blanks included. A cell holds the class mark ("2" optimal, "1"
 -- suboptimal, "2a"/"1a" in the top soil, "2b" in the sub-soil) or is NULL.
 CREATE TABLE VereistenKwalitatief (
   CodeDVN                 TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -75,7 +75,7 @@ CREATE TABLE VereistenKwalitatief (
   -- Herkomst water
   [herkomst water]        TEXT,
   [toelichting]           TEXT,
-  -- special water situations read with the flooding remarks (Part 3.9)
+  -- special water situations read with the flooding remarks (the details page)
   wisselvallig            BOOLEAN NOT NULL DEFAULT 0,
   zoutwater               BOOLEAN NOT NULL DEFAULT 0,
   zoetwater               BOOLEAN NOT NULL DEFAULT 0
@@ -109,7 +109,7 @@ CREATE TABLE VochtklasseKorvelind3 (
 -- Breakpoints of the requirement curves of Korvelind 3: GVG and GLG in cm
 -- below the surface (negative: above), drought stress in days. NULL is an
 -- empty value: a1 and b1 both NULL is an open lower side, b2 and a2 both
--- NULL an open upper side, a1 and a2 both NULL no curve (spec Parts 3.6, 3.9).
+-- NULL an open upper side, a1 and a2 both NULL no curve (the target-type charts, the details page).
 CREATE TABLE VochtgrenzenKorvelind3 (
   CodeDVN       TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
   gvg_a1 INTEGER, gvg_b1 INTEGER, gvg_opt INTEGER, gvg_b2 INTEGER, gvg_a2 INTEGER,
@@ -326,7 +326,7 @@ CREATE TABLE [Vochtklasse_(CatalogusSBB)] (
 );
 
 ------------------------------------------------------------------------------
--- Drought stress and soils (Part 3.2)
+-- Drought stress and soils (the curve computation)
 ------------------------------------------------------------------------------
 
 -- Reproduction functions D = c * exp(-exp(-b * (G - m))): D drought-stress
@@ -365,7 +365,7 @@ CREATE TABLE Bodemtypen (
 );
 
 ------------------------------------------------------------------------------
--- Predefined target types and their members (Part 3.8)
+-- Predefined target types and their members (the target-type lists)
 ------------------------------------------------------------------------------
 
 -- Nature target types of the 2001 handbook. Codes that do not end in a digit
@@ -430,7 +430,7 @@ CREATE TABLE VegtypenDVNxHabtype (
 CREATE INDEX VegtypenDVNxHabtype_code ON VegtypenDVNxHabtype (habitatcode);
 
 ------------------------------------------------------------------------------
--- Groundwater characteristics of soil units (Part 5.1)
+-- Groundwater characteristics of soil units (the groundwater-characteristics view)
 ------------------------------------------------------------------------------
 
 CREATE TABLE kwelcode (
@@ -438,7 +438,7 @@ CREATE TABLE kwelcode (
   omschrijving  TEXT
 );
 
--- The view of Part 5.1 reads columns 10 to 24 (counted from 1) by position:
+-- The groundwater-characteristics view reads columns 10 to 24 (counted from 1) by position:
 -- five GHG, five GVG and five GLG values in cm below the surface. Keep the
 -- column order. ghgp10 = 9999 marks a soil unit without groundwater data.
 CREATE TABLE GwRangesBodemeenheden (
@@ -469,7 +469,7 @@ CREATE TABLE GwRangesBodemeenheden (
 );
 
 ------------------------------------------------------------------------------
--- Measured groundwater regimes (Part 5.2)
+-- Measured groundwater regimes (the background view)
 ------------------------------------------------------------------------------
 
 -- Measuring points at sites of plant communities. VegCodeDVN may be more

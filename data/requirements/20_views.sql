@@ -1,9 +1,9 @@
 -- Saved queries of the requirements database, as views (design.md: objects
--- named q... are SQLite views). spec.md Part 2.2 lists their result columns;
+-- named q... are SQLite views). The program relies on their result columns;
 -- the definitions are ours.
 
 -- One row per plant community with SelectieKorvelind3 = 1: names, the class
--- columns of the six factors (ParameterKolommen, Part 3.1), the breakpoints
+-- columns of the six factors (ParameterKolommen, the class tables), the breakpoints
 -- of the three requirement curves (NULL = empty), the special water
 -- situations and the two GLG flags.
 CREATE VIEW qBasisgegevens AS
@@ -81,7 +81,7 @@ ORDER BY S.CodeDVN;
 
 -- The moisture classification of a plant community from all sources, one row
 -- per code of syntaxaDVN. The 181 result columns and their order are fixed by
--- spec Part 2.2; names with a dot are the names the original engine formed
+-- the program; names with a dot are the names the original engine formed
 -- for a column that occurs in more than one joined table (table name, dot,
 -- column name); names that occur once stand alone.
 CREATE VIEW qVochtIndelingKorvelindNieuw AS

@@ -60,13 +60,13 @@ E = (N, N, N, N, N)  # no curve at all
 #   GVG  both sides closed 16AA01 (-10,0,10,20,35); open lower 09AA02, 08BB01,
 #        04AC01, 06AC01, 25AA01; open upper 16BB01, 16BC01, 20AA01, 20AA02,
 #        19AA01, 19AA03, 42AA02, 43AB01; b1/b2 from opt 43AA05 (20,-,40,-,80:
-#        the example of Part 3.9) and 16AB01; upper side with b2 only 06AB03,
+#        the example of the details page) and 16AB01; upper side with b2 only 06AB03,
 #        42AA01; only b1 (no curve) 14AA02; no curve 14AA01.
 #   GLG  both closed 09AA01, 39AA01, 39AA02; open upper most others; open
 #        lower 11BA01 (opt empty too), 11BA02, 40AA01; lower side with b1 only
 #        09AA02; no curve 20AA01, 20AA02, 42AA02, 14AA01, the water communities.
 #   drought stress  open lower most; (-999,-999,10,40) 19AA02 (example of
-#        Part 3.2); all four 0 09AA01, 11BA01, 40AA01; starting at 0 11AA03;
+#        the curve computation); all four 0 09AA01, 11BA01, 40AA01; starting at 0 11AA03;
 #        starting above 0 14AA02; no curve 09AA02, 10AB01, 08BB01, 11BA02 ...
 #   kragge 09AA02, 11BA02, 39AA01, 10AB01 (with drijftil); drijftil 08BB01,
 #        10AB01; zoutwater 25AA01, 26AA01, 26AC01, 26AA02 (with zoetwater);
@@ -514,7 +514,7 @@ NDT2001 = [
      [("16RG01", 5), ("11RG02", 3), ("16RG02", 2)]),                # no member in qBasisgegevens
     ("3.27", "Zilt grasland", []),                                  # no members at all
     ("3.29", "Dotterbloemgrasland van veen en klei",
-     [("16AB01", 5), ("16AB03", 3), ("16AB05", 2)]),                # spec Part 3.5: 1.5 / 0.95 on "licht voedselrijk"
+     [("16AB01", 5), ("16AB03", 3), ("16AB05", 2)]),                # the target-type overview: 1.5 / 0.95 on "licht voedselrijk"
     ("3.32", "Nat schraalland", [("16AA01", 7), ("09AA02", 3)]),   # GVG lower side: closed 7, open 3 -> closed
     ("3.32a", "Blauwgrasland", [("16AA01", 10), ("19AA02", 0)]),    # 19AA02 weight 0
     ("3.32b", "Kleine-zeggenvegetatie", [("09AA01", 6), ("08BB01", 3)]),  # closed 6, open 3 -> open
