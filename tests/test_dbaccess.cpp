@@ -17,11 +17,11 @@ const char *FixtureSql = R"SQL(
 CREATE TABLE syntaxaDVN (CodeDVN TEXT COLLATE NOCASE PRIMARY KEY, [wetenschappelijke naam] TEXT,
                          [nederlandse naam] TEXT, bepalingglgbuf INTEGER, bepalingglgmin INTEGER);
 INSERT INTO syntaxaDVN VALUES ('16AA01', 'Cirsio dissecti-Molinietum', 'Blauwgrasland', 1, 0),
-                              ('11AA01', 'Ericetum tetralicis', 'Associatie van gewone dophei', 0, 1);
+                              ('11AA02', 'Ericetum tetralicis', 'Associatie van gewone dophei', 0, 1);
 CREATE VIEW qBasisgegevens AS SELECT CodeDVN, [wetenschappelijke naam], [nederlandse naam] FROM syntaxaDVN;
 CREATE TABLE regime (VegCodeDVN TEXT, MeetpuntCodeZLT TEXT, bodemtype INTEGER, dag INTEGER, gws INTEGER);
 INSERT INTO regime VALUES ('16AA01', 'P1', 1, 1, -20), ('16AA01', 'P1', 1, 2, -95),
-                          ('16AA01a', 'P2', 2, 1, 5), ('11AA01', 'P3', 3, 1, -150), ('11AA01', 'P3', 3, 2, 12);
+                          ('16AA01a', 'P2', 2, 1, 5), ('11AA02', 'P3', 3, 1, -150), ('11AA02', 'P3', 3, 2, 12);
 CREATE VIEW qRegimeCurves AS SELECT * FROM regime;
 )SQL";
 
@@ -122,8 +122,8 @@ TEST_F(DbAccess, OwnTypeWithQuoteRoundTrips)
 {
     auto db = open();
     const QString name = "Natte heide 'O''Brien\" - test";
-    db->SaveAsMijnDoeltype(*members({{"16AA01", 10}, {"11AA01", 255}, {"09AA01", 0}}), name);
-    db->SaveAsMijnDoeltype(*members({{"11AA01", 1}}), "Ander type");
+    db->SaveAsMijnDoeltype(*members({{"16AA01", 10}, {"11AA02", 255}, {"09AA01", 0}}), name);
+    db->SaveAsMijnDoeltype(*members({{"11AA02", 1}}), "Ander type");
 
     QComboBox box;
     box.addItem("oud");
@@ -137,7 +137,7 @@ TEST_F(DbAccess, OwnTypeWithQuoteRoundTrips)
     db->GetMijnDoeltype(list, name);
     ASSERT_EQ(list.Count(), 4);
     EXPECT_EQ(list[1]->SyntaxonCode, "09AA01"); // ordered by code
-    EXPECT_EQ(list[2]->SyntaxonCode, "11AA01");
+    EXPECT_EQ(list[2]->SyntaxonCode, "11AA02");
     EXPECT_EQ(list[2]->Weegwaarde, 255);
     EXPECT_EQ(list[3]->SyntaxonNaam, "naam van 16AA01");
 
@@ -160,19 +160,19 @@ TEST_F(DbAccess, StoredWeightOutOfRangeIsARangeError)
 TEST_F(DbAccess, FailedSaveKeepsThePreviousMembers)
 {
     auto db = open();
-    db->SaveAsMijnDoeltype(*members({{"16AA01", 3}, {"11AA01", 4}}), "Vast");
+    db->SaveAsMijnDoeltype(*members({{"16AA01", 3}, {"11AA02", 4}}), "Vast");
     db->ExecOwn("CREATE TRIGGER geen_verwijderen BEFORE DELETE ON natuurdoeltypen WHEN old.ndt = 'Vast' "
                 "BEGIN SELECT RAISE(ABORT, 'geblokkeerd'); END");
     EXPECT_THROW(db->SaveAsMijnDoeltype(*members({{"09AA01", 1}}), "Vast"), EDatabaseError);
     TNDTPlantengemeenschapList list;
     db->GetMijnDoeltype(list, "Vast");
     ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list[0]->SyntaxonCode, "11AA01");
+    EXPECT_EQ(list[0]->SyntaxonCode, "11AA02");
 
     // A member that cannot be inserted is skipped; the others are stored.
     db->ExecOwn("CREATE TRIGGER geen_invoegen BEFORE INSERT ON natuurdoeltypen WHEN new.CodeDVN = 'SLECHT' "
                 "BEGIN SELECT RAISE(ABORT, 'geweigerd'); END");
-    db->SaveAsMijnDoeltype(*members({{"16AA01", 1}, {"SLECHT", 2}, {"11AA01", 3}}), "Nieuw");
+    db->SaveAsMijnDoeltype(*members({{"16AA01", 1}, {"SLECHT", 2}, {"11AA02", 3}}), "Nieuw");
     TNDTPlantengemeenschapList nieuw;
     db->GetMijnDoeltype(nieuw, "Nieuw");
     ASSERT_EQ(nieuw.Count(), 2);
@@ -206,12 +206,12 @@ TEST_F(DbAccess, RequirementsReads)
 
     QStringList names{"eerste"};
     db->GetPlantenemeenschappen(names, ngNederlands);
-    EXPECT_EQ(names, (QStringList{"eerste", "11AA01 - Associatie van gewone dophei", "16AA01 - Blauwgrasland"}));
+    EXPECT_EQ(names, (QStringList{"eerste", "11AA02 - Associatie van gewone dophei", "16AA01 - Blauwgrasland"}));
     names.clear();
     db->GetPlantenemeenschappen(names);
     EXPECT_EQ(names.last(), "16AA01 - Cirsio dissecti-Molinietum");
 
-    db->QMain.Open("SELECT LEN([wetenschappelijke naam]) FROM syntaxaDVN WHERE CodeDVN = ?", {"11AA01"});
+    db->QMain.Open("SELECT LEN([wetenschappelijke naam]) FROM syntaxaDVN WHERE CodeDVN = ?", {"11AA02"});
     ASSERT_TRUE(db->QMain.Next());
     EXPECT_EQ(db->QMain.Value(0).toInt(), 19);
     db->QMain.Close();
