@@ -304,3 +304,22 @@ TEST_F(DbAccess, DamagedStoreIsKeptAndNotOpened)
     db.SaveInstellingen("16AA01", 1, 1, 1, 1, 1);
     EXPECT_EQ(MessageBox::lastText(), "Het opslaan van de instellingen is mislukt");
 }
+
+TEST_F(DbAccess, BundledDatabaseOpensOnlyWithItsPassword)
+{
+    TmodDbAcces wrong(DbConfig{binDir(), documentsPath() + '/', "verkeerd"});
+    EXPECT_THROW(wrong.DataModuleCreate(), EDatabaseError);
+    EXPECT_FALSE(wrong.MainOpen());
+
+    TmodDbAcces right(DbConfig{binDir(), documentsPath() + '/', KORVELIND_DEFAULT_DB_PASSWORD});
+    right.DataModuleCreate();
+    right.QMain.Open("SELECT waarde FROM metagegevens WHERE sleutel = ?", {"inhoud"});
+    ASSERT_TRUE(right.QMain.Next());
+    EXPECT_TRUE(right.QMain.Value(0).toString().startsWith("Voorbeeldgegevens"));
+    right.QMain.Close();
+    // The store was made from the bundled template and carries the GLG flags.
+    right.QOwn.Open("SELECT bepalingglgbuf FROM syntaxaDVN WHERE CodeDVN = ?", {"16AA01"});
+    ASSERT_TRUE(right.QOwn.Next());
+    EXPECT_TRUE(right.QOwn.Value(0).toBool());
+    right.QOwn.Close();
+}
