@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "Frames/NatuurdoeltypenSamenstellenFrame.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "datamodules/DbAccessmod.h"
@@ -208,7 +209,6 @@ void TformMain::CreateActions()
     //
     actEigenNatuuurdoeltypen->setEnabled(false);
     //
-    actNatuurdoeltypenSamenstellen->setEnabled(false);
     //
     actGrondwaterKarakteristieken->setEnabled(false);
     //
@@ -450,6 +450,7 @@ void TformMain::ShowEigenTypen()
 
 void TformMain::ShowNatuurdoeltypenSamenstellen()
 {
+    ShowView([] { return new TframeNatuurdoeltypenSamenstellen(nullptr); });
 }
 
 void TformMain::ShowGrondwaterkarakteristieken()

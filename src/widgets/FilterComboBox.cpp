@@ -1,10 +1,14 @@
 #include "FilterComboBox.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
+#include <QTimer>
 
 FilterComboBox::FilterComboBox(QWidget *parent)
     : QComboBox(parent), FModel(new QStringListModel(this)), FFilter(new QSortFilterProxyModel(this))
@@ -23,8 +27,26 @@ FilterComboBox::FilterComboBox(QWidget *parent)
     setCompleter(completer);
 
     connect(lineEdit(), &QLineEdit::textEdited, this, &FilterComboBox::setFilterText);
-    connect(completer, qOverload<const QString &>(&QCompleter::activated), this,
-            &FilterComboBox::setAcceptedText);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        // Erasing the typed text brings the full list back (the edit itself
+        // closes the narrowed list when its text becomes empty).
+        if (text.isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible() && lineEdit()->text().isEmpty())
+                    showFilterPopup();
+            });
+    });
+    connect(completer, qOverload<const QString &>(&QCompleter::activated), this, [this](const QString &text) {
+        setAcceptedText(text);
+        if (!acceptedText().isEmpty())
+            Q_EMIT entryChosen(acceptedText());
+    });
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        if (!acceptedText().isEmpty())
+            Q_EMIT entryChosen(acceptedText());
+    });
+    // Keys typed while the full list is open go to the edit.
+    view()->installEventFilter(this);
 }
 
 void FilterComboBox::setEntries(const QStringList &entries)
@@ -64,6 +86,40 @@ void FilterComboBox::setFilterText(const QString &text)
     FFilter->setFilterFixedString(text);
     if (completer())
         completer()->setCompletionPrefix(text);
+}
+
+bool FilterComboBox::filterPopupVisible() const
+{
+    return completer() && completer()->popup() && completer()->popup()->isVisible();
+}
+
+void FilterComboBox::showFilterPopup()
+{
+    if (!completer())
+        return;
+    setFilterText(lineEdit()->text());
+    completer()->complete();
+}
+
+bool FilterComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view() && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool printable = !key->text().isEmpty() && key->text().at(0).isPrint();
+        const bool erase = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+        if (!command && (printable || erase)) {
+            hidePopup();
+            // A typed key replaces a chosen entry rather than adding to it.
+            if (!acceptedText().isEmpty() && lineEdit()->text() == acceptedText())
+                lineEdit()->selectAll();
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                           ushort(key->count()));
+            QCoreApplication::sendEvent(lineEdit(), &copy);
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void FilterComboBox::focusOutEvent(QFocusEvent *event)

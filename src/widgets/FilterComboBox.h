@@ -1,6 +1,9 @@
 #pragma once
 // A drop-down list for long lists: typing narrows the list to the entries that
 // contain the typed text (any case), and only a listed entry is ever accepted.
+// Typing also works while the full list is open: the keys go to the edit and
+// the narrowed list takes the full list's place; erasing the typed text shows
+// the full list again.
 
 #include <QComboBox>
 #include <QStringList>
@@ -27,7 +30,17 @@ public:
     QStringList visibleEntries() const;
     void setFilterText(const QString &text);
 
+    // Whether the narrowed list (the one typing shows) is open.
+    bool filterPopupVisible() const;
+    // Opens the narrowed list for the text in the edit (all entries when empty).
+    void showFilterPopup();
+
+Q_SIGNALS:
+    // The user chose an entry from one of the lists or confirmed a listed text.
+    void entryChosen(const QString &entry);
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:

@@ -75,6 +75,11 @@ QMessageBox::StandardButton MessageBox::question(const QString &text, const QStr
     return ask(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
 }
 
+QMessageBox::StandardButton MessageBox::confirm(const QString &text, const QString &title, QWidget *parent)
+{
+    return ask(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+}
+
 void MessageBox::setNextAnswer(QMessageBox::StandardButton answer)
 {
     record().answers << answer;

@@ -19,6 +19,9 @@ public:
     // Yes/No question; returns QMessageBox::Yes or QMessageBox::No.
     static QMessageBox::StandardButton question(const QString &text, const QString &title = {},
                                                 QWidget *parent = nullptr);
+    // The same question in a dialog without an icon.
+    static QMessageBox::StandardButton confirm(const QString &text, const QString &title = {},
+                                               QWidget *parent = nullptr);
 
     // Test hooks. While answers are queued (or dialogs are switched off with
     // the environment variable KORVELIND_NO_DIALOGS=1) no dialog is shown: a

@@ -77,10 +77,18 @@ public:
         auto *combo = new FilterComboBox(parent);
         combo->setObjectName(QStringLiteral("GridCellEditor"));
         combo->setEntries(list);
-        // The list opens at once.
+        // The list opens at once, unless a typed key already opened the narrowed list.
         QTimer::singleShot(0, combo, [combo] {
-            if (combo->isVisible())
+            if (combo->isVisible() && !combo->filterPopupVisible())
                 combo->showPopup();
+        });
+        // A chosen entry goes into the cell at once.
+        auto *delegate = const_cast<StringGridDelegate *>(this);
+        connect(combo, &FilterComboBox::entryChosen, delegate, [delegate, combo] {
+            // Once: confirming with Enter reports the choice twice.
+            QObject::disconnect(combo, &FilterComboBox::entryChosen, delegate, nullptr);
+            Q_EMIT delegate->commitData(combo);
+            Q_EMIT delegate->closeEditor(combo, QAbstractItemDelegate::NoHint);
         });
         return combo;
     }
@@ -361,6 +369,6 @@ void StringGrid::mousePressEvent(QMouseEvent *event)
     // A click on a list cell opens its editor (and with it the list) at once.
     const QModelIndex index = indexAt(event->position().toPoint());
     if (FEditable && index.isValid() && !isFixedCell(index.column(), index.row())
-        && FColumnLists.contains(index.column()))
+        && FColumnLists.contains(index.column()) && state() != QAbstractItemView::EditingState)
         edit(index);
 }

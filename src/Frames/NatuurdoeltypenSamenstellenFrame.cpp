@@ -1,0 +1,369 @@
+#include "NatuurdoeltypenSamenstellenFrame.h"
+
+#include "MainForm.h"
+#include "common/Errors.h"
+#include "datamodules/DbAccessmod.h"
+#include "widgets/ErrorReporter.h"
+#include "widgets/ImageList.h"
+#include "widgets/MessageBox.h"
+#include "widgets/StringGrid.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Waar = QStringLiteral("Doeltypen samenstellen");
+
+} // namespace
+
+TframeNatuurdoeltypenSamenstellen::TframeNatuurdoeltypenSamenstellen(QWidget *aOwner, TmodDbAcces *db)
+    : QFrame(aOwner), FDB(db)
+{
+    setObjectName(QStringLiteral("frameNatuurdoeltypenSamenstellen"));
+    if (!FDB && formMain)
+        FDB = formMain->DB();
+    if (!FDB)
+        throw EAssertionFailed::at(QStringLiteral("Er is geen gegevensmodule"), __FILE__, __LINE__);
+
+    CreateComponents();
+    FillWeegwaarden();
+    FillPlantengemeenschappen();
+    GridGetEditorType();
+    LoadDoeltypen();
+    NewDoeltype();
+}
+
+TframeNatuurdoeltypenSamenstellen::~TframeNatuurdoeltypenSamenstellen()
+{
+    // The grid empties its model while it goes; the other controls may be gone by then.
+    if (Grid) {
+        Grid->model()->disconnect(this);
+        Grid->disconnect(this);
+    }
+}
+
+void TframeNatuurdoeltypenSamenstellen::CreateComponents()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+
+    auto *fields = new QGridLayout;
+    fields->setHorizontalSpacing(8);
+    fields->setVerticalSpacing(4);
+    RzLabel1 = new QLabel(QStringLiteral("Doeltype"), this);
+    RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
+    cmxDoeltypen = new QComboBox(this);
+    cmxDoeltypen->setObjectName(QStringLiteral("cmxDoeltypen"));
+    cmxDoeltypen->setEditable(false);
+    cmxDoeltypen->setMaxVisibleItems(25);
+    cmxDoeltypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmxDoeltypen->setMinimumContentsLength(40);
+    RzLabel2 = new QLabel(QStringLiteral("Code doeltype"), this);
+    RzLabel2->setObjectName(QStringLiteral("RzLabel2"));
+    edtCode = new QLineEdit(this);
+    edtCode->setObjectName(QStringLiteral("edtCode"));
+    RzLabel3 = new QLabel(QStringLiteral("Naam doeltype"), this);
+    RzLabel3->setObjectName(QStringLiteral("RzLabel3"));
+    edtNaam = new QLineEdit(this);
+    edtNaam->setObjectName(QStringLiteral("edtNaam"));
+    RzLabel1->setBuddy(cmxDoeltypen);
+    RzLabel2->setBuddy(edtCode);
+    RzLabel3->setBuddy(edtNaam);
+    fields->addWidget(RzLabel1, 0, 0);
+    fields->addWidget(cmxDoeltypen, 0, 1);
+    fields->addWidget(RzLabel2, 1, 0);
+    fields->addWidget(edtCode, 1, 1);
+    fields->addWidget(RzLabel3, 2, 0);
+    fields->addWidget(edtNaam, 2, 1);
+    fields->setColumnStretch(2, 1);
+    layout->addLayout(fields);
+
+    ActionList1 = new QActionGroup(this);
+    ActionList1->setObjectName(QStringLiteral("ActionList1"));
+    ActionList1->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    auto makeAction = [this](const QString &name, const QString &caption, const QIcon &icon,
+                             void (TframeNatuurdoeltypenSamenstellen::*execute)()) {
+        auto *action = new QAction(icon, caption, ActionList1);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this,
+                [this, execute] { ErrorReporter::guard([this, execute] { (this->*execute)(); }, Waar); });
+        addAction(action);
+        return action;
+    };
+    const QIcon trash = style()->standardIcon(QStyle::SP_TrashIcon);
+    actNewType = makeAction(QStringLiteral("actNewType"), QStringLiteral("Nieuw type"), ImageList(35),
+                            &TframeNatuurdoeltypenSamenstellen::actNewTypeExecute);
+    actDeleteType = makeAction(QStringLiteral("actDeleteType"), QStringLiteral("Verwijder type"), trash,
+                               &TframeNatuurdoeltypenSamenstellen::actDeleteTypeExecute);
+    actSaveType = makeAction(QStringLiteral("actSaveType"), QStringLiteral("Instellingen bewaren"), ImageList(53),
+                             &TframeNatuurdoeltypenSamenstellen::actSaveTypeExecute);
+    actDeletePlantengemeenschap = makeAction(QStringLiteral("actDeletePlantengemeenschap"),
+                                             QStringLiteral("Verwijder plantengemeenschap"), trash,
+                                             &TframeNatuurdoeltypenSamenstellen::actDeletePlantengemeenschapExecute);
+
+    // The type's buttons under the fields; the member button sits on the grid.
+    auto *tools = new QHBoxLayout;
+    tools->setSpacing(2);
+    auto *memberTools = new QHBoxLayout;
+    memberTools->setSpacing(2);
+    auto makeButton = [this](QHBoxLayout *row, const QString &name, QAction *action) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(name);
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        // Taking the focus on a click ends an open cell edit before the action runs.
+        button->setFocusPolicy(Qt::StrongFocus);
+        row->addWidget(button);
+        return button;
+    };
+    btnNew = makeButton(tools, QStringLiteral("btnNew"), actNewType);
+    btnDelete = makeButton(tools, QStringLiteral("btnDelete"), actDeleteType);
+    btnSave = makeButton(tools, QStringLiteral("btnSave"), actSaveType);
+    tools->addStretch(1);
+    layout->addLayout(tools);
+
+    Grid = new StringGrid(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setColCount(3);
+    Grid->setFixedCols(1);
+    Grid->setFixedRows(1);
+    Grid->setDefaultRowHeight(21);
+    Grid->setColWidth(KolomNummer, 25);
+    Grid->setColWidth(KolomPlantengemeenschap, 322);
+    Grid->setColWidth(KolomWeegwaarde, 105);
+    Grid->setEditable(true);
+    // A list cell opens on a click, a typed key or F2; walking through the grid
+    // with the arrow keys does not open a list in every cell on the way.
+    Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                          | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int gridWidth = 25 + 322 + 105 + 2 * Grid->frameWidth() + Grid->verticalScrollBar()->sizeHint().width();
+    Grid->setFixedWidth(gridWidth);
+
+    memberTools->addStretch(1);
+    RzToolButton2 = makeButton(memberTools, QStringLiteral("RzToolButton2"), actDeletePlantengemeenschap);
+    auto *gridBox = new QVBoxLayout;
+    gridBox->setSpacing(2);
+    gridBox->addLayout(memberTools);
+    gridBox->addWidget(Grid, 1);
+    auto *gridRow = new QHBoxLayout;
+    gridRow->addLayout(gridBox);
+    gridRow->addStretch(1);
+    layout->addLayout(gridRow, 1);
+
+    connect(cmxDoeltypen, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { ErrorReporter::guard([this] { cmxDoeltypenChange(); }, Waar); });
+    connect(Grid, &StringGrid::cellEdited, this, [this](int col, int row) {
+        ErrorReporter::guard([this, col, row] { GridCellEdited(col, row); }, Waar);
+    });
+    auto update = [this] { UpdateActions(); };
+    connect(edtCode, &QLineEdit::textChanged, this, update);
+    connect(edtNaam, &QLineEdit::textChanged, this, update);
+    connect(Grid, &QTableWidget::currentCellChanged, this, update);
+    connect(Grid->model(), &QAbstractItemModel::dataChanged, this, update);
+    connect(Grid->model(), &QAbstractItemModel::rowsInserted, this, update);
+    connect(Grid->model(), &QAbstractItemModel::rowsRemoved, this, update);
+    connect(Grid->model(), &QAbstractItemModel::modelReset, this, update);
+}
+
+void TframeNatuurdoeltypenSamenstellen::GridGetEditorType()
+{
+    Grid->setColumnList(KolomPlantengemeenschap, FPlantengemeenschappen);
+    Grid->setColumnList(KolomWeegwaarde, Fweegwaarden);
+}
+
+// ---------------------------------------------------------------- events
+
+void TframeNatuurdoeltypenSamenstellen::cmxDoeltypenChange()
+{
+    ShowDoeltype();
+}
+
+void TframeNatuurdoeltypenSamenstellen::actNewTypeExecute()
+{
+    NewDoeltype();
+}
+
+void TframeNatuurdoeltypenSamenstellen::actSaveTypeExecute()
+{
+    SaveDoeltype();
+}
+
+void TframeNatuurdoeltypenSamenstellen::actDeleteTypeExecute()
+{
+    DeleteDoeltype();
+}
+
+void TframeNatuurdoeltypenSamenstellen::actDeletePlantengemeenschapExecute()
+{
+    DeletePlantengemeenschap();
+}
+
+void TframeNatuurdoeltypenSamenstellen::UpdateActions()
+{
+    actDeleteTypeUpdate();
+    actSaveTypeUpdate();
+    actDeletePlantengemeenschapUpdate();
+}
+
+void TframeNatuurdoeltypenSamenstellen::actDeleteTypeUpdate()
+{
+    actDeleteType->setEnabled(
+        DoeltypeIngevuld(edtCode->text(), edtNaam->text(), Grid->cell(KolomPlantengemeenschap, 1)));
+}
+
+void TframeNatuurdoeltypenSamenstellen::actSaveTypeUpdate()
+{
+    actSaveType->setEnabled(
+        DoeltypeIngevuld(edtCode->text(), edtNaam->text(), Grid->cell(KolomPlantengemeenschap, 1)));
+}
+
+void TframeNatuurdoeltypenSamenstellen::actDeletePlantengemeenschapUpdate()
+{
+    actDeletePlantengemeenschap->setEnabled(Grid->currentRow() > 0);
+}
+
+void TframeNatuurdoeltypenSamenstellen::GridCellEdited(int /*col*/, int row)
+{
+    // Filling the last member row makes room for one more member.
+    if (row == Grid->rowCount() - 1 && !GridRijen().constLast().isLeeg())
+        SetLedenRijen(LedenRijen() + 1);
+}
+
+// ---------------------------------------------------------------- operations
+
+int TframeNatuurdoeltypenSamenstellen::LedenRijen() const
+{
+    return Grid->rowCount() - 1;
+}
+
+void TframeNatuurdoeltypenSamenstellen::SetLedenRijen(int aantal)
+{
+    Grid->setRowCount(aantal + 1);
+    for (int row = 1; row <= aantal; ++row) {
+        Grid->setCell(KolomNummer, row, QString::number(row));
+        Grid->setCellAlignment(KolomNummer, row, Qt::AlignCenter);
+    }
+}
+
+QList<LidRij> TframeNatuurdoeltypenSamenstellen::GridRijen() const
+{
+    QList<LidRij> rijen;
+    for (int row = 1; row < Grid->rowCount(); ++row)
+        rijen.append({Grid->cell(KolomPlantengemeenschap, row), Grid->cell(KolomWeegwaarde, row)});
+    return rijen;
+}
+
+void TframeNatuurdoeltypenSamenstellen::ClearGrid()
+{
+    Grid->beginUpdate();
+    Grid->clearCells();
+    Grid->setCell(KolomPlantengemeenschap, 0, QStringLiteral(" Plantengemeenschap"));
+    Grid->setCell(KolomWeegwaarde, 0, QStringLiteral(" Weegwaarde"));
+    Grid->setRowCount(1);
+    SetLedenRijen(MinimumLedenRijen);
+    if (Grid->currentRow() < 1)
+        Grid->setCurrentCell(1, KolomPlantengemeenschap);
+    Grid->endUpdate();
+    UpdateActions();
+}
+
+void TframeNatuurdoeltypenSamenstellen::FillPlantengemeenschappen()
+{
+    FPlantengemeenschappen.clear();
+    FDB->GetPlantenemeenschappen(FPlantengemeenschappen);
+}
+
+void TframeNatuurdoeltypenSamenstellen::FillWeegwaarden()
+{
+    Fweegwaarden = WeegwaardeKeuzes();
+}
+
+void TframeNatuurdoeltypenSamenstellen::LoadDoeltypen()
+{
+    FDB->GetNatuurdoeltypen(cmxDoeltypen);
+    NewDoeltype();
+}
+
+void TframeNatuurdoeltypenSamenstellen::NewDoeltype()
+{
+    ClearGrid();
+    cmxDoeltypen->setCurrentIndex(-1);
+    edtCode->clear();
+    edtNaam->clear();
+}
+
+void TframeNatuurdoeltypenSamenstellen::ShowDoeltype()
+{
+    const QString typeNaam = cmxDoeltypen->currentText();
+    const CodeNaam delen = SplitCodeNaam(typeNaam);
+    edtCode->setText(delen.Code);
+    edtNaam->setText(delen.Naam);
+    ClearGrid();
+
+    TNDTPlantengemeenschapList leden;
+    FDB->GetMijnDoeltype(leden, typeNaam);
+    // A type can have more members than the grid's usual rows; all are shown.
+    Grid->beginUpdate();
+    SetLedenRijen(LedenRijenVoor(leden.Count()));
+    for (int k = 0; k < leden.Count(); ++k) {
+        const LidRij rij = RijVanLid(*leden[k]);
+        Grid->setCell(KolomPlantengemeenschap, k + 1, rij.Plantengemeenschap);
+        Grid->setCell(KolomWeegwaarde, k + 1, rij.Weegwaarde);
+    }
+    Grid->endUpdate();
+    UpdateActions();
+}
+
+void TframeNatuurdoeltypenSamenstellen::SaveDoeltype()
+{
+    const QList<LidRij> rijen = GridRijen();
+    if (EersteOnvolledigeRij(rijen) >= 0) {
+        MessageBox::show(QStringLiteral("Gegevens niet compleet"), this);
+        return;
+    }
+    TNDTPlantengemeenschapList leden;
+    LedenUitRijen(rijen, leden);
+    if (!leden.isEmpty())
+        FDB->SaveAsMijnDoeltype(leden, JoinCodeNaam(edtCode->text(), edtNaam->text()));
+    LoadDoeltypen();
+}
+
+void TframeNatuurdoeltypenSamenstellen::DeleteDoeltype()
+{
+    if (MessageBox::confirm(QStringLiteral("Doeltype verwijderen?"), {}, this) != QMessageBox::Yes)
+        return;
+    // The type picked in the list goes, whatever the edits hold.
+    if (cmxDoeltypen->currentIndex() >= 0)
+        FDB->DeleteMijnDoeltype(cmxDoeltypen->currentText());
+    LoadDoeltypen();
+    NewDoeltype();
+}
+
+void TframeNatuurdoeltypenSamenstellen::DeletePlantengemeenschap()
+{
+    const int row = Grid->currentRow();
+    if (row < 1)
+        return;
+    const QString gemeenschap = Grid->cell(KolomPlantengemeenschap, row);
+    if (!gemeenschap.isEmpty()
+        && MessageBox::confirm(QStringLiteral("Plantengemeenschap '%1' verwijderen?").arg(gemeenschap), {}, this)
+               != QMessageBox::Yes)
+        return;
+    Grid->removeGridRow(row);
+    SetLedenRijen(LedenRijenVoor(LedenRijen()));
+    UpdateActions();
+}

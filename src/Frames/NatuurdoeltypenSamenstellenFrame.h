@@ -1,0 +1,87 @@
+#pragma once
+// The editor of the user's own target types: pick a stored type or start a new
+// one, give it a code and a name, choose its plant communities with their
+// weights in the grid, and save or delete it.
+
+#include "common/EigenDoeltypen.h"
+
+#include <QFrame>
+#include <QStringList>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class StringGrid;
+class TmodDbAcces;
+
+class TframeNatuurdoeltypenSamenstellen : public QFrame
+{
+    Q_OBJECT
+public:
+    // Reads the plant communities and the stored types through db (the main
+    // window's data module when none is given).
+    explicit TframeNatuurdoeltypenSamenstellen(QWidget *aOwner, TmodDbAcces *db = nullptr);
+    ~TframeNatuurdoeltypenSamenstellen() override;
+
+    // Grid columns.
+    static constexpr int KolomNummer = 0;
+    static constexpr int KolomPlantengemeenschap = 1;
+    static constexpr int KolomWeegwaarde = 2;
+
+private:
+    void CreateComponents();
+    // The cell editors: the plant communities in column 1, the weights in
+    // column 2; the other columns keep the default.
+    void GridGetEditorType();
+
+    void cmxDoeltypenChange();
+    void actNewTypeExecute();
+    void actSaveTypeExecute();
+    void actDeleteTypeExecute();
+    void actDeletePlantengemeenschapExecute();
+    // The enabling rules, evaluated whenever one of their inputs changes.
+    void UpdateActions();
+    void actDeleteTypeUpdate();
+    void actSaveTypeUpdate();
+    void actDeletePlantengemeenschapUpdate();
+    void GridCellEdited(int col, int row);
+
+    void ClearGrid();
+    void LoadDoeltypen();
+    void FillPlantengemeenschappen();
+    void FillWeegwaarden();
+    void ShowDoeltype();
+    void NewDoeltype();
+    void SaveDoeltype();
+    void DeleteDoeltype();
+    void DeletePlantengemeenschap();
+
+    // Sets the number of member rows and numbers them.
+    void SetLedenRijen(int aantal);
+    int LedenRijen() const;
+    QList<LidRij> GridRijen() const;
+
+    TmodDbAcces *FDB = nullptr;
+    QStringList Fweegwaarden;
+    QStringList FPlantengemeenschappen;
+
+    QLabel *RzLabel1 = nullptr;
+    QLabel *RzLabel2 = nullptr;
+    QLabel *RzLabel3 = nullptr;
+    QComboBox *cmxDoeltypen = nullptr;
+    QLineEdit *edtCode = nullptr;
+    QLineEdit *edtNaam = nullptr;
+    QToolButton *btnNew = nullptr;
+    QToolButton *btnDelete = nullptr;
+    QToolButton *btnSave = nullptr;
+    QToolButton *RzToolButton2 = nullptr;
+    StringGrid *Grid = nullptr;
+    QActionGroup *ActionList1 = nullptr;
+    QAction *actNewType = nullptr;
+    QAction *actDeleteType = nullptr;
+    QAction *actSaveType = nullptr;
+    QAction *actDeletePlantengemeenschap = nullptr;
+};
