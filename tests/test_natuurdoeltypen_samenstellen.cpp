@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -813,6 +814,11 @@ TEST_F(NatuurdoeltypenSamenstellenTest, Screenshot)
         painter.drawPixmap(window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
     }
     EXPECT_TRUE(shot.save(folder + QStringLiteral("natuurdoeltypen_samenstellen.png")));
+    // On a real X server (xvfb-run) the whole screen as well, popup and all.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            folder + QStringLiteral("natuurdoeltypen_samenstellen_scherm.png")));
+    }
     QTest::keyClick(keyTarget(), Qt::Key_Escape);
     settle();
     FShown = nullptr;
