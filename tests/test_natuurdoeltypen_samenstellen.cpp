@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
@@ -55,27 +54,18 @@ CREATE TABLE syntaxaDVN (CodeDVN TEXT COLLATE NOCASE PRIMARY KEY, bepalingglgbuf
 
 const QString Password = QStringLiteral("veldmuren");
 
-// The program folder of the fixture: the requirements database built here by
-// the project's own database tool, and the built own-data template.
+// The program folder of the fixture: a requirements database built from the
+// text above by the project's database tool, and the built own-data template.
 QString fixtureProgramFolder()
 {
     static std::unique_ptr<QTemporaryDir> folder;
     if (folder)
         return folder->path() + QLatin1Char('/');
     folder = std::make_unique<QTemporaryDir>();
-    const QString sqlPath = folder->filePath(QStringLiteral("fixture.sql"));
-    QFile sql(sqlPath);
-    if (!sql.open(QIODevice::WriteOnly))
-        return {};
-    sql.write(FixtureSql);
-    sql.close();
-    QProcess mkdb;
-    mkdb.setProcessChannelMode(QProcess::MergedChannels);
-    mkdb.start(binDir() + QStringLiteral("../tools/korvelind-mkdb"),
-               {QStringLiteral("--out"), folder->filePath(QLatin1String(TmodDbAcces::RequirementsFile)),
-                QStringLiteral("--password"), Password, sqlPath});
-    if (!mkdb.waitForFinished(60000) || mkdb.exitCode() != 0) {
-        ADD_FAILURE() << "korvelind-mkdb: " << mkdb.readAll().toStdString();
+    QString error;
+    if (!buildDatabase(folder->filePath(QLatin1String(TmodDbAcces::RequirementsFile)), QString::fromUtf8(FixtureSql),
+                       Password, &error)) {
+        ADD_FAILURE() << "korvelind-mkdb: " << error.toStdString();
         return {};
     }
     if (!QFile::copy(binDir() + QLatin1String(TmodDbAcces::OwnDataFile),
@@ -761,25 +751,42 @@ TEST_F(NatuurdoeltypenSamenstellenTest, ATypeWithMoreMembersThanRowsIsShownAndSa
     EXPECT_EQ(leden.Count(), 21);
 }
 
-TEST_F(NatuurdoeltypenSamenstellenTest, OpenedFromTheMainWindow)
+TEST_F(NatuurdoeltypenSamenstellenTest, OpenedFromTheMainWindowWithItsNamingPreference)
 {
+    // The program as installed: its own folder with the sample requirements database.
     MainOptions options = MainOptions::fromArguments({QStringLiteral("--test")});
-    options.applicationPath = fixtureProgramFolder();
+    options.applicationPath = binDir();
     TformMain window(options);
+    ASSERT_TRUE(window.DB() && window.DB()->MainOpen() && window.DB()->OwnOpen());
     ASSERT_TRUE(window.actNatuurdoeltypenSamenstellen->isEnabled());
     EXPECT_EQ(window.actNatuurdoeltypenSamenstellen->text(), QStringLiteral("Natuurdoeltypen samenstellen"));
-    window.actNatuurdoeltypenSamenstellen->trigger();
-    settle();
-    auto *frame = qobject_cast<TframeNatuurdoeltypenSamenstellen *>(window.ActiveFrame());
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->findChild<StringGrid *>(QStringLiteral("Grid"))->columnList(1).size(), 2005);
+
+    for (TNaamGeving naamGeving : {ngWetenschappelijk, ngNederlands}) {
+        window.SetNaamGeving(naamGeving);
+        window.actNatuurdoeltypenSamenstellen->trigger();
+        settle();
+        auto *frame = qobject_cast<TframeNatuurdoeltypenSamenstellen *>(window.ActiveFrame());
+        ASSERT_NE(frame, nullptr);
+        QStringList expected;
+        window.DB()->GetPlantenemeenschappen(expected, naamGeving);
+        ASSERT_FALSE(expected.isEmpty());
+        const QStringList offered = frame->findChild<StringGrid *>(QStringLiteral("Grid"))->columnList(1);
+        EXPECT_EQ(offered, expected);
+        EXPECT_EQ(offered.contains(QStringLiteral("11AA02 - Ericetum tetralicis")), naamGeving == ngWetenschappelijk);
+    }
+    // A later change of the preference leaves the open view's list as it was.
+    auto *frame = window.ActiveFrame();
+    window.SetNaamGeving(ngWetenschappelijk);
+    EXPECT_TRUE(frame->findChild<StringGrid *>(QStringLiteral("Grid"))
+                    ->columnList(1)
+                    .contains(QStringLiteral("11AA02 - Associatie van gewone dophei")));
 }
 
 TEST_F(NatuurdoeltypenSamenstellenTest, Screenshot)
 {
     // The editor in the main window, as the user reaches it.
     MainOptions options = MainOptions::fromArguments({QStringLiteral("--test")});
-    options.applicationPath = fixtureProgramFolder();
+    options.applicationPath = binDir();
     TformMain window(options);
     window.show();
     QApplication::setActiveWindow(&window);
@@ -790,16 +797,16 @@ TEST_F(NatuurdoeltypenSamenstellenTest, Screenshot)
     attach(frame);
 
     typeInto(edtCode, "EIG01");
-    typeInto(edtNaam, "Vochtige heide met schraalland");
+    typeInto(edtNaam, "Natte heide en blauwgrasland");
     member(1, "11AA02", "6");
-    member(2, "16AA01", "3");
-    member(3, "09AA01", "2");
-    member(4, "14BB01", "1");
-    member(5, "19AA03", "4");
+    member(2, "16AA01", "4");
+    member(3, "11BA02", "3");
+    member(4, "19AA02", "2");
+    member(5, "09AA01", "1");
     press("btnSave");
-    pick("EIG01 - Vochtige heide met schraalland");
+    pick("EIG01 - Natte heide en blauwgrasland");
     clickCell(1, 6);
-    QTest::keyClicks(keyTarget(), QStringLiteral("proefnaam 12"));
+    QTest::keyClicks(keyTarget(), QStringLiteral("eric"));
     settle();
     QTest::qWait(50);
 
