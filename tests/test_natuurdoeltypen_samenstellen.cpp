@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 
@@ -749,6 +751,38 @@ TEST_F(NatuurdoeltypenSamenstellenTest, ATypeWithMoreMembersThanRowsIsShownAndSa
     TNDTPlantengemeenschapList leden;
     FDB->GetMijnDoeltype(leden, QStringLiteral("VOL - Eenentwintig leden"));
     EXPECT_EQ(leden.Count(), 21);
+}
+
+TEST_F(NatuurdoeltypenSamenstellenTest, AStoreThatCannotBeWrittenKeepsTheEditor)
+{
+    makeFrame();
+    typeInto(edtCode, "HOU");
+    typeInto(edtNaam, "Niet kwijt");
+    member(1, "16AA01", "5");
+    member(2, "09AA01", "2");
+
+    // Another program has damaged the store behind the view's back.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ander"));
+        other.setDatabaseName(FDB->OwnDataPath());
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE natuurdoeltypen RENAME TO weg")));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("ander"));
+
+    MessageBox::clearRecord();
+    press("btnSave");
+    ASSERT_EQ(MessageBox::shownTexts().size(), 1);
+    EXPECT_TRUE(MessageBox::lastText().startsWith(QStringLiteral("Databasefout"))) << MessageBox::lastText().toStdString();
+    // Nothing typed is lost; the user can save again once the store is sound.
+    EXPECT_EQ(edtCode->text(), QStringLiteral("HOU"));
+    EXPECT_EQ(edtNaam->text(), QStringLiteral("Niet kwijt"));
+    EXPECT_EQ(grid->rowTexts(1), QStringList({"1", "16AA01 - Genisto-Callunetum", "5"}));
+    EXPECT_EQ(grid->rowTexts(2), QStringList({"2", "09AA01 - Caricetum nigrae", "2"}));
+    EXPECT_TRUE(actSaveType->isEnabled());
 }
 
 TEST_F(NatuurdoeltypenSamenstellenTest, OpenedFromTheMainWindowWithItsNamingPreference)
