@@ -1,0 +1,215 @@
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::filesystem::path toPath(const QString &path)
+{
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+bool syncToDisk(std::FILE *f)
+{
+#ifdef _WIN32
+    return _commit(_fileno(f)) == 0;
+#else
+    return fsync(fileno(f)) == 0 || errno == EINVAL || errno == EROFS;
+#endif
+}
+
+} // namespace
+
+std::FILE *OpenFile(const QString &path, const char *mode)
+{
+#ifdef _WIN32
+    return _wfopen(path.toStdWString().c_str(), QString::fromLatin1(mode).toStdWString().c_str());
+#else
+    return std::fopen(QFile::encodeName(path).constData(), mode);
+#endif
+}
+
+QString FileErrorReason(int errnum)
+{
+    switch (errnum) {
+    case 0:
+        return QStringLiteral("onbekende fout");
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return QStringLiteral("er is niet genoeg ruimte op de schijf");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("geen toestemming om het bestand te schrijven (alleen-lezen of in gebruik door een ander programma)");
+    case EROFS:
+        return QStringLiteral("de schijf of map is alleen-lezen");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("de map bestaat niet");
+    case EISDIR:
+        return QStringLiteral("er staat een map met deze naam");
+    case EBUSY:
+#ifdef ETXTBSY
+    case ETXTBSY:
+#endif
+        return QStringLiteral("het bestand is in gebruik door een ander programma");
+    case ENAMETOOLONG:
+        return QStringLiteral("de bestandsnaam is te lang");
+    case EIO:
+        return QStringLiteral("schrijffout op de schijf");
+    default:
+        return QStringLiteral("systeemfout %1 (%2)").arg(errnum).arg(QString::fromLocal8Bit(std::strerror(errnum)));
+    }
+}
+
+AtomicFile::AtomicFile(const QString &targetPath) : FTargetPath(targetPath) {}
+
+AtomicFile::~AtomicFile()
+{
+    if (!FCommitted)
+        discard();
+}
+
+bool AtomicFile::fail(int errnum)
+{
+    if (FErrno == 0)
+        FErrno = errnum != 0 ? errnum : EIO;
+    return false;
+}
+
+void AtomicFile::setFailed(int errnum)
+{
+    fail(errnum);
+}
+
+bool AtomicFile::open(const QString &tempSuffix)
+{
+    if (FTargetPath.isEmpty())
+        return fail(ENOENT);
+    const QFileInfo target(FTargetPath);
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.exists())
+        return fail(ENOENT);
+    if (!folder.isDir())
+        return fail(ENOTDIR);
+    if (target.exists() || target.isSymLink()) {
+        if (target.isDir())
+            return fail(EISDIR);
+        // The file will be replaced: it must be one that may be written.
+        // Opening it for update (without truncating) asks the system, which
+        // also knows read-only mounts and files locked by other programs.
+        std::FILE *probe = OpenFile(FTargetPath, "r+b");
+        if (!probe)
+            return fail(errno);
+        std::fclose(probe);
+    }
+
+    // A fresh name beside the target; "x" makes the creation exclusive.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = QStringLiteral(".%1.%2.tmp%3")
+                                 .arg(target.fileName())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                                 .arg(tempSuffix);
+        const QString path = QDir(target.absolutePath()).filePath(name);
+        errno = 0;
+        FHandle = OpenFile(path, "wbx");
+        if (FHandle) {
+            FTempPath = path;
+            return true;
+        }
+        if (errno != EEXIST)
+            return fail(errno);
+    }
+    return fail(EEXIST);
+}
+
+bool AtomicFile::write(const void *data, std::size_t size)
+{
+    if (!FHandle)
+        return fail(EBADF);
+    if (size == 0)
+        return true;
+    errno = 0;
+    if (std::fwrite(data, 1, size, FHandle) != size)
+        return fail(errno);
+    return true;
+}
+
+bool AtomicFile::closeHandle()
+{
+    if (!FHandle)
+        return !failed();
+    std::FILE *f = FHandle;
+    FHandle = nullptr;
+    errno = 0;
+    bool ok = std::fflush(f) == 0;
+    if (!ok)
+        fail(errno);
+    if (ok && !syncToDisk(f)) {
+        ok = false;
+        fail(errno);
+    }
+    errno = 0;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        fail(errno);
+    }
+    return ok;
+}
+
+bool AtomicFile::commit()
+{
+    if (FTempPath.isEmpty())
+        return fail(EBADF);
+    if (!closeHandle() || failed()) {
+        discard();
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(toPath(FTempPath), toPath(FTargetPath), ec);
+    if (ec) {
+        fail(ec.default_error_condition().value());
+        discard();
+        return false;
+    }
+    FCommitted = true;
+    FTempPath.clear();
+    return true;
+}
+
+void AtomicFile::discard()
+{
+    if (FHandle) {
+        std::fclose(FHandle);
+        FHandle = nullptr;
+    }
+    if (!FTempPath.isEmpty()) {
+        std::error_code ec;
+        std::filesystem::remove(toPath(FTempPath), ec);
+        FTempPath.clear();
+    }
+}
+
+QString AtomicFile::errorReason() const
+{
+    return FileErrorReason(FErrno);
+}

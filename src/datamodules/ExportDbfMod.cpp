@@ -1,0 +1,440 @@
+#include "ExportDbfMod.h"
+
+#include "common/AtomicFile.h"
+#include "common/Errors.h"
+#include "common/GeneralFunctions.h"
+#include "widgets/MessageBox.h"
+
+#include <shapefil.h>
+
+#include <QDate>
+#include <QtGlobal>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+// The file-access hooks of shapelib, on our own file opening (names in UTF-8,
+// wide names on Windows) and with every write checked: shapelib does not
+// report all failed writes, so the hooks keep them in the module's state.
+struct TmodExportDbf::IoState
+{
+    DBFHandle handle = nullptr;
+    int errnum = 0;
+    bool failed = false;
+
+    void fail(int e)
+    {
+        if (!failed)
+            errnum = e != 0 ? e : EIO;
+        failed = true;
+    }
+};
+
+namespace {
+
+struct HookFile
+{
+    std::FILE *file;
+    TmodExportDbf::IoState *state;
+};
+
+// The module that is creating a file; its files report to it.
+thread_local TmodExportDbf::IoState *gOpening = nullptr;
+
+HookFile *hookFile(SAFile f)
+{
+    return reinterpret_cast<HookFile *>(f);
+}
+
+SAFile hookOpen(const char *filename, const char *access)
+{
+    errno = 0;
+    std::FILE *f = OpenFile(QString::fromUtf8(filename), access);
+    if (!f) {
+        if (gOpening)
+            gOpening->fail(errno);
+        return nullptr;
+    }
+    return reinterpret_cast<SAFile>(new HookFile{f, gOpening});
+}
+
+SAOffset hookRead(void *p, SAOffset size, SAOffset nmemb, SAFile file)
+{
+    return SAOffset(std::fread(p, size_t(size), size_t(nmemb), hookFile(file)->file));
+}
+
+SAOffset hookWrite(void *p, SAOffset size, SAOffset nmemb, SAFile file)
+{
+    HookFile *h = hookFile(file);
+    errno = 0;
+    const size_t n = std::fwrite(p, size_t(size), size_t(nmemb), h->file);
+    if (n != size_t(nmemb) && h->state)
+        h->state->fail(errno);
+    return SAOffset(n);
+}
+
+SAOffset hookSeek(SAFile file, SAOffset offset, int whence)
+{
+#ifdef _WIN32
+    return SAOffset(_fseeki64(hookFile(file)->file, static_cast<__int64>(offset), whence));
+#else
+    return SAOffset(fseeko(hookFile(file)->file, static_cast<off_t>(offset), whence));
+#endif
+}
+
+SAOffset hookTell(SAFile file)
+{
+#ifdef _WIN32
+    return SAOffset(_ftelli64(hookFile(file)->file));
+#else
+    return SAOffset(ftello(hookFile(file)->file));
+#endif
+}
+
+int hookFlush(SAFile file)
+{
+    HookFile *h = hookFile(file);
+    errno = 0;
+    const int r = std::fflush(h->file);
+    if (r != 0 && h->state)
+        h->state->fail(errno);
+    return r;
+}
+
+int hookClose(SAFile file)
+{
+    HookFile *h = hookFile(file);
+    errno = 0;
+    int r = std::fflush(h->file);
+    if (r != 0 && h->state)
+        h->state->fail(errno);
+    errno = 0;
+    if (std::fclose(h->file) != 0) {
+        r = -1;
+        if (h->state)
+            h->state->fail(errno);
+    }
+    delete h;
+    return r;
+}
+
+int hookRemove(const char *filename)
+{
+#ifdef _WIN32
+    return _wremove(QString::fromUtf8(filename).toStdWString().c_str());
+#else
+    return std::remove(filename);
+#endif
+}
+
+void hookError(const char *message)
+{
+    qWarning("dBase: %s", message);
+}
+
+double hookAtof(const char *text)
+{
+    return QByteArray(text).trimmed().toDouble();
+}
+
+SAHooks *hooks()
+{
+    static SAHooks h = [] {
+        SAHooks x;
+        SASetupDefaultHooks(&x);
+        x.FOpen = hookOpen;
+        x.FRead = hookRead;
+        x.FWrite = hookWrite;
+        x.FSeek = hookSeek;
+        x.FTell = hookTell;
+        x.FFlush = hookFlush;
+        x.FClose = hookClose;
+        x.Remove = hookRemove;
+        x.Error = hookError;
+        x.Atof = hookAtof;
+        return x;
+    }();
+    return &h;
+}
+
+const QString CannotCreate = QStringLiteral("Uitvoerbestand kan niet worden aangemaakt");
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TDbfField::TDbfField(const DbfFieldDef &def, int offset, QByteArray *record)
+    : FDef(def), FOffset(offset), FRecord(record)
+{
+}
+
+void TDbfField::put(const QByteArray &bytes)
+{
+    Q_ASSERT(bytes.size() == FDef.width);
+    std::copy(bytes.cbegin(), bytes.cend(), FRecord->begin() + FOffset);
+}
+
+QByteArray TDbfField::rawValue() const
+{
+    return FRecord->mid(FOffset, FDef.width);
+}
+
+bool TDbfField::isNull() const
+{
+    return rawValue().trimmed().isEmpty();
+}
+
+void TDbfField::clear()
+{
+    put(QByteArray(FDef.width, ' '));
+}
+
+void TDbfField::setAsString(const QString &value)
+{
+    switch (FDef.type) {
+    case 'C':
+        put(FormatDbfText(value, FDef.width));
+        return;
+    case 'N':
+        if (value.trimmed().isEmpty())
+            clear();
+        else
+            setAsFloat(StrToFloatDot(value.trimmed()));
+        return;
+    case 'L': {
+        const QString v = value.trimmed().toUpper();
+        if (v.isEmpty())
+            clear();
+        else if (v == u"T" || v == u"Y" || v == u"J" || v == u"TRUE")
+            setAsBoolean(true);
+        else if (v == u"F" || v == u"N" || v == u"FALSE")
+            setAsBoolean(false);
+        else
+            throw EConvertError(QStringLiteral("'%1' is geen logische waarde voor het veld %2").arg(value, FDef.name));
+        return;
+    }
+    default:
+        break;
+    }
+}
+
+void TDbfField::setAsInteger(qint64 value)
+{
+    if (FDef.type == 'C') {
+        put(FormatDbfText(QString::number(value), FDef.width));
+        return;
+    }
+    if (FDef.type != 'N')
+        throw EConvertError(QStringLiteral("Het veld %1 kan geen getal bevatten").arg(FDef.name));
+    QByteArray digits = QByteArray::number(value);
+    if (FDef.decimals > 0)
+        digits += '.' + QByteArray(FDef.decimals, '0');
+    if (digits.size() > FDef.width)
+        throw ERangeError(QStringLiteral("De waarde %1 past niet in het veld %2 (%3 posities)")
+                              .arg(value)
+                              .arg(FDef.name)
+                              .arg(FDef.width));
+    put(QByteArray(FDef.width - digits.size(), ' ') + digits);
+}
+
+void TDbfField::setAsFloat(double value)
+{
+    if (FDef.type == 'C') {
+        put(FormatDbfText(QString::number(value, 'g', 15), FDef.width));
+        return;
+    }
+    if (FDef.type != 'N')
+        throw EConvertError(QStringLiteral("Het veld %1 kan geen getal bevatten").arg(FDef.name));
+    const auto bytes = FormatDbfNumber(value, FDef.width, FDef.decimals);
+    if (!bytes)
+        throw ERangeError(QStringLiteral("De waarde %1 past niet in het veld %2 (%3 posities)")
+                              .arg(value, 0, 'g', 15)
+                              .arg(FDef.name)
+                              .arg(FDef.width));
+    put(*bytes);
+}
+
+void TDbfField::setAsBoolean(bool value)
+{
+    if (FDef.type != 'L')
+        throw EConvertError(QStringLiteral("Het veld %1 kan geen logische waarde bevatten").arg(FDef.name));
+    put(FormatDbfLogical(value));
+}
+
+TDbfFields::TDbfFields(const std::vector<DbfFieldDef> &layout, QByteArray *record)
+{
+    int offset = 1;  // after the deletion flag
+    for (const DbfFieldDef &def : layout) {
+        FFields.emplace_back(def, offset, record);
+        offset += def.width;
+    }
+}
+
+TDbfField &TDbfFields::Field(int index)
+{
+    if (index < 0 || index >= Count())
+        throw EDatabaseError(QStringLiteral("Veldnummer %1 bestaat niet").arg(index));
+    return FFields[size_t(index)];
+}
+
+TDbfField *TDbfFields::FindField(const QString &name)
+{
+    for (TDbfField &f : FFields) {
+        if (f.FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    }
+    for (TDbfField &f : FFields) {
+        if (f.FieldName().left(10).compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    }
+    return nullptr;
+}
+
+TDbfField &TDbfFields::FieldByName(const QString &name)
+{
+    if (TDbfField *f = FindField(name))
+        return *f;
+    throw EDatabaseError(QStringLiteral("Veld '%1' niet gevonden").arg(name));
+}
+
+// ---------------------------------------------------------------------------
+
+TmodExportDbf::TmodExportDbf(QObject *parent) : QObject(parent), FIo(std::make_unique<IoState>())
+{
+    setObjectName(QStringLiteral("modExportDbf"));
+}
+
+TmodExportDbf::~TmodExportDbf()
+{
+    DataModuleDestroy();
+}
+
+void TmodExportDbf::DataModuleDestroy()
+{
+    if (!IsOpen())
+        return;
+    try {
+        Close();
+    } catch (const Exception &e) {
+        MessageBox::error(e.message());
+    }
+}
+
+bool TmodExportDbf::IsOpen() const
+{
+    return FIo && FIo->handle != nullptr;
+}
+
+bool TmodExportDbf::CreateAndOpen(const QString &aFilename, TDoeltype aType)
+{
+    if (IsOpen())
+        Close();
+    FFilename = aFilename;
+    FLayout = DbfLayout(aType);
+    FRecordCount = 0;
+    FInserting = false;
+    FFailed = false;
+    *FIo = IoState{};
+
+    FFile = std::make_unique<AtomicFile>(aFilename);
+    bool ok = FFile->open(QStringLiteral(".dbf")) && FFile->closeHandle();
+    if (ok) {
+        const QByteArray temp = FFile->tempPath().toUtf8();
+        const QByteArray codePage = "LDID/" + QByteArray::number(DbfLanguageDriverWindows1252);
+        gOpening = FIo.get();
+        FIo->handle = DBFCreateLL(temp.constData(), codePage.constData(), hooks());
+        gOpening = nullptr;
+        ok = FIo->handle != nullptr;
+    }
+    if (ok) {
+        for (const DbfFieldDef &f : FLayout) {
+            const QByteArray name = f.storedName().toLatin1();
+            if (DBFAddNativeFieldType(FIo->handle, name.constData(), f.type, f.width, f.decimals) < 0) {
+                ok = false;
+                break;
+            }
+        }
+        const QDate today = QDate::currentDate();
+        DBFSetLastModifiedDate(FIo->handle, today.year() - 1900, today.month(), today.day());
+        ok = ok && !FIo->failed;
+    }
+    if (!ok) {
+        if (FIo->handle)
+            DBFClose(FIo->handle);
+        *FIo = IoState{};
+        FFile.reset();
+        FLayout.clear();
+        MessageBox::show(CannotCreate);
+        return false;
+    }
+    FRecord = QByteArray(DbfRecordLength(FLayout), ' ');
+    FFields = std::make_unique<TDbfFields>(FLayout, &FRecord);
+    return true;
+}
+
+void TmodExportDbf::Insert()
+{
+    if (!IsOpen())
+        throw EDatabaseError(QStringLiteral("Het uitvoerbestand is niet geopend: er kan geen record worden geschreven"));
+    if (FInserting && FRecord != QByteArray(FRecord.size(), ' '))
+        Post();
+    FRecord.fill(' ');
+    FInserting = true;
+}
+
+void TmodExportDbf::Post()
+{
+    if (!IsOpen())
+        throw EDatabaseError(QStringLiteral("Het uitvoerbestand is niet geopend: er kan geen record worden geschreven"));
+    if (!FInserting)
+        throw EDatabaseError(QStringLiteral("Er is geen nieuw record begonnen (Insert ontbreekt)"));
+    FRecord[0] = ' ';  // not deleted
+    const bool written = DBFWriteTuple(FIo->handle, FRecordCount, FRecord.data()) != 0;
+    if (!written || FIo->failed) {
+        const int errnum = FIo->errnum;
+        abandon();
+        throw EFileError(QStringLiteral("Fout bij het schrijven naar het uitvoerbestand \"%1\": %2.")
+                             .arg(FFilename, FileErrorReason(errnum)));
+    }
+    ++FRecordCount;
+    FInserting = false;
+    FRecord.fill(' ');
+}
+
+void TmodExportDbf::Close()
+{
+    if (!IsOpen())
+        return;
+    FInserting = false;
+    DBFClose(FIo->handle);
+    FIo->handle = nullptr;
+    FFields.reset();
+    const bool failed = FIo->failed;
+    const int errnum = FIo->errnum;
+    std::unique_ptr<AtomicFile> file = std::move(FFile);
+    if (failed) {
+        file->discard();
+        FFailed = true;
+        throw EFileError(QStringLiteral("Het uitvoerbestand \"%1\" kan niet worden voltooid: %2.")
+                             .arg(FFilename, FileErrorReason(errnum)));
+    }
+    if (!file->commit()) {
+        FFailed = true;
+        throw EFileError(QStringLiteral("Het uitvoerbestand \"%1\" kan niet worden voltooid: %2.")
+                             .arg(FFilename, file->errorReason()));
+    }
+}
+
+void TmodExportDbf::abandon()
+{
+    if (FIo->handle)
+        DBFClose(FIo->handle);
+    FIo->handle = nullptr;
+    FFields.reset();
+    FInserting = false;
+    FFailed = true;
+    if (FFile)
+        FFile->discard();
+    FFile.reset();
+}

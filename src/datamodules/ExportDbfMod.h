@@ -1,0 +1,143 @@
+#pragma once
+// TmodExportDbf writes the dBase III+ file "Hydrologische randvoorwaarden":
+// one record per plant community or target type. It knows the three file
+// layouts (DbfLayout in formats/DbfFormat.h) and nothing of the values; the
+// exporting view computes them and puts them into the fields.
+//
+// Use, for one file:
+//
+//   TmodExportDbf mod;
+//   if (!mod.CreateAndOpen(fileName, dtVoorgedefinieerd))
+//       return;                                  // the message has been shown
+//   for (...) {
+//       mod.Insert();                            // a new blank record
+//       mod.Fields()->FieldByName("TYPE").setAsString(code);
+//       mod.Fields()->FieldByName("GVG_A1").setAsFloat(x);   // or setAsInteger
+//       mod.Fields()->FieldByName("BUITENGR").setAsBoolean(true);
+//       mod.Post();                              // written in posting order
+//   }
+//   mod.Close();                                 // or let the destructor close
+//
+// The file: dBase III+ without memo, character data in Windows-1252 (the
+// Windows ANSI code page of Western Europe; no OEM translation; a character
+// the code page lacks becomes "?"), header language driver 0x03 (ANSI),
+// the date of the export in the header. Numbers stand right-aligned without
+// decimals: a float is rounded to the nearest integer, halves to the even
+// neighbour. A number too wide for its field (for example 10000 in a 4-wide
+// field) raises ERangeError and the field stays blank. Texts are cut to the
+// field width. Fields not set stay blank.
+//
+// The records are written into a temporary file beside the target; Close()
+// (or the destructor) puts it under its name, replacing an existing file of
+// that name. Until then an existing file stays as it was, and after a write
+// error (a full disk) no file of that name appears.
+
+#include "common/KorvelindFunctions.h"
+#include "formats/DbfFormat.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class AtomicFile;
+
+// One field of the current record. Setters convert the value to the field's
+// type; a value that the type cannot take raises EConvertError (or
+// ERangeError for a number that does not fit), and the field keeps its value.
+class TDbfField
+{
+public:
+    TDbfField(const DbfFieldDef &def, int offset, QByteArray *record);
+
+    QString FieldName() const { return FDef.name; }
+    char DataType() const { return FDef.type; }
+    int Size() const { return FDef.width; }
+
+    void setAsString(const QString &value);  // C: the text; N: a number in the text; L: T/F/Y/N
+    void setAsInteger(qint64 value);          // N and C
+    void setAsFloat(double value);            // N (rounded) and C
+    void setAsBoolean(bool value);            // L
+    void clear();                              // blank again
+
+    bool isNull() const;
+    // The bytes as they stand in the record.
+    QByteArray rawValue() const;
+
+private:
+    void put(const QByteArray &bytes);
+
+    DbfFieldDef FDef;
+    int FOffset;
+    QByteArray *FRecord;
+};
+
+// The fields of the open table, in file order, addressed by name.
+class TDbfFields
+{
+public:
+    TDbfFields(const std::vector<DbfFieldDef> &layout, QByteArray *record);
+
+    int Count() const { return int(FFields.size()); }
+    TDbfField &Field(int index);
+    // The field of that name (case-insensitive; the stored 10-character
+    // name works too). Raises EDatabaseError when there is none.
+    TDbfField &FieldByName(const QString &name);
+    TDbfField *FindField(const QString &name);
+
+private:
+    std::vector<TDbfField> FFields;
+};
+
+class TmodExportDbf : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TmodExportDbf(QObject *parent = nullptr);
+    // Closes the table if it is still open, so freeing the module completes
+    // the file (a failure to complete it is shown in a message box).
+    ~TmodExportDbf() override;
+
+    // Creates aFilename with the layout of aType and opens it for writing.
+    // When that fails it shows "Uitvoerbestand kan niet worden aangemaakt",
+    // leaves the table closed and returns false.
+    bool CreateAndOpen(const QString &aFilename, TDoeltype aType);
+
+    // Starts a new blank record at the end (a record still being filled is
+    // posted first).
+    void Insert();
+    // Writes the record started by Insert. Raises EFileError when it cannot
+    // be written; the file is then abandoned.
+    void Post();
+    // Completes the file under its name. A record not posted is dropped.
+    // Raises EFileError when the file cannot be completed.
+    void Close();
+
+    bool IsOpen() const;
+    // The fields of the current record; nullptr while the table is closed.
+    TDbfFields *Fields() const { return FFields.get(); }
+    // Records written so far.
+    int RecordCount() const { return FRecordCount; }
+
+private:
+    void DataModuleDestroy();
+    void abandon();
+
+    QString FFilename;
+    std::unique_ptr<AtomicFile> FFile;
+    std::vector<DbfFieldDef> FLayout;
+    QByteArray FRecord;
+    bool FInserting = false;
+    bool FFailed = false;
+    int FRecordCount = 0;
+    std::unique_ptr<TDbfFields> FFields;
+
+public:
+    // What the file-access hooks report about the open file.
+    struct IoState;
+
+private:
+    std::unique_ptr<IoState> FIo;
+};

@@ -1,0 +1,316 @@
+#include "Workbook.h"
+
+#include "common/Errors.h"
+#include "formats/TextWidths.h"
+#include "formats/XlsWriter.h"
+#include "formats/XlsxWriter.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double hueToChannel(double m1, double m2, double h)
+{
+    if (h < 0)
+        h += 1;
+    if (h > 1)
+        h -= 1;
+    if (h < 1.0 / 6)
+        return m1 + (m2 - m1) * h * 6;
+    if (h < 0.5)
+        return m2;
+    if (h < 2.0 / 3)
+        return m1 + (m2 - m1) * (2.0 / 3 - h) * 6;
+    return m1;
+}
+
+int toByte(double v)
+{
+    return std::clamp(int(std::lround(v * 255.0)), 0, 255);
+}
+
+} // namespace
+
+Rgb ApplyTint(Rgb color, double tint)
+{
+    if (tint == 0 || !std::isfinite(tint))
+        return color & 0xFFFFFF;
+    tint = std::clamp(tint, -1.0, 1.0);
+    const double r = ((color >> 16) & 0xFF) / 255.0;
+    const double g = ((color >> 8) & 0xFF) / 255.0;
+    const double b = (color & 0xFF) / 255.0;
+    const double mx = std::max({r, g, b});
+    const double mn = std::min({r, g, b});
+    double h = 0, s = 0;
+    double l = (mx + mn) / 2;
+    if (mx != mn) {
+        const double d = mx - mn;
+        s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
+        if (mx == r)
+            h = (g - b) / d + (g < b ? 6 : 0);
+        else if (mx == g)
+            h = (b - r) / d + 2;
+        else
+            h = (r - g) / d + 4;
+        h /= 6;
+    }
+    l = tint < 0 ? l * (1 + tint) : l * (1 - tint) + tint;
+    double nr, ng, nb;
+    if (s == 0) {
+        nr = ng = nb = l;
+    } else {
+        const double m2 = l <= 0.5 ? l * (1 + s) : l + s - l * s;
+        const double m1 = 2 * l - m2;
+        nr = hueToChannel(m1, m2, h + 1.0 / 3);
+        ng = hueToChannel(m1, m2, h);
+        nb = hueToChannel(m1, m2, h - 1.0 / 3);
+    }
+    return (Rgb(toByte(nr)) << 16) | (Rgb(toByte(ng)) << 8) | Rgb(toByte(nb));
+}
+
+std::optional<Rgb> CellFormat::shownFill() const
+{
+    if (!fillColor)
+        return std::nullopt;
+    return ApplyTint(*fillColor, fillTint);
+}
+
+QString ValidSheetName(const QString &name, int sheetIndex)
+{
+    QString result;
+    for (const QChar c : name) {
+        if (c == u':' || c == u'\\' || c == u'/' || c == u'?' || c == u'*' || c == u'[' || c == u']' ||
+            c.category() == QChar::Other_Control)
+            result.append(u'_');
+        else
+            result.append(c);
+    }
+    result = result.trimmed();
+    while (result.startsWith(u'\''))
+        result.remove(0, 1);
+    if (result.size() > 31)
+        result.truncate(31);
+    if (result.size() == 31 && result.at(30).isHighSurrogate())
+        result.chop(1);
+    while (result.endsWith(u'\''))
+        result.chop(1);
+    if (result.trimmed().isEmpty())
+        result = QStringLiteral("Blad%1").arg(sheetIndex + 1);
+    return result;
+}
+
+Workbook::Workbook(int sheetCount)
+{
+    FFormats.push_back(CellFormat{});
+    for (int i = 0; i < std::max(sheetCount, 1); ++i)
+        addSheet();
+}
+
+int Workbook::addSheet(const QString &name)
+{
+    FSheets.emplace_back();
+    const int index = int(FSheets.size()) - 1;
+    setSheetName(index, name);
+    return index;
+}
+
+void Workbook::setSheetName(int sheet, const QString &name)
+{
+    Sheet &s = sheetRef(sheet);
+    const QString base = ValidSheetName(name, sheet);
+    QString candidate = base;
+    for (int n = 2;; ++n) {
+        bool taken = false;
+        for (int i = 0; i < sheetCount(); ++i) {
+            if (i != sheet && FSheets[size_t(i)].name.compare(candidate, Qt::CaseInsensitive) == 0)
+                taken = true;
+        }
+        if (!taken)
+            break;
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        candidate = base.left(31 - suffix.size()) + suffix;
+    }
+    s.name = candidate;
+}
+
+QString Workbook::sheetName(int sheet) const
+{
+    return this->sheet(sheet).name;
+}
+
+int Workbook::addFormat(const CellFormat &format)
+{
+    const auto it = std::find(FFormats.begin(), FFormats.end(), format);
+    if (it != FFormats.end())
+        return int(it - FFormats.begin());
+    FFormats.push_back(format);
+    return int(FFormats.size()) - 1;
+}
+
+const CellFormat &Workbook::format(int index) const
+{
+    if (index < 0 || index >= formatCount())
+        throw EAssertionFailed::at(QStringLiteral("Celopmaak %1 bestaat niet").arg(index), __FILE__, __LINE__);
+    return FFormats[size_t(index)];
+}
+
+const Workbook::Sheet &Workbook::sheet(int index) const
+{
+    if (index < 0 || index >= sheetCount())
+        throw EAssertionFailed::at(QStringLiteral("Werkblad %1 bestaat niet").arg(index), __FILE__, __LINE__);
+    return FSheets[size_t(index)];
+}
+
+Workbook::Sheet &Workbook::sheetRef(int index)
+{
+    return const_cast<Sheet &>(static_cast<const Workbook *>(this)->sheet(index));
+}
+
+Workbook::Cell &Workbook::cellRef(int sheet, int row, int col)
+{
+    Sheet &s = sheetRef(sheet);
+    if (row < 0 || col < 0 || row >= (1 << 20) || col >= (1 << 14))
+        throw ERangeError(QStringLiteral("Cel (%1, %2) ligt buiten het werkblad").arg(row).arg(col));
+    if (size_t(row) >= s.rows.size())
+        s.rows.resize(size_t(row) + 1);
+    auto &cells = s.rows[size_t(row)];
+    if (size_t(col) >= cells.size())
+        cells.resize(size_t(col) + 1);
+    return cells[size_t(col)];
+}
+
+void Workbook::setCell(int sheet, int row, int col, const QString &text, int format)
+{
+    this->format(format);
+    Cell &c = cellRef(sheet, row, col);
+    c.text = text.size() > MaxTextLength ? text.left(MaxTextLength) : text;
+    c.format = format;
+    c.used = true;
+}
+
+void Workbook::setCellFormat(int sheet, int row, int col, int format)
+{
+    this->format(format);
+    Cell &c = cellRef(sheet, row, col);
+    c.format = format;
+    c.used = true;
+}
+
+bool Workbook::hasCell(int sheet, int row, int col) const
+{
+    const Sheet &s = this->sheet(sheet);
+    return row >= 0 && col >= 0 && size_t(row) < s.rows.size() && size_t(col) < s.rows[size_t(row)].size() &&
+           s.rows[size_t(row)][size_t(col)].used;
+}
+
+QString Workbook::cellText(int sheet, int row, int col) const
+{
+    return hasCell(sheet, row, col) ? this->sheet(sheet).rows[size_t(row)][size_t(col)].text : QString();
+}
+
+int Workbook::cellFormat(int sheet, int row, int col) const
+{
+    return hasCell(sheet, row, col) ? this->sheet(sheet).rows[size_t(row)][size_t(col)].format : 0;
+}
+
+int Workbook::rowCount(int sheet) const
+{
+    const Sheet &s = this->sheet(sheet);
+    for (int r = int(s.rows.size()) - 1; r >= 0; --r) {
+        for (const Cell &c : s.rows[size_t(r)]) {
+            if (c.used)
+                return r + 1;
+        }
+    }
+    return 0;
+}
+
+int Workbook::colCount(int sheet) const
+{
+    const Sheet &s = this->sheet(sheet);
+    int count = 0;
+    for (const auto &cells : s.rows) {
+        for (int c = int(cells.size()) - 1; c >= count; --c) {
+            if (cells[size_t(c)].used) {
+                count = c + 1;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+void Workbook::setColumnWidth(int sheet, int col, double width)
+{
+    Sheet &s = sheetRef(sheet);
+    if (col < 0 || col >= (1 << 14))
+        throw ERangeError(QStringLiteral("Kolom %1 ligt buiten het werkblad").arg(col));
+    if (size_t(col) >= s.widths.size())
+        s.widths.resize(size_t(col) + 1);
+    s.widths[size_t(col)] = std::isfinite(width) ? std::clamp(width, 0.0, 255.0) : 0.0;
+}
+
+std::optional<double> Workbook::columnWidth(int sheet, int col) const
+{
+    const Sheet &s = this->sheet(sheet);
+    if (col < 0 || size_t(col) >= s.widths.size())
+        return std::nullopt;
+    return s.widths[size_t(col)];
+}
+
+void Workbook::autofitColumns(int sheet, int firstCol, int lastCol, double factor)
+{
+    const Sheet &s = this->sheet(sheet);
+    for (int col = std::max(firstCol, 0); col <= lastCol; ++col) {
+        double widest = 0;
+        for (const auto &cells : s.rows) {
+            if (size_t(col) >= cells.size())
+                continue;
+            const Cell &c = cells[size_t(col)];
+            if (c.used && !c.text.isEmpty())
+                widest = std::max(widest, TextWidthPixels(c.text, format(c.format).bold));
+        }
+        if (widest > 0)
+            setColumnWidth(sheet, col, FittedColumnWidth(widest) * factor);
+    }
+}
+
+void Workbook::setActiveSheet(int sheet)
+{
+    this->sheet(sheet);
+    FActiveSheet = sheet;
+}
+
+std::optional<Workbook::FileFormat> Workbook::fileFormatFor(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("xls"))
+        return FileFormat::Xls;
+    if (suffix == QLatin1String("xlsx"))
+        return FileFormat::Xlsx;
+    return std::nullopt;
+}
+
+void Workbook::save(const QString &fileName) const
+{
+    const auto format = fileFormatFor(fileName);
+    if (!format) {
+        const QString suffix = QFileInfo(fileName).suffix();
+        throw EFileError(QStringLiteral("Het bestandstype %1 is onbekend: kies een bestandsnaam die eindigt op .xls "
+                                        "(Excel 97-2003) of .xlsx (Excel-werkmap).")
+                             .arg(suffix.isEmpty() ? QStringLiteral("zonder extensie")
+                                                   : QStringLiteral("\".%1\"").arg(suffix)));
+    }
+    save(fileName, *format);
+}
+
+void Workbook::save(const QString &fileName, FileFormat format) const
+{
+    if (format == FileFormat::Xls)
+        WriteXlsFile(*this, fileName);
+    else
+        WriteXlsxFile(*this, fileName);
+}
