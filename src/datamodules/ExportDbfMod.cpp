@@ -76,11 +76,17 @@ SAOffset hookWrite(void *p, SAOffset size, SAOffset nmemb, SAFile file)
 
 SAOffset hookSeek(SAFile file, SAOffset offset, int whence)
 {
+    // A seek writes out what is buffered, so it can meet a full disk too.
+    HookFile *h = hookFile(file);
+    errno = 0;
 #ifdef _WIN32
-    return SAOffset(_fseeki64(hookFile(file)->file, static_cast<__int64>(offset), whence));
+    const int r = _fseeki64(h->file, static_cast<__int64>(offset), whence);
 #else
-    return SAOffset(fseeko(hookFile(file)->file, static_cast<off_t>(offset), whence));
+    const int r = fseeko(h->file, static_cast<off_t>(offset), whence);
 #endif
+    if (r != 0 && h->state)
+        h->state->fail(errno);
+    return SAOffset(r);
 }
 
 SAOffset hookTell(SAFile file)

@@ -18,6 +18,9 @@ int Windows1252Byte(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return int(c);
+    // The five undefined bytes stand for the C1 controls of their numbers.
+    if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D)
+        return int(c);
     for (int i = 0; i < 32; ++i) {
         if (High[i] != 0 && High[i] == c)
             return 0x80 + i;

@@ -1,0 +1,354 @@
+// The dBase file "Hydrologische randvoorwaarden": layouts, values and
+// failures, read back with Debian's python3-dbfread.
+
+#include "TestSupport.h"
+#include "ScratchMount.h"
+
+#include "common/Errors.h"
+#include "datamodules/ExportDbfMod.h"
+#include "formats/DbfFormat.h"
+#include "formats/Windows1252.h"
+#include "widgets/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <limits>
+
+#include <unistd.h>
+
+namespace {
+
+const char *DumpDbf = R"(
+import json, sys
+from dbfread import DBF
+path = sys.argv[1]
+raw = open(path, 'rb').read()
+table = DBF(path, load=True)
+print(json.dumps({
+    'encoding': table.encoding,
+    'ldid': raw[29],
+    'fields': [[f.name, f.type, f.length, f.decimal_count] for f in table.fields],
+    'records': [dict(r) for r in table.records],
+    'raw': raw.hex(),
+}))
+)";
+
+QJsonObject readDbf(const QString &path)
+{
+    QString output;
+    const int rc = runPython(QString::fromUtf8(DumpDbf), {path}, output);
+    EXPECT_EQ(rc, 0) << output.toStdString();
+    return QJsonDocument::fromJson(output.toUtf8()).object();
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+class ExportDbfTest : public KorvelindTest
+{
+};
+
+} // namespace
+
+TEST(DbfFormat, NumbersRoundHalvesToEvenAndRefuseWhatDoesNotFit)
+{
+    struct Case
+    {
+        double value;
+        int width;
+        const char *expected;  // nullptr: refused
+    } cases[] = {
+        {37.5, 4, "  38"},   {36.5, 4, "  36"},   {-999, 4, "-999"}, {999, 4, " 999"},
+        {0, 4, "   0"},      {-0.4, 4, "   0"},   {12.49, 4, "  12"}, {-12.5, 4, " -12"},
+        {9999.4, 4, "9999"}, {9999.5, 4, nullptr}, {10000, 4, nullptr}, {-1000, 4, nullptr},
+        {3, 1, "3"},         {12, 1, nullptr},     {-1, 1, nullptr},
+        {std::numeric_limits<double>::quiet_NaN(), 4, nullptr},
+        {std::numeric_limits<double>::infinity(), 4, nullptr},
+    };
+    for (const Case &c : cases) {
+        const auto got = FormatDbfNumber(c.value, c.width, 0);
+        if (c.expected)
+            EXPECT_EQ(got.value_or("<refused>"), QByteArray(c.expected)) << c.value;
+        else
+            EXPECT_FALSE(got.has_value()) << c.value << " gave " << got->constData();
+    }
+    EXPECT_EQ(FormatDbfNumber(2.345, 6, 2).value_or(""), QByteArray("  2.35"));
+    EXPECT_EQ(FormatDbfNumber(-0.05, 6, 1).value_or(""), QByteArray("   0.0"));
+}
+
+TEST(DbfFormat, Windows1252KeepsItsCharactersAndMarksTheOthers)
+{
+    EXPECT_EQ(ToWindows1252(QStringLiteral("Drëntse €")), QByteArray("Dr\xEBntse \x80"));
+    // A combining diaeresis is composed first.
+    EXPECT_EQ(ToWindows1252(QStringLiteral("e\u0308")), QByteArray("\xEB"));
+    // Characters outside the code page: one "?" each, also beyond the BMP.
+    EXPECT_EQ(ToWindows1252(QStringLiteral("\u0142\u4E2D") + QString::fromUcs4(U"\U0001F33F") + QStringLiteral("x")),
+              QByteArray("???x"));
+    EXPECT_EQ(ToWindows1252(QStringLiteral("\u201Cquote\u201D \u2013 \u0160\u017E")),
+              QByteArray("\x93quote\x94 \x96 \x8A\x9E"));
+    const QString all = FromWindows1252([] {
+        QByteArray b;
+        for (int i = 0x20; i < 0x100; ++i)
+            b.append(char(i));
+        return b;
+    }());
+    EXPECT_EQ(FromWindows1252(ToWindows1252(all)), all);
+    EXPECT_EQ(FormatDbfText(QStringLiteral("ab"), 4), QByteArray("ab  "));
+    EXPECT_EQ(FormatDbfText(QStringLiteral("abcdef"), 4), QByteArray("abcd"));
+}
+
+TEST_F(ExportDbfTest, EachLayoutIsReadBackWithItsFieldsAndValues)
+{
+    struct Layout
+    {
+        TDoeltype type;
+        QStringList names;
+    };
+    const QStringList common = {"TYPE",      "OMSCHRIJF",  "GVG_A1",     "GVG_B1",     "GVG_B2",     "GVG_A2",
+                                "GLG_A1",    "GLG_B1",     "GLG_B2",     "GLG_A2",     "DSTRESS_A1", "DSTRESS_B1",
+                                "DSTRESS_B2", "DSTRESS_A2"};
+    const Layout layouts[] = {
+        {dtPlantengemeenschappen, common + QStringList{"KWELAFH", "OVERSTRAFH"}},
+        {dtVoorgedefinieerd, common + QStringList{"KWELAFH", "OVERSTRAFH", "BUITENGR"}},
+        {dtZelfSamengesteld, common + QStringList{"GLG_DST_A1", "GLG_DST_B1", "GLG_DST_B2", "GLG_DST_A2",
+                                                  "BODEMTYPE", "WEERSTATIO", "KWELAFH", "OVERSTRAFH", "BUITENGR"}},
+    };
+    const QString longName = QString(100, u'x') + QStringLiteral("Y");
+    for (const Layout &layout : layouts) {
+        const QString path = tempPath(QStringLiteral("layout%1.dbf").arg(int(layout.type)));
+        {
+            TmodExportDbf mod;
+            ASSERT_TRUE(mod.CreateAndOpen(path, layout.type));
+            ASSERT_NE(mod.Fields(), nullptr);
+            EXPECT_EQ(mod.Fields()->Count(), layout.names.size());
+
+            mod.Insert();
+            mod.Fields()->FieldByName("TYPE").setAsString(QStringLiteral("16AA01xyzQW"));  // 11 characters
+            mod.Fields()->FieldByName("OMSCHRIJF").setAsString(longName);
+            mod.Fields()->FieldByName("GVG_A1").setAsInteger(-999);
+            mod.Fields()->FieldByName("GVG_B1").setAsFloat(-999);
+            mod.Fields()->FieldByName("GVG_B2").setAsFloat(37.5);
+            mod.Fields()->FieldByName("GVG_A2").setAsInteger(999);
+            mod.Fields()->FieldByName("GLG_A1").setAsFloat(36.5);
+            mod.Fields()->FieldByName("GLG_B1").setAsInteger(0);
+            mod.Fields()->FieldByName("KWELAFH").setAsInteger(3);
+            mod.Fields()->FieldByName("OVERSTRAFH").setAsInteger(0);
+            if (layout.type != dtPlantengemeenschappen)
+                mod.Fields()->FieldByName("BUITENGR").setAsBoolean(true);
+            if (layout.type == dtZelfSamengesteld)
+                mod.Fields()->FieldByName("WEERSTATION").setAsString(QStringLiteral("Eelde"));
+            mod.Post();
+
+            mod.Insert();
+            mod.Fields()->FieldByName("TYPE").setAsString(QStringLiteral("N06.01"));
+            mod.Fields()->FieldByName("OMSCHRIJF").setAsString(QStringLiteral("Veenmosrietland – Drëntse € ø"));
+            if (layout.type != dtPlantengemeenschappen)
+                mod.Fields()->FieldByName("BUITENGR").setAsBoolean(false);
+            mod.Post();
+            mod.Close();
+            EXPECT_EQ(mod.Fields(), nullptr);
+        }
+        const QJsonObject dbf = readDbf(path);
+        EXPECT_EQ(dbf["ldid"].toInt(), 0x03);
+        EXPECT_EQ(dbf["encoding"].toString(), "cp1252");
+
+        const QJsonArray fields = dbf["fields"].toArray();
+        ASSERT_EQ(fields.size(), layout.names.size()) << int(layout.type);
+        for (int i = 0; i < fields.size(); ++i) {
+            const QJsonArray f = fields[i].toArray();
+            EXPECT_EQ(f[0].toString(), layout.names[i]);
+            const QString n = layout.names[i];
+            const QString type = n == "BUITENGR" ? "L" : (n == "TYPE" || n == "OMSCHRIJF" || n == "BODEMTYPE" || n == "WEERSTATIO") ? "C" : "N";
+            const int width = n == "TYPE" ? 10 : n == "OMSCHRIJF" || n == "BODEMTYPE" ? 100 : n == "WEERSTATIO" ? 20
+                              : n == "KWELAFH" || n == "OVERSTRAFH" || n == "BUITENGR" ? 1 : 4;
+            EXPECT_EQ(f[1].toString(), type) << n.toStdString();
+            EXPECT_EQ(f[2].toInt(), width) << n.toStdString();
+            EXPECT_EQ(f[3].toInt(), 0) << n.toStdString();
+        }
+
+        const QJsonArray records = dbf["records"].toArray();
+        ASSERT_EQ(records.size(), 2);
+        const QJsonObject first = records[0].toObject();
+        EXPECT_EQ(first["TYPE"].toString(), "16AA01xyzQ");
+        EXPECT_EQ(first["OMSCHRIJF"].toString(), QString(100, u'x'));
+        EXPECT_EQ(first["GVG_A1"].toInt(), -999);
+        EXPECT_EQ(first["GVG_B1"].toInt(), -999);
+        EXPECT_EQ(first["GVG_B2"].toInt(), 38);
+        EXPECT_EQ(first["GVG_A2"].toInt(), 999);
+        EXPECT_EQ(first["GLG_A1"].toInt(), 36);
+        EXPECT_EQ(first["GLG_B1"].toVariant(), QVariant(0));
+        EXPECT_TRUE(first["GLG_B2"].isNull());
+        EXPECT_TRUE(first["DSTRESS_A2"].isNull());
+        EXPECT_EQ(first["KWELAFH"].toInt(), 3);
+        EXPECT_EQ(first["OVERSTRAFH"].toVariant(), QVariant(0));
+        const QJsonObject second = records[1].toObject();
+        EXPECT_EQ(second["TYPE"].toString(), "N06.01");
+        EXPECT_EQ(second["OMSCHRIJF"].toString(), QStringLiteral("Veenmosrietland – Drëntse € ø"));
+        EXPECT_TRUE(second["GVG_A1"].isNull());
+        EXPECT_TRUE(second["KWELAFH"].isNull());
+        if (layout.type != dtPlantengemeenschappen) {
+            EXPECT_EQ(first["BUITENGR"].toVariant(), QVariant(true));
+            EXPECT_EQ(second["BUITENGR"].toVariant(), QVariant(false));
+        }
+        if (layout.type == dtZelfSamengesteld) {
+            EXPECT_EQ(first["WEERSTATIO"].toString(), "Eelde");
+            EXPECT_TRUE(second["BODEMTYPE"].isNull() || second["BODEMTYPE"].toString().isEmpty());
+        }
+        // The bytes themselves: ë and € in Windows-1252, the en dash too.
+        const QByteArray raw = QByteArray::fromHex(dbf["raw"].toString().toLatin1());
+        EXPECT_TRUE(raw.contains("Veenmosrietland \x96 Dr\xEBntse \x80 \xF8")) << "Windows-1252 bytes";
+        EXPECT_EQ(filesIn(tempPath()).filter(QStringLiteral(".tmp")), QStringList());
+    }
+}
+
+TEST_F(ExportDbfTest, AFieldThatCannotTakeAValueStaysBlankAndTheRecordIsStillWritten)
+{
+    const QString path = tempPath(QStringLiteral("waarden.dbf"));
+    {
+        TmodExportDbf mod;
+        ASSERT_TRUE(mod.CreateAndOpen(path, dtVoorgedefinieerd));
+        mod.Insert();
+        auto &fields = *mod.Fields();
+        EXPECT_THROW(fields.FieldByName("GVG_A1").setAsFloat(10000), ERangeError);
+        EXPECT_THROW(fields.FieldByName("GVG_B1").setAsInteger(-1000), ERangeError);
+        EXPECT_THROW(fields.FieldByName("KWELAFH").setAsInteger(10), ERangeError);
+        EXPECT_THROW(fields.FieldByName("GVG_B2").setAsFloat(std::nan("")), ERangeError);
+        EXPECT_THROW(fields.FieldByName("GVG_A2").setAsString(QStringLiteral("veel")), EConvertError);
+        EXPECT_THROW(fields.FieldByName("BUITENGR").setAsInteger(1), EConvertError);
+        EXPECT_THROW(fields.FieldByName("GEENVELD"), EDatabaseError);
+        fields.FieldByName("GLG_A1").setAsString(QStringLiteral(" 12.5"));
+        fields.FieldByName("TYPE").setAsInteger(42);
+        mod.Post();
+        // Freeing the module without Close completes the file.
+    }
+    const QJsonObject dbf = readDbf(path);
+    const QJsonArray records = dbf["records"].toArray();
+    ASSERT_EQ(records.size(), 1);
+    const QJsonObject r = records[0].toObject();
+    for (const char *blank : {"GVG_A1", "GVG_B1", "GVG_B2", "GVG_A2", "KWELAFH", "BUITENGR"})
+        EXPECT_TRUE(r[blank].isNull()) << blank;
+    EXPECT_EQ(r["GLG_A1"].toInt(), 12);
+    EXPECT_EQ(r["TYPE"].toString(), "42");
+}
+
+TEST_F(ExportDbfTest, RecordsStandInPostingOrderAndAnExistingFileIsReplacedWhenComplete)
+{
+    const QString path = tempPath(QStringLiteral("bestaand.dbf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("oude inhoud");
+    }
+    TmodExportDbf mod;
+    ASSERT_TRUE(mod.CreateAndOpen(path, dtPlantengemeenschappen));
+    for (int i = 0; i < 250; ++i) {
+        mod.Insert();
+        mod.Fields()->FieldByName("TYPE").setAsString(QStringLiteral("T%1").arg(i));
+        mod.Fields()->FieldByName("GVG_A1").setAsInteger(i);
+        mod.Post();
+    }
+    // Until the file is complete the old one stays.
+    QFile current(path);
+    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+    EXPECT_EQ(current.readAll(), QByteArray("oude inhoud"));
+    current.close();
+    mod.Insert();  // started but never posted: dropped
+    mod.Close();
+
+    const QJsonArray records = readDbf(path)["records"].toArray();
+    ASSERT_EQ(records.size(), 250);
+    for (int i = 0; i < 250; ++i) {
+        EXPECT_EQ(records[i].toObject()["TYPE"].toString(), QStringLiteral("T%1").arg(i));
+        EXPECT_EQ(records[i].toObject()["GVG_A1"].toInt(), i);
+    }
+    EXPECT_EQ(filesIn(tempPath()), QStringList{QStringLiteral("bestaand.dbf")});
+}
+
+TEST_F(ExportDbfTest, AFileThatCannotBeCreatedShowsTheMessageOnceAndWritesNothing)
+{
+    QDir().mkpath(tempPath(QStringLiteral("map.dbf")));
+    struct Case
+    {
+        const char *what;
+        QString path;
+    } cases[] = {
+        {"folder missing", tempPath(QStringLiteral("bestaat-niet/uit.dbf"))},
+        {"a folder of that name", tempPath(QStringLiteral("map.dbf"))},
+        {"empty name", QString()},
+    };
+    for (const Case &c : cases) {
+        MessageBox::clearRecord();
+        TmodExportDbf mod;
+        EXPECT_FALSE(mod.CreateAndOpen(c.path, dtVoorgedefinieerd)) << c.what;
+        EXPECT_EQ(MessageBox::shownTexts(), QStringList{QStringLiteral("Uitvoerbestand kan niet worden aangemaakt")})
+            << c.what;
+        EXPECT_FALSE(mod.IsOpen());
+        EXPECT_EQ(mod.Fields(), nullptr);
+        EXPECT_THROW(mod.Insert(), EDatabaseError);
+        EXPECT_THROW(mod.Post(), EDatabaseError);
+        mod.Close();
+    }
+    EXPECT_EQ(filesIn(tempPath()), QStringList());
+    EXPECT_EQ(MessageBox::shownTexts().size(), 1);
+}
+
+TEST_F(ExportDbfTest, AReadOnlyFileIsNotTouched)
+{
+    const QString folder = tempPath(QStringLiteral("alleenlezen"));
+    QString whyNot;
+    std::unique_ptr<ScratchMount> mount = ScratchMount::create(folder, 256, whyNot);
+    const QString path = QDir(folder).filePath(QStringLiteral("uit.dbf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("oud");
+    }
+    if (mount) {
+        ASSERT_TRUE(mount->remountReadOnly());
+    } else {
+        // Without a mount only a user other than root meets the file's mode.
+        if (geteuid() == 0)
+            GTEST_SKIP() << whyNot.toStdString();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
+    }
+    TmodExportDbf mod;
+    EXPECT_FALSE(mod.CreateAndOpen(path, dtPlantengemeenschappen));
+    EXPECT_EQ(MessageBox::shownTexts(), QStringList{QStringLiteral("Uitvoerbestand kan niet worden aangemaakt")});
+    QFile current(path);
+    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+    EXPECT_EQ(current.readAll(), QByteArray("oud"));
+}
+
+TEST_F(ExportDbfTest, AFullDiskEndsTheExportWithAnErrorAndLeavesNoFile)
+{
+    const QString folder = tempPath(QStringLiteral("vol"));
+    QString whyNot;
+    std::unique_ptr<ScratchMount> mount = ScratchMount::create(folder, 64, whyNot);
+    if (!mount)
+        GTEST_SKIP() << whyNot.toStdString();
+    const QString path = QDir(folder).filePath(QStringLiteral("uit.dbf"));
+    TmodExportDbf mod;
+    ASSERT_TRUE(mod.CreateAndOpen(path, dtZelfSamengesteld));
+    bool failed = false;
+    try {
+        for (int i = 0; i < 2000; ++i) {  // about 600 kB, far more than the disk holds
+            mod.Insert();
+            mod.Fields()->FieldByName("OMSCHRIJF").setAsString(QString(100, u'x'));
+            mod.Post();
+        }
+        mod.Close();
+    } catch (const EFileError &e) {
+        failed = true;
+        EXPECT_TRUE(e.message().contains(QStringLiteral("niet genoeg ruimte"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(mod.IsOpen());
+    EXPECT_EQ(filesIn(folder), QStringList());
+}
