@@ -1,0 +1,508 @@
+// The Excel workbook "Abiotische randvoorwaarden" in both formats, read back
+// with Debian's python3-xlrd (.xls, with formatting) and python3-openpyxl
+// (.xlsx); the compound file container read back with xlrd's reader.
+
+#include "TestSupport.h"
+#include "ScratchMount.h"
+
+#include "common/Errors.h"
+#include "common/ExportFormats.h"
+#include "datamodules/ExportXlsMod.h"
+#include "formats/CompoundFile.h"
+#include "formats/TextWidths.h"
+#include "formats/Workbook.h"
+#include "formats/XlsWriter.h"
+#include "widgets/MessageBox.h"
+#include "widgets/StringGrid.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <unistd.h>
+
+namespace {
+
+// Dumps a workbook (.xls through xlrd, .xlsx through openpyxl) in one shape:
+// per sheet its name, widths (stored width in characters), whether it is the
+// active sheet, and per cell its value, kind, bold, alignment, fill and font colour.
+const char *DumpWorkbook = R"(
+import json, sys
+path = sys.argv[1]
+out = {'sheets': []}
+def hexrgb(t):
+    return None if t is None else '%02X%02X%02X' % t
+if path.lower().endswith('.xls'):
+    import xlrd
+    book = xlrd.open_workbook(path, formatting_info=True)
+    names = {0: 'general', 1: 'left', 2: 'center', 3: 'right'}
+    for sh in book.sheets():
+        cells = []
+        for r in range(sh.nrows):
+            for c in range(sh.ncols):
+                cell = sh.cell(r, c)
+                if cell.ctype == xlrd.XL_CELL_EMPTY:
+                    continue
+                xf = book.xf_list[cell.xf_index]
+                font = book.font_list[xf.font_index]
+                bg = xf.background
+                fill = hexrgb(book.colour_map.get(bg.pattern_colour_index)) if bg.fill_pattern == 1 else None
+                color = hexrgb(book.colour_map.get(font.colour_index))
+                cells.append({'r': r, 'c': c, 'value': cell.value,
+                              'kind': {xlrd.XL_CELL_TEXT: 'text', xlrd.XL_CELL_BLANK: 'blank'}.get(cell.ctype, str(cell.ctype)),
+                              'bold': font.weight >= 700, 'align': names.get(xf.alignment.hor_align, '?'),
+                              'fill': fill, 'color': color, 'font': '%s %d' % (font.name, font.height // 20)})
+        widths = {str(c): info.width / 256.0 for c, info in sh.colinfo_map.items()}
+        out['sheets'].append({'name': sh.name, 'cells': cells, 'widths': widths,
+                              'active': bool(sh.sheet_selected and sh.sheet_visible)})
+else:
+    import openpyxl
+    from openpyxl.utils import column_index_from_string
+    wb = openpyxl.load_workbook(path)
+    for ws in wb.worksheets:
+        cells = []
+        for row in ws.iter_rows():
+            for cell in row:
+                if cell.value is None and not cell.has_style:
+                    continue
+                fill = cell.fill.fgColor.rgb[-6:] if cell.fill.fill_type == 'solid' else None
+                color = cell.font.color.rgb[-6:] if cell.font.color is not None and isinstance(cell.font.color.rgb, str) else None
+                cells.append({'r': cell.row - 1, 'c': cell.column - 1, 'value': '' if cell.value is None else cell.value,
+                              'kind': 'text' if cell.data_type == 's' else ('blank' if cell.value is None else cell.data_type),
+                              'bold': bool(cell.font.b), 'align': cell.alignment.horizontal or 'general',
+                              'fill': fill, 'color': color, 'font': '%s %d' % (cell.font.name, cell.font.sz)})
+        widths = {str(column_index_from_string(k) - 1): d.width for k, d in ws.column_dimensions.items() if d.customWidth}
+        out['sheets'].append({'name': ws.title, 'cells': cells, 'widths': widths, 'active': wb.active == ws})
+print(json.dumps(out))
+)";
+
+QJsonObject readWorkbook(const QString &path)
+{
+    QString output;
+    const int rc = runPython(QString::fromUtf8(DumpWorkbook), {path}, output);
+    EXPECT_EQ(rc, 0) << output.toStdString();
+    return QJsonDocument::fromJson(output.toUtf8()).object();
+}
+
+QJsonObject cellAt(const QJsonObject &sheet, int row, int col)
+{
+    for (const QJsonValue v : sheet["cells"].toArray()) {
+        const QJsonObject c = v.toObject();
+        if (c["r"].toInt() == row && c["c"].toInt() == col)
+            return c;
+    }
+    return {};
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+const QStringList Factors = {"Zuurgraad", "Voedselrijkdom", "Vocht", "Zoutgehalte", "Overstromingstolerantie",
+                             "Herkomst water"};
+
+// A stand-in for the plant-community view: an overview grid refilled by the
+// factor tab bar's change handler, as the view does it.
+class OverviewView : public QWidget
+{
+public:
+    explicit OverviewView(int extraRows = 0) : FExtraRows(extraRows)
+    {
+        auto *layout = new QVBoxLayout(this);
+        Tabs = new QTabBar(this);
+        Tabs->setObjectName(QStringLiteral("TabControlParameters"));
+        for (const QString &f : Factors)
+            Tabs->addTab(f);
+        Grid = new StringGrid(this);
+        Grid->setObjectName(QStringLiteral("GridOverzicht"));
+        layout->addWidget(Tabs);
+        layout->addWidget(Grid);
+        QObject::connect(Tabs, &QTabBar::currentChanged, this, [this](int k) { fill(k); });
+        fill(0);
+    }
+
+    // Factor k: a header row with the class captions (leading blank), rows
+    // with code, name and the ratings.
+    void fill(int k)
+    {
+        ++Refills;
+        const QStringList ratings = {"2", "1", "2a", "2b", "1a", "", "x", "12", "0.95"};
+        Grid->setColCount(2 + 6);
+        Grid->setRowCount(4 + FExtraRows);
+        Grid->clearCells();
+        Grid->setCell(0, 0, QStringLiteral("Code"));
+        Grid->setCell(1, 0, QStringLiteral("Plantengemeenschap"));
+        for (int c = 2; c < 8; ++c)
+            Grid->setCell(c, 0, QStringLiteral(" %1 klasse %2").arg(Factors[k].left(4)).arg(c - 1));
+        Grid->setCell(0, 1, QStringLiteral("16AA01"));
+        Grid->setCell(1, 1, QStringLiteral("Kalkmoerasvarens-associatie (%1)").arg(Factors[k]));
+        Grid->setCell(0, 2, QStringLiteral("1234567890"));
+        Grid->setCell(1, 2, QStringLiteral("Wolfspoot–ë€"));
+        Grid->setCell(0, 3, QStringLiteral("2"));
+        for (int c = 2; c < 8; ++c) {
+            Grid->setCell(c, 1, ratings[(c - 2 + k) % ratings.size()]);
+            Grid->setCell(c, 2, ratings[(c + 2 + k) % ratings.size()]);
+        }
+        Grid->setCell(2, 3, QStringLiteral("2"));
+        Grid->setCell(3, 3, QStringLiteral("1"));
+        Grid->setCell(4, 3, QStringLiteral("1a"));
+        Grid->setCell(5, 3, QStringLiteral("2a"));
+        Grid->setCell(6, 3, QStringLiteral("2b"));
+        Grid->setCell(7, 3, QString());
+        for (int r = 4; r < 4 + FExtraRows; ++r) {
+            Grid->setCell(0, r, QStringLiteral("%1AB%2").arg(r % 90 + 10).arg(r));
+            Grid->setCell(1, r, QStringLiteral("Gemeenschap nummer %1 met een lange naam").arg(r));
+            for (int c = 2; c < 8; ++c)
+                Grid->setCell(c, r, ratings[(r + c) % ratings.size()]);
+        }
+    }
+
+    QTabBar *Tabs;
+    StringGrid *Grid;
+    int Refills = 0;
+
+private:
+    int FExtraRows;
+};
+
+class ExportXlsTest : public KorvelindTest
+{
+};
+
+} // namespace
+
+TEST(WorkbookFormats, TintAndTheAbioticCellFormats)
+{
+    EXPECT_EQ(ApplyTint(0xFFB591, 0.5), Rgb(0xFFDAC8));
+    EXPECT_EQ(ApplyTint(0xFFB591, 0), Rgb(0xFFB591));
+    EXPECT_EQ(ApplyTint(0x808080, 1.0), Rgb(0xFFFFFF));
+    EXPECT_EQ(ApplyTint(0x808080, -1.0), Rgb(0x000000));
+    EXPECT_EQ(ApplyTint(0x4080C0, -0.5), Rgb(0x204060));
+
+    struct Case
+    {
+        int col, row;
+        const char *text;
+        bool bold, grey;
+        std::optional<Rgb> fill;
+    } cases[] = {
+        {0, 0, " type", true, false, std::nullopt},    {3, 0, "2", true, false, std::nullopt},
+        {0, 1, "16AA01", false, false, std::nullopt},  {1, 1, "Naam", false, false, std::nullopt},
+        {2, 1, "2", false, true, 0xFF8040},            {2, 1, "1", false, true, 0xFFDAC8},
+        {5, 4, "1a", false, true, 0xFFDAC8},           {5, 4, "12", false, true, 0xFFDAC8},
+        {5, 4, "2a", false, true, 0xFFB591},           {5, 4, "2b", false, true, 0xFFB591},
+        {5, 4, "", false, true, std::nullopt},         {5, 4, "x", false, true, std::nullopt},
+        {5, 4, "0.95", false, true, std::nullopt},     {1, 2, "2a", false, false, 0xFFB591},
+    };
+    for (const Case &c : cases) {
+        const CellFormat f = AbioticCellFormat(c.col, c.row, QString::fromUtf8(c.text));
+        EXPECT_EQ(f.bold, c.bold) << c.text;
+        EXPECT_EQ(f.fontColor.has_value(), c.grey) << c.text;
+        EXPECT_EQ(f.align, c.grey ? HAlign::Center : HAlign::General) << c.text;
+        EXPECT_EQ(f.shownFill(), c.fill) << c.text;
+    }
+}
+
+TEST(WorkbookFormats, TextWidthsInDigitUnits)
+{
+    EXPECT_EQ(TextWidthPixels(QStringLiteral("0123456789"), false), 70.0);
+    EXPECT_GT(TextWidthPixels(QStringLiteral("Zuurgraad"), true), TextWidthPixels(QStringLiteral("Zuurgraad"), false));
+    EXPECT_GT(TextWidthPixels(QStringLiteral("WWW"), false), TextWidthPixels(QStringLiteral("iii"), false) * 3);
+    EXPECT_EQ(TextWidthPixels(QStringLiteral("kort\nlangere regel"), false),
+              TextWidthPixels(QStringLiteral("langere regel"), false));
+    EXPECT_EQ(ColumnWidth256(8.43), 2340);  // the default column: 64 pixels
+    EXPECT_EQ(ColumnWidth256(12.0), 3254);  // 84 + 5 pixels
+    EXPECT_EQ(ColumnWidth256(0), 0);
+    EXPECT_EQ(ColumnWidth256(1000), ColumnWidth256(255));
+}
+
+TEST(WorkbookFormats, SheetNamesAreMadeValidAndUnique)
+{
+    Workbook book(3);
+    book.setSheetName(0, QStringLiteral("Vocht: [a/b]?*"));
+    book.setSheetName(1, QStringLiteral("vocht: [a/b]?*"));
+    book.setSheetName(2, QString(40, u'x'));
+    EXPECT_EQ(book.sheetName(0), QStringLiteral("Vocht_ _a_b___"));
+    EXPECT_EQ(book.sheetName(1), QStringLiteral("vocht_ _a_b___ (2)"));
+    EXPECT_EQ(book.sheetName(2), QString(31, u'x'));
+    EXPECT_EQ(ValidSheetName(QStringLiteral("'"), 4), QStringLiteral("Blad5"));
+}
+
+TEST(XlsPaletteTest, ExactColoursTakeEntriesFromTheEndAndDefaultsKeepTheirIndex)
+{
+    XlsPalette palette;
+    EXPECT_EQ(palette.indexFor(0xFF0000), 10);
+    EXPECT_TRUE(palette.isDefault());
+    EXPECT_EQ(palette.indexFor(0xFF8040), 63);
+    EXPECT_EQ(palette.indexFor(0xFFDAC8), 62);
+    EXPECT_EQ(palette.indexFor(0xFF8040), 63);
+    EXPECT_EQ(palette.colors()[55], Rgb(0xFF8040));
+    for (Rgb c = 0x010101; c < 0x010101 * 60; c += 0x010101)
+        palette.indexFor(c);
+    // Full: the nearest colour stands in.
+    const int index = palette.indexFor(0xFE8141);
+    EXPECT_EQ(palette.colors()[size_t(index - 8)], Rgb(0xFF8040));
+}
+
+TEST_F(ExportXlsTest, CompoundFileStreamsAreReadBackByAnIndependentReader)
+{
+    QByteArray big(8 * 1024 * 1024 + 1234, '\0');  // needs more FAT sectors than the header lists
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char((i * 7919) >> 3);
+    const QByteArray small = QByteArray("kleine stroom ").repeated(20);
+    const QByteArray file = BuildCompoundFile({{QStringLiteral("Workbook"), big},
+                                               {QStringLiteral("Klein"), small},
+                                               {QStringLiteral("\x05SummaryInformation"), QByteArray(300, 'S')},
+                                               {QStringLiteral("Leeg"), QByteArray()}});
+    const QString path = tempPath(QStringLiteral("container.bin"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    QString output;
+    const int rc = runPython(QStringLiteral(R"(
+import hashlib, io, sys
+from xlrd.compdoc import CompDoc
+log = io.StringIO()
+doc = CompDoc(open(sys.argv[1], 'rb').read(), logfile=log)
+for name in ['Workbook', 'Klein', '\x05SummaryInformation']:
+    print(name.strip('\x05'), hashlib.sha1(doc.get_named_stream(name)).hexdigest())
+print('log', repr(log.getvalue()))
+)"),
+                             {path}, output);
+    ASSERT_EQ(rc, 0) << output.toStdString();
+    auto sha = [](const QByteArray &b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha1).toHex(); };
+    EXPECT_TRUE(output.contains(QStringLiteral("Workbook ") + sha(big))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Klein ") + sha(small))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("SummaryInformation ") + sha(QByteArray(300, 'S'))));
+    EXPECT_TRUE(output.contains(QStringLiteral("log ''"))) << "the reader complained: " << output.toStdString();
+}
+
+TEST_F(ExportXlsTest, LongAndManyStringsSurviveTheSharedStringTable)
+{
+    // Strings across record boundaries, 8-bit and 16-bit, and enough of them
+    // to fill several Continue records.
+    Workbook book(1);
+    QStringList texts;
+    QRandomGenerator random(42);
+    for (int i = 0; i < 3000; ++i) {
+        QString s = QStringLiteral("tekst %1 ").arg(i) + QString(int(random.bounded(60)), QChar(u'a' + i % 26));
+        if (i % 7 == 0)
+            s += QStringLiteral(" €ł中");
+        texts << s;
+    }
+    texts << QString(9000, u'L') << (QString(8500, u'x') + QStringLiteral("€")) << QStringLiteral(" spatie vooraan");
+    for (int i = 0; i < texts.size(); ++i)
+        book.setCell(0, i, i % 3, texts[i]);
+    const QString path = tempPath(QStringLiteral("strings.xls"));
+    book.save(path);
+    QString output;
+    const int rc = runPython(QStringLiteral(R"(
+import json, sys, xlrd
+sh = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+print(json.dumps([sh.cell_value(r, r % 3) for r in range(sh.nrows)]))
+)"),
+                             {path}, output);
+    ASSERT_EQ(rc, 0) << output.left(2000).toStdString();
+    const QJsonArray read = QJsonDocument::fromJson(output.toUtf8()).array();
+    ASSERT_EQ(read.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        ASSERT_EQ(read[i].toString(), texts[i]) << "row " << i;
+}
+
+TEST_F(ExportXlsTest, BothFormatsHoldTheFiveFactorSheetsWithTheirFormats)
+{
+    for (const char *extension : {"xls", "xlsx", "XLS"}) {
+        SCOPED_TRACE(extension);
+        OverviewView view;
+        view.Tabs->setCurrentIndex(2);
+        const QString path = tempPath(QStringLiteral("abiotisch.%1").arg(QLatin1String(extension)));
+        TmodExportXls mod;
+        mod.Export(path, view.Grid, view.Tabs);
+        EXPECT_EQ(MessageBox::shownTexts(), QStringList());
+        EXPECT_EQ(view.Tabs->currentIndex(), 0);
+        EXPECT_EQ(view.Grid->cell(1, 1), QStringLiteral("Kalkmoerasvarens-associatie (Zuurgraad)"));
+
+        // The right container: a compound file or a zip archive.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray magic = f.read(4);
+        EXPECT_EQ(magic, QLatin1String(extension).compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0
+                             ? QByteArray("PK\x03\x04")
+                             : QByteArray("\xD0\xCF\x11\xE0"));
+
+        const QJsonArray sheets = readWorkbook(path)["sheets"].toArray();
+        ASSERT_EQ(sheets.size(), 5);
+        for (int k = 0; k < 5; ++k) {
+            const QJsonObject sheet = sheets[k].toObject();
+            EXPECT_EQ(sheet["name"].toString(), Factors[k]);
+            EXPECT_EQ(sheet["active"].toBool(), k == 0) << k;
+
+            // Texts as text, each sheet with its own factor's grid.
+            const QJsonObject header = cellAt(sheet, 0, 2);
+            EXPECT_EQ(header["value"].toString(), QStringLiteral(" %1 klasse 1").arg(Factors[k].left(4)));
+            EXPECT_EQ(header["kind"].toString(), "text");
+            EXPECT_TRUE(header["bold"].toBool());
+            EXPECT_EQ(header["align"].toString(), "general");
+            EXPECT_TRUE(header["fill"].isNull());
+            EXPECT_EQ(header["font"].toString(), "Arial 10");
+            EXPECT_EQ(cellAt(sheet, 1, 1)["value"].toString(),
+                      QStringLiteral("Kalkmoerasvarens-associatie (%1)").arg(Factors[k]));
+            EXPECT_EQ(cellAt(sheet, 2, 1)["value"].toString(), QStringLiteral("Wolfspoot–ë€"));
+
+            const QJsonObject code = cellAt(sheet, 3, 0);  // "2" in column A: filled, not grey
+            EXPECT_EQ(code["value"].toString(), "2");
+            EXPECT_EQ(code["kind"].toString(), "text");
+            EXPECT_FALSE(code["bold"].toBool());
+            EXPECT_TRUE(code["color"].isNull());
+            EXPECT_EQ(code["fill"].toString(), "FF8040");
+
+            struct Expect
+            {
+                int col;
+                const char *text;
+                const char *fill;
+            } row3[] = {{2, "2", "FF8040"}, {3, "1", "FFDAC8"}, {4, "1a", "FFDAC8"},
+                        {5, "2a", "FFB591"}, {6, "2b", "FFB591"}, {7, "", nullptr}};
+            for (const Expect &e : row3) {
+                const QJsonObject c = cellAt(sheet, 3, e.col);
+                EXPECT_EQ(c["value"].toString(), QString::fromUtf8(e.text)) << e.col;
+                EXPECT_EQ(c["kind"].toString(), *e.text ? "text" : "blank") << e.col;
+                EXPECT_EQ(c["color"].toString(), "D2D2D2") << e.col;
+                EXPECT_EQ(c["align"].toString(), "center") << e.col;
+                EXPECT_FALSE(c["bold"].toBool());
+                if (e.fill)
+                    EXPECT_EQ(c["fill"].toString(), e.fill) << e.col;
+                else
+                    EXPECT_TRUE(c["fill"].isNull()) << e.col;
+            }
+            // Other texts of other lengths have no fill.
+            for (int c = 2; c < 8; ++c) {
+                const QJsonObject cell = cellAt(sheet, 1, c);
+                const QString v = cell["value"].toString();
+                if (v == "x" || v == "0.95" || v.isEmpty()) {
+                    EXPECT_TRUE(cell["fill"].isNull()) << v.toStdString();
+                }
+                if (v == "12") {
+                    EXPECT_EQ(cell["fill"].toString(), "FFDAC8");
+                }
+            }
+
+            // Columns A to E fitted and widened by 1.2; the others keep the default.
+            const QJsonObject widths = sheet["widths"].toObject();
+            EXPECT_EQ(QStringList(widths.keys()), QStringList({"0", "1", "2", "3", "4"}));
+            // Column A: "1234567890" is its widest text, 70 pixels; 84 after
+            // widening, plus the padding of 5: 89 / 7 digit widths.
+            EXPECT_NEAR(widths["0"].toDouble(), 3254 / 256.0, 1 / 256.0);
+            EXPECT_GT(widths["1"].toDouble(), 30);  // the long names
+            EXPECT_GT(widths["2"].toDouble(), widths["0"].toDouble() - 2);
+        }
+    }
+}
+
+TEST_F(ExportXlsTest, AFailedSaveShowsTheMessageLeavesNoFileAndReturnsToTheFirstTab)
+{
+    QDir().mkpath(tempPath(QStringLiteral("uit/map.xls")));
+    struct Case
+    {
+        const char *what;
+        QString path;
+        const char *reason;
+    } cases[] = {
+        {"folder missing (xls)", tempPath(QStringLiteral("bestaat-niet/uit.xls")), "de map bestaat niet"},
+        {"folder missing (xlsx)", tempPath(QStringLiteral("bestaat-niet/uit.xlsx")), "de map bestaat niet"},
+        {"another extension", tempPath(QStringLiteral("uit/uit.csv")), "\".csv\" is onbekend"},
+        {"no extension", tempPath(QStringLiteral("uit/uit")), "zonder extensie"},
+        {"a folder of that name", tempPath(QStringLiteral("uit/map.xls")), "map met deze naam"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageBox::clearRecord();
+        OverviewView view;
+        TmodExportXls mod;
+        mod.Export(c.path, view.Grid, view.Tabs);
+        const QStringList shown = MessageBox::shownTexts();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Fout opgetreden tijdens export naar Excelbestand.\n")))
+            << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(QString::fromUtf8(c.reason))) << shown[0].toStdString();
+        EXPECT_EQ(view.Tabs->currentIndex(), 0);
+    }
+    EXPECT_EQ(filesIn(tempPath(QStringLiteral("uit"))), QStringList());
+    EXPECT_EQ(filesIn(tempPath()), QStringList());
+}
+
+TEST_F(ExportXlsTest, AReadOnlyFileAndAFullDiskAreReportedAndLeaveNoNewFile)
+{
+    for (const char *extension : {"xls", "xlsx"}) {
+        SCOPED_TRACE(extension);
+        QString whyNot;
+        const QString readOnly = tempPath(QStringLiteral("ro-%1").arg(QLatin1String(extension)));
+        std::unique_ptr<ScratchMount> ro = ScratchMount::create(readOnly, 256, whyNot);
+        const QString full = tempPath(QStringLiteral("vol-%1").arg(QLatin1String(extension)));
+        std::unique_ptr<ScratchMount> small = ro ? ScratchMount::create(full, 8, whyNot) : nullptr;
+        if (!small)
+            GTEST_SKIP() << whyNot.toStdString();
+
+        const QString existing = QDir(readOnly).filePath(QStringLiteral("uit.%1").arg(QLatin1String(extension)));
+        {
+            QFile old(existing);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("oud");
+        }
+        ASSERT_TRUE(ro->remountReadOnly());
+
+        struct Case
+        {
+            QString path;
+            const char *reason;
+        } cases[] = {
+            {existing, "alleen-lezen"},
+            {QDir(full).filePath(QStringLiteral("uit.%1").arg(QLatin1String(extension))), "niet genoeg ruimte"},
+        };
+        for (const Case &c : cases) {
+            MessageBox::clearRecord();
+            OverviewView view(400);
+            TmodExportXls mod;
+            mod.Export(c.path, view.Grid, view.Tabs);
+            const QStringList shown = MessageBox::shownTexts();
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Fout opgetreden tijdens export naar Excelbestand.\n")));
+            EXPECT_TRUE(shown[0].contains(QString::fromUtf8(c.reason))) << shown[0].toStdString();
+            EXPECT_EQ(view.Tabs->currentIndex(), 0);
+        }
+        QFile old(existing);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("oud"));
+        EXPECT_EQ(filesIn(full), QStringList());
+    }
+}
+
+TEST_F(ExportXlsTest, AnExistingWorkbookIsReplacedAndTheFactorTabsDriveTheGrid)
+{
+    const QString path = tempPath(QStringLiteral("abiotisch.xls"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("geen werkmap");
+    }
+    OverviewView view;
+    view.Refills = 0;
+    TmodExportXls mod;
+    mod.Export(path, view.Grid, view.Tabs);
+    // Tabs 1 to 4 were chosen and then tab 0 again; tab 0 was already shown.
+    EXPECT_EQ(view.Refills, 5);
+    const QJsonArray sheets = readWorkbook(path)["sheets"].toArray();
+    ASSERT_EQ(sheets.size(), 5);
+    EXPECT_EQ(cellAt(sheets[4].toObject(), 1, 1)["value"].toString(),
+              QStringLiteral("Kalkmoerasvarens-associatie (Overstromingstolerantie)"));
+    EXPECT_EQ(filesIn(tempPath()), QStringList{QStringLiteral("abiotisch.xls")});
+}
