@@ -1,12 +1,17 @@
 #include "MainForm.h"
 
 #include "Frames/NatuurdoeltypenSamenstellenFrame.h"
+#include "Frames/PdfViewFrame.h"
+#include "PdfViewForm.h"
+#include "SplashformEx.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "datamodules/DbAccessmod.h"
+#include "update/WebUpdate.h"
 #include "widgets/ErrorReporter.h"
 #include "widgets/GroupBar.h"
 #include "widgets/ImageList.h"
+#include "widgets/MessageBox.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -16,6 +21,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -214,9 +220,7 @@ void TformMain::CreateActions()
     //
     actAchtergrondinformatie->setEnabled(false);
     //
-    actVerantwoording->setEnabled(false);
     //
-    actHandleiding->setEnabled(false);
 }
 
 void TformMain::CreateLayout()
@@ -463,20 +467,93 @@ void TformMain::ShowAchtergrondinformatie()
 
 void TformMain::ShowVerantwoording()
 {
+    // The viewer needs its window before it loads.
+    auto *frame = new TframePdfView(nullptr);
+    ShowFrame(frame);
+    frame->View(FApplicationPath + QStringLiteral("Verantwoording.pdf"));
 }
 
 void TformMain::ShowHandleiding()
 {
+    if (FHandleiding) {
+        FHandleiding->show();
+        FHandleiding->raise();
+        FHandleiding->activateWindow();
+        return;
+    }
+    auto *form = new TFormPdfView(this);
+    FHandleiding = form;
+    form->View(FApplicationPath + QStringLiteral("HandleidingKorvelind3.pdf"));
+    form->show();
 }
 
 void TformMain::ShowSplash()
 {
+    auto *splash = new TformSplash(nullptr);
+    splash->lblVersion->setText(QStringLiteral("Versie ") + FileVersion());
+    splash->show();
+    splash->repaint();
+    QThread::msleep(500);
 }
 
 void TformMain::CheckForUpdate()
 {
+    // The check runs on the event loop: the start goes on at once, and the
+    // button appears when a correctly signed manifest offers a newer version.
+    if (!FWebUpdate) {
+        FWebUpdate = new WebUpdate(this);
+        FWebUpdate->setObjectName(QStringLiteral("WebUpdate"));
+        connect(FWebUpdate, &WebUpdate::checkFinished, this, [this](bool newVersion) {
+            if (newVersion)
+                panelUpdate->show();
+        });
+    }
+    if (FWebUpdate->isChecking() || FWebUpdate->isUpdating())
+        return;
+    FWebUpdate->setSettings(WebUpdate::Settings::fromSettings(FApplicationPath, FileVersion()));
+    FWebUpdate->checkForUpdate();
 }
 
 void TformMain::btnUpdateClick()
 {
+    QCoreApplication::processEvents();
+    if (!FWebUpdate)
+        CheckForUpdate();
+    if (FWebUpdate->isUpdating())
+        return;
+    FWebUpdate->setSettings(WebUpdate::Settings::fromSettings(FApplicationPath, FileVersion()));
+
+    auto *progress = new QProgressDialog(QStringLiteral("Update ophalen..."), QStringLiteral("Annuleren"), 0, 100, this);
+    progress->setObjectName(QStringLiteral("UpdateProgress"));
+    progress->setWindowTitle(QStringLiteral("Installeer update"));
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->setMinimumDuration(0);
+    progress->setValue(0);
+    connect(progress, &QProgressDialog::canceled, FWebUpdate, &WebUpdate::cancel);
+    connect(FWebUpdate, &WebUpdate::downloadProgress, progress, [progress](qint64 received, qint64 total) {
+        if (total > 0)
+            progress->setValue(int(std::min<qint64>(99, received * 100 / total)));
+    });
+    connect(
+        FWebUpdate, &WebUpdate::updateFinished, this,
+        [this, progress](const WebUpdate::Result &result) {
+            progress->close();
+            btnUpdate->setEnabled(true);
+            switch (result.outcome) {
+            case WebUpdate::Outcome::Failed:
+                MessageBox::error(result.message, QStringLiteral("Installeer update"), this);
+                break;
+            case WebUpdate::Outcome::InstallerStarted:
+                MessageBox::information(result.message, QStringLiteral("Installeer update"), this);
+                close();
+                break;
+            case WebUpdate::Outcome::Unpacked:
+            case WebUpdate::Outcome::PackageKept:
+                MessageBox::information(result.message, QStringLiteral("Installeer update"), this);
+                break;
+            }
+        },
+        Qt::SingleShotConnection);
+    btnUpdate->setEnabled(false);
+    FWebUpdate->performUpdate();
 }

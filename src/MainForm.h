@@ -22,6 +22,7 @@ class QToolButton;
 class QWidget;
 class TmodDbAcces;
 class TFormPdfView;
+class WebUpdate;
 
 // How the program was started.
 struct MainOptions
@@ -120,6 +121,7 @@ private:
     QAction *menuNamenWetenschappelijk = nullptr;
     QAction *menuNamenNederlands = nullptr;
     QPointer<QWidget> FHandleiding;
+    WebUpdate *FWebUpdate = nullptr; // the web update, made at the first check
 
 public:
     QAction *actCLose = nullptr;

@@ -1,0 +1,54 @@
+#include "PdfViewFrame.h"
+
+#include <QFrame>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfView>
+#include <QVBoxLayout>
+
+void ShowPdfFromFirstPage(QPdfView *viewer, QPdfDocument *document, const QString &fileName)
+{
+    if (!viewer || !document)
+        return;
+    // What loading gives is not looked at: a file that cannot be read leaves
+    // an empty document, which the viewer shows as an empty page area.
+    document->load(fileName);
+    // The display setting applied after loading: continuous pages fitted to
+    // the width of the view, the most comfortable way to read a text.
+    viewer->setPageMode(QPdfView::PageMode::MultiPage);
+    viewer->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    if (document->pageCount() > 0)
+        viewer->pageNavigator()->jump(0, QPointF(), 0);
+}
+
+TframePdfView::TframePdfView(QWidget *owner) : QWidget(owner)
+{
+    setObjectName(QStringLiteral("framePdfView"));
+    resize(320, 240);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    panelPdf = new QFrame(this);
+    panelPdf->setObjectName(QStringLiteral("panelPdf"));
+    panelPdf->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(panelPdf);
+
+    auto *panelLayout = new QVBoxLayout(panelPdf);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    FDocument = new QPdfDocument(this);
+    FPdf = new QPdfView(panelPdf);
+    FPdf->setObjectName(QStringLiteral("FPdf"));
+    FPdf->setDocument(FDocument);
+    panelLayout->addWidget(FPdf);
+}
+
+TframePdfView::~TframePdfView()
+{
+    // The viewer goes before its document.
+    delete FPdf;
+    FPdf = nullptr;
+}
+
+void TframePdfView::View(const QString &aPDFFile)
+{
+    ShowPdfFromFirstPage(FPdf, FDocument, aPDFFile);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The justification document as a view of the main window: a PDF viewer that
+// fills the frame.
+
+#include <QWidget>
+
+class QFrame;
+class QPdfDocument;
+class QPdfView;
+
+class TframePdfView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TframePdfView(QWidget *owner = nullptr);
+    ~TframePdfView() override;
+
+    // Loads the file, fits the pages to the width of the view and shows the
+    // first page. A missing or unreadable file leaves the viewer empty; no
+    // message is shown.
+    void View(const QString &aPDFFile);
+
+    QPdfView *Pdf() const { return FPdf; }
+    QPdfDocument *Document() const { return FDocument; }
+
+private:
+    QFrame *panelPdf = nullptr;
+    QPdfView *FPdf = nullptr;
+    QPdfDocument *FDocument = nullptr;
+};
+
+// Shows the file in the viewer the way both document windows do: the pages
+// one below the other, fitted to the width, from the first page on.
+void ShowPdfFromFirstPage(QPdfView *viewer, QPdfDocument *document, const QString &fileName);
