@@ -8,8 +8,20 @@
 #include <QSvgRenderer>
 #include <QTimer>
 
+// The program's pictures are compiled into its library; naming their loader
+// here links them into every program that shows the splash window.
+static void loadPictures()
+{
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(assets);
+        return true;
+    }();
+    (void)loaded;
+}
+
 SplashImage::SplashImage(QWidget *parent) : QWidget(parent)
 {
+    loadPictures();
     setObjectName(QStringLiteral("Image1"));
     setCursor(Qt::PointingHandCursor);
 }

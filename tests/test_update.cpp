@@ -439,6 +439,9 @@ TEST_F(UpdateTest, UnreachableSilentAndRefusingServersEndWithinTheTimeout)
         qint64 elapsed = 0;
         EXPECT_FALSE(check(update, &elapsed)) << server.toStdString();
         EXPECT_LT(elapsed, 1500 + 1500) << server.toStdString();
+        if (server == silent.base()) {
+            EXPECT_GE(elapsed, 1400) << "a silent server is waited for until the timeout";
+        }
     }
     EXPECT_FALSE(silent.requests().isEmpty());
     EXPECT_TRUE(readText(tempPath(QStringLiteral("data/WUPDATE.LOG"))).contains(QStringLiteral("Geen nieuwere versie")));

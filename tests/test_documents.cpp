@@ -1,0 +1,223 @@
+// The two documents, their views in the main window and the splash window.
+
+#include "TestSupport.h"
+
+#include "Frames/PdfViewFrame.h"
+#include "MainForm.h"
+#include "PdfViewForm.h"
+#include "SplashformEx.h"
+#include "widgets/MessageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfSelection>
+#include <QPdfView>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QString allText(QPdfDocument &doc)
+{
+    QString text;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        text += doc.getAllText(i).text() + QLatin1Char('\n');
+    // Lines are broken where the layout broke them.
+    return text.simplified();
+}
+
+int colouredPixels(const QImage &image, const QColor &near, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - near.red()) <= tolerance && std::abs(c.green() - near.green()) <= tolerance
+                && std::abs(c.blue() - near.blue()) <= tolerance)
+                ++count;
+        }
+    return count;
+}
+
+class DocumentsTest : public KorvelindTest
+{
+protected:
+    MainOptions options() const
+    {
+        MainOptions o;
+        o.showSplash = false;
+        o.checkForUpdate = false;
+        o.applicationPath = binDir();
+        return o;
+    }
+};
+
+} // namespace
+
+TEST(Documents, BothAreRealDutchPdfsWithFigures)
+{
+    struct Case
+    {
+        const char *file;
+        QStringList mustContain;
+        int minimumPages;
+    } cases[] = {
+        {"Verantwoording.pdf",
+         {QStringLiteral("Verantwoording"), QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("2a"),
+          QStringLiteral("1a"), QStringLiteral("Buitengrenzen"), QStringLiteral("Gemiddelden"), QStringLiteral("0,67"),
+          QStringLiteral("exp(−exp(−b"), QStringLiteral("ln(ln c − ln D)"), QStringLiteral("grondwateraanvoer"),
+          QStringLiteral("veenafbraak"), QStringLiteral("Figuur 5")},
+         6},
+        {"HandleidingKorvelind3.pdf",
+         {QStringLiteral("Handleiding"), QStringLiteral("Plantengemeenschappen"), QStringLiteral("Natuurdoeltypen 2001"),
+          QStringLiteral("Natuurdoeltypen 1995"), QStringLiteral("Habitattypen Natura 2000"), QStringLiteral("Beheertypen"),
+          QStringLiteral("Eigen doeltypen"), QStringLiteral("Doeltypen samenstellen"),
+          QStringLiteral("Grondwaterkarakteristieken bodemeenheden"), QStringLiteral("Achtergrondinformatie"),
+          QStringLiteral("Instellingen bewaren"), QStringLiteral("DSTRESS_A1"), QStringLiteral("OVERSTRAFH"),
+          QStringLiteral("BUITENGR"), QStringLiteral("GLG_DST_A1"), QStringLiteral("WUPDATE.LOG"),
+          QStringLiteral("Update/Server"), QStringLiteral("MijnDoeltypen.sqlite")},
+         8},
+    };
+    for (const Case &c : cases) {
+        QPdfDocument doc;
+        ASSERT_EQ(doc.load(binDir() + QLatin1String(c.file)), QPdfDocument::Error::None) << c.file;
+        EXPECT_GE(doc.pageCount(), c.minimumPages) << c.file;
+        const QString text = allText(doc);
+        for (const QString &word : c.mustContain)
+            EXPECT_TRUE(text.contains(word)) << c.file << " lacks " << word.toStdString();
+        for (const char *foreign : {"specificati", "Part 1", "Part 3", "TODO"})
+            EXPECT_FALSE(text.contains(QLatin1String(foreign), Qt::CaseInsensitive)) << c.file << ": " << foreign;
+    }
+
+    // A figure drawn by the chart code: the page of figure 2 shows the dark red curve.
+    QPdfDocument doc;
+    doc.load(binDir() + QStringLiteral("Verantwoording.pdf"));
+    int page = -1;
+    for (int i = 0; i < doc.pageCount() && page < 0; ++i)
+        if (doc.getAllText(i).text().contains(QStringLiteral("Figuur 2.")))
+            page = i;
+    ASSERT_GE(page, 0);
+    const QImage image = doc.render(page, (doc.pagePointSize(page) * 1.5).toSize()).convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(colouredPixels(image, QColor(128, 0, 0), 40), 200);
+}
+
+TEST_F(DocumentsTest, JustificationIsTheFirstViewFromItsFirstPage)
+{
+    TformMain window(options());
+    auto *frame = qobject_cast<TframePdfView *>(window.ActiveFrame());
+    ASSERT_NE(frame, nullptr) << "the first view is the justification";
+    EXPECT_EQ(frame->parentWidget()->objectName(), QStringLiteral("panelContent"));
+    ASSERT_NE(frame->Pdf(), nullptr);
+    EXPECT_EQ(frame->Document()->status(), QPdfDocument::Status::Ready);
+    EXPECT_GT(frame->Document()->pageCount(), 1);
+    EXPECT_EQ(frame->Pdf()->pageNavigator()->currentPage(), 0);
+    EXPECT_EQ(frame->Pdf()->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+    EXPECT_EQ(frame->Pdf()->pageMode(), QPdfView::PageMode::MultiPage);
+    EXPECT_TRUE(frame->Document()->getAllText(0).text().contains(QStringLiteral("Verantwoording")));
+    ASSERT_TRUE(window.actVerantwoording->isEnabled());
+
+    // Choosing it again builds a new frame on page 1, after the reader scrolled on.
+    frame->Pdf()->pageNavigator()->jump(3, QPointF(), 0);
+    QPointer<TframePdfView> old = frame;
+    window.actVerantwoording->trigger();
+    QCoreApplication::processEvents();
+    auto *again = qobject_cast<TframePdfView *>(window.ActiveFrame());
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(again->Pdf()->pageNavigator()->currentPage(), 0);
+}
+
+TEST_F(DocumentsTest, ManualIsOneWindowThatReopensWhereItWas)
+{
+    TformMain window(options());
+    window.show();
+    ASSERT_TRUE(window.actHandleiding->isEnabled());
+    window.actHandleiding->trigger();
+    window.actHandleiding->trigger();
+    QList<TFormPdfView *> forms = window.findChildren<TFormPdfView *>();
+    ASSERT_EQ(forms.size(), 1) << "Handleiding twice shows one window";
+    QPointer<TFormPdfView> first = forms.first();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->isWindow());
+    EXPECT_EQ(first->windowTitle(), QStringLiteral(" Korvelind 3.0 - handleiding"));
+    EXPECT_EQ(first->Document()->status(), QPdfDocument::Status::Ready);
+    EXPECT_TRUE(first->Document()->getAllText(0).text().contains(QStringLiteral("Handleiding")));
+    EXPECT_EQ(first->Pdf()->pageNavigator()->currentPage(), 0);
+
+    first->move(140, 90);
+    first->resize(600, 430);
+    QCoreApplication::processEvents();
+    const QRect placed = first->geometry();
+    first->close();
+    QTRY_VERIFY(first.isNull()); // closing frees the window
+
+    window.actHandleiding->trigger();
+    forms = window.findChildren<TFormPdfView *>();
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_EQ(forms.first()->geometry(), placed) << "a new window at the remembered place";
+}
+
+TEST_F(DocumentsTest, MissingFileLeavesTheViewerEmptyAndCaptionShowsWithoutViewer)
+{
+    MessageBox::clearRecord();
+    TframePdfView frame;
+    frame.View(tempPath(QStringLiteral("bestaat-niet.pdf")));
+    EXPECT_EQ(frame.Document()->pageCount(), 0);
+    QFile junk(tempPath(QStringLiteral("kapot.pdf")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("dit is geen pdf");
+    junk.close();
+    frame.View(junk.fileName());
+    EXPECT_EQ(frame.Document()->pageCount(), 0);
+    EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << "no message";
+
+    TFormPdfView form;
+    form.show();
+    QLabel *panel = form.PanelPdf();
+    EXPECT_EQ(panel->text(),
+              QStringLiteral("In order to view the explanatory text Adobe Acrobat Reader must be installed or updated "));
+    EXPECT_TRUE(panel->font().bold());
+    EXPECT_EQ(panel->palette().color(QPalette::WindowText), QColor(Qt::red));
+    // The viewer covers the caption; without it the red text is what shows.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.Pdf()->geometry(), panel->rect());
+    EXPECT_EQ(colouredPixels(panel->grab().toImage(), QColor(255, 0, 0), 60), 0);
+    form.Pdf()->hide();
+    EXPECT_GT(colouredPixels(panel->grab().toImage(), QColor(255, 0, 0), 60), 50);
+}
+
+TEST_F(DocumentsTest, SplashShowsTheVersionAndClosesOnClickOrAfterThreeSeconds)
+{
+    MainOptions o = options();
+    o.showSplash = true;
+    {
+        TformMain window(o);
+        TformSplash *splash = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *s = qobject_cast<TformSplash *>(w))
+                splash = s;
+        ASSERT_NE(splash, nullptr);
+        EXPECT_EQ(splash->lblVersion->text(), QStringLiteral("Versie ") + TformMain::FileVersion());
+        EXPECT_EQ(splash->size(), QSize(652, 201));
+        EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(splash->Timer->interval(), 3000);
+        EXPECT_TRUE(splash->Timer->isActive());
+        QPointer<TformSplash> gone = splash;
+        QTest::mouseClick(splash->Image1, Qt::LeftButton, {}, QPoint(100, 100));
+        QTRY_VERIFY(gone.isNull());
+    }
+    auto *splash = new TformSplash;
+    splash->show();
+    QPointer<TformSplash> gone = splash;
+    // The banner is drawn: not a white window.
+    const QImage banner = splash->grab().toImage();
+    EXPECT_GT(colouredPixels(banner, QColor(46, 93, 42), 30), 300);
+    QTest::qWait(2500);
+    EXPECT_FALSE(gone.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(gone.isNull(), 2000);
+}
