@@ -74,6 +74,8 @@ void TFormPdfView::FormCreate()
         FPdf = new QPdfView(panelPdf);
         FPdf->setObjectName(QStringLiteral("FPdf"));
         FPdf->setDocument(FDocument);
+        // The viewer keeps the window's colours, not the caption's red.
+        FPdf->setPalette(palette());
         auto *fill = new QVBoxLayout(panelPdf);
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(FPdf);

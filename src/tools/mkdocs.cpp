@@ -514,10 +514,16 @@ int writePdf(const QString &out, const QString &title, const QString &version, c
     if (placed != markdown.count(QStringLiteral("](figuur:")))
         return fail(QStringLiteral("een figuur zonder alternatieve tekst wordt niet geplaatst: schrijf ![Figuur](figuur:NAAM)"));
 
-    // The banner above the title of the first page.
+    // The banner above the title of the first page, in a block of its own.
     {
         QTextCursor cursor(&doc);
         cursor.movePosition(QTextCursor::Start);
+        cursor.insertBlock(cursor.blockFormat(), cursor.charFormat());
+        cursor.movePosition(QTextCursor::Start);
+        QTextBlockFormat bannerBlock;
+        bannerBlock.setBottomMargin(18 * dpi / 72.0);
+        cursor.setBlockFormat(bannerBlock);
+        cursor.setBlockCharFormat(QTextCharFormat());
         const QImage banner = bannerImage(int(page.width()));
         doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("figuur:banner")), banner);
         QTextImageFormat image;
@@ -525,9 +531,6 @@ int writePdf(const QString &out, const QString &title, const QString &version, c
         image.setWidth(imageUnits(page.width(), dpi));
         image.setHeight(imageUnits(page.width(), dpi) * banner.height() / banner.width());
         cursor.insertImage(image);
-        QTextBlockFormat spaced;
-        spaced.setBottomMargin(18 * dpi / 72.0);
-        cursor.insertBlock(spaced);
     }
 
     keepWithNext(doc, page.height(), dpi);
