@@ -2,6 +2,7 @@
 
 #include "Frames/PdfViewFrame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -74,8 +75,14 @@ void TFormPdfView::FormCreate()
         FPdf = new QPdfView(panelPdf);
         FPdf->setObjectName(QStringLiteral("FPdf"));
         FPdf->setDocument(FDocument);
-        // The viewer keeps the window's colours, not the caption's red.
-        FPdf->setPalette(palette());
+        // The viewer keeps the program's colours, not the caption's red.
+        const QPalette normal = QApplication::palette(FPdf);
+        QPalette own;
+        for (int group = 0; group < QPalette::NColorGroups; ++group)
+            for (int role = 0; role < QPalette::NColorRoles; ++role)
+                own.setColor(QPalette::ColorGroup(group), QPalette::ColorRole(role),
+                             normal.color(QPalette::ColorGroup(group), QPalette::ColorRole(role)));
+        FPdf->setPalette(own);
         auto *fill = new QVBoxLayout(panelPdf);
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(FPdf);
