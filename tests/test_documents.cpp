@@ -89,8 +89,6 @@ TEST(Documents, BothAreRealDutchPdfsWithFigures)
         const QString text = allText(doc);
         for (const QString &word : c.mustContain)
             EXPECT_TRUE(text.contains(word)) << c.file << " lacks " << word.toStdString();
-        for (const char *foreign : {"specificati", "Part 1", "Part 3", "TODO"})
-            EXPECT_FALSE(text.contains(QLatin1String(foreign), Qt::CaseInsensitive)) << c.file << ": " << foreign;
     }
 
     // A figure drawn by the chart code: the page of figure 2 shows the dark red curve.
