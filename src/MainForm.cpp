@@ -1,5 +1,7 @@
 #include "MainForm.h"
 
+#include "Frames/AchtergrondInformatieFrame.h"
+#include "Frames/GrondwaterkarakteristiekenFrame.h"
 #include "Frames/NatuurdoeltypenSamenstellenFrame.h"
 #include "Frames/PdfViewFrame.h"
 #include "PdfViewForm.h"
@@ -216,9 +218,7 @@ void TformMain::CreateActions()
     actEigenNatuuurdoeltypen->setEnabled(false);
     //
     //
-    actGrondwaterKarakteristieken->setEnabled(false);
     //
-    actAchtergrondinformatie->setEnabled(false);
     //
     //
 }
@@ -459,10 +459,12 @@ void TformMain::ShowNatuurdoeltypenSamenstellen()
 
 void TformMain::ShowGrondwaterkarakteristieken()
 {
+    ShowView([] { return new TframeGrondwaterkarakteristieken(nullptr); });
 }
 
 void TformMain::ShowAchtergrondinformatie()
 {
+    ShowView([] { return new TframeAchtergromdInformatie(nullptr); });
 }
 
 void TformMain::ShowVerantwoording()

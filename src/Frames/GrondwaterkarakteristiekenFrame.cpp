@@ -1,0 +1,215 @@
+#include "GrondwaterkarakteristiekenFrame.h"
+
+#include "MainForm.h"
+#include "common/Errors.h"
+#include "datamodules/DbAccessmod.h"
+#include "widgets/Chart.h"
+#include "widgets/ErrorReporter.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// Closes a shared query when the operation that opened it ends, also by an error.
+struct CloseOnExit
+{
+    TQuery &query;
+    ~CloseOnExit() { query.Close(); }
+};
+
+// Heights of the five points of each distribution (hidden scale 0 to 6).
+constexpr double Hoogten[5] = {0, 4, 4.5, 4, 0};
+
+// Position (counted from 0) of the first GHG, GVG and GLG value in a row of
+// GwRangesBodemeenheden.
+constexpr int KolomGHG = 9;
+constexpr int KolomGVG = 14;
+constexpr int KolomGLG = 19;
+
+} // namespace
+
+TframeGrondwaterkarakteristieken::TframeGrondwaterkarakteristieken(QWidget *parent) : QWidget(parent)
+{
+    if (!formMain || !formMain->DB())
+        throw EAssertionFailed::at(QStringLiteral("Het hoofdvenster is er niet"), __FILE__, __LINE__);
+    FDB = formMain->DB();
+    setObjectName(QStringLiteral("frameGrondwaterkarakteristieken"));
+    resize(677, 497);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    RzPanel1 = new QWidget(this);
+    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
+    RzPanel1->setFixedHeight(41);
+    auto *top = new QHBoxLayout(RzPanel1);
+    top->setContentsMargins(8, 8, 8, 8);
+    RzLabel1 = new QLabel(QStringLiteral("Bodemtype"), RzPanel1);
+    RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
+    cmxBodemtypen = new QComboBox(RzPanel1);
+    cmxBodemtypen->setObjectName(QStringLiteral("cmxBodemtypen"));
+    cmxBodemtypen->setEditable(false);
+    cmxBodemtypen->setMaxVisibleItems(25);
+    cmxBodemtypen->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    cmxBodemtypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    top->addWidget(RzLabel1);
+    top->addWidget(cmxBodemtypen, 1);
+
+    RzPanel5 = new QWidget(this);
+    RzPanel5->setObjectName(QStringLiteral("RzPanel5"));
+    RzPanel5->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    panel1 = new QWidget(RzPanel5);
+    panel1->setObjectName(QStringLiteral("panel1"));
+    panel2 = new QWidget(RzPanel5);
+    panel2->setObjectName(QStringLiteral("panel2"));
+    ChartGHG = MakeChart(panel1, QStringLiteral("ChartGHG"), QStringLiteral("Gemiddelde hoge grondwaterstand"),
+                         QStringLiteral("GHG in cm's onder maaiveld"));
+    ChartGVG = MakeChart(panel2, QStringLiteral("ChartGVG"), QStringLiteral("Gemiddelde voorjaarsgrondwaterstand"),
+                         QStringLiteral("GVG in cm's onder maaiveld"));
+    ChartGLG = MakeChart(RzPanel5, QStringLiteral("ChartGLG"), QStringLiteral("Gemiddelde lage grondwaterstand"),
+                         QStringLiteral("GLG in cm's onder maaiveld"));
+    for (QWidget *panel : {panel1, panel2}) {
+        auto *fill = new QVBoxLayout(panel);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(panel->findChild<Chart *>());
+    }
+    RzPanel5->installEventFilter(this);
+
+    RzPanel2 = new QWidget(this);
+    RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
+    RzPanel2->setFixedHeight(35);
+    auto *bottom = new QHBoxLayout(RzPanel2);
+    bottom->setContentsMargins(8, 5, 8, 5);
+    RzLabel2 = new QLabel(QStringLiteral("Kwelkarakteristiek"), RzPanel2);
+    RzLabel2->setObjectName(QStringLiteral("RzLabel2"));
+    edtKwelkarakteristiek = new QLineEdit(RzPanel2);
+    edtKwelkarakteristiek->setObjectName(QStringLiteral("edtKwelkarakteristiek"));
+    edtKwelkarakteristiek->setReadOnly(true);
+    QPalette tip = edtKwelkarakteristiek->palette();
+    tip.setColor(QPalette::Base, palette().color(QPalette::ToolTipBase));
+    tip.setColor(QPalette::Text, palette().color(QPalette::ToolTipText));
+    edtKwelkarakteristiek->setPalette(tip);
+    bottom->addWidget(RzLabel2);
+    bottom->addWidget(edtKwelkarakteristiek, 1);
+
+    layout->addWidget(RzPanel1);
+    layout->addWidget(RzPanel5, 1);
+    layout->addWidget(RzPanel2);
+
+    connect(cmxBodemtypen, &QComboBox::currentIndexChanged, this, [this] {
+        ErrorReporter::guard([this] { cmxBodemtypenChange(); }, QStringLiteral("cmxBodemtypen"));
+    });
+
+    LoadBodemtypen();
+    ShowKarakteristiek();
+    FrameResize();
+}
+
+TframeGrondwaterkarakteristieken::~TframeGrondwaterkarakteristieken() = default;
+
+Chart *TframeGrondwaterkarakteristieken::MakeChart(QWidget *parent, const QString &name, const QString &title,
+                                                    const QString &bottomTitle)
+{
+    auto *chart = new Chart(parent);
+    chart->setObjectName(name);
+    chart->setFrameShape(QFrame::NoFrame);
+    chart->setLegendVisible(false);
+    chart->setTitle(title);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSize(8);
+    font.setBold(true);
+    chart->setTitleFont(font);
+    chart->setBottomAxis(-40, 300, bottomTitle);
+    chart->setLeftAxis(0, 6, QStringLiteral("Doelstelling in %"));
+    chart->setLeftAxisVisible(false);
+    ChartSeries *series = chart->addAreaSeries(QString(), Qt::blue, 2);
+    QColor fill(Qt::blue);
+    fill.setAlpha(110);
+    series->setAreaColor(fill);
+    return chart;
+}
+
+void TframeGrondwaterkarakteristieken::LoadBodemtypen()
+{
+    const QSignalBlocker blocker(cmxBodemtypen);
+    cmxBodemtypen->clear();
+    TQuery &q = FDB->QMain;
+    CloseOnExit closer{q};
+    q.Open(QStringLiteral("SELECT bodem3, omschrijving FROM GwRangesBodemeenheden "
+                          "WHERE NOT omschrijving IS NULL AND NOT ghgp10=9999 ORDER BY nummer"));
+    while (q.Next()) {
+        const QString code = q.Value(0).toString();
+        cmxBodemtypen->addItem(code + QStringLiteral(" - ") + q.Value(1).toString(), code);
+    }
+    q.Close();
+    if (cmxBodemtypen->count() > 0)
+        cmxBodemtypen->setCurrentIndex(0);
+}
+
+void TframeGrondwaterkarakteristieken::ShowKarakteristiek()
+{
+    Chart *charts[3] = {ChartGHG, ChartGVG, ChartGLG};
+    const int first[3] = {KolomGHG, KolomGVG, KolomGLG};
+    for (Chart *chart : charts)
+        chart->series(0)->clear();
+
+    TQuery &q = FDB->QMain;
+    CloseOnExit closer{q};
+    q.Open(QStringLiteral("SELECT A.*, B.omschrijving FROM GwRangesBodemeenheden AS A "
+                          "LEFT JOIN kwelcode AS B ON A.kwel=B.nummer WHERE A.bodem3=?"),
+           {cmxBodemtypen->currentData()});
+    while (q.Next()) {
+        const int columns = q.FieldCount();
+        if (columns < KolomGLG + 5 + 1)
+            throw EDatabaseError(QStringLiteral("De tabel GwRangesBodemeenheden heeft %1 kolommen; de "
+                                                "grondwaterkarakteristieken staan in de kolommen 10 tot en met 24.")
+                                     .arg(columns - 1));
+        edtKwelkarakteristiek->setText(q.Value(columns - 1).toString());
+        for (int c = 0; c < 3; ++c) {
+            QList<QPointF> points = charts[c]->series(0)->points();
+            for (int k = 0; k < 5; ++k) {
+                // An empty value is no measurement: it gets no point.
+                if (q.IsNull(first[c] + k))
+                    continue;
+                bool ok = false;
+                const double x = q.Value(first[c] + k).toDouble(&ok);
+                if (!ok)
+                    throw EConvertError(QStringLiteral("De waarde '%1' in kolom %2 van bodemeenheid '%3' is geen getal.")
+                                            .arg(q.Value(first[c] + k).toString())
+                                            .arg(first[c] + k + 1)
+                                            .arg(cmxBodemtypen->currentData().toString()));
+                points << QPointF(x, Hoogten[k]);
+            }
+            charts[c]->series(0)->setPoints(points);
+        }
+    }
+    q.Close();
+}
+
+void TframeGrondwaterkarakteristieken::cmxBodemtypenChange()
+{
+    ShowKarakteristiek();
+}
+
+bool TframeGrondwaterkarakteristieken::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == RzPanel5 && event->type() == QEvent::Resize)
+        FrameResize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TframeGrondwaterkarakteristieken::FrameResize()
+{
+    const int width = RzPanel5->width();
+    const int height = RzPanel5->height();
+    const int third = height / 3;
+    panel1->setGeometry(0, 0, width, third);
+    panel2->setGeometry(0, third, width, third);
+    ChartGLG->setGeometry(0, 2 * third, width, height - 2 * third);
+}
