@@ -4,6 +4,7 @@
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "common/Regimes.h"
+#include "common/VochtIndeling.h"
 #include "datamodules/DbAccessmod.h"
 #include "widgets/Chart.h"
 #include "widgets/ErrorReporter.h"
@@ -165,6 +166,7 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent) : QWid
     ChartRegimes->setLegendVisible(false);
     ChartRegimes->setTitle(QString());
     ChartRegimes->setBottomAxis(0, 355, QStringLiteral("dagen in het jaar"));
+    ChartRegimes->setBottomTickInterval(50);
     ChartRegimes->setLeftAxis(-100, 0, QStringLiteral("grondwaterstand (cm -mv) "));
     ChartRegimes->setLeftLabelFunction([this](double value) { return ChartRegimesGetAxisLabel(value); });
     ChartRegimes->removeAllSeries();
@@ -636,27 +638,32 @@ void TframeAchtergromdInformatie::OpenVochtindeling()
         ClearCells();
         throw;
     }
-    // Every cell is bound to its field by name; a field the query does not
-    // return makes opening fail.
+    // The cells are bound to their fields by name: a column of the moisture
+    // classification that the query does not return makes opening fail.
     const QSqlRecord record = ADOQuery->Record();
+    QStringList expected = vochtIndelingColumns();
+    for (const Binding &b : FBindings)
+        if (!expected.contains(b.field, Qt::CaseInsensitive))
+            expected << b.field;
+    const QStringList missing = missingColumns(record, expected);
+    if (!missing.isEmpty()) {
+        ClearCells();
+        QStringList quoted;
+        for (const QString &name : missing.mid(0, 5))
+            quoted << QLatin1Char('\'') + name + QLatin1Char('\'');
+        if (missing.size() > 5)
+            quoted << QStringLiteral("en %1 andere").arg(missing.size() - 5);
+        throw EDatabaseError(QStringLiteral("De vochtindeling kan niet worden getoond: de query "
+                                            "qVochtIndelingKorvelindNieuw geeft %1 %2 niet.")
+                                 .arg(missing.size() == 1 ? QStringLiteral("het veld") : QStringLiteral("de velden"),
+                                      quoted.join(QStringLiteral(", "))));
+    }
     QHash<QString, int> columns;
     for (int i = record.count() - 1; i >= 0; --i)
         columns.insert(record.fieldName(i).toLower(), i);
-    QStringList missing;
     QList<int> positions;
-    for (const Binding &b : FBindings) {
-        const auto it = columns.constFind(b.field.toLower());
-        if (it == columns.constEnd())
-            missing << QLatin1Char('\'') + b.field + QLatin1Char('\'');
-        positions << (it == columns.constEnd() ? -1 : *it);
-    }
-    if (!missing.isEmpty()) {
-        ClearCells();
-        throw EDatabaseError(QStringLiteral("De vochtindeling kan niet worden getoond: de query "
-                                            "qVochtIndelingKorvelindNieuw geeft %1 niet.")
-                                 .arg(missing.size() == 1 ? QStringLiteral("het veld ") + missing.first()
-                                                          : QStringLiteral("de velden ") + missing.join(QStringLiteral(", "))));
-    }
+    for (const Binding &b : FBindings)
+        positions << columns.value(b.field.toLower());
     if (!ADOQuery->Next()) {
         ClearCells();
         return;

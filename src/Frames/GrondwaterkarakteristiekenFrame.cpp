@@ -119,6 +119,7 @@ Chart *TframeGrondwaterkarakteristieken::MakeChart(QWidget *parent, const QStrin
     auto *chart = new Chart(parent);
     chart->setObjectName(name);
     chart->setFrameShape(QFrame::NoFrame);
+    chart->setMinimumSize(1, 1); // the panels decide the height
     chart->setLegendVisible(false);
     chart->setTitle(title);
     QFont font(QStringLiteral("Verdana"));
@@ -126,6 +127,7 @@ Chart *TframeGrondwaterkarakteristieken::MakeChart(QWidget *parent, const QStrin
     font.setBold(true);
     chart->setTitleFont(font);
     chart->setBottomAxis(-40, 300, bottomTitle);
+    chart->setBottomTickInterval(50);
     chart->setLeftAxis(0, 6, QStringLiteral("Doelstelling in %"));
     chart->setLeftAxisVisible(false);
     ChartSeries *series = chart->addAreaSeries(QString(), Qt::blue, 2);

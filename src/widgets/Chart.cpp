@@ -212,6 +212,17 @@ void Chart::setLeftAxis(double min, double max, const QString &title)
     rebuildLeftAxis();
 }
 
+void Chart::setBottomTickInterval(double interval, double anchor)
+{
+    if (interval > 0) {
+        FBottom->setTickType(QValueAxis::TicksDynamic);
+        FBottom->setTickAnchor(anchor);
+        FBottom->setTickInterval(interval);
+    } else {
+        FBottom->setTickType(QValueAxis::TicksFixed);
+    }
+}
+
 void Chart::setBottomAutomatic(const QString &title)
 {
     FBottomAuto = true;

@@ -93,6 +93,8 @@ public:
     void setLeftAutomatic(const QString &title = {});
     void setLeftAxisVisible(bool visible);
     void setBottomAxisVisible(bool visible);
+    // Ticks of the bottom axis at anchor + k * interval (0: evenly spread ticks).
+    void setBottomTickInterval(double interval, double anchor = 0);
     double bottomMin() const { return FBottomMin; }
     double bottomMax() const { return FBottomMax; }
     double leftMin() const { return FLeftMin; }
