@@ -39,14 +39,14 @@ const QColor clBlack(0, 0, 0);
 
 // Grid of the cell blocks at the left of RzPanel5.
 constexpr int CaptionX = 4;     // row captions, right-aligned up to ColumnX
-constexpr int ColumnX = 118;    // first class column
+constexpr int ColumnX = 124;    // first class column
 constexpr int Pitch = 38;       // class columns
 constexpr int CellW = 36;
 constexpr int RowH = 20;
 constexpr int RowStep = 22;
 // The column at the right.
-constexpr int RightX = 584;
-constexpr int RightW = 268;
+constexpr int RightX = 590;
+constexpr int RightW = 264;
 
 int columnX(int column)
 {
@@ -103,7 +103,10 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent) : QWid
     cmxPlantengemeenschappen->setObjectName(QStringLiteral("cmxPlantengemeenschappen"));
     cmxPlantengemeenschappen->setEditable(false);
     cmxPlantengemeenschappen->setMaxVisibleItems(25);
-    cmxPlantengemeenschappen->setFixedWidth(452);
+    // 452 pixels wide, narrower only when the view is too small for it.
+    cmxPlantengemeenschappen->setMaximumWidth(452);
+    cmxPlantengemeenschappen->setMinimumWidth(200);
+    cmxPlantengemeenschappen->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     cmxPlantengemeenschappen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     RzLabel2 = new QLabel(QStringLiteral("Status:"), RzPanel1);
     RzLabel2->setObjectName(QStringLiteral("RzLabel2"));
@@ -123,7 +126,7 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent) : QWid
     RzDBEdit3->hide();
     Bind(QStringLiteral("VochtklasseKorvelind3.status"), CellKind::Number, RzDBEdit3);
     top->addWidget(RzLabel1);
-    top->addWidget(cmxPlantengemeenschappen);
+    top->addWidget(cmxPlantengemeenschappen, 100);
     top->addSpacing(12);
     top->addWidget(RzLabel2);
     top->addWidget(lblStatus);
@@ -164,6 +167,16 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent) : QWid
     ChartRegimes = new Chart(RzPanel3);
     ChartRegimes->setObjectName(QStringLiteral("ChartRegimes"));
     ChartRegimes->setLegendVisible(false);
+    ChartRegimes->setMinimumSize(1, 1);
+    {
+        // Small enough for the left-axis title to fit the low chart.
+        QFont labels = font();
+        labels.setPointSize(8);
+        QFont titles = labels;
+        titles.setPointSize(7);
+        ChartRegimes->setAxisTitleFont(titles);
+        ChartRegimes->setAxisLabelFont(labels);
+    }
     ChartRegimes->setTitle(QString());
     ChartRegimes->setBottomAxis(0, 355, QStringLiteral("dagen in het jaar"));
     ChartRegimes->setBottomTickInterval(50);
@@ -177,6 +190,10 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent) : QWid
     chartRow->addWidget(ChartRegimes, 1);
     chartRow->addWidget(RzPanel4);
     bottom->addLayout(chartRow, 1);
+
+    // Smaller than its bands need, the view clips them (the scroll box
+    // scrolls) instead of making the main window grow.
+    setMinimumSize(1, 1);
 
     layout->addWidget(RzPanel1);
     layout->addWidget(ScrollBox, 1);
@@ -258,7 +275,7 @@ void TframeAchtergromdInformatie::BuildCells()
     };
     auto header = [&](const QString &text, int x, int y, int w, int h = 14) {
         QLabel *label = AddLabel(p, text, x, y, w, h, clBlack, false, centre);
-        label->setWordWrap(true);
+        label->setWordWrap(h > 20); // two-line headers break at the blank
         return label;
     };
     auto limit = [&](const QString &text, int boundary, int y, const QColor &color) {
@@ -312,12 +329,12 @@ void TframeAchtergromdInformatie::BuildCells()
     // ---- moisture classes of three sources
     y = 116;
     underline(header(QStringLiteral("water"), columnX(0), y, 2 * Pitch - 2));
-    header(QStringLiteral("zeer nat"), columnX(2) - 6, y, Pitch + 10);
+    header(QStringLiteral("zeer nat"), columnX(2) - 10, y, Pitch + 18);
     const std::pair<int, const char *> groups[] = {
         {3, "nat"}, {5, "matig nat"}, {7, "vochtig"}, {9, "matig droog"}};
     for (const auto &[column, text] : groups)
         header(QString::fromLatin1(text), columnX(column), y, 2 * Pitch - 2);
-    header(QStringLiteral("droog"), columnX(11) - 6, y, Pitch + 10);
+    header(QStringLiteral("droog"), columnX(11) - 10, y, Pitch + 18);
     y = 131;
     const QStringList subHeaders = {QStringLiteral("diep 1Aa"), QStringLiteral("ondiep 1Ab"), QStringLiteral("1B"),
                                     QStringLiteral("2a"),       QStringLiteral("2b"),         QStringLiteral("3a"),
@@ -514,10 +531,10 @@ void TframeAchtergromdInformatie::BuildLegend(QWidget *panel)
         auto *row = new QWidget(panel);
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(6);
+        h->setSpacing(4);
         auto *line = new QLabel(sample, row);
         line->setObjectName(QStringLiteral("lblLegend%1").arg(++n));
-        line->setFixedWidth(62);
+        line->setFixedWidth(56);
         // The sample sits on the line of the text, as a stroke.
         line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QFont f = line->font();

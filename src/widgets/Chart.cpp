@@ -212,6 +212,26 @@ void Chart::setLeftAxis(double min, double max, const QString &title)
     rebuildLeftAxis();
 }
 
+void Chart::setAxisTitleFont(const QFont &font)
+{
+    FAxisTitleFont = font;
+    FOwnTitleFont = true;
+    FBottom->setTitleFont(font);
+    FLeft->setTitleFont(font);
+    if (FLeftLabels)
+        FLeftLabels->setTitleFont(font);
+}
+
+void Chart::setAxisLabelFont(const QFont &font)
+{
+    FAxisLabelFont = font;
+    FOwnLabelFont = true;
+    FBottom->setLabelsFont(font);
+    FLeft->setLabelsFont(font);
+    if (FLeftLabels)
+        FLeftLabels->setLabelsFont(font);
+}
+
 void Chart::setBottomTickInterval(double interval, double anchor)
 {
     if (interval > 0) {
@@ -305,6 +325,10 @@ void Chart::setLeftLabelFunction(std::function<QString(double)> fn)
     if (FLeftLabelFn && !FLeftLabels) {
         FLeftLabels = new QCategoryAxis(chart());
         FLeftLabels->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        if (FOwnTitleFont)
+            FLeftLabels->setTitleFont(FAxisTitleFont);
+        if (FOwnLabelFont)
+            FLeftLabels->setLabelsFont(FAxisLabelFont);
         chart()->addAxis(FLeftLabels, Qt::AlignLeft);
         for (ChartSeries *s : FSeries) {
             QAbstractSeries *qs = s->FArea ? static_cast<QAbstractSeries *>(s->FArea)

@@ -92,6 +92,9 @@ public:
     void setBottomAutomatic(const QString &title = {});
     void setLeftAutomatic(const QString &title = {});
     void setLeftAxisVisible(bool visible);
+    // Fonts of the axis titles and of the axis labels (all axes).
+    void setAxisTitleFont(const QFont &font);
+    void setAxisLabelFont(const QFont &font);
     void setBottomAxisVisible(bool visible);
     // Ticks of the bottom axis at anchor + k * interval (0: evenly spread ticks).
     void setBottomTickInterval(double interval, double anchor = 0);
@@ -125,4 +128,6 @@ private:
     double FBottomMin = 0, FBottomMax = 100, FLeftMin = 0, FLeftMax = 100;
     bool FBottomAuto = false, FLeftAuto = false;
     bool FLeftVisible = true;
+    QFont FAxisTitleFont, FAxisLabelFont;
+    bool FOwnTitleFont = false, FOwnLabelFont = false;
 };
