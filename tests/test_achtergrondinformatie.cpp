@@ -23,6 +23,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QSqlQuery>
+#include <QMap>
+#include "datamodules/DbAccessmod.h"
 #include <QtCharts/QLineSeries>
 
 #include <cmath>
@@ -656,4 +659,112 @@ TEST_F(AchtergrondInformatieTest, ShownInTheMainWindowCellsScrollAndTheChartIsDr
     EXPECT_EQ(design.findChild<QScrollArea *>(QStringLiteral("ScrollBox"))->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(design.findChild<QComboBox *>(QStringLiteral("cmxPlantengemeenschappen"))->width(), 452);
     EXPECT_TRUE(design.grab().save(QDir(folder).filePath(QStringLiteral("achtergrondinformatie-groot.png"))));
+}
+
+// ---------------------------------------------------------------- the sample database
+
+namespace {
+
+// The colours of the sample's soil groups, read independently of the view.
+QMap<QString, int> soilGroupsOf(QSqlDatabase db, const QString &code)
+{
+    QMap<QString, int> groups;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT DISTINCT MeetpuntCodeZLT, bodemtype FROM qRegimeCurves "
+                             "WHERE VegCodeDVN LIKE ? || '%'"));
+    q.bindValue(0, code);
+    q.exec();
+    while (q.next())
+        groups.insert(q.value(0).toString(), q.value(1).toInt());
+    return groups;
+}
+
+} // namespace
+
+TEST_F(AchtergrondInformatieTest, SampleDatabase)
+{
+    auto main = refviews::startMainWindow(binDir());
+    main->actAchtergrondinformatie->trigger();
+    auto *frame = qobject_cast<TframeAchtergromdInformatie *>(main->ActiveFrame());
+    ASSERT_NE(frame, nullptr) << MessageBox::lastText().toStdString();
+    QSqlDatabase db = main->DB()->ConMain();
+    auto *list = frame->findChild<QComboBox *>(QStringLiteral("cmxPlantengemeenschappen"));
+    auto *chart = frame->findChild<Chart *>(QStringLiteral("ChartRegimes"));
+    auto *status = frame->findChild<QLabel *>(QStringLiteral("lblStatus"));
+
+    // Every community: its moisture row in the cells, the class cells in
+    // their colours, the status, one regime line per measuring point in the
+    // colour of its soil group.
+    int withRegimes = 0, withoutRegimes = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        list->setCurrentIndex(i);
+        const QString code = list->itemData(i).toString();
+        SCOPED_TRACE(code.toStdString());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(QStringLiteral("SELECT * FROM qVochtIndelingKorvelindNieuw WHERE CodeDVN=?")));
+        q.bindValue(0, code);
+        ASSERT_TRUE(q.exec());
+        const bool hasRow = q.next();
+        for (QLineEdit *c : frame->ClassCells()) {
+            const QString field = c->property("dataField").toString();
+            const QString stored = hasRow ? q.value(field).toString() : QString();
+            EXPECT_EQ(c->text(), stored) << field.toStdString();
+            EXPECT_EQ(base(c), toQColor(moistureClassColor(stored))) << field.toStdString();
+        }
+        EXPECT_EQ(status->text(), statusText(hasRow ? q.value(QStringLiteral("VochtklasseKorvelind3.status")).toString()
+                                                    : QString()));
+        q.finish();
+
+        const QMap<QString, int> groups = soilGroupsOf(db, code);
+        if (groups.isEmpty()) {
+            EXPECT_EQ(chart->seriesCount(), 0);
+            ++withoutRegimes;
+            continue;
+        }
+        ++withRegimes;
+        ASSERT_GT(chart->seriesCount(), groups.size());
+        for (int s = 0; s < groups.size(); ++s) {
+            const ChartSeries *series = chart->series(s);
+            EXPECT_EQ(series->title(), groups.keys().at(s));
+            EXPECT_EQ(series->color(), toQColor(soilGroupColor(groups.values().at(s))));
+            EXPECT_EQ(series->count(), 365);
+        }
+        EXPECT_EQ(chart->series(int(groups.size()))->penStyle(), Qt::DotLine); // the surface follows
+    }
+    EXPECT_GT(withRegimes, 3);
+    EXPECT_GT(withoutRegimes, 3);
+    EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
+
+    // 20AA01 has a GVG requirement without b2 and a2 (a1 30, b1 60, opt 90):
+    // the optimal band runs from -60 down to its lowest regime level.
+    ASSERT_TRUE(frame->SelectCode(QStringLiteral("20AA01")));
+    int min = 0, max = 0;
+    main->DB()->GetMinMaxRegimeCurves(min, max, QStringLiteral("20AA01"));
+    const int curves = int(soilGroupsOf(db, QStringLiteral("20AA01")).size());
+    EXPECT_EQ(chart->series(curves + 1)->points(), (QList<QPointF>{{75, -60}, {106, -60}, {106, -30}}));
+    EXPECT_EQ(chart->series(curves + 3)->points(), (QList<QPointF>{{75, -60}, {106, -60}, {106, double(min)}}));
+
+    // With a fixed scale every community shows the range of all curves, widened by 10.
+    auto *variable = frame->findChild<QCheckBox *>(QStringLiteral("chkVariabel"));
+    variable->click();
+    main->DB()->GetMinMaxRegimeCurves(min, max, QString());
+    for (const char *code : {"20AA01", "16AA01", "39AA02"}) {
+        ASSERT_TRUE(frame->SelectCode(QString::fromLatin1(code)));
+        EXPECT_EQ(chart->leftMin(), min - 10) << code;
+        EXPECT_EQ(chart->leftMax(), max + 10) << code;
+    }
+    variable->click();
+
+    main->show();
+    ASSERT_TRUE(frame->SelectCode(QStringLiteral("16AA01")));
+    QCoreApplication::processEvents();
+    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", tempPath());
+    EXPECT_TRUE(main->grab().save(QDir(folder).filePath(QStringLiteral("achtergrondinformatie-voorbeeld.png"))));
+    TframeAchtergromdInformatie design;
+    design.setFont(main->font());
+    design.resize(893, 786);
+    design.show();
+    ASSERT_TRUE(design.SelectCode(QStringLiteral("16AA01")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(design.grab().save(QDir(folder).filePath(QStringLiteral("achtergrondinformatie-voorbeeld-groot.png"))));
 }

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
+#include <QSqlQuery>
+#include "datamodules/DbAccessmod.h"
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtCharts/QAreaSeries>
@@ -256,4 +258,62 @@ TEST_F(GrondwaterkarakteristiekenTest, ShownInTheMainWindowTheChartsAreDrawn)
             }
         EXPECT_GT(blue, 200);
     }
+}
+
+// ---------------------------------------------------------------- the sample database
+
+TEST_F(GrondwaterkarakteristiekenTest, SampleDatabase)
+{
+    auto main = refviews::startMainWindow(binDir());
+    main->actGrondwaterKarakteristieken->trigger();
+    auto *frame = qobject_cast<TframeGrondwaterkarakteristieken *>(main->ActiveFrame());
+    ASSERT_NE(frame, nullptr) << MessageBox::lastText().toStdString();
+
+    // The list: by nummer, without the rows lacking a description or data.
+    QSqlQuery q(main->DB()->ConMain());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT bodem3, omschrijving, ghgp10 FROM GwRangesBodemeenheden ORDER BY nummer")));
+    QStringList expected;
+    int left = 0;
+    while (q.next()) {
+        if (q.isNull(1) || q.value(2).toDouble() == 9999) {
+            ++left;
+            continue;
+        }
+        expected << q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString();
+    }
+    q.finish();
+    EXPECT_GE(left, 2); // the sample holds both kinds of excluded rows
+    QStringList shown;
+    for (int i = 0; i < frame->Bodemtypen()->count(); ++i)
+        shown << frame->Bodemtypen()->itemText(i);
+    EXPECT_EQ(shown, expected);
+
+    // Every unit: five points per chart from columns 10-14, 15-19 and 20-24,
+    // at the heights 0, 4, 4.5, 4, 0.
+    const QList<double> peak = {0, 4, 4.5, 4, 0};
+    for (int i = 0; i < frame->Bodemtypen()->count(); ++i) {
+        frame->Bodemtypen()->setCurrentIndex(i);
+        const QString code = frame->Bodemtypen()->itemData(i).toString();
+        SCOPED_TRACE(code.toStdString());
+        ASSERT_TRUE(q.prepare(QStringLiteral("SELECT * FROM GwRangesBodemeenheden WHERE bodem3=?")));
+        q.bindValue(0, code);
+        ASSERT_TRUE(q.exec() && q.next());
+        const char *charts[] = {"ChartGHG", "ChartGVG", "ChartGLG"};
+        for (int c = 0; c < 3; ++c) {
+            QList<double> x;
+            for (int k = 0; k < 5; ++k)
+                x << q.value(9 + 5 * c + k).toDouble();
+            auto *chart = frame->findChild<Chart *>(QString::fromLatin1(charts[c]));
+            EXPECT_EQ(xs(chart), x) << charts[c];
+            EXPECT_EQ(heights(chart), peak) << charts[c];
+        }
+        q.finish();
+    }
+    EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
+
+    main->show();
+    frame->Bodemtypen()->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", tempPath());
+    EXPECT_TRUE(main->grab().save(QDir(folder).filePath(QStringLiteral("grondwaterkarakteristieken-voorbeeld.png"))));
 }
