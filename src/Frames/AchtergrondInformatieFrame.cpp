@@ -341,7 +341,7 @@ void TframeAchtergromdInformatie::BuildCells()
                                     QStringLiteral("3b"),       QStringLiteral("4a"),         QStringLiteral("4b"),
                                     QStringLiteral("5a"),       QStringLiteral("5b"),         QStringLiteral("6")};
     for (int c = 0; c < 12; ++c)
-        header(subHeaders[c], columnX(c) - 1, y, Pitch, 26);
+        header(subHeaders[c], columnX(c) - 4, y, Pitch + 6, 26);
 
     const QStringList middle = {QStringLiteral("2a Nat_a"),       QStringLiteral("2b Nat_b"),
                                 QStringLiteral("3a MatigNat_a"),  QStringLiteral("3b MatigNat_b"),
@@ -749,9 +749,11 @@ void TframeAchtergromdInformatie::DrawRegimeCurves()
     {
         TQuery query(FDB->ConMain().connectionName());
         CloseOnExit closer{query};
+        // The pattern is bound whole (code and wildcard), so the database can
+        // look the measuring points up by the start of their code.
         query.Open(QStringLiteral("SELECT meetpuntcodezlt, bodemtype, dag, gws FROM qRegimeCurves "
-                                  "WHERE VegCodeDVN LIKE ? || '%' ORDER BY MeetpuntCodeZLT, dag"),
-                   {code});
+                                  "WHERE VegCodeDVN LIKE ? ORDER BY MeetpuntCodeZLT, dag"),
+                   {code + QLatin1Char('%')});
         ChartSeries *series = nullptr;
         QList<QPointF> points;
         QString meetpunt;
