@@ -250,6 +250,12 @@ protected:
                                               basisgegevens() + regimes() + refviews::vochtIndelingTable()
                                                   + vochtRows()),
                   QString());
+        // The first community has a measuring point of an unknown soil group.
+        ASSERT_EQ(refviews::buildRequirements(FFixtures->filePath(QStringLiteral("bodemfout")),
+                                              basisgegevens() + regimes() + refviews::vochtIndelingTable()
+                                                  + vochtRows()
+                                                  + QStringLiteral("DELETE FROM qBasisgegevens WHERE CodeDVN < '03';\n")),
+                  QString());
         // A moisture query that does not return one of its columns.
         QStringList columns = vochtIndelingColumns();
         columns.removeAll(QStringLiteral("MeetwaardenGwCML.GLGMax"));
@@ -543,6 +549,19 @@ TEST_F(AchtergrondInformatieTest, SoilGroupOutsideTheRangeStopsTheDrawingWithAMe
     ASSERT_TRUE(frame.SelectCode(QStringLiteral("01AA01")));
     EXPECT_EQ(chart->seriesCount(), 11);
     EXPECT_TRUE(MessageBox::shownTexts().isEmpty());
+}
+
+TEST_F(AchtergrondInformatieTest, UnknownSoilGroupOfTheFirstCommunityStillOpensTheView)
+{
+    auto main = refviews::startMainWindow(fixture(QStringLiteral("bodemfout")));
+    main->actAchtergrondinformatie->trigger();
+    auto *frame = qobject_cast<TframeAchtergromdInformatie *>(main->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(MessageBox::shownTexts().size(), 1);
+    EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("meetpunt 'Q2'")));
+    auto *chart = frame->findChild<Chart *>(QStringLiteral("ChartRegimes"));
+    ASSERT_EQ(chart->seriesCount(), 1);
+    EXPECT_EQ(chart->series(0)->title(), QStringLiteral("Q1"));
 }
 
 TEST_F(AchtergrondInformatieTest, CommunityWithoutRegimesGetsAnEmptyChart)

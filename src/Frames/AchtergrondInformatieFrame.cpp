@@ -215,7 +215,15 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent) : QWid
     connect(chkVariabel, &QCheckBox::clicked, this,
             [this] { ErrorReporter::guard([this] { chkVariabelClick(); }, QStringLiteral("chkVariabel")); });
 
-    FillList();
+    // A regime or breakpoint value the chart cannot draw is reported and the
+    // view opens with what was drawn; database errors keep it from opening.
+    try {
+        FillList();
+    } catch (const ERangeError &e) {
+        ErrorReporter::report(e, QStringLiteral("ChartRegimes"));
+    } catch (const EConvertError &e) {
+        ErrorReporter::report(e, QStringLiteral("ChartRegimes"));
+    }
 }
 
 TframeAchtergromdInformatie::~TframeAchtergromdInformatie() = default;
