@@ -454,8 +454,9 @@ void TmodDbAcces::GetMinMaxRegimeCurves(int &theMin, int &theMax, const QString 
     QString sql = QStringLiteral("SELECT Min(gws), Max(gws) FROM qRegimeCurves");
     QVariantList params;
     if (!aSyntaxon.isEmpty()) {
-        sql += QStringLiteral(" WHERE VegCodeDVN LIKE ? || '%'");
-        params << aSyntaxon;
+        // The whole pattern is bound, so SQLite can use the index on the code.
+        sql += QStringLiteral(" WHERE VegCodeDVN LIKE ?");
+        params << aSyntaxon + QLatin1Char('%');
     }
     QMain.Open(sql, params);
     theMin = 0;
