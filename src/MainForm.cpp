@@ -4,6 +4,7 @@
 #include "Frames/GrondwaterkarakteristiekenFrame.h"
 #include "Frames/NatuurdoeltypenSamenstellenFrame.h"
 #include "Frames/PdfViewFrame.h"
+#include "Frames/PlantengemeenschappenFrame.h"
 #include "PdfViewForm.h"
 #include "SplashformEx.h"
 #include "common/Errors.h"
@@ -205,7 +206,6 @@ void TformMain::CreateActions()
 
     // A view that this build does not have yet keeps its action, disabled.
     // Each line below is switched on when its view arrives.
-    actFunctionsPlantengemeenschappen->setEnabled(false);
     //
     actNatuurdoeltypen2001->setEnabled(false);
     //
@@ -430,6 +430,7 @@ void TformMain::ShowView(const std::function<QWidget *()> &create)
 
 void TformMain::ShowPlantengemeenschappen()
 {
+    ShowView([] { return new TframePlantengemeenschappen(nullptr); });
 }
 
 void TformMain::ShowNatuurdoeltypen2001()

@@ -3,6 +3,8 @@
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -24,29 +26,122 @@ QString ChartSeries::title() const
     return FArea ? FArea->name() : FLine->name();
 }
 
-void ChartSeries::addXY(double x, double y)
+void ChartSeries::insertPoint(double x, double y, const QColor &color)
 {
     const auto pos = std::upper_bound(FPoints.begin(), FPoints.end(), x,
                                       [](double value, const QPointF &p) { return value < p.x(); });
     const int index = int(pos - FPoints.begin());
     FPoints.insert(index, QPointF(x, y));
+    FPointColors.insert(index, color);
     if (index == FLine->count())
         FLine->append(x, y);
     else
         FLine->insert(index, QPointF(x, y));
 }
 
+void ChartSeries::addXY(double x, double y)
+{
+    const bool had = hasOwnColors();
+    insertPoint(x, y, QColor());
+    if (had)
+        updateSegments();
+}
+
+void ChartSeries::addXY(double x, double y, const QColor &color)
+{
+    insertPoint(x, y, color);
+    if (hasOwnColors())
+        updateSegments();
+}
+
+QList<QColor> ChartSeries::pointColors() const
+{
+    QList<QColor> colors;
+    colors.reserve(FPointColors.size());
+    for (const QColor &c : FPointColors)
+        colors << (c.isValid() ? c : FColor);
+    return colors;
+}
+
 void ChartSeries::setPoints(QList<QPointF> points)
 {
+    const bool had = hasOwnColors();
     std::stable_sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
     FPoints = std::move(points);
+    FPointColors = QList<QColor>(FPoints.size());
     FLine->replace(FPoints);
+    if (had)
+        updateSegments();
 }
 
 void ChartSeries::clear()
 {
+    const bool had = hasOwnColors();
     FPoints.clear();
+    FPointColors.clear();
     FLine->clear();
+    if (had)
+        updateSegments();
+}
+
+bool ChartSeries::hasOwnColors() const
+{
+    if (!FSegments.isEmpty())
+        return true;
+    for (const QColor &c : FPointColors)
+        if (c.isValid() && c != FColor)
+            return true;
+    return false;
+}
+
+void ChartSeries::updateSegments()
+{
+    QChart *chart = FLine ? FLine->chart() : nullptr;
+    for (QLineSeries *segment : std::as_const(FSegments)) {
+        if (chart)
+            chart->removeSeries(segment);
+        delete segment;
+    }
+    FSegments.clear();
+    if (!FLine)
+        return;
+
+    bool own = false;
+    for (const QColor &c : FPointColors)
+        own = own || (c.isValid() && c != FColor);
+    QColor c = FColor;
+    c.setAlphaF(1.0 - FTransparency / 100.0);
+    if (!own || !chart) {
+        FLine->setPen(QPen(c, FWidth, FStyle));
+        return;
+    }
+    // The series itself keeps the points (and its legend entry) but draws no
+    // line; each run of equally coloured segments is drawn by a line of its own.
+    QColor hidden = c;
+    hidden.setAlpha(0);
+    FLine->setPen(QPen(hidden, FWidth, FStyle));
+    const QList<QColor> colors = pointColors();
+    for (int k = 1; k < FPoints.size();) {
+        const QColor colour = colors[k];
+        auto *segment = new QLineSeries(chart);
+        segment->append(FPoints[k - 1]);
+        while (k < FPoints.size() && colors[k] == colour)
+            segment->append(FPoints[k++]);
+        QColor pen = colour;
+        pen.setAlphaF(c.alphaF());
+        segment->setPen(QPen(pen, FWidth, FStyle));
+        segment->setVisible(FLine->isVisible());
+        chart->addSeries(segment);
+        for (QAbstractAxis *axis : FLine->attachedAxes())
+            segment->attachAxis(axis);
+        for (QLegendMarker *marker : chart->legend()->markers(segment))
+            marker->setVisible(false);
+        FSegments << segment;
+    }
+    for (QLegendMarker *marker : chart->legend()->markers(FLine)) {
+        marker->setPen(QPen(c));
+        marker->setBrush(c);
+    }
 }
 
 void ChartSeries::applyPen()
@@ -59,6 +154,8 @@ void ChartSeries::applyPen()
         QColor fill = FAreaColor.isValid() ? FAreaColor : FColor;
         fill.setAlphaF(c.alphaF() * (FAreaColor.isValid() ? FAreaColor.alphaF() : 1.0));
         FArea->setBrush(fill);
+    } else if (hasOwnColors()) {
+        updateSegments();
     } else {
         FLine->setPen(pen);
     }
@@ -100,6 +197,8 @@ void ChartSeries::setVisible(bool visible)
         FArea->setVisible(visible);
     else
         FLine->setVisible(visible);
+    for (QLineSeries *segment : std::as_const(FSegments))
+        segment->setVisible(visible);
 }
 
 bool ChartSeries::isVisible() const
@@ -186,6 +285,7 @@ void Chart::removeAllSeries()
     for (ChartSeries *s : FSeries) {
         s->FLine = nullptr;
         s->FArea = nullptr;
+        s->FSegments.clear(); // deleted with the others
     }
     qDeleteAll(FSeries);
     FSeries.clear();

@@ -27,6 +27,12 @@ public:
 
     // Adds a point; points stay sorted by x (equal x keep the order added).
     void addXY(double x, double y);
+    // Adds a point with a colour of its own: the line that runs into the point
+    // (from the point before it in x order) is drawn in that colour.
+    void addXY(double x, double y, const QColor &color);
+    // The colour of each point, in point order (the series colour where a
+    // point has none of its own).
+    QList<QColor> pointColors() const;
     // Replaces all points at once (they are sorted by x first); fast for long series.
     void setPoints(QList<QPointF> points);
     QList<QPointF> points() const { return FPoints; }
@@ -55,11 +61,16 @@ private:
     ChartSeries(Kind kind, const QString &title, QChart *chart);
     void applyPen();
     void push();
+    void insertPoint(double x, double y, const QColor &color);
+    bool hasOwnColors() const;
+    void updateSegments();
 
     Kind FKind;
     QLineSeries *FLine = nullptr;
     QAreaSeries *FArea = nullptr;
     QList<QPointF> FPoints;
+    QList<QColor> FPointColors;         // parallel to FPoints; invalid: the series colour
+    QList<QLineSeries *> FSegments;     // lines drawn in the points' own colours
     QColor FColor = Qt::black;
     QColor FAreaColor;
     int FWidth = 1;

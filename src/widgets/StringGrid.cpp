@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -141,24 +142,28 @@ void StringGrid::setColCount(int n)
 {
     setColumnCount(n);
     applyFixedLook();
+    syncFrozenSections();
 }
 
 void StringGrid::setRowCount(int n)
 {
     QTableWidget::setRowCount(n);
     applyFixedLook();
+    syncFrozenSections();
 }
 
 void StringGrid::setFixedRows(int n)
 {
     FFixedRows = n;
     applyFixedLook();
+    updateFrozenGeometry();
 }
 
 void StringGrid::setFixedCols(int n)
 {
     FFixedCols = n;
     applyFixedLook();
+    updateFrozenGeometry();
 }
 
 void StringGrid::applyFixedLook()
@@ -310,18 +315,32 @@ void StringGrid::mergeCells(int col, int row, int colSpan, int rowSpan)
     if (colSpan < 1 || rowSpan < 1 || (colSpan == 1 && rowSpan == 1))
         return;
     setSpan(row, col, rowSpan, colSpan);
+    for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
+        if (view)
+            view->setSpan(row, col, rowSpan, colSpan);
+}
+
+void StringGrid::splitAllCells()
+{
+    clearSpans();
+    for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
+        if (view)
+            view->clearSpans();
 }
 
 void StringGrid::setDefaultRowHeight(int height)
 {
     verticalHeader()->setDefaultSectionSize(height);
+    for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
+        if (view)
+            view->verticalHeader()->setDefaultSectionSize(height);
     for (int row = 0; row < rowCount(); ++row)
         setRowHeight(row, height);
 }
 
 void StringGrid::clearCells()
 {
-    clearSpans();
+    splitAllCells();
     clearContents();
 }
 
@@ -371,4 +390,255 @@ void StringGrid::mousePressEvent(QMouseEvent *event)
     if (FEditable && index.isValid() && !isFixedCell(index.column(), index.row())
         && FColumnLists.contains(index.column()) && state() != QAbstractItemView::EditingState)
         edit(index);
+}
+
+// ---------------------------------------------------------------- column sizing
+
+void StringGrid::setColumnsResizable(bool resizable)
+{
+    FColumnsResizable = resizable;
+    viewport()->setMouseTracking(resizable || viewport()->hasMouseTracking());
+    for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
+        if (view)
+            view->viewport()->setMouseTracking(resizable);
+}
+
+bool StringGrid::viewportEvent(QEvent *event)
+{
+    if (handleResizeMouse(this, event))
+        return true;
+    return QTableWidget::viewportEvent(event);
+}
+
+bool StringGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
+        if (view && watched == view->viewport() && handleResizeMouse(view, event))
+            return true;
+    return QTableWidget::eventFilter(watched, event);
+}
+
+bool StringGrid::handleResizeMouse(QTableView *view, QEvent *event)
+{
+    if (!FColumnsResizable)
+        return false;
+    const auto type = event->type();
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPoint pos = mouse->position().toPoint();
+
+    if (FResizeColumn >= 0) {
+        if (type == QEvent::MouseMove) {
+            setColumnWidth(FResizeColumn, std::max(4, FResizeStartWidth + pos.x() - FResizeStartX));
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease) {
+            FResizeColumn = -1;
+            view->viewport()->unsetCursor();
+            return true;
+        }
+        return true;
+    }
+
+    // Within 3 pixels of the right edge of a column, in a fixed row.
+    int edgeColumn = -1;
+    const int row = view->rowAt(pos.y());
+    if (row >= 0 && row < FFixedRows) {
+        const int col = view->columnAt(pos.x());
+        if (col >= 0) {
+            const int left = view->columnViewportPosition(col);
+            const int right = left + columnWidth(col);
+            if (std::abs(pos.x() - right) <= 3)
+                edgeColumn = col;
+            else if (std::abs(pos.x() - left) <= 3 && col > 0)
+                edgeColumn = col - 1;
+            // A merged cell hides the inner edges of its columns.
+            if (edgeColumn >= 0 && columnSpan(row, edgeColumn) == 1) {
+                for (int c = 0; c < edgeColumn; ++c)
+                    if (columnSpan(row, c) > 1 && c + columnSpan(row, c) - 1 > edgeColumn)
+                        edgeColumn = -1;
+            } else if (edgeColumn >= 0 && columnSpan(row, edgeColumn) > 1) {
+                edgeColumn = edgeColumn + columnSpan(row, edgeColumn) - 1;
+            }
+        }
+    }
+    if (type == QEvent::MouseMove) {
+        if (edgeColumn >= 0)
+            view->viewport()->setCursor(Qt::SplitHCursor);
+        else
+            view->viewport()->unsetCursor();
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && edgeColumn >= 0) {
+        FResizeColumn = edgeColumn;
+        FResizeStartX = pos.x();
+        FResizeStartWidth = columnWidth(edgeColumn);
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- frozen fixed rows and columns
+
+QTableView *StringGrid::makeFrozenView()
+{
+    auto *view = new QTableView(this);
+    view->setModel(model());
+    view->setSelectionModel(selectionModel());
+    view->setItemDelegate(itemDelegate());
+    view->setFocusPolicy(Qt::NoFocus);
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setMinimumSectionSize(0);
+    view->verticalHeader()->setMinimumSectionSize(0);
+    view->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    view->horizontalHeader()->setDefaultSectionSize(horizontalHeader()->defaultSectionSize());
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setShowGrid(showGrid());
+    view->setWordWrap(wordWrap());
+    view->setSelectionBehavior(selectionBehavior());
+    view->setSelectionMode(selectionMode());
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setFont(font());
+    view->setPalette(palette());
+    view->viewport()->installEventFilter(this);
+    view->viewport()->setMouseTracking(FColumnsResizable);
+    view->show();
+    return view;
+}
+
+void StringGrid::setFreezeFixed(bool freeze)
+{
+    if (freeze == freezeFixed())
+        return;
+    if (!freeze) {
+        delete FFrozenCorner;
+        delete FFrozenLeft;
+        delete FFrozenTop;
+        FFrozenCorner = FFrozenLeft = FFrozenTop = nullptr;
+        return;
+    }
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    FFrozenTop = makeFrozenView();
+    FFrozenLeft = makeFrozenView();
+    FFrozenCorner = makeFrozenView();
+    FFrozenCorner->raise();
+
+    // Sizes follow the grid's.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
+            view->setColumnWidth(col, size);
+        if (col < FFixedCols)
+            updateFrozenGeometry();
+    });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int size) {
+        for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
+            view->setRowHeight(row, size);
+        if (row < FFixedRows)
+            updateFrozenGeometry();
+    });
+    // The fixed rows scroll sideways with the grid, the fixed columns up and down.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, FFrozenTop->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(FFrozenTop->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, FFrozenLeft->verticalScrollBar(), &QScrollBar::setValue);
+    connect(FFrozenLeft->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    syncFrozenSections();
+    for (int row = 0; row < rowCount(); ++row)
+        for (int col = 0; col < columnCount(); ++col)
+            if (rowSpan(row, col) > 1 || columnSpan(row, col) > 1)
+                for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
+                    view->setSpan(row, col, rowSpan(row, col), columnSpan(row, col));
+}
+
+void StringGrid::syncFrozenSections()
+{
+    if (!FFrozenTop)
+        return;
+    for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner}) {
+        view->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        view->horizontalHeader()->setDefaultSectionSize(horizontalHeader()->defaultSectionSize());
+        for (int col = 0; col < columnCount(); ++col)
+            if (view->columnWidth(col) != columnWidth(col))
+                view->setColumnWidth(col, columnWidth(col));
+        for (int row = 0; row < FFixedRows && row < rowCount(); ++row)
+            if (view->rowHeight(row) != rowHeight(row))
+                view->setRowHeight(row, rowHeight(row));
+    }
+    updateFrozenGeometry();
+}
+
+int StringGrid::fixedRowsHeight() const
+{
+    int height = 0;
+    for (int row = 0; row < FFixedRows && row < rowCount(); ++row)
+        height += rowHeight(row);
+    return height;
+}
+
+int StringGrid::fixedColsWidth() const
+{
+    int width = 0;
+    for (int col = 0; col < FFixedCols && col < columnCount(); ++col)
+        width += columnWidth(col);
+    return width;
+}
+
+void StringGrid::updateFrozenGeometry()
+{
+    if (!FFrozenTop)
+        return;
+    const QRect vp = viewport()->geometry();
+    const int top = std::min(fixedRowsHeight(), vp.height());
+    const int left = std::min(fixedColsWidth(), vp.width());
+    FFrozenTop->setGeometry(vp.x(), vp.y(), vp.width(), top);
+    FFrozenLeft->setGeometry(vp.x(), vp.y(), left, vp.height());
+    FFrozenCorner->setGeometry(vp.x(), vp.y(), left, top);
+    FFrozenTop->setVisible(top > 0);
+    FFrozenLeft->setVisible(left > 0);
+    FFrozenCorner->setVisible(top > 0 && left > 0);
+    FFrozenTop->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    FFrozenLeft->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void StringGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableWidget::resizeEvent(event);
+    updateFrozenGeometry();
+}
+
+void StringGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!FFrozenTop || !index.isValid()) {
+        QTableWidget::scrollTo(index, hint);
+        return;
+    }
+    // Bring the cell into the part of the viewport the frozen panes leave free.
+    const int vpHeight = viewport()->height();
+    const int vpWidth = viewport()->width();
+    if (index.row() >= FFixedRows) {
+        const int y = rowViewportPosition(index.row());
+        const int h = rowHeight(index.row());
+        const int free = fixedRowsHeight();
+        if (y < free)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - (free - y));
+        else if (y + h > vpHeight)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + (y + h - vpHeight));
+    }
+    if (index.column() >= FFixedCols) {
+        const int x = columnViewportPosition(index.column());
+        const int w = columnWidth(index.column());
+        const int free = fixedColsWidth();
+        if (x < free)
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (free - x));
+        else if (x + w > vpWidth)
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + std::min(x - free, x + w - vpWidth));
+    }
 }

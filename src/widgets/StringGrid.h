@@ -59,7 +59,7 @@ public:
     // Joins cells into one shown cell (the top left one holds the text).
     void mergeCells(int col, int row, int colSpan, int rowSpan);
     bool isMergedStart(int col, int row) const { return rowSpan(row, col) > 1 || columnSpan(row, col) > 1; }
-    void splitAllCells() { clearSpans(); }
+    void splitAllCells();
 
     void setColWidth(int col, int width) { setColumnWidth(col, width); }
     int colWidth(int col) const { return columnWidth(col); }
@@ -83,23 +83,51 @@ public:
     void beginUpdate();
     void endUpdate();
 
+    // Lets the user drag the right edge of a column in a fixed row to change
+    // its width.
+    void setColumnsResizable(bool resizable);
+    bool columnsResizable() const { return FColumnsResizable; }
+    // Keeps the fixed rows and columns in view while the rest scrolls (as the
+    // frozen panes of a spreadsheet). Scrolling then runs by pixel.
+    void setFreezeFixed(bool freeze);
+    bool freezeFixed() const { return FFrozenTop != nullptr; }
+
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 Q_SIGNALS:
     // A cell's text was changed through an editor.
     void cellEdited(int col, int row);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     QTableWidgetItem *item(int col, int row);
     const QTableWidgetItem *constItem(int col, int row) const;
     void applyFixedLook();
+    QTableView *makeFrozenView();
+    void updateFrozenGeometry();
+    void syncFrozenSections();
+    int fixedRowsHeight() const;
+    int fixedColsWidth() const;
+    // Column-edge dragging on one of the grid's views.
+    bool handleResizeMouse(QTableView *view, QEvent *event);
 
     int FFixedRows = 1;
     int FFixedCols = 1;
     bool FEditable = false;
     int FUpdateDepth = 0;
     QHash<int, QStringList> FColumnLists;
+    bool FColumnsResizable = false;
+    int FResizeColumn = -1;   // the column whose edge is being dragged
+    int FResizeStartX = 0;
+    int FResizeStartWidth = 0;
+    QTableView *FFrozenTop = nullptr;
+    QTableView *FFrozenLeft = nullptr;
+    QTableView *FFrozenCorner = nullptr;
 
     friend class StringGridDelegate;
 };

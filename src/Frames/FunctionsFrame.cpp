@@ -1,0 +1,309 @@
+#include "FunctionsFrame.h"
+
+#include "MainForm.h"
+#include "common/Errors.h"
+#include "common/Ratings.h"
+#include "datamodules/DbAccessmod.h"
+#include "datamodules/PlantengemeenschappenData.h"
+#include "widgets/Chart.h"
+#include "widgets/ImageList.h"
+#include "widgets/MessageBox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// ---------------------------------------------------------------- TLegendPanel
+
+TLegendPanel::TLegendPanel(const QString &caption, QWidget *parent) : QFrame(parent), FCaption(caption)
+{
+    setFixedHeight(22);
+}
+
+void TLegendPanel::setColor(TColor color)
+{
+    FFrom = FTo = color;
+    FGradient = false;
+    update();
+}
+
+void TLegendPanel::setGradient(TColor from, TColor to)
+{
+    FFrom = from;
+    FTo = to;
+    FGradient = true;
+    update();
+}
+
+QSize TLegendPanel::sizeHint() const
+{
+    return QSize(fontMetrics().horizontalAdvance(FCaption) + 16, 22);
+}
+
+void TLegendPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(r, 4, 4);
+    if (FGradient) {
+        QLinearGradient gradient(r.topLeft(), r.bottomLeft());
+        gradient.setColorAt(0, toQColor(FFrom));
+        gradient.setColorAt(1, toQColor(FTo));
+        painter.fillPath(path, gradient);
+    } else {
+        painter.fillPath(path, toQColor(FFrom));
+    }
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawPath(path);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignCenter, FCaption);
+}
+
+// ---------------------------------------------------------------- TSaveDialog
+
+bool TSaveDialog::Execute(QWidget *parent)
+{
+    int index = FilterIndex;
+    QString start = FileName;
+    if (start.isEmpty() && !InitialDir.isEmpty())
+        start = InitialDir;
+    const QString chosen =
+        FileDialog::getSaveFileName(parent, QStringLiteral("Opslaan als"), Filter, DefaultExt, index, start);
+    if (chosen.isEmpty())
+        return false;
+    FileName = chosen;
+    FilterIndex = index;
+    return true;
+}
+
+// ---------------------------------------------------------------- TframeFunctions
+
+namespace {
+
+QToolButton *MakeToolButton(QWidget *parent, const char *name, int image, const QString &caption)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(ImageList(image));
+    button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QComboBox *MakeList(QWidget *parent, const char *name, const QStringList &items, const QString &hint)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setEditable(false);
+    box->addItems(items);
+    box->setToolTip(hint);
+    return box;
+}
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+} // namespace
+
+TframeFunctions::TframeFunctions(QWidget *aOwner) : QFrame(aOwner)
+{
+    setObjectName(QStringLiteral("frameFunctions"));
+    ::ResetData(Data);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Upper bar: the item selector.
+    RzPanel1 = new QWidget(this);
+    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
+    RzPanel1->setFixedHeight(31);
+    auto *upper = new QHBoxLayout(RzPanel1);
+    upper->setContentsMargins(6, 3, 6, 3);
+    lblItem = MakeLabel(RzPanel1, "lblItem", QStringLiteral("Plantengemeenschap"));
+    lblItem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cmxItems = new QComboBox(RzPanel1);
+    cmxItems->setObjectName(QStringLiteral("cmxItems"));
+    cmxItems->setEditable(false);
+    cmxItems->setMaxVisibleItems(25);
+    cmxItems->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmxItems->setMinimumContentsLength(60);
+    upper->addWidget(lblItem);
+    upper->addWidget(cmxItems, 1);
+    upper->addStretch(0);
+    layout->addWidget(RzPanel1);
+
+    // The rest: the derived views' page control.
+    RzPanel3 = new QWidget(this);
+    RzPanel3->setObjectName(QStringLiteral("RzPanel3"));
+    FContent = new QVBoxLayout(RzPanel3);
+    FContent->setContentsMargins(0, 0, 0, 0);
+    FContent->setSpacing(0);
+    layout->addWidget(RzPanel3, 1);
+
+    // Lower bar: buttons and selectors at the left, the legend at the right.
+    RzPanel2 = new QWidget(this);
+    RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
+    RzPanel2->setFixedHeight(60);
+    FLowerBar = new QHBoxLayout(RzPanel2);
+    FLowerBar->setContentsMargins(4, 2, 4, 4);
+    FLowerBar->setSpacing(6);
+    btnSave = MakeToolButton(RzPanel2, "btnSave", 53, QStringLiteral("Instellingen bewaren"));
+    btnExport = MakeToolButton(RzPanel2, "btnExport", 43, QStringLiteral("Export"));
+    btnExport->setToolTip(QStringLiteral("Export naar dBaseIII+ of Excel document"));
+    btnToevoegen = MakeToolButton(RzPanel2, "btnToevoegen", 35, QStringLiteral("Toevoegen"));
+    for (QToolButton *button : {btnSave, btnExport, btnToevoegen})
+        FLowerBar->addWidget(button, 0, Qt::AlignBottom);
+
+    auto selector = [this](QLabel *label, QComboBox *box) {
+        auto *column = new QVBoxLayout;
+        column->setSpacing(1);
+        column->addWidget(label);
+        column->addWidget(box);
+        FLowerBar->addLayout(column);
+        FLowerBar->setAlignment(column, Qt::AlignBottom);
+    };
+    RzLabel1 = MakeLabel(RzPanel2, "RzLabel1", QStringLiteral("Kwelafhankelijkheid"));
+    cmxKwel = MakeList(RzPanel2, "cmxKwel",
+                       {QStringLiteral("infiltratie"), QStringLiteral("intermediair"), QStringLiteral("kwel")},
+                       QStringLiteral("op plekken die geheel onder de invloed staan van regenwater"));
+    selector(RzLabel1, cmxKwel);
+    RzLabel2 = MakeLabel(RzPanel2, "RzLabel2", QStringLiteral("Overstromingsafhankelijkheid"));
+    cmxOverstromingsafhankelijkheid =
+        MakeList(RzPanel2, "cmxOverstromingsafhankelijkheid",
+                 {QStringLiteral("overstromingsafhankelijk via oppervlaktewater"),
+                  QStringLiteral("overstromingsafhankelijk via kragge"), QStringLiteral("niet afhankelijk"),
+                  QStringLiteral("overstromingsgevoelig")},
+                 QStringLiteral("type is voor aanvoer van nutriënten en basen afhankelijk van overstromin mte "
+                                "(schoon) oppervlaktewater"));
+    selector(RzLabel2, cmxOverstromingsafhankelijkheid);
+    FLowerBar->addStretch(1);
+
+    // The legend explains the colours of the grids.
+    auto *legend = new QGridLayout;
+    legend->setSpacing(3);
+    panelOptimaal = new TLegendPanel(QStringLiteral("Optimaal"), RzPanel2);
+    panelOptimaal->setObjectName(QStringLiteral("panelOptimaal"));
+    panelSuboptimaal = new TLegendPanel(QStringLiteral("Suboptimaal"), RzPanel2);
+    panelSuboptimaal->setObjectName(QStringLiteral("panelSuboptimaal"));
+    panelBovengrond = new TLegendPanel(QStringLiteral("(Sub)optimaal in bovengrond"), RzPanel2);
+    panelBovengrond->setObjectName(QStringLiteral("panelBovengrond"));
+    panelOndergrond = new TLegendPanel(QStringLiteral("(Sub)optimaal in ondergrond"), RzPanel2);
+    panelOndergrond->setObjectName(QStringLiteral("panelOndergrond"));
+    panelOptimaal->setColor(clOptimaal);
+    panelSuboptimaal->setColor(clSuboptimaal);
+    panelBovengrond->setGradient(LegendBovengrondFrom, LegendBovengrondTo);
+    panelOndergrond->setGradient(LegendOndergrondFrom, LegendOndergrondTo);
+    legend->addWidget(panelOptimaal, 0, 0);
+    legend->addWidget(panelSuboptimaal, 1, 0);
+    legend->addWidget(panelBovengrond, 0, 1);
+    legend->addWidget(panelOndergrond, 1, 1);
+    FLegendBar = new QHBoxLayout;
+    FLegendBar->setSpacing(6);
+    FLegendBar->addLayout(legend);
+    FLowerBar->addLayout(FLegendBar);
+    FLowerBar->setAlignment(FLegendBar, Qt::AlignBottom | Qt::AlignRight);
+    layout->addWidget(RzPanel2);
+
+    SaveDialog.InitialDir = QDir::rootPath();
+}
+
+TframeFunctions::~TframeFunctions()
+{
+    FBodems.Clear(); // the soil units refer to the functions
+    FReprofuncties.Clear();
+    FSyntaxons.Clear();
+}
+
+TmodDbAcces &TframeFunctions::DB()
+{
+    if (!formMain || !formMain->DB())
+        throw EDatabaseError(QStringLiteral("De databases zijn niet beschikbaar."));
+    return *formMain->DB();
+}
+
+void TframeFunctions::LoadReprofuncties(const QString &station)
+{
+    FLoadedStation.clear();
+    ReadReprofuncties(DB().QMain, station, FReprofuncties);
+    FLoadedStation = station;
+}
+
+void TframeFunctions::LoadBodems(QComboBox *box, const QString &station)
+{
+    FBodems.Clear();
+    LoadReprofuncties(station);
+    ReadBodems(DB().QMain, FReprofuncties, FBodems);
+    if (box && box->count() == 0) {
+        for (const auto &bodem : FBodems)
+            AddItem(box, bodem->Naam, bodem->ID);
+        box->setCurrentIndex(-1);
+    }
+}
+
+TReproFunctie *TframeFunctions::FindReprofunctie(int id) const
+{
+    return ::FindReprofunctie(FReprofuncties, id);
+}
+
+TBodem *TframeFunctions::FindBodem(const QString &id) const
+{
+    return ::FindBodem(FBodems, id);
+}
+
+TSyntaxon *TframeFunctions::FindSyntaxon(const QString &code) const
+{
+    return ::FindSyntaxon(FSyntaxons, code);
+}
+
+double TframeFunctions::ReproValue(double m, double b, double c, double days)
+{
+    return ::ReproValue(m, b, c, days);
+}
+
+void TframeFunctions::ResetData()
+{
+    ::ResetData(Data);
+}
+
+void TframeFunctions::ComputeCurve(Chart *chart, int n, const TReproFunctie *reprofunctie)
+{
+    DataTot.clear();
+    TChartArray series;
+    for (int i = 0; i < n && i < chart->seriesCount(); ++i)
+        series.push_back(ArrayFromPoints(chart->series(i)->points()));
+    DataTot = ::ComputeCurve(series, n, reprofunctie);
+    if (!DataTot.empty())
+        Data = DataTot.back();
+}
+
+QString TframeFunctions::ItemValue(const QComboBox *box, int index)
+{
+    if (!box || index < 0 || index >= box->count())
+        return {};
+    return box->itemData(index).toString();
+}
+
+QString TframeFunctions::SelectedValue(const QComboBox *box)
+{
+    return box ? ItemValue(box, box->currentIndex()) : QString();
+}
+
+void TframeFunctions::AddItem(QComboBox *box, const QString &text, const QString &value)
+{
+    box->addItem(text, value);
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The common base of the function views (plant communities and target types):
+// the item selector at the top; the settings, export and add buttons, the
+// seepage and flooding selectors and the colour legend at the bottom; the
+// reference lists (reproduction functions, soil units, plant communities); the
+// breakpoint store and the conversion of drought-stress curves into GLG curves.
+
+#include "common/Curves.h"
+#include "common/KorvelindFunctions.h"
+
+#include <QFrame>
+#include <QString>
+
+class Chart;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+class TmodDbAcces;
+
+// A legend panel: a rounded flat box in one colour or a vertical two-colour
+// gradient, with its caption centred.
+class TLegendPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    TLegendPanel(const QString &caption, QWidget *parent = nullptr);
+    QString caption() const { return FCaption; }
+    void setColor(TColor color);
+    void setGradient(TColor from, TColor to);
+    TColor color() const { return FFrom; }
+    bool hasGradient() const { return FGradient; }
+    TColor gradientFrom() const { return FFrom; }
+    TColor gradientTo() const { return FTo; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString FCaption;
+    TColor FFrom = clWhite;
+    TColor FTo = clWhite;
+    bool FGradient = false;
+};
+
+// The file-save dialog of the function views. The filter index counts from 1:
+// 1 chooses the dBase export, 2 and 3 the Excel export.
+struct TSaveDialog
+{
+    QString Filter = QStringLiteral("Hydrologische randvoorwaarden (*.dbf)|*.dbf|"
+                                    "Abiotische randvoorwaarden (*.xls)|*.xls|"
+                                    "Abiotische randvoorwaarden (*.xlsx)|*.xlsx");
+    QString DefaultExt = QStringLiteral("dbf");
+    QString InitialDir;
+    QString FileName;
+    int FilterIndex = 1;
+
+    // Asks for the file; false when the user cancels.
+    bool Execute(QWidget *parent);
+};
+
+class TframeFunctions : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TframeFunctions(QWidget *aOwner = nullptr);
+    ~TframeFunctions() override;
+
+    // Empties FReprofuncties and fills it with the functions of the station.
+    void LoadReprofuncties(const QString &station);
+    // Empties FBodems, reloads the functions of the station and the soil units;
+    // fills the box (text: name, value: code; nothing chosen) when it is empty.
+    void LoadBodems(QComboBox *box, const QString &station);
+    TReproFunctie *FindReprofunctie(int id) const;
+    TBodem *FindBodem(const QString &id) const;
+    // Raises EAssertionFailed when the code is not in FSyntaxons.
+    TSyntaxon *FindSyntaxon(const QString &code) const;
+    static double ReproValue(double m, double b, double c, double days);
+    void ResetData();
+    // Converts the first n series of the drought-stress chart for the function
+    // into DataTot (one array per series); Data holds the last result.
+    void ComputeCurve(Chart *chart, int n, const TReproFunctie *reprofunctie);
+
+    // Read access for the views' callers and tests.
+    const TDataArray &data() const { return Data; }
+    const TChartArray &dataTot() const { return DataTot; }
+    const TReproFunctieList &reprofuncties() const { return FReprofuncties; }
+    const TBodemList &bodems() const { return FBodems; }
+    const TSyntaxonList &syntaxons() const { return FSyntaxons; }
+    // The station whose functions were loaded last.
+    QString loadedStation() const { return FLoadedStation; }
+
+    // The value (code) of an entry of a list box that carries values, and of
+    // its chosen entry (empty when none is chosen).
+    static QString ItemValue(const QComboBox *box, int index);
+    static QString SelectedValue(const QComboBox *box);
+    static void AddItem(QComboBox *box, const QString &text, const QString &value);
+
+    static TmodDbAcces &DB();
+
+protected:
+    TDataArray Data;
+    TChartArray DataTot;
+    TSyntaxonList FSyntaxons;
+    std::vector<TColor> FColours;
+
+    // Upper bar.
+    QWidget *RzPanel1 = nullptr;
+    QLabel *lblItem = nullptr;
+    QComboBox *cmxItems = nullptr;
+    // Lower bar.
+    QWidget *RzPanel2 = nullptr;
+    QHBoxLayout *FLowerBar = nullptr;  // derived views add their widgets here
+    QHBoxLayout *FLegendBar = nullptr; // right part: the legend panels
+    QToolButton *btnSave = nullptr;
+    QToolButton *btnExport = nullptr;
+    QToolButton *btnToevoegen = nullptr;
+    QLabel *RzLabel1 = nullptr;
+    QComboBox *cmxKwel = nullptr;
+    QLabel *RzLabel2 = nullptr;
+    QComboBox *cmxOverstromingsafhankelijkheid = nullptr;
+    TLegendPanel *panelOptimaal = nullptr;
+    TLegendPanel *panelSuboptimaal = nullptr;
+    TLegendPanel *panelBovengrond = nullptr;
+    TLegendPanel *panelOndergrond = nullptr;
+    // The rest, where the derived views put their page control.
+    QWidget *RzPanel3 = nullptr;
+    QVBoxLayout *FContent = nullptr;
+
+    TSaveDialog SaveDialog;
+
+private:
+    TReproFunctieList FReprofuncties;
+    TBodemList FBodems;
+    QString FLoadedStation;
+};

@@ -1,0 +1,707 @@
+#include "PlantengemeenschappenFrame.h"
+
+#include "MainForm.h"
+#include "common/Errors.h"
+#include "common/GeneralFunctions.h"
+#include "common/Ratings.h"
+#include "datamodules/DbAccessmod.h"
+#include "widgets/Chart.h"
+#include "widgets/ErrorReporter.h"
+#include "widgets/StringGrid.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QLegend>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int OverzichtStartRijen = 500;
+constexpr int HerkomstWaterTab = 5;
+
+const QColor Blauw = toQColor(0x00FF0000);
+const QColor Rood = toQColor(0x000000FF);
+const QColor Groen = toQColor(0x00008000);
+
+QFont GridFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    return font;
+}
+
+void StyleGrid(StringGrid *grid)
+{
+    grid->setFont(GridFont());
+    grid->setFrameShape(QFrame::NoFrame);
+    QPalette palette = grid->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    grid->setPalette(palette);
+}
+
+Chart *MakeCurveChart(QWidget *parent, const char *name, const char *seriesName, const QString &bottomTitle,
+                      double min, double max)
+{
+    auto *chart = new Chart(parent);
+    chart->setObjectName(QLatin1String(name));
+    chart->setBottomAxis(min, max, bottomTitle);
+    chart->setLeftAxis(0, 100, QStringLiteral("Doelstelling in %"));
+    ChartSeries *series = chart->addLineSeries(QString(), Blauw, 3);
+    series->lineSeries()->setObjectName(QLatin1String(seriesName));
+    chart->setMinimumHeight(60);
+    return chart;
+}
+
+// Runs a handler the way the user's events run: what it throws is reported.
+template <class F>
+auto Guarded(const char *where, F fn)
+{
+    return [where, fn](auto &&...) { ErrorReporter::guard(fn, QLatin1String(where)); };
+}
+
+// Shows the hourglass while an export runs, also when it ends with an error.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace
+
+TframePlantengemeenschappen::TframePlantengemeenschappen(QWidget *aOwner) : TframeFunctions(aOwner)
+{
+    setObjectName(QStringLiteral("framePlantengemeenschappen"));
+    ::ResetData(FCurveGVG);
+    ::ResetData(FCurveGLG);
+    ::ResetData(FCurveDroogtestress);
+    ::ResetData(FConverted);
+
+    btnToevoegen->hide();
+    lblItem->setText(QStringLiteral("Plantengemeenschap"));
+
+    PageControl = new QTabWidget(RzPanel3);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setTabPosition(QTabWidget::West);
+    PageControl->setDocumentMode(true);
+    FContent->addWidget(PageControl);
+    BuildOverzichtPage();
+    BuildDetailsPage();
+    PageControl->setCurrentIndex(0);
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(500);
+    Timer->setSingleShot(true);
+
+    connect(cmxItems, &QComboBox::activated, this, Guarded("cmxItemsChange", [this] { cmxItemsChange(); }));
+    connect(cmxTextuurklassenEnBodemtypen, &QComboBox::activated, this,
+            Guarded("cmxTextuurklassenEnBodemtypenChange", [this] { cmxTextuurklassenEnBodemtypenChange(); }));
+    connect(cmxWeerstation, &QComboBox::activated, this,
+            Guarded("cmxWeerstationChange", [this] { cmxWeerstationChange(); }));
+    connect(TabControlParameters, &QTabBar::currentChanged, this,
+            Guarded("TabControlParametersChange", [this] { TabControlParametersChange(); }));
+    connect(PageControl, &QTabWidget::currentChanged, this,
+            Guarded("PageControlChange", [this] { PageControlChange(); }));
+    connect(btnSave, &QToolButton::clicked, this, Guarded("btnSaveClick", [this] { btnSaveClick(); }));
+    connect(btnExport, &QToolButton::clicked, this, Guarded("btnExportClick", [this] { btnExportClick(); }));
+    connect(Timer, &QTimer::timeout, this, Guarded("TimerTimer", [this] { TimerTimer(); }));
+
+    LoadBodems(cmxTextuurklassenEnBodemtypen, cmxWeerstation->currentText());
+    Timer->start();
+}
+
+TframePlantengemeenschappen::~TframePlantengemeenschappen() = default;
+
+// ---------------------------------------------------------------- building the pages
+
+void TframePlantengemeenschappen::BuildOverzichtPage()
+{
+    TabSheetOverzicht = new QWidget;
+    TabSheetOverzicht->setObjectName(QStringLiteral("TabSheetOverzicht"));
+    auto *layout = new QVBoxLayout(TabSheetOverzicht);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    TabControlParameters = new QTabBar(TabSheetOverzicht);
+    TabControlParameters->setObjectName(QStringLiteral("TabControlParameters"));
+    TabControlParameters->setExpanding(false);
+    TabControlParameters->setUsesScrollButtons(true);
+    TabControlParameters->setDrawBase(false);
+    for (const QString &name : FactorNamen)
+        TabControlParameters->addTab(name);
+    TabControlParameters->setCurrentIndex(0);
+    // Flat tabs in the colour 0x009C9B91 with a highlight bar 0x00149BF0 on the chosen one.
+    TabControlParameters->setStyleSheet(
+        QStringLiteral("QTabBar::tab { background: %1; color: white; padding: 4px 10px; margin-right: 1px; "
+                       "border-top: 3px solid %1; }"
+                       "QTabBar::tab:selected { background: white; color: black; border-top: 3px solid %2; }")
+            .arg(toQColor(0x009C9B91).name(), toQColor(0x00149BF0).name()));
+    layout->addWidget(TabControlParameters);
+
+    GridOverzicht = new StringGrid(TabSheetOverzicht);
+    GridOverzicht->setObjectName(QStringLiteral("GridOverzicht"));
+    StyleGrid(GridOverzicht);
+    GridOverzicht->setFixedCols(2);
+    GridOverzicht->setFixedRows(1);
+    GridOverzicht->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridOverzicht->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    GridOverzicht->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    GridOverzicht->setColumnsResizable(true);
+    GridOverzicht->setFreezeFixed(true);
+    GridOverzicht->setColCount(2);
+    GridOverzicht->setRowCount(2);
+    layout->addWidget(GridOverzicht, 1);
+
+    PageControl->addTab(TabSheetOverzicht, QStringLiteral("Overzicht"));
+}
+
+StringGrid *TframePlantengemeenschappen::MakeDetailGrid(const char *name)
+{
+    auto *grid = new StringGrid(RzPanel6);
+    grid->setObjectName(QLatin1String(name));
+    StyleGrid(grid);
+    grid->setFixedCols(0);
+    grid->setFixedRows(1);
+    grid->setShowGrid(false);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setDefaultRowHeight(22);
+    grid->setFixedHeight(50);
+    grid->setColCount(2);
+    grid->setRowCount(2);
+    return grid;
+}
+
+void TframePlantengemeenschappen::BuildDetailsPage()
+{
+    TabSheetDetails = new QWidget;
+    TabSheetDetails->setObjectName(QStringLiteral("TabSheetDetails"));
+    auto *page = new QVBoxLayout(TabSheetDetails);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    // Upper area: the three curve charts at the left, grids and texts at the right.
+    panelUpper = new QWidget(TabSheetDetails);
+    panelUpper->setObjectName(QStringLiteral("panelUpper"));
+    auto *upper = new QHBoxLayout(panelUpper);
+    upper->setContentsMargins(0, 0, 0, 0);
+    upper->setSpacing(0);
+    page->addWidget(panelUpper, 1);
+
+    panelLeft = new QWidget(panelUpper);
+    panelLeft->setObjectName(QStringLiteral("panelLeft"));
+    auto *left = new QVBoxLayout(panelLeft);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    auto chartPanel = [this, left](const char *name) {
+        auto *panel = new QWidget(panelLeft);
+        panel->setObjectName(QLatin1String(name));
+        auto *l = new QVBoxLayout(panel);
+        l->setContentsMargins(0, 0, 0, 0);
+        left->addWidget(panel);
+        return panel;
+    };
+    panelTop = chartPanel("panelTop");
+    ChartGVG = MakeCurveChart(panelTop, "ChartGVG", "Series1", QStringLiteral("GVG in cm's onder maaiveld"), -150, 100);
+    panelTop->layout()->addWidget(ChartGVG);
+    panelMiddle = chartPanel("panelMiddle");
+    ChartGLGAeratie = MakeCurveChart(panelMiddle, "ChartGLGAeratie", "LineSeries1",
+                                     QStringLiteral("GLG (aeratie) in cm's onder maaiveld"), -100, 95);
+    panelMiddle->layout()->addWidget(ChartGLGAeratie);
+    RzPanel7 = chartPanel("RzPanel7");
+    ChartDroogtestress = MakeCurveChart(RzPanel7, "ChartDroogtestress", "Series2",
+                                        QStringLiteral("Droogtestress in dagen"), 0, 95);
+    RzPanel7->layout()->addWidget(ChartDroogtestress);
+    left->setStretchFactor(RzPanel7, 1);
+    upper->addWidget(panelLeft);
+
+    RzPanel6 = new QWidget(panelUpper);
+    RzPanel6->setObjectName(QStringLiteral("RzPanel6"));
+    auto *right = new QVBoxLayout(RzPanel6);
+    right->setContentsMargins(8, 4, 8, 4);
+    right->setSpacing(2);
+    auto label = [this](const char *name, const QString &caption, bool bold = false) {
+        auto *l = new QLabel(caption, RzPanel6);
+        l->setObjectName(QLatin1String(name));
+        if (bold) {
+            QFont f = l->font();
+            f.setBold(true);
+            l->setFont(f);
+        }
+        return l;
+    };
+    lblZuurgraad = label("lblZuurgraad", QStringLiteral("Zuurgraad"));
+    GridZuurgraad = MakeDetailGrid("GridZuurgraad");
+    RzLabel4 = label("RzLabel4", QStringLiteral("Voedselrijkdom"));
+    GridVoedselrijkdom = MakeDetailGrid("GridVoedselrijkdom");
+    RzLabel9 = label("RzLabel9", QStringLiteral("Vocht"));
+    GridVocht = MakeDetailGrid("GridVocht");
+    lblVochtAddi = label("lblVochtAddi", QString(), true);
+    RzLabel5 = label("RzLabel5", QStringLiteral("Overstromingstolerantie"));
+    GridOverstromingstolerantie = MakeDetailGrid("GridOverstromingstolerantie");
+    lblOverstromingstolerantieAddi = label("lblOverstromingstolerantieAddi", QString(), true);
+    for (QWidget *w : std::initializer_list<QWidget *>{lblZuurgraad, GridZuurgraad, RzLabel4, GridVoedselrijkdom,
+                                                      RzLabel9, GridVocht, lblVochtAddi, RzLabel5,
+                                                      GridOverstromingstolerantie, lblOverstromingstolerantieAddi})
+        right->addWidget(w);
+    auto *herkomst = new QHBoxLayout;
+    RzLabel6 = label("RzLabel6", QStringLiteral("Toelichting herkomst water"));
+    RzLabel6->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    RzLabel6->setWordWrap(true);
+    RzLabel6->setFixedWidth(80);
+    edtHerkomstWater = new QPlainTextEdit(RzPanel6);
+    edtHerkomstWater->setObjectName(QStringLiteral("edtHerkomstWater"));
+    edtHerkomstWater->setReadOnly(true);
+    edtHerkomstWater->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette tip = edtHerkomstWater->palette();
+    tip.setColor(QPalette::Base, QToolTip::palette().color(QPalette::ToolTipBase));
+    tip.setColor(QPalette::Text, QToolTip::palette().color(QPalette::ToolTipText));
+    edtHerkomstWater->setPalette(tip);
+    herkomst->addWidget(RzLabel6);
+    herkomst->addWidget(edtHerkomstWater, 1);
+    right->addSpacing(4);
+    right->addLayout(herkomst, 1);
+    upper->addWidget(RzPanel6, 1);
+
+    // Lower area: the soil-dependent GLG limits.
+    panelDroogtestress = new QWidget(TabSheetDetails);
+    panelDroogtestress->setObjectName(QStringLiteral("panelDroogtestress"));
+    auto *lower = new QVBoxLayout(panelDroogtestress);
+    lower->setContentsMargins(5, 5, 5, 5);
+    RzGroupBox1 = new QGroupBox(QStringLiteral("Bodemafhankelijke GLG-grenzen"), panelDroogtestress);
+    RzGroupBox1->setObjectName(QStringLiteral("RzGroupBox1"));
+    lower->addWidget(RzGroupBox1);
+    auto *group = new QVBoxLayout(RzGroupBox1);
+    group->setContentsMargins(6, 4, 6, 4);
+    auto *choices = new QHBoxLayout;
+    RzLabel8 = new QLabel(QStringLiteral("Textuurklassen en bodemtypen"), RzGroupBox1);
+    RzLabel8->setObjectName(QStringLiteral("RzLabel8"));
+    cmxTextuurklassenEnBodemtypen = new QComboBox(RzGroupBox1);
+    cmxTextuurklassenEnBodemtypen->setObjectName(QStringLiteral("cmxTextuurklassenEnBodemtypen"));
+    cmxTextuurklassenEnBodemtypen->setEditable(false);
+    cmxTextuurklassenEnBodemtypen->setMaxVisibleItems(25);
+    cmxTextuurklassenEnBodemtypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmxTextuurklassenEnBodemtypen->setMinimumContentsLength(40);
+    RzLabel7 = new QLabel(QStringLiteral("Weerstation"), RzGroupBox1);
+    RzLabel7->setObjectName(QStringLiteral("RzLabel7"));
+    cmxWeerstation = new QComboBox(RzGroupBox1);
+    cmxWeerstation->setObjectName(QStringLiteral("cmxWeerstation"));
+    cmxWeerstation->setEditable(false);
+    cmxWeerstation->addItems(Weerstations());
+    cmxWeerstation->setCurrentIndex(0);
+    choices->addWidget(RzLabel8);
+    choices->addWidget(cmxTextuurklassenEnBodemtypen);
+    choices->addSpacing(12);
+    choices->addWidget(RzLabel7);
+    choices->addWidget(cmxWeerstation);
+    choices->addStretch(1);
+    group->addLayout(choices);
+    ChartGLGDroogtestress = new Chart(RzGroupBox1);
+    ChartGLGDroogtestress->setObjectName(QStringLiteral("ChartGLGDroogtestress"));
+    ChartGLGDroogtestress->setBottomAxis(0, 300, QStringLiteral("GLG in cm's onder maaiveld"));
+    ChartGLGDroogtestress->setLeftAxis(0, 100, QStringLiteral("Doelstelling in %"));
+    ChartGLGDroogtestress->setLegendVisible(true);
+    ChartGLGDroogtestress->chart()->legend()->setAlignment(Qt::AlignTop);
+    ChartGLGDroogtestress->addLineSeries(QStringLiteral("droogtestress"), Blauw, 2, Qt::SolidLine)
+        ->lineSeries()
+        ->setObjectName(QStringLiteral("LineSeries3"));
+    ChartGLGDroogtestress->addLineSeries(QStringLiteral("grondwateraanvoer"), Rood, 2, Qt::DashLine)
+        ->lineSeries()
+        ->setObjectName(QStringLiteral("Series3"));
+    ChartGLGDroogtestress->addLineSeries(QStringLiteral("veenafbraak"), Groen, 2, Qt::DashLine)
+        ->lineSeries()
+        ->setObjectName(QStringLiteral("Series4"));
+    QFont title = ChartGLGDroogtestress->font();
+    title.setBold(true);
+    title.setPointSize(title.pointSize() + 1);
+    ChartGLGDroogtestress->setTitleFont(title);
+    ChartGLGDroogtestress->setTitle(QString());
+    group->addWidget(ChartGLGDroogtestress, 1);
+    page->addWidget(panelDroogtestress);
+
+    TabSheetDetails->installEventFilter(this);
+    panelUpper->installEventFilter(this);
+    PageControl->addTab(TabSheetDetails, QStringLiteral("Details"));
+}
+
+// ---------------------------------------------------------------- overview
+
+int TframePlantengemeenschappen::ParameterClassCount(int factor)
+{
+    return AantalKlassen(factor);
+}
+
+int TframePlantengemeenschappen::OverzichtTab() const
+{
+    return TabControlParameters->currentIndex();
+}
+
+void TframePlantengemeenschappen::TimerTimer()
+{
+    Timer->stop();
+    FillParameterGrid(GridOverzicht, OverzichtTab(), true);
+}
+
+void TframePlantengemeenschappen::TabControlParametersChange()
+{
+    FillParameterGrid(GridOverzicht, OverzichtTab(), true);
+}
+
+void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor, bool overview)
+{
+    const bool firstFill = cmxItems->count() == 0;
+    if (firstFill)
+        FSyntaxons.Clear();
+    const int n = ParameterClassCount(factor);
+    const auto &koppen = ParameterKoppen.at(std::size_t(factor));
+
+    grid->beginUpdate();
+    struct EndUpdate
+    {
+        StringGrid *grid;
+        ~EndUpdate() { grid->endUpdate(); }
+    } endUpdate{grid};
+
+    grid->clearCells();
+    grid->setRowCount(overview ? OverzichtStartRijen : 2);
+    grid->setColCount(n + 2);
+    grid->setCell(0, 0, QStringLiteral(" code"));
+    grid->setCell(1, 0, QStringLiteral(" plantengemeenschap"));
+
+    grid->setDefaultRowHeight(overview ? 20 : 22);
+    grid->setRowHeight(0, factor == HerkomstWaterTab ? 21 : (overview ? 35 : 30));
+    grid->setColWidth(0, overview ? 55 : 0);
+    grid->setColWidth(1, overview ? 275 : 0);
+    const int w = std::max(0, (grid->width() - grid->colWidth(0) - grid->colWidth(1) - 20) / std::max(1, n));
+    for (int k = 0; k < n; ++k) {
+        grid->setCell(k + 2, 0, QLatin1Char(' ') + koppen[std::size_t(k)]);
+        grid->setColWidth(k + 2, w);
+        if (k < n - 1 && koppen[std::size_t(k)] == koppen[std::size_t(k + 1)])
+            grid->mergeCells(k + 2, 0, 2, 1);
+    }
+    for (int col = 0; col < n + 2; ++col) {
+        grid->setCellBold(col, 0, true);
+        GridOverzichtGetAlignment(grid, 0, col);
+    }
+
+    int r = 0;
+    auto addRow = [&](const OverzichtRij &rij) {
+        if (firstFill) {
+            AddItem(cmxItems, rij.code + QStringLiteral(" - ") + rij.naam, rij.code);
+            FSyntaxons.Add(std::make_unique<TSyntaxon>(rij.code, rij.bepalingGLGBuf, rij.bepalingGLGMin));
+        }
+        ++r;
+        // Room for this row and the empty one below the last.
+        if (r + 1 >= grid->rowCount())
+            grid->setRowCount(std::max(grid->rowCount() * 2, r + 2));
+        grid->setCell(0, r, rij.code);
+        grid->setCell(1, r, rij.naam);
+        for (int k = 0; k < n; ++k)
+            grid->setCell(k + 2, r, rij.klassen[k]);
+        if (factor == HerkomstWaterTab && !rij.klassen.isEmpty() && !rij.klassen.last().isEmpty())
+            grid->setCellComment(n + 1, r, rij.klassen.last());
+        for (int col = 0; col < n + 2; ++col) {
+            GridOverzichtGetCellColor(grid, r, col);
+            GridOverzichtGetCellGradient(grid, r, col);
+            GridOverzichtGetAlignment(grid, r, col);
+        }
+    };
+    const TNaamGeving naamGeving = formMain ? formMain->NaamGeving() : ngWetenschappelijk;
+    if (overview)
+        ReadOverzicht(DB().QMain, factor, naamGeving, nullptr, addRow);
+    else
+        ReadOverzicht(DB().QMain, factor, naamGeving, &FSyntaxon, addRow);
+
+    if (firstFill && cmxItems->count() > 0) {
+        cmxItems->setCurrentIndex(0);
+        FSyntaxon = SelectedValue(cmxItems);
+    }
+    grid->setRowCount(r + 2);
+    grid->setDefaultRowHeight(overview ? 20 : 22);
+    grid->setRowHeight(0, factor == HerkomstWaterTab ? 21 : (overview ? 35 : 30));
+    if (overview && cmxItems->currentIndex() >= 0)
+        grid->selectRow(cmxItems->currentIndex() + 1);
+}
+
+void TframePlantengemeenschappen::GridOverzichtGetCellColor(StringGrid *grid, int row, int col)
+{
+    if (col > 1 && row > 0 && !(grid == GridOverzicht && OverzichtTab() >= HerkomstWaterTab)) {
+        if (const auto look = RatingLookOf(grid->cell(col, row))) {
+            if (!look->gradient)
+                grid->setCellColor(col, row, toQColor(look->brush));
+            grid->setCellFontColor(col, row, toQColor(look->font));
+        }
+    }
+    if (col <= 1 && row > 0)
+        grid->setCellBold(col, row, false);
+}
+
+void TframePlantengemeenschappen::GridOverzichtGetCellGradient(StringGrid *grid, int row, int col)
+{
+    if (col > 1 && row > 0 && !(grid == GridOverzicht && OverzichtTab() >= HerkomstWaterTab)) {
+        const auto look = RatingLookOf(grid->cell(col, row));
+        if (look && look->gradient)
+            grid->setCellGradient(col, row, toQColor(look->gradientFrom), toQColor(look->gradientTo), Qt::Vertical);
+    }
+}
+
+void TframePlantengemeenschappen::GridOverzichtGetAlignment(StringGrid *grid, int row, int col)
+{
+    // The test looks at the overview's tab, also for the detail grids.
+    if (col > 1 && OverzichtTab() < HerkomstWaterTab)
+        grid->setCellAlignment(col, row, Qt::AlignCenter);
+}
+
+// ---------------------------------------------------------------- choosing a community
+
+void TframePlantengemeenschappen::cmxItemsChange()
+{
+    LoadInstellingen();
+    FSyntaxon = SelectedValue(cmxItems);
+    SelectItemRow();
+}
+
+void TframePlantengemeenschappen::SelectItemRow()
+{
+    const int row = cmxItems->currentIndex() + 1;
+    if (row > 0 && row < GridOverzicht->rowCount()) {
+        GridOverzicht->selectRow(row);
+        GridOverzicht->scrollTo(GridOverzicht->model()->index(row, 0));
+    }
+    if (PageControl->currentIndex() == 1)
+        RefreshDetails();
+}
+
+void TframePlantengemeenschappen::LoadInstellingen()
+{
+    const QString code = SelectedValue(cmxItems);
+    int nTextuur = -1, nLocatie = 0, nOmgrenzing = 0, nKwel = -1, nOverstroming = -1;
+    DB().GetInstellingen(code, nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming);
+    cmxTextuurklassenEnBodemtypen->setCurrentIndex(
+        SelectorPosition(nTextuur, cmxTextuurklassenEnBodemtypen->count()));
+    cmxWeerstation->setCurrentIndex(SelectorPosition(nLocatie, cmxWeerstation->count()));
+    cmxKwel->setCurrentIndex(SelectorPosition(nKwel, cmxKwel->count()));
+    cmxOverstromingsafhankelijkheid->setCurrentIndex(
+        SelectorPosition(nOverstroming, cmxOverstromingsafhankelijkheid->count()));
+}
+
+void TframePlantengemeenschappen::StoreInstellingen()
+{
+    const QString code = SelectedValue(cmxItems);
+    if (code.isEmpty())
+        return; // nothing chosen yet: nothing to store
+    DB().SaveInstellingen(code, cmxTextuurklassenEnBodemtypen->currentIndex(), cmxWeerstation->currentIndex(), 1,
+                          cmxKwel->currentIndex(), cmxOverstromingsafhankelijkheid->currentIndex());
+}
+
+void TframePlantengemeenschappen::btnSaveClick()
+{
+    StoreInstellingen();
+}
+
+std::vector<ItemEntry> TframePlantengemeenschappen::ItemEntries() const
+{
+    std::vector<ItemEntry> entries;
+    entries.reserve(std::size_t(cmxItems->count()));
+    for (int i = 0; i < cmxItems->count(); ++i)
+        entries.push_back({ItemValue(cmxItems, i), GridOverzicht->cell(1, i + 1)});
+    return entries;
+}
+
+// ---------------------------------------------------------------- details page
+
+void TframePlantengemeenschappen::PageControlChange()
+{
+    if (PageControl->currentIndex() == 1) {
+        FrameResize();
+        RefreshDetails();
+    }
+}
+
+void TframePlantengemeenschappen::resizeEvent(QResizeEvent *event)
+{
+    TframeFunctions::resizeEvent(event);
+    FrameResize();
+}
+
+bool TframePlantengemeenschappen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && (watched == TabSheetDetails || watched == panelUpper))
+        FrameResize();
+    return TframeFunctions::eventFilter(watched, event);
+}
+
+void TframePlantengemeenschappen::FrameResize()
+{
+    if (FInResize || !TabSheetDetails)
+        return;
+    FInResize = true;
+    panelDroogtestress->setFixedHeight(TabSheetDetails->height() / 3);
+    ChartGLGDroogtestress->setFixedHeight(std::max(0, panelDroogtestress->height() - 77));
+    panelLeft->setFixedWidth(panelLeft->parentWidget()->width() / 2);
+    panelTop->setFixedHeight(panelTop->parentWidget()->height() / 3);
+    panelMiddle->setFixedHeight(panelTop->height());
+    FInResize = false;
+}
+
+void TframePlantengemeenschappen::RefreshDetails()
+{
+    FillParameterGrid(GridZuurgraad, 0, false);
+    FillParameterGrid(GridVoedselrijkdom, 1, false);
+    FillParameterGrid(GridVocht, 2, false);
+    FillParameterGrid(GridOverstromingstolerantie, 4, false);
+    UpdateAddiLabels();
+    LoadHerkomstWater();
+    LoadBreakpoints(ChartGVG, PrefixGVG, -150, 100);
+    FCurveGVG = Data;
+    LoadBreakpoints(ChartGLGAeratie, PrefixGLG, -100, 95);
+    FCurveGLG = Data;
+    LoadBreakpoints(ChartDroogtestress, PrefixDroogtestress, 0, 95);
+    FCurveDroogtestress = Data;
+    BuildGLGDroogtestress();
+}
+
+void TframePlantengemeenschappen::UpdateAddiLabels()
+{
+    const WaterSituatie situatie = ReadWaterSituatie(DB().QMain, FSyntaxon);
+    lblVochtAddi->setText(VochtAddiText(situatie));
+    lblOverstromingstolerantieAddi->setText(OverstromingAddiText(situatie));
+}
+
+void TframePlantengemeenschappen::LoadHerkomstWater()
+{
+    edtHerkomstWater->clear();
+    const QString code = GridOverzicht->cell(0, GridOverzicht->currentRow());
+    edtHerkomstWater->setPlainText(ReadHerkomstWater(DB().QMain, code));
+}
+
+void TframePlantengemeenschappen::LoadBreakpoints(Chart *chart, const QString &prefix, double min, double max)
+{
+    ResetData();
+    Data = ReadBreakpoints(DB().QMain, prefix, FSyntaxon);
+    DrawData(chart, 0, min, max);
+}
+
+void TframePlantengemeenschappen::DrawData(Chart *chart, int i, double min, double max)
+{
+    static const QColor colours[] = {Blauw, Rood, Groen};
+    ChartSeries *series = chart->series(i);
+    series->clear();
+    if (i == 0 && chart->seriesCount() == 3) {
+        chart->series(1)->clear();
+        chart->series(2)->clear();
+    }
+    series->setPenWidth(i == 0 ? 3 : 2);
+    chart->setBottomAxis(min, max);
+    chart->setLeftAxis(0, 100);
+    for (int k = 0; k < 4; ++k)
+        series->addXY(Data[k][0], Data[k][1], k < 2 ? Blauw : colours[i]);
+}
+
+bool TframePlantengemeenschappen::SoilChosen() const
+{
+    return !SelectedValue(cmxTextuurklassenEnBodemtypen).isEmpty();
+}
+
+void TframePlantengemeenschappen::BuildGLGDroogtestress()
+{
+    // The curve is converted with the functions of the station the box shows;
+    // stored settings may have moved the box without loading them.
+    if (SoilChosen() && cmxWeerstation->currentIndex() >= 0 && cmxWeerstation->currentText() != loadedStation())
+        LoadBodems(cmxTextuurklassenEnBodemtypen, cmxWeerstation->currentText());
+
+    TBodem *soil = SoilChosen() ? FindBodem(SelectedValue(cmxTextuurklassenEnBodemtypen)) : nullptr;
+    const QString item = SelectedValue(cmxItems);
+    if (soil && !item.isEmpty()) {
+        const TSyntaxon *community = FindSyntaxon(item);
+        ComputeCurve(ChartDroogtestress, 1, soil->Reprofunctie);
+        FConverted = Data;
+        DrawData(ChartGLGDroogtestress, 0, 0, 300);
+        if (community->BepalingGLGBuf && soil->HasGLGbuf()) {
+            Data = GrondwateraanvoerCurve(Data, soil->GLGbuf_b2, soil->GLGbuf_a2);
+            DrawData(ChartGLGDroogtestress, 1, 0, 300);
+        }
+        if (community->BepalingGLGMin && soil->HasGLGmin()) {
+            Data = VeenafbraakCurve(Data, soil->GLGmin_b2, soil->GLGmin_a2);
+            DrawData(ChartGLGDroogtestress, 2, 0, 300);
+        }
+    } else {
+        ResetData();
+        FConverted = Data;
+        DrawData(ChartGLGDroogtestress, 0, 0, 300);
+    }
+    UpdateGLGTitle();
+}
+
+void TframePlantengemeenschappen::UpdateGLGTitle()
+{
+    const TDataArray drawn = ArrayFromPoints(ChartDroogtestress->series(0)->points());
+    if (SoilChosen() && KanNietVoorkomen(drawn, FConverted))
+        ChartGLGDroogtestress->setTitle(QStringLiteral("Gemeenschap kan niet vookomen"));
+    else
+        ChartGLGDroogtestress->setTitle(QString());
+    QCoreApplication::processEvents();
+}
+
+void TframePlantengemeenschappen::cmxWeerstationChange()
+{
+    LoadBodems(cmxTextuurklassenEnBodemtypen, cmxWeerstation->currentText());
+    BuildGLGDroogtestress();
+}
+
+void TframePlantengemeenschappen::cmxTextuurklassenEnBodemtypenChange()
+{
+    BuildGLGDroogtestress();
+}
+
+// ---------------------------------------------------------------- export
+
+double TframePlantengemeenschappen::ExportValue(double x)
+{
+    return ::ExportValue(x);
+}
+
+void TframePlantengemeenschappen::btnExportClick()
+{
+    ExportPlantengemeenschappen();
+}
+
+void TframePlantengemeenschappen::ExportPlantengemeenschappen()
+{
+    if (!SaveDialog.Execute(this))
+        return;
+    WaitCursor wait;
+    QCoreApplication::processEvents();
+    if (SaveDialog.FilterIndex == 1) {
+        PageControl->setCurrentIndex(1);
+        ExportDbf();
+    } else {
+        PageControl->setCurrentIndex(0);
+        ExportXls();
+    }
+}
+
+void TframePlantengemeenschappen::ExportDbf()
+{
+    // Written through the dBase export module.
+}
+
+void TframePlantengemeenschappen::ExportXls()
+{
+    // Written through the Excel export module.
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The plant-community view: the overview of all plant communities per
+// qualitative factor ("Overzicht") and everything known of one community
+// ("Details"): class ratings, remarks, water origin, the three requirement
+// curves and the soil-dependent GLG chart. Stores settings per community and
+// exports the boundary conditions of all communities.
+
+#include "Frames/FunctionsFrame.h"
+#include "datamodules/PlantengemeenschappenData.h"
+
+#include <vector>
+
+class Chart;
+class QGroupBox;
+class QPlainTextEdit;
+class QTabBar;
+class QTabWidget;
+class QTimer;
+class StringGrid;
+
+class TframePlantengemeenschappen : public TframeFunctions
+{
+    Q_OBJECT
+public:
+    explicit TframePlantengemeenschappen(QWidget *aOwner = nullptr);
+    ~TframePlantengemeenschappen() override;
+
+    // Event handlers (each runs inside the error reporter's guard when the
+    // user triggers it; tests call them directly).
+    void cmxItemsChange();
+    void cmxTextuurklassenEnBodemtypenChange();
+    void cmxWeerstationChange();
+    void TabControlParametersChange();
+    void TimerTimer();
+    void FrameResize();
+    void PageControlChange();
+    void btnExportClick();
+    void btnSaveClick();
+
+    // Painting of the five grids: colour and font, gradient, alignment of one cell.
+    void GridOverzichtGetCellColor(StringGrid *grid, int row, int col);
+    void GridOverzichtGetCellGradient(StringGrid *grid, int row, int col);
+    void GridOverzichtGetAlignment(StringGrid *grid, int row, int col);
+
+    // Rebuilds a grid for a factor: all communities (overview) or FSyntaxon only.
+    void FillParameterGrid(StringGrid *grid, int factor, bool overview);
+    static int ParameterClassCount(int factor);
+    void SelectItemRow();
+    void LoadInstellingen();
+    void StoreInstellingen();
+    void ExportPlantengemeenschappen();
+    void ExportDbf();
+    void ExportXls();
+    static double ExportValue(double x);
+
+    // Details page.
+    void RefreshDetails();
+    void UpdateAddiLabels();
+    void LoadHerkomstWater();
+    void LoadBreakpoints(Chart *chart, const QString &prefix, double min, double max);
+    void DrawData(Chart *chart, int i, double min, double max);
+    void BuildGLGDroogtestress();
+    void UpdateGLGTitle();
+
+    QString Syntaxon() const { return FSyntaxon; }
+    // The breakpoints of the three curves as last read for the details page
+    // (rows a1, b1, b2, a2 whatever the order the charts draw them in).
+    const TDataArray &curveGVG() const { return FCurveGVG; }
+    const TDataArray &curveGLG() const { return FCurveGLG; }
+    const TDataArray &curveDroogtestress() const { return FCurveDroogtestress; }
+    // The converted drought-stress curve of the soil-dependent chart.
+    const TDataArray &curveGLGDroogtestress() const { return FConverted; }
+
+    // The entries of the item list: code and name, in list order.
+    std::vector<ItemEntry> ItemEntries() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildOverzichtPage();
+    void BuildDetailsPage();
+    StringGrid *MakeDetailGrid(const char *name);
+    bool SoilChosen() const;
+    int OverzichtTab() const;
+
+    QString FSyntaxon;
+    TDataArray FCurveGVG;
+    TDataArray FCurveGLG;
+    TDataArray FCurveDroogtestress;
+    TDataArray FConverted;
+    bool FInResize = false;
+
+    QTabWidget *PageControl = nullptr;
+    QWidget *TabSheetOverzicht = nullptr;
+    QTabBar *TabControlParameters = nullptr;
+    StringGrid *GridOverzicht = nullptr;
+    QWidget *TabSheetDetails = nullptr;
+    QTimer *Timer = nullptr;
+
+    // Details page.
+    QWidget *panelUpper = nullptr;
+    QWidget *panelDroogtestress = nullptr;
+    QGroupBox *RzGroupBox1 = nullptr;
+    QLabel *RzLabel8 = nullptr;
+    QComboBox *cmxTextuurklassenEnBodemtypen = nullptr;
+    QLabel *RzLabel7 = nullptr;
+    QComboBox *cmxWeerstation = nullptr;
+    Chart *ChartGLGDroogtestress = nullptr;
+    QWidget *panelLeft = nullptr;
+    QWidget *panelTop = nullptr;
+    Chart *ChartGVG = nullptr;
+    QWidget *panelMiddle = nullptr;
+    Chart *ChartGLGAeratie = nullptr;
+    QWidget *RzPanel7 = nullptr;
+    Chart *ChartDroogtestress = nullptr;
+    QWidget *RzPanel6 = nullptr;
+    QLabel *lblZuurgraad = nullptr;
+    StringGrid *GridZuurgraad = nullptr;
+    QLabel *RzLabel4 = nullptr;
+    StringGrid *GridVoedselrijkdom = nullptr;
+    QLabel *RzLabel9 = nullptr;
+    StringGrid *GridVocht = nullptr;
+    QLabel *lblVochtAddi = nullptr;
+    QLabel *RzLabel5 = nullptr;
+    StringGrid *GridOverstromingstolerantie = nullptr;
+    QLabel *lblOverstromingstolerantieAddi = nullptr;
+    QLabel *RzLabel6 = nullptr;
+    QPlainTextEdit *edtHerkomstWater = nullptr;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// How the qualitative grids paint a class rating: "2" optimal, "1" suboptimal,
+// "2a" (sub)optimal in the top soil, "2b" (sub)optimal in the sub-soil. The
+// legend panels of the function views show the same colours.
+
+#include "common/KorvelindFunctions.h"
+
+#include <QString>
+
+#include <optional>
+
+struct RatingLook
+{
+    TColor brush = clWhite;  // cell colour (white under a gradient)
+    bool gradient = false;   // a vertical gradient from gradientFrom (top) to gradientTo
+    TColor gradientFrom = clWhite;
+    TColor gradientTo = clWhite;
+    TColor font = clSilver;  // text colour
+};
+
+// The look of a class cell by its text; none for any other text ("1a", "0",
+// the empty text), which keeps the grid's white cell with black text.
+std::optional<RatingLook> RatingLookOf(const QString &text);
+
+// The legend: top soil from the optimal colour to white, sub-soil the reverse.
+constexpr TColor LegendBovengrondFrom = clOptimaal;
+constexpr TColor LegendBovengrondTo = clWhite;
+constexpr TColor LegendOndergrondFrom = clWhite;
+constexpr TColor LegendOndergrondTo = clOptimaal;

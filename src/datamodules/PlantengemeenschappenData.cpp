@@ -1,0 +1,314 @@
+#include "PlantengemeenschappenData.h"
+
+#include "common/Errors.h"
+#include "common/GeneralFunctions.h"
+#include "datamodules/DbAccessmod.h"
+
+#include <optional>
+
+namespace {
+
+// Closes the query when the reader leaves, also by an error.
+class QueryCloser
+{
+public:
+    explicit QueryCloser(TQuery &q) : FQuery(q) {}
+    ~QueryCloser() { FQuery.Close(); }
+    QueryCloser(const QueryCloser &) = delete;
+    QueryCloser &operator=(const QueryCloser &) = delete;
+
+private:
+    TQuery &FQuery;
+};
+
+// A number field that may be empty: NULL or an empty text has no value; a
+// text is read with '.' as the decimal separator.
+std::optional<double> NumberOrEmpty(const QVariant &value, const QString &field, const QString &code)
+{
+    if (value.isNull())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+        const QString text = value.toString();
+        if (text.trimmed().isEmpty())
+            return std::nullopt;
+        try {
+            return StrToFloatDot(text);
+        } catch (const EConvertError &e) {
+            throw EConvertError(QStringLiteral("Het veld %1 van plantengemeenschap %2 bevat geen geldig getal: %3")
+                                    .arg(field, code, e.message()));
+        }
+    }
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("Het veld %1 van plantengemeenschap %2 bevat geen geldig getal.")
+                                .arg(field, code));
+    return number;
+}
+
+BreakpointFields FieldsAt(const TQuery &q, int first, const QString &prefix, const QString &code)
+{
+    static const char *const names[] = {"_a1", "_b1", "_opt", "_b2", "_a2"};
+    std::optional<double> v[5];
+    for (int i = 0; i < 5; ++i)
+        v[i] = NumberOrEmpty(q.Value(first + i), prefix + QLatin1String(names[i]), code);
+    return BreakpointFields{v[0], v[1], v[2], v[3], v[4]};
+}
+
+QString BreakpointColumns(const QString &p)
+{
+    return p + QStringLiteral("_a1,") + p + QStringLiteral("_b1,") + p + QStringLiteral("_opt,") + p
+           + QStringLiteral("_b2,") + p + QStringLiteral("_a2");
+}
+
+double Coefficient(const TQuery &q, int column, const QString &name, int id)
+{
+    try {
+        return StrToFloatDot(q.Value(column).toString());
+    } catch (const EConvertError &e) {
+        throw EConvertError(QStringLiteral("De coëfficiënt %1 van reproductiefunctie %2 is geen geldig getal: %3")
+                                .arg(name)
+                                .arg(id)
+                                .arg(e.message()));
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- reference lists
+
+const QStringList &Weerstations()
+{
+    static const QStringList stations{QStringLiteral("Eelde"), QStringLiteral("Eindhoven"),
+                                      QStringLiteral("Vlissingen")};
+    return stations;
+}
+
+bool IsWeerstation(const QString &station)
+{
+    return Weerstations().contains(station);
+}
+
+void ReadReprofuncties(TQuery &q, const QString &station, TReproFunctieList &list)
+{
+    list.Clear();
+    if (!IsWeerstation(station))
+        throw ERangeError(QStringLiteral("Onbekend weerstation '%1'; kies uit %2.")
+                              .arg(station, Weerstations().join(QStringLiteral(", "))));
+    q.Open(QStringLiteral("SELECT reprofuncties AS reprofunctie, [") + station + QStringLiteral(" b], [") + station
+           + QStringLiteral(" m], [") + station + QStringLiteral(" c] FROM ")
+           + QStringLiteral("reprofuncties_droogtestress ORDER BY reprofuncties"));
+    QueryCloser closer(q);
+    while (q.Next()) {
+        auto functie = std::make_unique<TReproFunctie>();
+        functie->ID = q.Value(0).toInt();
+        if (!q.IsNull(2)) {
+            functie->b = Coefficient(q, 1, station + QStringLiteral(" b"), functie->ID);
+            functie->m = Coefficient(q, 2, station + QStringLiteral(" m"), functie->ID);
+            functie->c = Coefficient(q, 3, station + QStringLiteral(" c"), functie->ID);
+        }
+        list.Add(std::move(functie));
+    }
+}
+
+void ReadBodems(TQuery &q, const TReproFunctieList &functies, TBodemList &list)
+{
+    list.Clear();
+    q.Open(QStringLiteral(
+        "SELECT Bodemtypen.CodeBodemeenheidKorvelind AS id, Bodemtypen.NaamBodemeenheidKorvelind AS naam, "
+        "Bodemtypen.reprofuncties AS reprofunctie, GLGgrenzenBodem.GLGbuf_b2, GLGgrenzenBodem.GLGbuf_a2, "
+        "GLGgrenzenBodem.GLGmin_b2, GLGgrenzenBodem.GLGmin_a2 FROM Bodemtypen INNER JOIN GLGgrenzenBodem ON "
+        "Bodemtypen.FuncBodGLG = GLGgrenzenBodem.NrFuncBodGLG ORDER BY 2"));
+    QueryCloser closer(q);
+    while (q.Next()) {
+        auto bodem = std::make_unique<TBodem>();
+        bodem->ID = q.Value(0).toString();
+        bodem->Naam = CapitaliseFirst(q.Value(1).toString());
+        bodem->Reprofunctie = FindReprofunctie(functies, q.Value(2).toInt());
+        bodem->GLGbuf_b2 = q.Value(3).toInt();
+        bodem->GLGbuf_a2 = q.Value(4).toInt();
+        bodem->GLGmin_b2 = q.Value(5).toInt();
+        bodem->GLGmin_a2 = q.Value(6).toInt();
+        list.Add(std::move(bodem));
+    }
+}
+
+// ---------------------------------------------------------------- class ratings
+
+QString OverzichtSql(int factor, TNaamGeving naamGeving, bool detail)
+{
+    QString sql = QStringLiteral("SELECT A.[CodeDVN], A.[")
+                  + Iif(naamGeving == ngWetenschappelijk, "wetenschappelijke", "nederlandse")
+                  + QStringLiteral(" naam]");
+    for (const QString &kolom : ParameterKolommen.at(std::size_t(factor)))
+        if (!kolom.isEmpty())
+            sql += QStringLiteral(", A.[") + kolom + QLatin1Char(']');
+    sql += QStringLiteral(", A.bepalingglgbuf, A.bepalingglgmin ") + QStringLiteral(" FROM qBasisgegevens AS A");
+    if (detail)
+        sql += QStringLiteral(" WHERE A.[CodeDVN]=?");
+    return sql;
+}
+
+void ReadOverzicht(TQuery &q, int factor, TNaamGeving naamGeving, const QString *code,
+                   const std::function<void(const OverzichtRij &)> &fn)
+{
+    if (factor < 0 || factor >= AantalFactoren)
+        throw ERangeError(QStringLiteral("Onbekende factor %1.").arg(factor));
+    const int n = AantalKlassen(factor);
+    q.Open(OverzichtSql(factor, naamGeving, code != nullptr), code ? QVariantList{*code} : QVariantList{});
+    QueryCloser closer(q);
+    OverzichtRij rij;
+    while (q.Next()) {
+        rij.code = q.Value(0).toString();
+        rij.naam = q.Value(1).toString();
+        rij.klassen.clear();
+        for (int k = 0; k < n; ++k)
+            rij.klassen << q.Value(2 + k).toString();
+        rij.bepalingGLGBuf = q.Value(2 + n).toBool();
+        rij.bepalingGLGMin = q.Value(3 + n).toBool();
+        fn(rij);
+    }
+}
+
+std::vector<OverzichtRij> ReadOverzicht(TQuery &q, int factor, TNaamGeving naamGeving)
+{
+    std::vector<OverzichtRij> rows;
+    ReadOverzicht(q, factor, naamGeving, nullptr, [&rows](const OverzichtRij &rij) { rows.push_back(rij); });
+    return rows;
+}
+
+// ---------------------------------------------------------------- breakpoints
+
+QString BreakpointsSql(const QString &prefix)
+{
+    return QStringLiteral("SELECT ") + BreakpointColumns(prefix) + QStringLiteral(" FROM qBasisgegevens ")
+           + QStringLiteral("WHERE [CodeDVN]=?");
+}
+
+TDataArray ReadBreakpoints(TQuery &q, const QString &prefix, const QString &code)
+{
+    TDataArray data = ResetDataArray();
+    q.Open(BreakpointsSql(prefix), {code});
+    QueryCloser closer(q);
+    while (q.Next())
+        ApplyBreakpointFields(data, FieldsAt(q, 0, prefix, code));
+    return data;
+}
+
+QHash<QString, Hydrologie> ReadAllBreakpoints(TQuery &q)
+{
+    QHash<QString, Hydrologie> curves;
+    q.Open(QStringLiteral("SELECT [CodeDVN], ") + BreakpointColumns(PrefixGVG) + QLatin1Char(',')
+           + BreakpointColumns(PrefixGLG) + QLatin1Char(',') + BreakpointColumns(PrefixDroogtestress)
+           + QStringLiteral(" FROM qBasisgegevens"));
+    QueryCloser closer(q);
+    while (q.Next()) {
+        const QString code = q.Value(0).toString();
+        Hydrologie &h = curves[code];
+        ApplyBreakpointFields(h.gvg, FieldsAt(q, 1, PrefixGVG, code));
+        ApplyBreakpointFields(h.glg, FieldsAt(q, 6, PrefixGLG, code));
+        ApplyBreakpointFields(h.droogtestress, FieldsAt(q, 11, PrefixDroogtestress, code));
+    }
+    return curves;
+}
+
+// ---------------------------------------------------------------- water situation
+
+WaterSituatie ReadWaterSituatie(TQuery &q, const QString &code)
+{
+    WaterSituatie situatie;
+    q.Open(QStringLiteral("SELECT kragge, drijftil, wisselvallig, zoutwater, zoetwater FROM qBasisgegevens "
+                          "WHERE [CodeDVN]=?"),
+           {code});
+    QueryCloser closer(q);
+    while (q.Next()) {
+        situatie.kragge = q.Value(QStringLiteral("kragge")).toBool();
+        situatie.drijftil = q.Value(QStringLiteral("drijftil")).toBool();
+        situatie.zoutwater = q.Value(QStringLiteral("zoutwater")).toBool();
+        situatie.zoetwater = q.Value(QStringLiteral("zoetwater")).toBool();
+    }
+    return situatie;
+}
+
+QString VochtAddiText(const WaterSituatie &situatie)
+{
+    QString text;
+    if (situatie.kragge)
+        text = QStringLiteral("(kragge: grondwaterstand t.o.v. bovenkant kragge)");
+    if (situatie.drijftil)
+        text = QStringLiteral("(drijftil: waterstand t.o.v. onderwaterbodem)");
+    return text;
+}
+
+QString OverstromingAddiText(const WaterSituatie &situatie)
+{
+    QString text;
+    if (situatie.zoutwater)
+        text = QStringLiteral("voor brak of zilt water");
+    if (situatie.zoetwater)
+        text = QStringLiteral("voor beek- of rivierwater");
+    return text;
+}
+
+QString ReadHerkomstWater(TQuery &q, const QString &code)
+{
+    QString text;
+    q.Open(QStringLiteral("SELECT A.[herkomst water], A.[toelichting] FROM qBasisgegevens AS A WHERE A.[CodeDVN]=?"),
+           {code});
+    QueryCloser closer(q);
+    while (q.Next()) {
+        text = q.Value(1).toString();
+        if (!text.isEmpty())
+            text += QStringLiteral(";\r\n") + q.Value(0).toString();
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------- settings
+
+QHash<QString, Instelling> ReadAllInstellingen(TQuery &own)
+{
+    QHash<QString, Instelling> result;
+    own.Open(QStringLiteral("SELECT code, textuurklasse, locatie, omgrenzing, kwelafhankelijkheid, "
+                            "overstromingsafhankelijkheid FROM instellingen"));
+    QueryCloser closer(own);
+    while (own.Next()) {
+        // Codes compare without regard to case, as the store's key does.
+        Instelling &i = result[own.Value(0).toString().toLower()];
+        i.textuur = own.Value(1).toInt();
+        i.locatie = own.Value(2).toInt();
+        i.omgrenzing = own.Value(3).toInt();
+        i.kwel = own.Value(4).toInt();
+        i.overstroming = own.Value(5).toInt();
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- export records
+
+std::vector<PlantRecord> PlantRecords(const std::vector<ItemEntry> &entries,
+                                      const QHash<QString, Hydrologie> &curves,
+                                      const QHash<QString, Instelling> &instellingen, int kwelCount,
+                                      int overstromingCount)
+{
+    std::vector<PlantRecord> records;
+    records.reserve(entries.size());
+    const Hydrologie none;
+    const Instelling defaults;
+    for (const ItemEntry &entry : entries) {
+        const auto c = curves.constFind(entry.code);
+        const Hydrologie &h = c == curves.constEnd() ? none : *c;
+        const auto s = instellingen.constFind(entry.code.toLower());
+        const Instelling &instelling = s == instellingen.constEnd() ? defaults : *s;
+        PlantRecord record;
+        record.code = entry.code;
+        record.naam = entry.naam;
+        record.gvg = ExportBreakpoints(h.gvg);
+        record.glg = ExportBreakpoints(h.glg);
+        record.droogtestress = ExportBreakpoints(h.droogtestress);
+        record.kwel = ExportPosition(instelling.kwel, kwelCount);
+        record.overstroming = ExportPosition(instelling.overstroming, overstromingCount);
+        records.push_back(std::move(record));
+    }
+    return records;
+}

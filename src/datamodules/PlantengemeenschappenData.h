@@ -1,0 +1,127 @@
+#pragma once
+// Reads what the function views show of plant communities: reproduction
+// functions, soil units, class ratings, breakpoints, water situations and the
+// settings stored per subject. Shared by the views, the exports and
+// korvelind-cli; no widgets. Every statement runs on a query object passed in
+// (the data module's QMain or QOwn) and closes it before returning.
+
+#include "common/Curves.h"
+#include "common/KorvelindFunctions.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class TQuery;
+
+// ---------------------------------------------------------------- reference lists
+
+// The weather stations whose coefficients the reproduction-function table holds.
+const QStringList &Weerstations();
+bool IsWeerstation(const QString &station);
+
+// Empties list and fills it with the functions of the station, ordered by
+// number. A row without m gives b = m = c = 0. An unknown station raises
+// ERangeError (its name becomes part of column names, so only the listed
+// stations are accepted); a coefficient that is no number raises EConvertError.
+void ReadReprofuncties(TQuery &q, const QString &station, TReproFunctieList &list);
+
+// Empties list and fills it with the soil units in the order of their names as
+// stored; names get an upper-case first letter a to z; each unit refers to its
+// function in functies (none when not found).
+void ReadBodems(TQuery &q, const TReproFunctieList &functies, TBodemList &list);
+
+// ---------------------------------------------------------------- class ratings
+
+// One row of an overview or detail grid.
+struct OverzichtRij
+{
+    QString code;
+    QString naam;
+    QStringList klassen; // one text per class column of the factor
+    bool bepalingGLGBuf = false;
+    bool bepalingGLGMin = false;
+};
+
+// The statement of the class ratings of a factor: all communities, or one
+// (a bound code) when detail is true.
+QString OverzichtSql(int factor, TNaamGeving naamGeving, bool detail);
+
+// Runs it and hands every row to fn in the order the database returns them.
+void ReadOverzicht(TQuery &q, int factor, TNaamGeving naamGeving, const QString *code,
+                   const std::function<void(const OverzichtRij &)> &fn);
+std::vector<OverzichtRij> ReadOverzicht(TQuery &q, int factor, TNaamGeving naamGeving);
+
+// ---------------------------------------------------------------- breakpoints
+
+// The statement of one requirement's five breakpoint fields for one community.
+QString BreakpointsSql(const QString &prefix);
+
+// The breakpoints of one requirement of a community (the last row counts; a
+// reset array when there is none). A field that holds text that is no number
+// raises EConvertError.
+TDataArray ReadBreakpoints(TQuery &q, const QString &prefix, const QString &code);
+
+// The three requirement curves of a community.
+struct Hydrologie
+{
+    TDataArray gvg = ResetDataArray();
+    TDataArray glg = ResetDataArray();
+    TDataArray droogtestress = ResetDataArray();
+};
+
+// The curves of every community at once, by code (for the exports).
+QHash<QString, Hydrologie> ReadAllBreakpoints(TQuery &q);
+
+// ---------------------------------------------------------------- water situation
+
+struct WaterSituatie
+{
+    bool kragge = false;
+    bool drijftil = false;
+    bool zoutwater = false;
+    bool zoetwater = false;
+};
+WaterSituatie ReadWaterSituatie(TQuery &q, const QString &code);
+// The remark beside the moisture grid: drijftil wins over kragge.
+QString VochtAddiText(const WaterSituatie &situatie);
+// The remark beside the flooding grid: zoetwater wins over zoutwater.
+QString OverstromingAddiText(const WaterSituatie &situatie);
+
+// The explanation of the water origin followed by ";", a line break and the
+// water-origin class; empty when there is no explanation.
+QString ReadHerkomstWater(TQuery &q, const QString &code);
+
+// ---------------------------------------------------------------- settings
+
+struct Instelling
+{
+    int textuur = -1;
+    int locatie = 0;
+    int omgrenzing = 0;
+    int kwel = -1;
+    int overstroming = -1;
+};
+
+// Every stored setting of the own-data store, by code in lower case.
+QHash<QString, Instelling> ReadAllInstellingen(TQuery &own);
+
+// ---------------------------------------------------------------- export records
+
+// The entries of the item list: code and name, in list order.
+struct ItemEntry
+{
+    QString code;
+    QString naam;
+};
+
+// One record per entry: the three curves, each breakpoint in its own field
+// (0 for a missing one), and the seepage and flooding positions that the view
+// applies from the stored settings (0 when none are stored).
+std::vector<PlantRecord> PlantRecords(const std::vector<ItemEntry> &entries,
+                                      const QHash<QString, Hydrologie> &curves,
+                                      const QHash<QString, Instelling> &instellingen, int kwelCount,
+                                      int overstromingCount);
