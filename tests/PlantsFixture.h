@@ -9,11 +9,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
 #include <sodium.h>
 #include <sqlite3.h>
+
+#include <ostream>
+
+// Readable values in the tests' failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QPointF &p, std::ostream *os)
+{
+    *os << '(' << p.x() << ", " << p.y() << ')';
+}
 
 namespace plantsfixture {
 
@@ -53,7 +66,7 @@ CREATE TABLE GLGgrenzenBodem (NrFuncBodGLG INTEGER, GLGbuf_b2 INTEGER, GLGbuf_a2
 
 // The sample rows. Curves (x values):
 //  16AA01  gvg a1 20, opt 40, a2 80 (no b1, b2); glg open lower side, b2 40, a2 60;
-//          drought stress open lower side, b2 10, a2 40; both GLG flags; kragge and drijftil,
+//          drought stress open lower side, b2 10, a2 30; both GLG flags; kragge and drijftil,
 //          zoutwater; an explanation of its water origin.
 //  16AA02  no gvg; glg a1 10, b1 20, b2 30 (no a2); drought stress 5, 10, 20, 30.
 //  16AB01X8  a code longer than seven characters.
@@ -72,7 +85,7 @@ INSERT INTO qBasisgegevens (CodeDVN, [wetenschappelijke naam], [nederlandse naam
   '2', '1', '2a', '2b', '2', '1', '2', '1', '2',
   'regenwater', 'Gevoed door regen en lokaal grondwater',
   20, NULL, 40, NULL, 80, NULL, NULL, 30, 40, 60,
-  NULL, NULL, 5, 10, 40,
+  NULL, NULL, 5, 10, 30,
   1, 1, 1, 0, 1, 1),
  ('16AA02', 'Testietum secundum', 'Tweede testgemeenschap', '1', NULL, '', '2', '2', NULL,
   NULL, '2', NULL, NULL, NULL, '2', NULL, '2', NULL,

@@ -13,6 +13,7 @@
 #include <QChart>
 #include <QComboBox>
 #include <QEvent>
+#include <QGraphicsLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,8 +39,24 @@ const QColor Groen = toQColor(0x00008000);
 QFont GridFont()
 {
     QFont font(QStringLiteral("Tahoma"));
+    // Where Tahoma is missing, a face of similar width.
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setPixelSize(11);
     return font;
+}
+
+// Compact axes and legend, ticks at round steps.
+void TuneChart(Chart *chart)
+{
+    QFont labels = GridFont();
+    labels.setPixelSize(10);
+    QFont titles = labels;
+    titles.setBold(true);
+    chart->setAxisFont(labels, titles);
+    chart->setLegendFont(labels);
+    chart->setNiceTicks(true);
+    chart->chart()->setMargins(QMargins(2, 2, 6, 2));
+    chart->chart()->layout()->setContentsMargins(0, 0, 0, 0);
 }
 
 void StyleGrid(StringGrid *grid)
@@ -61,6 +78,7 @@ Chart *MakeCurveChart(QWidget *parent, const char *name, const char *seriesName,
     ChartSeries *series = chart->addLineSeries(QString(), Blauw, 3);
     series->lineSeries()->setObjectName(QLatin1String(seriesName));
     chart->setMinimumHeight(60);
+    TuneChart(chart);
     return chart;
 }
 
@@ -331,6 +349,7 @@ void TframePlantengemeenschappen::BuildDetailsPage()
     title.setPointSize(title.pointSize() + 1);
     ChartGLGDroogtestress->setTitleFont(title);
     ChartGLGDroogtestress->setTitle(QString());
+    TuneChart(ChartGLGDroogtestress);
     group->addWidget(ChartGLGDroogtestress, 1);
     page->addWidget(panelDroogtestress);
 

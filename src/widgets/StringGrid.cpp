@@ -481,9 +481,23 @@ bool StringGrid::handleResizeMouse(QTableView *view, QEvent *event)
 
 // ---------------------------------------------------------------- frozen fixed rows and columns
 
+namespace {
+
+// A pane over the grid that shows its fixed rows or columns. It never scrolls
+// by itself (the grid moves it in step), so a current cell elsewhere cannot
+// pull the fixed cells out of place.
+class FrozenView : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    void scrollTo(const QModelIndex &, ScrollHint) override {}
+};
+
+} // namespace
+
 QTableView *StringGrid::makeFrozenView()
 {
-    auto *view = new QTableView(this);
+    auto *view = new FrozenView(this);
     view->setModel(model());
     view->setSelectionModel(selectionModel());
     view->setItemDelegate(itemDelegate());
@@ -605,7 +619,11 @@ void StringGrid::updateFrozenGeometry()
     FFrozenLeft->setVisible(left > 0);
     FFrozenCorner->setVisible(top > 0 && left > 0);
     FFrozenTop->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    FFrozenTop->verticalScrollBar()->setValue(0);
     FFrozenLeft->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    FFrozenLeft->horizontalScrollBar()->setValue(0);
+    FFrozenCorner->verticalScrollBar()->setValue(0);
+    FFrozenCorner->horizontalScrollBar()->setValue(0);
 }
 
 void StringGrid::resizeEvent(QResizeEvent *event)

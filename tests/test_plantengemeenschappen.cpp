@@ -1,0 +1,681 @@
+// The plant-community view on the real widgets (offscreen): the base frame's
+// bars and lists, the overview grid per factor, the details page with its
+// grids, remarks and charts, the settings per community, the naming
+// preference and the exports.
+
+#include "PlantsFixture.h"
+#include "TestSupport.h"
+
+#include "Frames/PlantengemeenschappenFrame.h"
+#include "MainForm.h"
+#include "common/Errors.h"
+#include "datamodules/DbAccessmod.h"
+#include "widgets/Chart.h"
+#include "widgets/GroupBar.h"
+#include "widgets/MessageBox.h"
+#include "widgets/StringGrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+QPointF P(double x, double y)
+{
+    return QPointF(x, y);
+}
+
+QList<QPointF> Points(const Chart *chart, int series = 0)
+{
+    return chart->series(series)->points();
+}
+
+bool NothingVisible(const QList<QPointF> &points)
+{
+    for (const QPointF &p : points)
+        if (p.x() != GeenWaarde)
+            return false;
+    return true;
+}
+
+} // namespace
+
+class PlantsView : public KorvelindTest
+{
+protected:
+    void SetUp() override
+    {
+        KorvelindTest::SetUp();
+        FFolder = plantsfixture::MakeProgramFolder(tempPath(QStringLiteral("program")), ExtraSql());
+        MainOptions options;
+        options.showSplash = false;
+        options.checkForUpdate = false;
+        options.applicationPath = FFolder;
+        FMain = std::make_unique<TformMain>(options);
+        FMain->resize(1280, 860);
+        FMain->show();
+        ASSERT_TRUE(FMain->DB()->MainOpen());
+        ASSERT_TRUE(FMain->DB()->OwnOpen());
+    }
+    void TearDown() override
+    {
+        FMain.reset();
+        KorvelindTest::TearDown();
+    }
+    virtual QString ExtraSql() const { return {}; }
+
+    // Opens the view as the navigation does and waits for its first fill.
+    TframePlantengemeenschappen *Open()
+    {
+        FMain->ShowPlantengemeenschappen();
+        auto *frame = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+        EXPECT_NE(frame, nullptr);
+        if (frame)
+            frame->TimerTimer();
+        return frame;
+    }
+    template <class T>
+    T *Child(QWidget *frame, const char *name)
+    {
+        T *child = frame->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    void Choose(TframePlantengemeenschappen *frame, int entry)
+    {
+        Child<QComboBox>(frame, "cmxItems")->setCurrentIndex(entry);
+        frame->cmxItemsChange();
+    }
+    void ShowDetails(TframePlantengemeenschappen *frame)
+    {
+        Child<QTabWidget>(frame, "PageControl")->setCurrentIndex(1);
+    }
+    void ChooseSoil(TframePlantengemeenschappen *frame, const QString &id)
+    {
+        auto *box = Child<QComboBox>(frame, "cmxTextuurklassenEnBodemtypen");
+        box->setCurrentIndex(box->findData(id));
+        ASSERT_GE(box->currentIndex(), 0) << id.toStdString();
+        frame->cmxTextuurklassenEnBodemtypenChange();
+    }
+
+    QString FFolder;
+    std::unique_ptr<TformMain> FMain;
+};
+
+// ---------------------------------------------------------------- base frame
+
+TEST_F(PlantsView, LowerBarLegendAndSaveDialog)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(Child<QLabel>(frame, "lblItem")->text(), QStringLiteral("Plantengemeenschap"));
+    EXPECT_EQ(Child<QToolButton>(frame, "btnSave")->text(), QStringLiteral("Instellingen bewaren"));
+    EXPECT_EQ(Child<QToolButton>(frame, "btnExport")->toolTip(), QStringLiteral("Export naar dBaseIII+ of Excel document"));
+    EXPECT_TRUE(Child<QToolButton>(frame, "btnToevoegen")->isHidden());
+    EXPECT_EQ(Child<QComboBox>(frame, "cmxItems")->maxVisibleItems(), 25);
+
+    auto *kwel = Child<QComboBox>(frame, "cmxKwel");
+    ASSERT_EQ(kwel->count(), 3);
+    EXPECT_EQ(kwel->itemText(2), QStringLiteral("kwel"));
+    EXPECT_EQ(kwel->toolTip(), QStringLiteral("op plekken die geheel onder de invloed staan van regenwater"));
+    auto *flood = Child<QComboBox>(frame, "cmxOverstromingsafhankelijkheid");
+    ASSERT_EQ(flood->count(), 4);
+    EXPECT_EQ(flood->itemText(1), QStringLiteral("overstromingsafhankelijk via kragge"));
+    EXPECT_EQ(flood->toolTip(), QStringLiteral("type is voor aanvoer van nutriënten en basen afhankelijk van "
+                                               "overstromin mte (schoon) oppervlaktewater"));
+
+    auto *optimaal = Child<TLegendPanel>(frame, "panelOptimaal");
+    auto *sub = Child<TLegendPanel>(frame, "panelSuboptimaal");
+    auto *boven = Child<TLegendPanel>(frame, "panelBovengrond");
+    auto *onder = Child<TLegendPanel>(frame, "panelOndergrond");
+    EXPECT_EQ(optimaal->caption(), QStringLiteral("Optimaal"));
+    EXPECT_EQ(optimaal->color(), 0x004080FFu);
+    EXPECT_EQ(sub->color(), 0x0091B5FFu);
+    EXPECT_EQ(boven->caption(), QStringLiteral("(Sub)optimaal in bovengrond"));
+    EXPECT_TRUE(boven->hasGradient());
+    EXPECT_EQ(boven->gradientFrom(), 0x004080FFu);
+    EXPECT_EQ(boven->gradientTo(), 0x00FFFFFFu);
+    EXPECT_EQ(onder->gradientFrom(), 0x00FFFFFFu);
+    EXPECT_EQ(onder->gradientTo(), 0x004080FFu);
+    // The legend is painted as it says: the top of "bovengrond" orange, its bottom white.
+    const QImage legend = boven->grab().toImage();
+    EXPECT_NEAR(legend.pixelColor(legend.width() / 6, 2).red(), 255, 2);
+    EXPECT_LT(legend.pixelColor(legend.width() / 6, 2).blue(), 110);
+    EXPECT_GT(legend.pixelColor(legend.width() / 6, legend.height() - 3).blue(), 200);
+
+    // The save dialog: its filter decides dBase or Excel.
+    FileDialog::setNextSaveFileName(QString(), 1); // cancel
+    frame->btnExportClick();
+    EXPECT_EQ(FileDialog::lastFilter(), QStringLiteral("Hydrologische randvoorwaarden (*.dbf)|*.dbf|Abiotische "
+                                                       "randvoorwaarden (*.xls)|*.xls|Abiotische randvoorwaarden "
+                                                       "(*.xlsx)|*.xlsx"));
+}
+
+TEST_F(PlantsView, SoilUnitsAndReproductionFunctionsPerStation)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    auto *box = Child<QComboBox>(frame, "cmxTextuurklassenEnBodemtypen");
+    // Ordered by the names as stored; the first letter a to z raised.
+    QStringList names;
+    for (int i = 0; i < box->count(); ++i)
+        names << box->itemText(i);
+    EXPECT_EQ(names, QStringList({QStringLiteral("1 klei op veen"), QStringLiteral("Veengrond"),
+                                  QStringLiteral("Zandgrond"), QStringLiteral("Zonder functie"),
+                                  QStringLiteral("éénmalig bemest")}));
+    EXPECT_EQ(box->itemData(2).toString(), QStringLiteral("Z1"));
+    EXPECT_EQ(box->currentIndex(), -1); // nothing chosen at first
+    EXPECT_EQ(frame->loadedStation(), QStringLiteral("Eelde"));
+
+    TBodem *zand = frame->FindBodem(QStringLiteral("Z1"));
+    ASSERT_TRUE(zand && zand->Reprofunctie);
+    EXPECT_EQ(zand->Reprofunctie->ID, 1);
+    EXPECT_DOUBLE_EQ(zand->Reprofunctie->b, 0.05);
+    EXPECT_DOUBLE_EQ(zand->Reprofunctie->m, 100);
+    EXPECT_DOUBLE_EQ(zand->Reprofunctie->c, 40);
+    EXPECT_EQ(zand->GLGbuf_b2, 40);
+    EXPECT_EQ(zand->GLGbuf_a2, 80);
+    EXPECT_EQ(frame->FindBodem(QStringLiteral("X9"))->Reprofunctie, nullptr);
+    EXPECT_EQ(frame->FindBodem(QStringLiteral("z1")), nullptr);
+
+    // Another station: the box keeps its entries; the functions are replaced.
+    box->setCurrentIndex(2);
+    frame->LoadBodems(box, QStringLiteral("Vlissingen"));
+    EXPECT_EQ(box->count(), 5);
+    EXPECT_EQ(box->currentIndex(), 2);
+    const TReproFunctie *f1 = frame->FindBodem(QStringLiteral("Z1"))->Reprofunctie;
+    ASSERT_TRUE(f1);
+    EXPECT_EQ(f1, frame->FindReprofunctie(1));
+    // Function 1 has no m for Vlissingen: all coefficients 0.
+    EXPECT_EQ(f1->b, 0.0);
+    EXPECT_EQ(f1->m, 0.0);
+    EXPECT_EQ(f1->c, 0.0);
+    EXPECT_DOUBLE_EQ(frame->FindReprofunctie(2)->c, 3.0);
+    // Only the three stations are accepted: the name becomes part of column names.
+    EXPECT_THROW(frame->LoadReprofuncties(QStringLiteral("Eelde] FROM x; --")), ERangeError);
+}
+
+class PlantsViewBadData : public PlantsView
+{
+protected:
+    QString ExtraSql() const override
+    {
+        return QStringLiteral("INSERT INTO reprofuncties_droogtestress VALUES (9, '0.1', '1', '2', '0.1', '1', '1', "
+                              "'abc', '1', '1');"
+                              "UPDATE qBasisgegevens SET gvg_a1 = 'twintig' WHERE CodeDVN = '16AA02';");
+    }
+};
+
+TEST_F(PlantsViewBadData, BadNumbersGiveADutchMessageAndKeepTheView)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    ShowDetails(frame);
+    ChooseSoil(frame, QStringLiteral("Z1"));
+    auto *station = Child<QComboBox>(frame, "cmxWeerstation");
+    station->setCurrentIndex(2);
+    Q_EMIT station->activated(2); // as the user's choice: the error is reported
+    EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("reproductiefunctie 9")))
+        << MessageBox::lastText().toStdString();
+    EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("Vlissingen b")));
+    EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("geen geldig getal")));
+    EXPECT_EQ(FMain->ActiveFrame(), frame);
+
+    MessageBox::clearRecord();
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    items->setCurrentIndex(1);
+    Q_EMIT items->activated(1);
+    EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("gvg_a1")));
+    EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("16AA02")));
+    EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("'twintig'")));
+    // The overview keeps its rows.
+    EXPECT_EQ(Child<StringGrid>(frame, "GridOverzicht")->cell(0, 2), QStringLiteral("16AA02"));
+}
+
+// ---------------------------------------------------------------- overview
+
+TEST_F(PlantsView, ZuurgraadOverviewBuildsHeadersColoursAndTheItemList)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+
+    EXPECT_EQ(grid->colCount(), 11);
+    EXPECT_EQ(grid->rowCount(), 3 + 2);
+    EXPECT_EQ(grid->cell(0, 0), QStringLiteral(" code"));
+    EXPECT_EQ(grid->cell(1, 0), QStringLiteral(" plantengemeenschap"));
+    EXPECT_EQ(grid->cell(2, 0), QStringLiteral(" basisch"));
+    EXPECT_EQ(grid->cell(5, 0), QStringLiteral(" zwak\nzuur"));
+    // The split classes 2a/2b, 3a/3b, 4a/4b, 5a/5b share one header cell each.
+    for (int col : {3, 5, 7, 9})
+        EXPECT_EQ(grid->columnSpan(0, col), 2) << col;
+    EXPECT_EQ(grid->columnSpan(0, 2), 1);
+    EXPECT_EQ(grid->rowHeight(0), 35);
+    EXPECT_EQ(grid->rowHeight(1), 20);
+    EXPECT_EQ(grid->colWidth(0), 55);
+    EXPECT_EQ(grid->colWidth(1), 275);
+    EXPECT_TRUE(grid->cellBold(2, 0));
+    EXPECT_FALSE(grid->cellBold(0, 1));
+    EXPECT_FALSE(grid->cellBold(1, 1));
+
+    // Row 1: 2, 2a, 2b, 1, 0, 1a.
+    EXPECT_EQ(grid->cellColor(2, 1), toQColor(0x004080FF));
+    EXPECT_EQ(grid->cellFontColor(2, 1), toQColor(0x00C0C0C0));
+    EXPECT_TRUE(grid->hasGradient(3, 1));
+    EXPECT_EQ(grid->gradientFrom(3, 1), toQColor(0x004080FF));
+    EXPECT_EQ(grid->gradientTo(3, 1), toQColor(0x00FFFFFF));
+    EXPECT_EQ(grid->cellFontColor(3, 1), toQColor(0x00C0C0C0));
+    EXPECT_EQ(grid->gradientFrom(4, 1), toQColor(0x00FFFFFF));
+    EXPECT_EQ(grid->gradientTo(4, 1), toQColor(0x004080FF));
+    EXPECT_EQ(grid->cellColor(5, 1), toQColor(0x0091B5FF));
+    for (int col : {6, 7}) { // "0" and "1a"
+        EXPECT_FALSE(grid->cellColor(col, 1).isValid()) << col;
+        EXPECT_FALSE(grid->hasGradient(col, 1)) << col;
+        EXPECT_FALSE(grid->cellFontColor(col, 1).isValid()) << col;
+    }
+    EXPECT_EQ(grid->cellAlignment(2, 1), Qt::AlignCenter);
+    EXPECT_NE(grid->cellAlignment(1, 1) & Qt::AlignHCenter, Qt::AlignHCenter);
+
+    // The item list and the plant communities come from the same query.
+    ASSERT_EQ(items->count(), 3);
+    EXPECT_EQ(items->itemText(0), QStringLiteral("16AA01 - Testietum primum"));
+    EXPECT_EQ(items->itemData(0).toString(), QStringLiteral("16AA01"));
+    EXPECT_EQ(items->currentIndex(), 0);
+    EXPECT_EQ(frame->Syntaxon(), QStringLiteral("16AA01"));
+    EXPECT_EQ(grid->cell(1, 1), QStringLiteral("Testietum primum"));
+    ASSERT_EQ(frame->syntaxons().Count(), 3);
+    EXPECT_TRUE(frame->syntaxons()[0]->BepalingGLGBuf);
+    EXPECT_EQ(frame->syntaxons()[2]->Code, QStringLiteral("16AB01X")); // cut to seven characters
+    EXPECT_EQ(items->itemText(2), QStringLiteral("16AB01X8 - Testietum longum"));
+
+    // What the user sees: the "2a" cell orange at the top, white at the bottom, with silver text.
+    QTest::qWait(20);
+    const QRect r = grid->visualRect(grid->model()->index(1, 3));
+    const QImage image = grid->viewport()->grab().toImage();
+    const QColor top = image.pixelColor(r.left() + 3, r.top() + 1);
+    const QColor bottom = image.pixelColor(r.left() + 3, r.bottom() - 1);
+    EXPECT_GT(top.red(), 240);
+    EXPECT_LT(top.blue(), 110);
+    EXPECT_GT(bottom.blue(), 220);
+    const QRect opt = grid->visualRect(grid->model()->index(1, 2));
+    const QColor full = image.pixelColor(opt.left() + 3, opt.center().y());
+    EXPECT_NEAR(full.red(), 255, 3);
+    EXPECT_NEAR(full.green(), 128, 3);
+    EXPECT_NEAR(full.blue(), 64, 3);
+}
+
+TEST_F(PlantsView, OtherFactorsAndTheHerkomstWaterTab)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    ASSERT_EQ(tabs->count(), 6);
+    EXPECT_EQ(tabs->tabText(4), QStringLiteral("Overstromingstolerantie"));
+
+    tabs->setCurrentIndex(1); // Voedselrijkdom
+    EXPECT_EQ(grid->colCount(), 9);
+    EXPECT_EQ(grid->cell(5, 0), QStringLiteral(" matig\nvoedselrijk"));
+    EXPECT_EQ(grid->columnSpan(0, 5), 2);
+    EXPECT_EQ(grid->columnSpan(0, 2), 1);
+    EXPECT_TRUE(grid->hasGradient(5, 1));
+
+    tabs->setCurrentIndex(2); // Vocht: ten classes, "nat" among them
+    EXPECT_EQ(grid->colCount(), 12);
+    EXPECT_EQ(grid->cell(7, 0), QStringLiteral(" nat"));
+    EXPECT_EQ(grid->rowHeight(0), 35);
+
+    tabs->setCurrentIndex(5); // Herkomst water
+    EXPECT_EQ(grid->colCount(), 4);
+    EXPECT_EQ(grid->rowHeight(0), 21);
+    EXPECT_EQ(grid->cell(2, 1), QStringLiteral("regenwater"));
+    EXPECT_EQ(grid->cell(3, 1), QStringLiteral("Gevoed door regen en lokaal grondwater"));
+    EXPECT_EQ(grid->cellComment(3, 1), QStringLiteral("Gevoed door regen en lokaal grondwater"));
+    EXPECT_EQ(grid->model()->index(1, 3).data(Qt::ToolTipRole).toString(), QStringLiteral("Gevoed door regen en lokaal grondwater"));
+    EXPECT_TRUE(grid->cellComment(3, 2).isEmpty());
+    EXPECT_TRUE(grid->cellComment(3, 3).isEmpty()); // an empty explanation carries none
+    for (int row = 1; row <= 3; ++row)
+        for (int col = 2; col < 4; ++col) {
+            EXPECT_FALSE(grid->cellColor(col, row).isValid());
+            EXPECT_FALSE(grid->hasGradient(col, row));
+            EXPECT_NE(grid->cellAlignment(col, row) & Qt::AlignHCenter, Qt::AlignHCenter);
+        }
+    // The item list is built once.
+    EXPECT_EQ(Child<QComboBox>(frame, "cmxItems")->count(), 3);
+}
+
+class PlantsViewMany : public PlantsView
+{
+protected:
+    QString ExtraSql() const override
+    {
+        return QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 620) "
+            "INSERT INTO qBasisgegevens (CodeDVN, [wetenschappelijke naam], [nederlandse naam], [1   Basisch]) "
+            "SELECT printf('90ZZ%03d', i), 'Synthetica ' || i, 'Synthetisch ' || i, '2' FROM n;");
+    }
+};
+
+TEST_F(PlantsViewMany, TheOverviewGrowsPastFiveHundredRows)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    EXPECT_EQ(grid->rowCount(), 623 + 2);
+    EXPECT_EQ(grid->cell(0, 623), QStringLiteral("90ZZ620"));
+    EXPECT_EQ(grid->cellColor(2, 623), toQColor(clOptimaal));
+    EXPECT_TRUE(grid->cell(0, 624).isEmpty());
+    EXPECT_EQ(Child<QComboBox>(frame, "cmxItems")->count(), 623);
+}
+
+TEST_F(PlantsView, TheFirstFillWaitsForTheTimer)
+{
+    FMain->ShowPlantengemeenschappen();
+    auto *frame = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    ASSERT_TRUE(frame);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    EXPECT_EQ(items->count(), 0);
+    // Opening the details page before the first fill shows headers only.
+    ShowDetails(frame);
+    auto *zuur = Child<StringGrid>(frame, "GridZuurgraad");
+    EXPECT_EQ(zuur->rowCount(), 2);
+    EXPECT_EQ(zuur->cell(2, 0), QStringLiteral(" basisch"));
+    EXPECT_TRUE(zuur->cell(2, 1).isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([items] { return items->count() == 3; }, 3000));
+}
+
+// ---------------------------------------------------------------- details
+
+TEST_F(PlantsView, DetailsShowGridsRemarksWaterOriginAndCurves)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    Choose(frame, 0);
+    ShowDetails(frame);
+
+    auto *zuur = Child<StringGrid>(frame, "GridZuurgraad");
+    EXPECT_EQ(zuur->colCount(), 11);
+    EXPECT_EQ(zuur->rowCount(), 3);
+    EXPECT_EQ(zuur->colWidth(0), 0);
+    EXPECT_EQ(zuur->colWidth(1), 0);
+    EXPECT_EQ(zuur->rowHeight(0), 30);
+    EXPECT_EQ(zuur->rowHeight(1), 22);
+    EXPECT_EQ(zuur->height(), 50);
+    EXPECT_EQ(zuur->cell(3, 1), QStringLiteral("2a"));
+    EXPECT_TRUE(zuur->hasGradient(3, 1));
+    EXPECT_EQ(zuur->cellAlignment(3, 1), Qt::AlignCenter);
+    EXPECT_EQ(Child<StringGrid>(frame, "GridVocht")->colCount(), 12);
+    EXPECT_EQ(Child<StringGrid>(frame, "GridOverstromingstolerantie")->cell(3, 1), QStringLiteral("2"));
+    EXPECT_EQ(frame->findChild<StringGrid *>(QStringLiteral("GridZoutgehalte")), nullptr);
+
+    // Kragge and drijftil both: drijftil wins. Zoutwater without zoetwater.
+    EXPECT_EQ(Child<QLabel>(frame, "lblVochtAddi")->text(), QStringLiteral("(drijftil: waterstand t.o.v. onderwaterbodem)"));
+    EXPECT_EQ(Child<QLabel>(frame, "lblOverstromingstolerantieAddi")->text(), QStringLiteral("voor brak of zilt water"));
+    EXPECT_EQ(Child<QPlainTextEdit>(frame, "edtHerkomstWater")->toPlainText(),
+              QStringLiteral("Gevoed door regen en lokaal grondwater;\nregenwater"));
+
+    // gvg a1 20, opt 40, a2 80 without b1 and b2.
+    auto *gvg = Child<Chart>(frame, "ChartGVG");
+    EXPECT_EQ(Points(gvg), QList<QPointF>({P(20, 0), P(30, 100), P(60, 100), P(80, 0)}));
+    EXPECT_EQ(gvg->bottomMin(), -150);
+    EXPECT_EQ(gvg->bottomMax(), 100);
+    EXPECT_EQ(gvg->leftMin(), 0);
+    EXPECT_EQ(gvg->leftMax(), 100);
+    EXPECT_FALSE(gvg->leftAutomatic());
+    EXPECT_EQ(gvg->series(0)->penWidth(), 3);
+    EXPECT_EQ(gvg->series(0)->color(), toQColor(0x00FF0000));
+    EXPECT_EQ(gvg->bottomTitle(), QStringLiteral("GVG in cm's onder maaiveld"));
+    EXPECT_EQ(gvg->leftTitle(), QStringLiteral("Doelstelling in %"));
+    auto *glg = Child<Chart>(frame, "ChartGLGAeratie");
+    EXPECT_EQ(Points(glg), QList<QPointF>({P(-999, 100), P(-999, 100), P(40, 100), P(60, 0)}));
+    EXPECT_EQ(glg->bottomMin(), -100);
+    EXPECT_EQ(glg->bottomMax(), 95);
+    auto *stress = Child<Chart>(frame, "ChartDroogtestress");
+    EXPECT_EQ(Points(stress), QList<QPointF>({P(-999, 100), P(-999, 100), P(10, 100), P(30, 0)}));
+    EXPECT_EQ(stress->bottomMin(), 0);
+    EXPECT_EQ(stress->bottomMax(), 95);
+    EXPECT_EQ(stress->bottomTitle(), QStringLiteral("Droogtestress in dagen"));
+
+    // No soil unit chosen: the soil-dependent chart shows nothing and no title.
+    auto *soilChart = Child<Chart>(frame, "ChartGLGDroogtestress");
+    EXPECT_EQ(soilChart->seriesCount(), 3);
+    EXPECT_TRUE(NothingVisible(Points(soilChart, 0)));
+    EXPECT_TRUE(Points(soilChart, 1).isEmpty());
+    EXPECT_TRUE(Points(soilChart, 2).isEmpty());
+    EXPECT_TRUE(soilChart->title().isEmpty());
+    EXPECT_EQ(Child<QGroupBox>(frame, "RzGroupBox1")->title(), QStringLiteral("Bodemafhankelijke GLG-grenzen"));
+
+    // The second community: no gvg at all; a glg curve without a2.
+    Choose(frame, 1);
+    EXPECT_TRUE(NothingVisible(Points(gvg)));
+    EXPECT_EQ(Points(glg).first().x(), GeenWaarde); // drawn first, sorted by x
+    EXPECT_EQ(frame->curveGLG()[3][0], GeenWaarde);  // but it is a2 that is missing
+    EXPECT_EQ(Child<QLabel>(frame, "lblVochtAddi")->text(), QString());
+    EXPECT_EQ(Child<QLabel>(frame, "lblOverstromingstolerantieAddi")->text(), QStringLiteral("voor beek- of rivierwater"));
+    EXPECT_TRUE(Child<QPlainTextEdit>(frame, "edtHerkomstWater")->toPlainText().isEmpty());
+    EXPECT_EQ(Child<StringGrid>(frame, "GridOverzicht")->currentRow(), 2);
+}
+
+TEST_F(PlantsView, SoilDependentChartForSoilAndStation)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    Choose(frame, 0);
+    ShowDetails(frame);
+    auto *chart = Child<Chart>(frame, "ChartGLGDroogtestress");
+    auto *station = Child<QComboBox>(frame, "cmxWeerstation");
+    ASSERT_EQ(station->count(), 3);
+    EXPECT_EQ(station->currentText(), QStringLiteral("Eelde"));
+
+    // Zandgrond, Eelde: b 0.05, m 100, c 40. Drought stress (-999, -999, 10, 30) with c >= a2.
+    ChooseSoil(frame, QStringLiteral("Z1"));
+    auto G = [](double m, double b, double c, double d) { return ReproValue(m, b, c, d); };
+    EXPECT_EQ(Points(chart, 0), QList<QPointF>({P(-999, 100), P(-999, 100), P(G(100, 0.05, 40, 10), 100),
+                                                P(G(100, 0.05, 40, 30), 0)}));
+    EXPECT_EQ(chart->bottomMin(), 0);
+    EXPECT_EQ(chart->bottomMax(), 300);
+    EXPECT_EQ(chart->series(0)->penWidth(), 3);
+    // Groundwater supply applies (40, 80): a dashed red limit; peat decomposition has no limits here.
+    EXPECT_EQ(Points(chart, 1), QList<QPointF>({P(-999, 100), P(-999, 100), P(40, 100), P(80, 0)}));
+    EXPECT_EQ(chart->series(1)->penStyle(), Qt::DashLine);
+    EXPECT_EQ(chart->series(1)->penWidth(), 2);
+    const QList<QColor> colours = chart->series(1)->pointColors();
+    EXPECT_EQ(colours.value(0), toQColor(0x00FF0000));
+    EXPECT_EQ(colours.value(3), toQColor(0x000000FF));
+    EXPECT_TRUE(Points(chart, 2).isEmpty());
+    EXPECT_TRUE(chart->title().isEmpty());
+    EXPECT_EQ(frame->dataTot().size(), 1u);
+
+    // Eindhoven: the soil unit stays, the curve is redrawn with b 0.04, m 90, c 50.
+    station->setCurrentIndex(1);
+    frame->cmxWeerstationChange();
+    EXPECT_EQ(Child<QComboBox>(frame, "cmxTextuurklassenEnBodemtypen")->currentData().toString(),
+              QStringLiteral("Z1"));
+    EXPECT_EQ(Points(chart, 0), QList<QPointF>({P(-999, 100), P(-999, 100), P(G(90, 0.04, 50, 10), 100),
+                                                P(G(90, 0.04, 50, 30), 0)}));
+
+    // Veengrond (c 3): no groundwater-supply line (GLGbuf_b2 = 0), a falling peat line.
+    ChooseSoil(frame, QStringLiteral("V1"));
+    EXPECT_TRUE(Points(chart, 1).isEmpty());
+    EXPECT_EQ(Points(chart, 2), QList<QPointF>({P(50, 100), P(50, 100), P(50, 100), P(90, 0)}));
+    EXPECT_EQ(chart->series(2)->color(), toQColor(0x00008000));
+    EXPECT_TRUE(chart->title().isEmpty());
+
+    // Choosing a community applies its stored settings: none stored, no soil unit.
+    Choose(frame, 1);
+    EXPECT_EQ(Child<QComboBox>(frame, "cmxTextuurklassenEnBodemtypen")->currentIndex(), -1);
+    EXPECT_TRUE(chart->title().isEmpty());
+    // The second community needs at least 5 drought-stress days; veengrond reaches 3 at most.
+    ChooseSoil(frame, QStringLiteral("V1"));
+    EXPECT_TRUE(NothingVisible(Points(chart, 0)));
+    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet vookomen"));
+    // A soil unit without a reproduction function converts as one without data.
+    ChooseSoil(frame, QStringLiteral("X9"));
+    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet vookomen"));
+    Choose(frame, 0);
+    ChooseSoil(frame, QStringLiteral("X9"));
+    EXPECT_EQ(Points(chart, 0), QList<QPointF>({P(-999, 100), P(-999, 100), P(999, 100), P(999, 100)}));
+    EXPECT_TRUE(chart->title().isEmpty());
+}
+
+TEST_F(PlantsView, ALongCodeFailsTheSoilChartWithTheAssertion)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    ShowDetails(frame);
+    Choose(frame, 2);
+    try {
+        ChooseSoil(frame, QStringLiteral("Z1"));
+        FAIL() << "the code of eight characters is not in the list";
+    } catch (const EAssertionFailed &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("16AB01X8 komt niet voor in de lijst (Frames/FunctionsFrame, line 155)"));
+    }
+    // The charts drawn before stay.
+    EXPECT_EQ(Points(Child<Chart>(frame, "ChartGVG")),
+              QList<QPointF>({P(-20, 0), P(0, 100), P(20, 100), P(40, 0)}));
+}
+
+TEST_F(PlantsView, SettingsComeBackPerCommunity)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    auto *soil = Child<QComboBox>(frame, "cmxTextuurklassenEnBodemtypen");
+    auto *station = Child<QComboBox>(frame, "cmxWeerstation");
+    auto *kwel = Child<QComboBox>(frame, "cmxKwel");
+    auto *flood = Child<QComboBox>(frame, "cmxOverstromingsafhankelijkheid");
+
+    Choose(frame, 0);
+    soil->setCurrentIndex(2);
+    station->setCurrentIndex(2);
+    kwel->setCurrentIndex(1);
+    flood->setCurrentIndex(3);
+    Child<QToolButton>(frame, "btnSave")->click();
+
+    Choose(frame, 1); // nothing stored: the defaults
+    EXPECT_EQ(soil->currentIndex(), -1);
+    EXPECT_EQ(station->currentIndex(), 0);
+    EXPECT_EQ(kwel->currentIndex(), -1);
+    EXPECT_EQ(flood->currentIndex(), -1);
+    frame->btnSaveClick(); // nothing chosen is stored as -1
+    int t, l, o, k, f;
+    ASSERT_TRUE(FMain->DB()->GetInstellingen(QStringLiteral("16AA02"), t, l, o, k, f));
+    EXPECT_EQ(t, -1);
+    EXPECT_EQ(o, 1);
+    EXPECT_EQ(k, -1);
+
+    Choose(frame, 0);
+    EXPECT_EQ(soil->currentIndex(), 2);
+    EXPECT_EQ(station->currentIndex(), 2);
+    EXPECT_EQ(kwel->currentIndex(), 1);
+    EXPECT_EQ(flood->currentIndex(), 3);
+    ASSERT_TRUE(FMain->DB()->GetInstellingen(QStringLiteral("16AA01"), t, l, o, k, f));
+    EXPECT_EQ(o, 1); // the view has no boundary choice: "Gemiddelden"
+
+    // The details draw with the station the box shows.
+    ShowDetails(frame);
+    EXPECT_EQ(frame->loadedStation(), QStringLiteral("Vlissingen"));
+    // Function 1 has no Vlissingen data: the open lower side gives 100 % throughout.
+    EXPECT_EQ(Points(Child<Chart>(frame, "ChartGLGDroogtestress")),
+              QList<QPointF>({P(-999, 100), P(-999, 100), P(999, 100), P(999, 100)}));
+
+    // The settings survive a new view.
+    FMain->ShowPlantengemeenschappen();
+    frame = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    frame->TimerTimer();
+    Choose(frame, 0);
+    EXPECT_EQ(Child<QComboBox>(frame, "cmxOverstromingsafhankelijkheid")->currentIndex(), 3);
+}
+
+TEST_F(PlantsView, UserEventsRunTheHandlers)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    ShowDetails(frame);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    items->setFocus();
+    QTest::keyClick(items, Qt::Key_Down); // the user picks the next community
+    EXPECT_EQ(frame->Syntaxon(), QStringLiteral("16AA02"));
+    EXPECT_TRUE(NothingVisible(Points(Child<Chart>(frame, "ChartGVG"))));
+    EXPECT_EQ(Child<StringGrid>(frame, "GridOverzicht")->currentRow(), 2);
+}
+
+// ---------------------------------------------------------------- naming preference
+
+TEST_F(PlantsView, DutchNamesRebuildTheSelectedView)
+{
+    GroupBarItem *item = nullptr;
+    for (GroupBarItem *i : FMain->grpFunctions()->items())
+        if (i->action() == FMain->actFunctionsPlantengemeenschappen)
+            item = i;
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->isEnabled());
+    item->click();
+    ASSERT_TRUE(item->isSelected());
+    auto *first = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    ASSERT_TRUE(first);
+    first->TimerTimer();
+    EXPECT_EQ(Child<QComboBox>(first, "cmxItems")->itemText(0), QStringLiteral("16AA01 - Testietum primum"));
+
+    QAction *nederlands = FMain->findChild<QAction *>(QStringLiteral("menuNamenNederlands"));
+    ASSERT_TRUE(nederlands);
+    nederlands->trigger();
+    EXPECT_EQ(QSettings(QStringLiteral("Dunsmar"), QStringLiteral("Korvelind 3"))
+                  .value(QStringLiteral("Naamgeving/Wetenschappelijk"))
+                  .toString(),
+              QStringLiteral("0"));
+    EXPECT_EQ(FMain->NaamGeving(), ngNederlands);
+    auto *second = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    ASSERT_TRUE(second);
+    second->TimerTimer();
+    EXPECT_EQ(Child<QComboBox>(second, "cmxItems")->itemText(0), QStringLiteral("16AA01 - Eerste testgemeenschap"));
+    EXPECT_EQ(Child<StringGrid>(second, "GridOverzicht")->cell(1, 1), QStringLiteral("Eerste testgemeenschap"));
+}
+
+// ---------------------------------------------------------------- what the user sees
+
+TEST_F(PlantsView, ScreenshotsOfOverviewAndDetails)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    QTest::qWait(50);
+    const QString dir = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", tempPath(QStringLiteral("shots")));
+    QDir().mkpath(dir);
+    const QImage overview = FMain->grab().toImage();
+    EXPECT_TRUE(overview.save(dir + QStringLiteral("/plantengemeenschappen-overzicht.png")));
+
+    Choose(frame, 0);
+    ShowDetails(frame);
+    Choose(frame, 0);
+    ChooseSoil(frame, QStringLiteral("Z1"));
+    QTest::qWait(50);
+    const QImage details = FMain->grab().toImage();
+    EXPECT_TRUE(details.save(dir + QStringLiteral("/plantengemeenschappen-details.png")));
+
+    // The soil chart draws its blue curve and its dashed red limit.
+    auto *chart = Child<Chart>(frame, "ChartGLGDroogtestress");
+    const QImage image = chart->grab().toImage();
+    int blue = 0, red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 200 && c.red() < 60 && c.green() < 60)
+                ++blue;
+            if (c.red() > 200 && c.blue() < 60 && c.green() < 60)
+                ++red;
+        }
+    EXPECT_GT(blue, 100);
+    EXPECT_GT(red, 50);
+}
