@@ -644,6 +644,94 @@ TEST_F(PlantsView, DutchNamesRebuildTheSelectedView)
     EXPECT_EQ(Child<StringGrid>(second, "GridOverzicht")->cell(1, 1), QStringLiteral("Eerste testgemeenschap"));
 }
 
+// ---------------------------------------------------------------- the sample database
+
+class PlantsSample : public PlantsView
+{
+protected:
+    void SetUp() override
+    {
+        KorvelindTest::SetUp();
+        MainOptions options;
+        options.showSplash = false;
+        options.checkForUpdate = false;
+        options.applicationPath = binDir();
+        FMain = std::make_unique<TformMain>(options);
+        FMain->resize(1280, 860);
+        FMain->show();
+        ASSERT_TRUE(FMain->DB()->MainOpen());
+        ASSERT_TRUE(FMain->DB()->OwnOpen());
+    }
+    void ChooseCode(TframePlantengemeenschappen *frame, const QString &code)
+    {
+        auto *items = Child<QComboBox>(frame, "cmxItems");
+        const int index = items->findData(code);
+        ASSERT_GE(index, 0) << code.toStdString();
+        Choose(frame, index);
+    }
+};
+
+TEST_F(PlantsSample, OverviewOfTheSampleDatabase)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    EXPECT_EQ(grid->colCount(), 11);
+    for (int col : {3, 5, 7, 9})
+        EXPECT_EQ(grid->columnSpan(0, col), 2) << col;
+    EXPECT_EQ(grid->rowCount(), items->count() + 2);
+    EXPECT_GT(items->count(), 30);
+
+    // 16AA01 rates 2a/2b Neutraal "2b" and 4a MatigZuur_a "2a".
+    const int row = items->findData(QStringLiteral("16AA01")) + 1;
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(grid->cell(0, row), QStringLiteral("16AA01"));
+    EXPECT_EQ(grid->cell(3, row), QStringLiteral("2b"));
+    EXPECT_EQ(grid->gradientFrom(3, row), toQColor(clWhite));
+    EXPECT_EQ(grid->gradientTo(3, row), toQColor(clOptimaal));
+    EXPECT_EQ(grid->cell(7, row), QStringLiteral("2a"));
+    EXPECT_EQ(grid->gradientFrom(7, row), toQColor(clOptimaal));
+    EXPECT_EQ(grid->gradientTo(7, row), toQColor(clWhite));
+    EXPECT_EQ(grid->cellFontColor(7, row), toQColor(clSilver));
+
+    Child<QTabBar>(frame, "TabControlParameters")->setCurrentIndex(5);
+    EXPECT_EQ(grid->rowHeight(0), 21);
+    EXPECT_TRUE(grid->cellComment(3, row).startsWith(QStringLiteral("Afhankelijk van basenrijk grondwater")));
+    EXPECT_EQ(grid->model()->index(row, 3).data(Qt::ToolTipRole).toString(), grid->cell(3, row));
+    EXPECT_FALSE(grid->cellColor(2, row).isValid());
+}
+
+TEST_F(PlantsSample, DetailsOfSampleCommunities)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    ShowDetails(frame);
+    ChooseCode(frame, QStringLiteral("43AA05")); // gvg 20, -, 40, -, 80
+    EXPECT_EQ(Points(Child<Chart>(frame, "ChartGVG")), QList<QPointF>({P(20, 0), P(30, 100), P(60, 100), P(80, 0)}));
+    EXPECT_EQ(Child<QLabel>(frame, "lblOverstromingstolerantieAddi")->text(), QStringLiteral("voor beek- of rivierwater"));
+
+    // 19AA02: drought stress with an open lower side, b2 10, a2 40.
+    ChooseCode(frame, QStringLiteral("19AA02"));
+    auto *stress = Child<Chart>(frame, "ChartDroogtestress");
+    EXPECT_EQ(Points(stress), QList<QPointF>({P(-999, 100), P(-999, 100), P(10, 100), P(40, 0)}));
+    ChooseSoil(frame, QStringLiteral("Hn21"));
+    auto *chart = Child<Chart>(frame, "ChartGLGDroogtestress");
+    const TBodem *soil = frame->FindBodem(QStringLiteral("Hn21"));
+    ASSERT_TRUE(soil && soil->Reprofunctie);
+    const TReproFunctie eelde = *soil->Reprofunctie;
+    EXPECT_DOUBLE_EQ(eelde.c, 140);
+    EXPECT_EQ(Points(chart), QList<QPointF>({P(-999, 100), P(-999, 100), P(ReproValue(85, 0.035, 140, 10), 100),
+                                             P(ReproValue(85, 0.035, 140, 40), 0)}));
+
+    auto *station = Child<QComboBox>(frame, "cmxWeerstation");
+    station->setCurrentIndex(1);
+    Q_EMIT station->activated(1);
+    EXPECT_EQ(Child<QComboBox>(frame, "cmxTextuurklassenEnBodemtypen")->currentData().toString(), QStringLiteral("Hn21"));
+    EXPECT_EQ(Points(chart), QList<QPointF>({P(-999, 100), P(-999, 100), P(ReproValue(80, 0.034, 150, 10), 100),
+                                             P(ReproValue(80, 0.034, 150, 40), 0)}));
+}
+
 // ---------------------------------------------------------------- what the user sees
 
 TEST_F(PlantsView, ScreenshotsOfOverviewAndDetails)
