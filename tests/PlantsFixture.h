@@ -3,7 +3,8 @@
 // the curve code and korvelind-cli, built from SQL text. It follows the schema
 // the program reads (qBasisgegevens, the reproduction functions, the soil
 // units with their GLG limits) and carries the shipped password's hash, so the
-// data module opens it as it opens the installed one.
+// data module opens it as it opens the installed one. Built with the build's
+// database tool (buildDatabase of the test support).
 
 #include "TestSupport.h"
 
@@ -13,8 +14,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <sodium.h>
-#include <sqlite3.h>
 
 #include <ostream>
 
@@ -115,45 +114,15 @@ INSERT INTO GLGgrenzenBodem VALUES (1, 40, 80, 0, 0), (2, 0, 70, 50, 90);
 )");
 }
 
-inline bool Exec(sqlite3 *db, const QString &sql, QString *error)
-{
-    char *message = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        if (error)
-            *error = QString::fromUtf8(message ? message : "unknown");
-        sqlite3_free(message);
-        return false;
-    }
-    return true;
-}
-
 // Writes a requirements database file with the given SQL and the password hash.
 inline QString WriteRequirementsDb(const QString &file, const QString &sql,
                                    const QString &password = QStringLiteral(KORVELIND_DEFAULT_DB_PASSWORD))
 {
     QFile::remove(file);
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK)
-        return QStringLiteral("cannot create ") + file;
     QString error;
-    bool ok = Exec(db, QStringLiteral("BEGIN;") + sql, &error);
-    if (ok && !password.isNull()) {
-        char hash[crypto_pwhash_STRBYTES];
-        const QByteArray pw = password.toUtf8();
-        ok = sodium_init() >= 0
-             && crypto_pwhash_str(hash, pw.constData(), std::size_t(pw.size()), crypto_pwhash_OPSLIMIT_MIN,
-                                  crypto_pwhash_MEMLIMIT_MIN) == 0;
-        if (ok)
-            ok = Exec(db,
-                      QStringLiteral("CREATE TABLE beveiliging (wachtwoordhash TEXT NOT NULL); "
-                                     "INSERT INTO beveiliging VALUES ('%1');")
-                          .arg(QString::fromLatin1(hash)),
-                      &error);
-    }
-    if (ok)
-        ok = Exec(db, QStringLiteral("COMMIT;"), &error);
-    sqlite3_close(db);
-    return ok ? QString() : error;
+    if (!buildDatabase(file, sql, password, &error))
+        return error.isEmpty() ? QStringLiteral("cannot build ") + file : error;
+    return {};
 }
 
 // A program folder in dir with the fixture requirements database (schema,

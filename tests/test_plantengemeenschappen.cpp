@@ -16,6 +16,12 @@
 #include "widgets/StringGrid.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProgressBar>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -642,6 +648,157 @@ TEST_F(PlantsView, DutchNamesRebuildTheSelectedView)
     second->TimerTimer();
     EXPECT_EQ(Child<QComboBox>(second, "cmxItems")->itemText(0), QStringLiteral("16AA01 - Eerste testgemeenschap"));
     EXPECT_EQ(Child<StringGrid>(second, "GridOverzicht")->cell(1, 1), QStringLiteral("Eerste testgemeenschap"));
+}
+
+// ---------------------------------------------------------------- exports
+
+namespace {
+
+const char *ReadDbf = R"(
+import dbfread, json, sys
+t = dbfread.DBF(sys.argv[1], encoding='cp1252')
+print(json.dumps({'fields': [f.name for f in t.fields], 'types': [f.type for f in t.fields],
+                  'records': [dict(r) for r in t]}))
+)";
+
+const char *ReadXlsx = R"(
+import openpyxl, json, sys
+wb = openpyxl.load_workbook(sys.argv[1])
+out = {'sheets': wb.sheetnames, 'active': wb.active.title, 'cells': {}}
+for ws in wb.worksheets:
+    out['cells'][ws.title] = [[c.value for c in row] for row in ws.iter_rows(min_row=1, max_row=3)]
+ws = wb['Zuurgraad']
+out['fill_c2'] = ws['C2'].fill.fgColor.rgb
+out['bold_a1'] = ws['A1'].font.b
+print(json.dumps(out))
+)";
+
+const char *ReadXls = R"(
+import xlrd, json, sys
+wb = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+out = {'sheets': wb.sheet_names(), 'cells': {}}
+for sh in wb.sheets():
+    out['cells'][sh.name] = [[sh.cell_value(r, c) for c in range(sh.ncols)] for r in range(min(3, sh.nrows))]
+print(json.dumps(out))
+)";
+
+QJsonObject RunReader(const char *script, const QString &file)
+{
+    QString output;
+    const int rc = runPython(QString::fromUtf8(script), {file}, output);
+    EXPECT_EQ(rc, 0) << output.toStdString();
+    return QJsonDocument::fromJson(output.toUtf8()).object();
+}
+
+QList<double> Numbers(const QJsonObject &record, const char *prefix)
+{
+    QList<double> values;
+    for (const char *suffix : {"_A1", "_B1", "_B2", "_A2"})
+        values << record.value(QLatin1String(prefix) + QLatin1String(suffix)).toDouble(-12345);
+    return values;
+}
+
+} // namespace
+
+TEST_F(PlantsView, DbfExportWritesOneRecordPerCommunity)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    // Settings stored for the first community reach its record.
+    Choose(frame, 0);
+    Child<QComboBox>(frame, "cmxKwel")->setCurrentIndex(1);
+    Child<QComboBox>(frame, "cmxOverstromingsafhankelijkheid")->setCurrentIndex(3);
+    frame->btnSaveClick();
+    Choose(frame, 2);
+
+    const QString file = tempPath(QStringLiteral("Hydrologische randvoorwaarden.dbf"));
+    FileDialog::setNextSaveFileName(file, 1);
+    frame->btnExportClick();
+    ASSERT_TRUE(QFileInfo::exists(file));
+
+    const QJsonObject dbf = RunReader(ReadDbf, file);
+    QStringList fields;
+    for (const QJsonValue &f : dbf.value(QStringLiteral("fields")).toArray())
+        fields << f.toString();
+    EXPECT_EQ(fields, QStringList({"TYPE", "OMSCHRIJF", "GVG_A1", "GVG_B1", "GVG_B2", "GVG_A2", "GLG_A1", "GLG_B1",
+                                   "GLG_B2", "GLG_A2", "DSTRESS_A1", "DSTRESS_B1", "DSTRESS_B2", "DSTRESS_A2",
+                                   "KWELAFH", "OVERSTRAFH"}));
+    const QJsonArray records = dbf.value(QStringLiteral("records")).toArray();
+    ASSERT_EQ(records.size(), 3);
+    const QJsonObject first = records[0].toObject();
+    EXPECT_EQ(first.value(QStringLiteral("TYPE")).toString(), QStringLiteral("16AA01"));
+    EXPECT_EQ(first.value(QStringLiteral("OMSCHRIJF")).toString(), QStringLiteral("Testietum primum"));
+    EXPECT_EQ(Numbers(first, "GVG"), QList<double>({20, 30, 60, 80}));
+    EXPECT_EQ(Numbers(first, "GLG"), QList<double>({-999, -999, 40, 60}));
+    EXPECT_EQ(Numbers(first, "DSTRESS"), QList<double>({-999, -999, 10, 30}));
+    EXPECT_EQ(first.value(QStringLiteral("KWELAFH")).toInt(), 2);
+    EXPECT_EQ(first.value(QStringLiteral("OVERSTRAFH")).toInt(), 4);
+    const QJsonObject second = records[1].toObject();
+    EXPECT_EQ(Numbers(second, "GVG"), QList<double>({0, 0, 0, 0}));        // no curve
+    EXPECT_EQ(Numbers(second, "GLG"), QList<double>({10, 20, 30, 0}));     // a2 missing: its own field is 0
+    EXPECT_EQ(Numbers(second, "DSTRESS"), QList<double>({5, 10, 20, 30}));
+    EXPECT_EQ(second.value(QStringLiteral("KWELAFH")).toInt(), 0);        // nothing stored
+    const QJsonObject third = records[2].toObject();
+    EXPECT_EQ(third.value(QStringLiteral("TYPE")).toString(), QStringLiteral("16AB01X8"));
+    EXPECT_EQ(Numbers(third, "GVG"), QList<double>({-20, 0, 20, 40}));
+    EXPECT_EQ(Numbers(third, "DSTRESS"), QList<double>({0, 2, 8, 12}));
+
+    // Afterwards: the details page, the first community again, the progress at 0.
+    EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentIndex(), 1);
+    EXPECT_EQ(Child<QComboBox>(frame, "cmxItems")->currentIndex(), 0);
+    EXPECT_EQ(frame->Syntaxon(), QStringLiteral("16AA01"));
+    EXPECT_EQ(FMain->Progress()->value(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(PlantsView, DbfExportToAFolderThatDoesNotExist)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    FileDialog::setNextSaveFileName(tempPath(QStringLiteral("geen/map/uit.dbf")), 1);
+    frame->btnExportClick();
+    EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Uitvoerbestand kan niet worden aangemaakt"));
+    EXPECT_EQ(MessageBox::shownTexts().size(), 1);
+    EXPECT_EQ(Child<QComboBox>(frame, "cmxItems")->currentIndex(), 0);
+    EXPECT_EQ(FMain->Progress()->value(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(PlantsView, ExcelExportOfTheOverviewInBothFormats)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    tabs->setCurrentIndex(3);
+
+    const QString xlsx = tempPath(QStringLiteral("Abiotische randvoorwaarden.xlsx"));
+    FileDialog::setNextSaveFileName(xlsx, 3);
+    frame->btnExportClick();
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentIndex(), 0);
+    EXPECT_EQ(Child<StringGrid>(frame, "GridOverzicht")->colCount(), 11); // Zuurgraad again
+    const QJsonObject book = RunReader(ReadXlsx, xlsx);
+    EXPECT_EQ(book.value(QStringLiteral("sheets")).toArray(),
+              QJsonArray({"Zuurgraad", "Voedselrijkdom", "Vocht", "Zoutgehalte", "Overstromingstolerantie"}));
+    EXPECT_EQ(book.value(QStringLiteral("active")).toString(), QStringLiteral("Zuurgraad"));
+    const QJsonArray zuur = book.value(QStringLiteral("cells")).toObject().value(QStringLiteral("Zuurgraad")).toArray();
+    EXPECT_EQ(zuur[0].toArray()[0].toString(), QStringLiteral(" code"));
+    EXPECT_EQ(zuur[0].toArray()[3].toString(), QStringLiteral(" neutraal"));
+    EXPECT_EQ(zuur[1].toArray()[0].toString(), QStringLiteral("16AA01"));
+    EXPECT_EQ(zuur[1].toArray()[2].toString(), QStringLiteral("2")); // text, not a number
+    EXPECT_TRUE(book.value(QStringLiteral("fill_c2")).toString().endsWith(QStringLiteral("FF8040")));
+    EXPECT_TRUE(book.value(QStringLiteral("bold_a1")).toBool());
+    const QJsonArray vocht = book.value(QStringLiteral("cells")).toObject().value(QStringLiteral("Vocht")).toArray();
+    EXPECT_EQ(vocht[0].toArray().size(), 12);
+
+    const QString xls = tempPath(QStringLiteral("Abiotische randvoorwaarden.xls"));
+    FileDialog::setNextSaveFileName(xls, 2);
+    frame->btnExportClick();
+    const QJsonObject old = RunReader(ReadXls, xls);
+    EXPECT_EQ(old.value(QStringLiteral("sheets")).toArray().size(), 5);
+    const QJsonArray oldZuur = old.value(QStringLiteral("cells")).toObject().value(QStringLiteral("Zuurgraad")).toArray();
+    EXPECT_EQ(oldZuur[1].toArray()[1].toString(), QStringLiteral("Testietum primum"));
+    EXPECT_EQ(oldZuur[1].toArray()[3].toString(), QStringLiteral("2a"));
 }
 
 // ---------------------------------------------------------------- the sample database

@@ -178,16 +178,12 @@ TframeFunctions::TframeFunctions(QWidget *aOwner) : QFrame(aOwner)
         FLowerBar->setAlignment(column, Qt::AlignBottom);
     };
     RzLabel1 = MakeLabel(RzPanel2, "RzLabel1", QStringLiteral("Kwelafhankelijkheid"));
-    cmxKwel = MakeList(RzPanel2, "cmxKwel",
-                       {QStringLiteral("infiltratie"), QStringLiteral("intermediair"), QStringLiteral("kwel")},
+    cmxKwel = MakeList(RzPanel2, "cmxKwel", KwelKeuzes(),
                        QStringLiteral("op plekken die geheel onder de invloed staan van regenwater"));
     selector(RzLabel1, cmxKwel);
     RzLabel2 = MakeLabel(RzPanel2, "RzLabel2", QStringLiteral("Overstromingsafhankelijkheid"));
     cmxOverstromingsafhankelijkheid =
-        MakeList(RzPanel2, "cmxOverstromingsafhankelijkheid",
-                 {QStringLiteral("overstromingsafhankelijk via oppervlaktewater"),
-                  QStringLiteral("overstromingsafhankelijk via kragge"), QStringLiteral("niet afhankelijk"),
-                  QStringLiteral("overstromingsgevoelig")},
+        MakeList(RzPanel2, "cmxOverstromingsafhankelijkheid", OverstromingKeuzes(),
                  QStringLiteral("type is voor aanvoer van nutriënten en basen afhankelijk van overstromin mte "
                                 "(schoon) oppervlaktewater"));
     selector(RzLabel2, cmxOverstromingsafhankelijkheid);

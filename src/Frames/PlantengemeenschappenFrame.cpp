@@ -5,6 +5,8 @@
 #include "common/GeneralFunctions.h"
 #include "common/Ratings.h"
 #include "datamodules/DbAccessmod.h"
+#include "datamodules/ExportXlsMod.h"
+#include "datamodules/PlantengemeenschappenExport.h"
 #include "widgets/Chart.h"
 #include "widgets/ErrorReporter.h"
 #include "widgets/StringGrid.h"
@@ -381,13 +383,17 @@ void TframePlantengemeenschappen::TabControlParametersChange()
     FillParameterGrid(GridOverzicht, OverzichtTab(), true);
 }
 
-void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor, bool overview)
+int FillRequirementGrid(StringGrid *grid, TQuery &q, const RequirementGridFill &fill,
+                        const std::function<void(const OverzichtRij &)> &onRow)
 {
-    const bool firstFill = cmxItems->count() == 0;
-    if (firstFill)
-        FSyntaxons.Clear();
-    const int n = ParameterClassCount(factor);
+    const int factor = fill.factor;
+    const bool overview = fill.overview;
+    const int n = AantalKlassen(factor);
     const auto &koppen = ParameterKoppen.at(std::size_t(factor));
+    // Rating colours everywhere but on the overview's "Herkomst water" tab.
+    const bool coloured = !(fill.isOverviewGrid && fill.overviewTab >= HerkomstWaterTab);
+    const int headerHeight = factor == HerkomstWaterTab ? 21 : (overview ? 35 : 30);
+    const int rowHeight = overview ? 20 : 22;
 
     grid->beginUpdate();
     struct EndUpdate
@@ -402,8 +408,8 @@ void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor
     grid->setCell(0, 0, QStringLiteral(" code"));
     grid->setCell(1, 0, QStringLiteral(" plantengemeenschap"));
 
-    grid->setDefaultRowHeight(overview ? 20 : 22);
-    grid->setRowHeight(0, factor == HerkomstWaterTab ? 21 : (overview ? 35 : 30));
+    grid->setDefaultRowHeight(rowHeight);
+    grid->setRowHeight(0, headerHeight);
     grid->setColWidth(0, overview ? 55 : 0);
     grid->setColWidth(1, overview ? 275 : 0);
     const int w = std::max(0, (grid->width() - grid->colWidth(0) - grid->colWidth(1) - 20) / std::max(1, n));
@@ -413,17 +419,16 @@ void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor
         if (k < n - 1 && koppen[std::size_t(k)] == koppen[std::size_t(k + 1)])
             grid->mergeCells(k + 2, 0, 2, 1);
     }
+    // The fixed row in a bold font.
     for (int col = 0; col < n + 2; ++col) {
         grid->setCellBold(col, 0, true);
-        GridOverzichtGetAlignment(grid, 0, col);
+        RequirementCellAlignment(grid, 0, col, fill.overviewTab);
     }
 
     int r = 0;
-    auto addRow = [&](const OverzichtRij &rij) {
-        if (firstFill) {
-            AddItem(cmxItems, rij.code + QStringLiteral(" - ") + rij.naam, rij.code);
-            FSyntaxons.Add(std::make_unique<TSyntaxon>(rij.code, rij.bepalingGLGBuf, rij.bepalingGLGMin));
-        }
+    ReadOverzicht(q, factor, fill.naamGeving, overview ? nullptr : fill.code, [&](const OverzichtRij &rij) {
+        if (onRow)
+            onRow(rij);
         ++r;
         // Room for this row and the empty one below the last.
         if (r + 1 >= grid->rowCount())
@@ -435,55 +440,87 @@ void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor
         if (factor == HerkomstWaterTab && !rij.klassen.isEmpty() && !rij.klassen.last().isEmpty())
             grid->setCellComment(n + 1, r, rij.klassen.last());
         for (int col = 0; col < n + 2; ++col) {
-            GridOverzichtGetCellColor(grid, r, col);
-            GridOverzichtGetCellGradient(grid, r, col);
-            GridOverzichtGetAlignment(grid, r, col);
+            RequirementCellColor(grid, r, col, coloured);
+            RequirementCellGradient(grid, r, col, coloured);
+            RequirementCellAlignment(grid, r, col, fill.overviewTab);
         }
-    };
-    const TNaamGeving naamGeving = formMain ? formMain->NaamGeving() : ngWetenschappelijk;
-    if (overview)
-        ReadOverzicht(DB().QMain, factor, naamGeving, nullptr, addRow);
-    else
-        ReadOverzicht(DB().QMain, factor, naamGeving, &FSyntaxon, addRow);
-
-    if (firstFill && cmxItems->count() > 0) {
-        cmxItems->setCurrentIndex(0);
-        FSyntaxon = SelectedValue(cmxItems);
-    }
+    });
     grid->setRowCount(r + 2);
-    grid->setDefaultRowHeight(overview ? 20 : 22);
-    grid->setRowHeight(0, factor == HerkomstWaterTab ? 21 : (overview ? 35 : 30));
-    if (overview && cmxItems->currentIndex() >= 0)
-        grid->selectRow(cmxItems->currentIndex() + 1);
+    grid->setDefaultRowHeight(rowHeight);
+    grid->setRowHeight(0, headerHeight);
+    return r;
 }
 
-void TframePlantengemeenschappen::GridOverzichtGetCellColor(StringGrid *grid, int row, int col)
+void RequirementCellColor(StringGrid *grid, int row, int col, bool coloured)
 {
-    if (col > 1 && row > 0 && !(grid == GridOverzicht && OverzichtTab() >= HerkomstWaterTab)) {
+    if (col > 1 && row > 0 && coloured) {
         if (const auto look = RatingLookOf(grid->cell(col, row))) {
             if (!look->gradient)
                 grid->setCellColor(col, row, toQColor(look->brush));
             grid->setCellFontColor(col, row, toQColor(look->font));
         }
     }
+    // The fixed columns' data rows are not bold.
     if (col <= 1 && row > 0)
         grid->setCellBold(col, row, false);
 }
 
-void TframePlantengemeenschappen::GridOverzichtGetCellGradient(StringGrid *grid, int row, int col)
+void RequirementCellGradient(StringGrid *grid, int row, int col, bool coloured)
 {
-    if (col > 1 && row > 0 && !(grid == GridOverzicht && OverzichtTab() >= HerkomstWaterTab)) {
+    if (col > 1 && row > 0 && coloured) {
         const auto look = RatingLookOf(grid->cell(col, row));
         if (look && look->gradient)
             grid->setCellGradient(col, row, toQColor(look->gradientFrom), toQColor(look->gradientTo), Qt::Vertical);
     }
 }
 
+void RequirementCellAlignment(StringGrid *grid, int row, int col, int overviewTab)
+{
+    if (col > 1 && overviewTab < HerkomstWaterTab)
+        grid->setCellAlignment(col, row, Qt::AlignCenter);
+}
+
+void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor, bool overview)
+{
+    const bool firstFill = cmxItems->count() == 0;
+    if (firstFill)
+        FSyntaxons.Clear();
+    RequirementGridFill fill;
+    fill.factor = factor;
+    fill.overview = overview;
+    fill.isOverviewGrid = grid == GridOverzicht;
+    fill.overviewTab = OverzichtTab();
+    fill.naamGeving = formMain ? formMain->NaamGeving() : ngWetenschappelijk;
+    fill.code = &FSyntaxon;
+    FillRequirementGrid(grid, DB().QMain, fill, [&](const OverzichtRij &rij) {
+        if (firstFill) {
+            AddItem(cmxItems, rij.code + QStringLiteral(" - ") + rij.naam, rij.code);
+            FSyntaxons.Add(std::make_unique<TSyntaxon>(rij.code, rij.bepalingGLGBuf, rij.bepalingGLGMin));
+        }
+    });
+    if (firstFill && cmxItems->count() > 0) {
+        cmxItems->setCurrentIndex(0);
+        FSyntaxon = SelectedValue(cmxItems);
+    }
+    // The overview keeps the chosen community's row selected.
+    if (overview && grid == GridOverzicht && cmxItems->currentIndex() >= 0)
+        grid->selectRow(cmxItems->currentIndex() + 1);
+}
+
+void TframePlantengemeenschappen::GridOverzichtGetCellColor(StringGrid *grid, int row, int col)
+{
+    RequirementCellColor(grid, row, col, !(grid == GridOverzicht && OverzichtTab() >= HerkomstWaterTab));
+}
+
+void TframePlantengemeenschappen::GridOverzichtGetCellGradient(StringGrid *grid, int row, int col)
+{
+    RequirementCellGradient(grid, row, col, !(grid == GridOverzicht && OverzichtTab() >= HerkomstWaterTab));
+}
+
 void TframePlantengemeenschappen::GridOverzichtGetAlignment(StringGrid *grid, int row, int col)
 {
     // The test looks at the overview's tab, also for the detail grids.
-    if (col > 1 && OverzichtTab() < HerkomstWaterTab)
-        grid->setCellAlignment(col, row, Qt::AlignCenter);
+    RequirementCellAlignment(grid, row, col, OverzichtTab());
 }
 
 // ---------------------------------------------------------------- choosing a community
@@ -717,10 +754,46 @@ void TframePlantengemeenschappen::ExportPlantengemeenschappen()
 
 void TframePlantengemeenschappen::ExportDbf()
 {
-    // Written through the dBase export module.
+    // The records are computed from the databases with the code the details
+    // page draws with (the curves as read, the settings as choosing a
+    // community applies them), each breakpoint in its own field.
+    const std::vector<ItemEntry> entries = ItemEntries();
+    const int count = int(entries.size());
+    auto finish = [this] {
+        if (formMain)
+            formMain->SetProgress(0);
+        if (cmxItems->count() > 0) {
+            cmxItems->setCurrentIndex(0);
+            cmxItemsChange();
+        }
+    };
+    try {
+        const std::vector<PlantRecord> records =
+            PlantRecords(entries, ReadAllBreakpoints(DB().QMain), ReadAllInstellingen(DB().QOwn), cmxKwel->count(),
+                         cmxOverstromingsafhankelijkheid->count());
+        int shown = -1;
+        WritePlantRecordsDbf(SaveDialog.FileName, records, [&](int i) {
+            const int percent = (i + 1) * 100 / count;
+            if (percent != shown) {
+                shown = percent;
+                if (formMain)
+                    formMain->SetProgress(percent);
+                QCoreApplication::processEvents();
+            }
+        });
+    } catch (...) {
+        try {
+            finish();
+        } catch (const std::exception &e) {
+            ErrorReporter::report(e, QStringLiteral("ExportDbf"));
+        }
+        throw;
+    }
+    finish();
 }
 
 void TframePlantengemeenschappen::ExportXls()
 {
-    // Written through the Excel export module.
+    TmodExportXls mod;
+    mod.Export(SaveDialog.FileName, GridOverzicht, TabControlParameters);
 }

@@ -8,6 +8,7 @@
 #include "Frames/FunctionsFrame.h"
 #include "datamodules/PlantengemeenschappenData.h"
 
+#include <functional>
 #include <vector>
 
 class Chart;
@@ -17,6 +18,31 @@ class QTabBar;
 class QTabWidget;
 class QTimer;
 class StringGrid;
+
+class TQuery;
+
+// How one class-rating grid of the view is filled: the overview of all
+// communities or the detail grid of one (code).
+struct RequirementGridFill
+{
+    int factor = 0;
+    bool overview = true;
+    bool isOverviewGrid = true; // the overview grid itself (not a detail grid)
+    int overviewTab = 0;        // the factor tab the overview shows
+    TNaamGeving naamGeving = ngWetenschappelijk;
+    const QString *code = nullptr; // the community of a detail grid
+};
+
+// Rebuilds the grid as the view does (headers, merges, sizes, texts, colours,
+// gradients, alignment, comments); onRow sees every row read. Returns the
+// number of data rows.
+int FillRequirementGrid(StringGrid *grid, TQuery &q, const RequirementGridFill &fill,
+                        const std::function<void(const OverzichtRij &)> &onRow = {});
+
+// The look of one cell: colour and font, gradient, alignment.
+void RequirementCellColor(StringGrid *grid, int row, int col, bool coloured);
+void RequirementCellGradient(StringGrid *grid, int row, int col, bool coloured);
+void RequirementCellAlignment(StringGrid *grid, int row, int col, int overviewTab);
 
 class TframePlantengemeenschappen : public TframeFunctions
 {

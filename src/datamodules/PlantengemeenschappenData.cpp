@@ -77,6 +77,21 @@ double Coefficient(const TQuery &q, int column, const QString &name, int id)
 
 // ---------------------------------------------------------------- reference lists
 
+const QStringList &KwelKeuzes()
+{
+    static const QStringList keuzes{QStringLiteral("infiltratie"), QStringLiteral("intermediair"),
+                                    QStringLiteral("kwel")};
+    return keuzes;
+}
+
+const QStringList &OverstromingKeuzes()
+{
+    static const QStringList keuzes{QStringLiteral("overstromingsafhankelijk via oppervlaktewater"),
+                                    QStringLiteral("overstromingsafhankelijk via kragge"),
+                                    QStringLiteral("niet afhankelijk"), QStringLiteral("overstromingsgevoelig")};
+    return keuzes;
+}
+
 const QStringList &Weerstations()
 {
     static const QStringList stations{QStringLiteral("Eelde"), QStringLiteral("Eindhoven"),

@@ -19,6 +19,10 @@ class TQuery;
 
 // ---------------------------------------------------------------- reference lists
 
+// The entries of the seepage and flooding selectors of the function views.
+const QStringList &KwelKeuzes();
+const QStringList &OverstromingKeuzes();
+
 // The weather stations whose coefficients the reproduction-function table holds.
 const QStringList &Weerstations();
 bool IsWeerstation(const QString &station);

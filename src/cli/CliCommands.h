@@ -1,0 +1,38 @@
+#pragma once
+// korvelind-cli: the program's companion for scripts and pipelines. It reads
+// the same databases through the same code as the views and writes the same
+// files. Standard output carries only the result; messages go to standard
+// error in Dutch.
+//
+//   korvelind-cli export plantengemeenschappen --format dbf|xls|xlsx --output FILE
+//                 [--database FILE] [--own-data FILE] [--naming wetenschappelijk|nederlands]
+//   korvelind-cli curves CODE [--bodem ID] [--weerstation Eelde|Eindhoven|Vlissingen]
+//                 [--database FILE] --json
+//   korvelind-cli --help
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+namespace cli {
+
+// Exit statuses.
+enum Status : int {
+    Ok = 0,
+    Failed = 1,       // the command could not be carried out (database, unknown code, file)
+    BadArguments = 2, // the command line is not understood
+};
+
+// The usage text of --help.
+QString UsageText();
+
+// Runs one command line (without the program name). The caller provides the
+// application object (a widget application for the Excel export).
+int Run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+// True when the command line asks for a widget application (the Excel export
+// copies the view's overview grid).
+bool NeedsWidgets(const QStringList &arguments);
+
+} // namespace cli
