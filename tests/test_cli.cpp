@@ -1,0 +1,363 @@
+// korvelind-cli end to end: the built program run as a script would run it,
+// its output compared with what the view shows and writes.
+
+#include "PlantsFixture.h"
+#include "TestSupport.h"
+
+#include "Frames/PlantengemeenschappenFrame.h"
+#include "MainForm.h"
+#include "common/Curves.h"
+#include "datamodules/DbAccessmod.h"
+#include "widgets/Chart.h"
+#include "widgets/MessageBox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+struct Result
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+const char *ReadDbf = R"(
+import dbfread, json, sys
+t = dbfread.DBF(sys.argv[1], encoding='cp1252')
+print(json.dumps({'fields': [f.name for f in t.fields], 'records': [dict(r) for r in t]}))
+)";
+
+const char *ReadXlsx = R"(
+import openpyxl, json, sys
+wb = openpyxl.load_workbook(sys.argv[1])
+print(json.dumps({ws.title: [[c.value for c in row] for row in ws.iter_rows()] for ws in wb.worksheets}))
+)";
+
+const char *ReadXls = R"(
+import xlrd, json, sys
+wb = xlrd.open_workbook(sys.argv[1])
+print(json.dumps({sh.name: [[sh.cell_value(r, c) for c in range(sh.ncols)] for r in range(sh.nrows)]
+                  for sh in wb.sheets()}))
+)";
+
+} // namespace
+
+class Cli : public KorvelindTest
+{
+protected:
+    void SetUp() override
+    {
+        KorvelindTest::SetUp();
+        FFolder = plantsfixture::MakeProgramFolder(tempPath(QStringLiteral("program")));
+        FDatabase = FFolder + QStringLiteral("VereistenKorvelind3.sqlite");
+    }
+    void TearDown() override
+    {
+        FMain.reset();
+        KorvelindTest::TearDown();
+    }
+
+    Result Run(const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsPath());
+        env.insert(QStringLiteral("KORVELIND_DOCUMENTS_DIR"), documentsPath());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program chooses offscreen itself
+        process.setProcessEnvironment(env);
+        process.start(binDir() + QStringLiteral("korvelind-cli"), arguments);
+        Result result;
+        if (!process.waitForFinished(120000))
+            return result;
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+    QJsonObject Json(const Result &result)
+    {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(result.out.toUtf8(), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << result.out.toStdString() << result.err.toStdString();
+        return doc.object();
+    }
+    QJsonValue Read(const char *script, const QString &file)
+    {
+        QString output;
+        EXPECT_EQ(runPython(QString::fromUtf8(script), {file}, output), 0) << output.toStdString();
+        return QJsonDocument::fromJson(output.toUtf8()).object();
+    }
+    // The own-data store with settings for 16AA01 (soil 2, station 1, seepage 2, flooding 1).
+    QString OwnStore()
+    {
+        const QString file = tempPath(QStringLiteral("eigen.sqlite"));
+        EXPECT_TRUE(QFile::copy(FFolder + QStringLiteral("MijnDoeltypen.sqlite"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("eigen-fixture"));
+            db.setDatabaseName(file);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(QStringLiteral("INSERT INTO instellingen VALUES ('16AA01', 2, 1, 1, 2, 1)")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("eigen-fixture"));
+        return file;
+    }
+    // The view on the same databases, in this process.
+    TframePlantengemeenschappen *OpenView(const QString &ownStore = {})
+    {
+        if (!ownStore.isEmpty()) {
+            QDir().mkpath(documentsPath() + QStringLiteral("/Korvelind"));
+            QFile::copy(ownStore, documentsPath() + QStringLiteral("/Korvelind/MijnDoeltypen.sqlite"));
+        }
+        MainOptions options;
+        options.showSplash = false;
+        options.checkForUpdate = false;
+        options.applicationPath = FFolder;
+        FMain = std::make_unique<TformMain>(options);
+        FMain->resize(1200, 800);
+        FMain->show();
+        FMain->ShowPlantengemeenschappen();
+        auto *frame = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+        if (frame)
+            frame->TimerTimer();
+        return frame;
+    }
+
+    QString FFolder;
+    QString FDatabase;
+    std::unique_ptr<TformMain> FMain;
+};
+
+TEST_F(Cli, HelpGoesToStandardOutput)
+{
+    const Result r = Run({QStringLiteral("--help")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("Gebruik:")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("export plantengemeenschappen --format dbf|xls|xlsx")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("curves CODE")));
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+}
+
+TEST_F(Cli, BadArgumentsGiveAMessageAndStatusTwo)
+{
+    struct Case
+    {
+        QStringList args;
+        const char *message;
+    };
+    const QString db = FDatabase;
+    const Case cases[] = {
+        {{}, "Geef een opdracht op"},
+        {{"vliegen"}, "Onbekende opdracht 'vliegen'"},
+        {{"curves", "--json"}, "Geef de code van een plantengemeenschap op"},
+        {{"curves", "16AA01", "16AA02", "--json"}, "Geef één code op"},
+        {{"curves", "16AA01"}, "Geef --json op"},
+        {{"curves", "16AA01", "--json", "--bodem", "Z1", "--weerstation", "Ede"}, "Onbekend weerstation 'Ede'"},
+        {{"curves", "16AA01", "--json", "--weerstation", "Eelde"}, "--weerstation hoort bij --bodem"},
+        {{"curves", "16AA01", "--json", "--kleur", "rood"}, "Onbekende optie '--kleur'"},
+        {{"curves", "16AA01", "--json", "--bodem"}, "Bij de optie --bodem hoort een waarde"},
+        {{"curves", "16AA01", "--json", "--json"}, "meer dan eens"},
+        {{"export"}, "Geef op wat er wordt geëxporteerd"},
+        {{"export", "doeltypen"}, "Onbekend onderwerp 'doeltypen'"},
+        {{"export", "plantengemeenschappen", "--output", "x.dbf"}, "Geef --format op"},
+        {{"export", "plantengemeenschappen", "--format", "csv", "--output", "x.csv"}, "Onbekend formaat 'csv'"},
+        {{"export", "plantengemeenschappen", "--format", "dbf"}, "Geef met --output"},
+        {{"export", "plantengemeenschappen", "--format", "xlsx", "--output", "x.xls"}, "moet eindigen op .xlsx"},
+        {{"export", "plantengemeenschappen", "--format=dbf", "--output=x.dbf", "--naming", "latijn"},
+         "Onbekende naamgeving 'latijn'"},
+    };
+    for (const Case &k : cases) {
+        const Result r = Run(k.args.isEmpty() ? k.args : k.args + QStringList{QStringLiteral("--database"), db});
+        EXPECT_EQ(r.status, 2) << k.message;
+        EXPECT_TRUE(r.out.isEmpty()) << k.message;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(k.message))) << k.message << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("korvelind-cli --help"))) << k.message;
+    }
+}
+
+TEST_F(Cli, FailuresGiveAMessageAndStatusOne)
+{
+    QFile notADatabase(tempPath(QStringLiteral("tekst.sqlite")));
+    ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
+    notADatabase.write("dit is geen database\n");
+    notADatabase.close();
+    const QString db = FDatabase;
+    struct Case
+    {
+        QStringList args;
+        QString message;
+    };
+    const Case cases[] = {
+        {{"curves", "99XX99", "--json", "--database", db}, "Plantengemeenschap '99XX99' komt niet voor"},
+        {{"curves", "16AA01", "--json", "--bodem", "Q7", "--database", db}, "Bodemeenheid 'Q7' komt niet voor"},
+        {{"curves", "16AB01X8", "--json", "--bodem", "Z1", "--database", db},
+         "16AB01X8 komt niet voor in de lijst (Frames/FunctionsFrame, line 155)"},
+        {{"curves", "16AA01", "--json", "--database", tempPath(QStringLiteral("weg.sqlite"))},
+         "De vereistendatabase is niet gevonden"},
+        {{"curves", "16AA01", "--json", "--database", notADatabase.fileName()}, "beschadigd of geen database"},
+        {{"export", "plantengemeenschappen", "--format", "dbf", "--output", tempPath(QStringLiteral("a.dbf")),
+          "--database", db, "--own-data", tempPath(QStringLiteral("weg.sqlite"))},
+         "Het bestand met eigen gegevens is niet gevonden"},
+        {{"export", "plantengemeenschappen", "--format", "dbf", "--output", tempPath(QStringLiteral("geen/map/a.dbf")),
+          "--database", db},
+         "Uitvoerbestand kan niet worden aangemaakt"},
+        {{"export", "plantengemeenschappen", "--format", "xlsx", "--output",
+          tempPath(QStringLiteral("geen/map/a.xlsx")), "--database", db},
+         "Fout opgetreden tijdens export naar Excelbestand."},
+    };
+    for (const Case &k : cases) {
+        const Result r = Run(k.args);
+        EXPECT_EQ(r.status, 1) << k.message.toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << k.message.toStdString();
+        EXPECT_TRUE(r.err.contains(k.message)) << k.message.toStdString() << ": " << r.err.toStdString();
+    }
+}
+
+TEST_F(Cli, CurvesAreTheViewsCurves)
+{
+    const Result r = Run({QStringLiteral("curves"), QStringLiteral("16AA01"), QStringLiteral("--bodem"),
+                          QStringLiteral("Z1"), QStringLiteral("--weerstation"), QStringLiteral("Eindhoven"),
+                          QStringLiteral("--database"), FDatabase, QStringLiteral("--json")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    const QJsonObject json = Json(r);
+    EXPECT_EQ(json.value(QStringLiteral("code")).toString(), QStringLiteral("16AA01"));
+    auto point = [](const QJsonObject &curve, const char *name) {
+        const QJsonObject p = curve.value(QLatin1String(name)).toObject();
+        return QPointF(p.value(QStringLiteral("x")).toDouble(), p.value(QStringLiteral("y")).toDouble());
+    };
+    const QJsonObject gvg = json.value(QStringLiteral("gvg")).toObject();
+    EXPECT_EQ(point(gvg, "a1"), QPointF(20, 0));
+    EXPECT_EQ(point(gvg, "b1"), QPointF(30, 100));
+    EXPECT_EQ(point(gvg, "b2"), QPointF(60, 100));
+    EXPECT_EQ(point(gvg, "a2"), QPointF(80, 0));
+    const QJsonObject bodem = json.value(QStringLiteral("bodem")).toObject();
+    EXPECT_EQ(bodem.value(QStringLiteral("weerstation")).toString(), QStringLiteral("Eindhoven"));
+    EXPECT_EQ(bodem.value(QStringLiteral("reprofunctie")).toObject().value(QStringLiteral("c")).toDouble(), 50);
+    EXPECT_FALSE(bodem.value(QStringLiteral("kan_niet_voorkomen")).toBool());
+    const QJsonObject buf = bodem.value(QStringLiteral("grondwateraanvoer")).toObject();
+    EXPECT_EQ(buf.value(QStringLiteral("b2")).toInt(), 40);
+    EXPECT_EQ(buf.value(QStringLiteral("a2")).toInt(), 80);
+    EXPECT_TRUE(buf.value(QStringLiteral("van_toepassing")).toBool());
+    EXPECT_FALSE(bodem.value(QStringLiteral("veenafbraak")).toObject().value(QStringLiteral("van_toepassing")).toBool());
+
+    // The same community, soil and station in the view.
+    TframePlantengemeenschappen *frame = OpenView();
+    ASSERT_TRUE(frame);
+    frame->findChild<QTabWidget *>(QStringLiteral("PageControl"))->setCurrentIndex(1);
+    auto *soil = frame->findChild<QComboBox *>(QStringLiteral("cmxTextuurklassenEnBodemtypen"));
+    soil->setCurrentIndex(soil->findData(QStringLiteral("Z1")));
+    auto *station = frame->findChild<QComboBox *>(QStringLiteral("cmxWeerstation"));
+    station->setCurrentIndex(1);
+    frame->cmxWeerstationChange();
+    const QList<QPointF> drawn = frame->findChild<Chart *>(QStringLiteral("ChartGLGDroogtestress"))->series(0)->points();
+    const QJsonObject converted = bodem.value(QStringLiteral("glg_droogtestress")).toObject();
+    const QList<QPointF> fromCli = {point(converted, "a1"), point(converted, "b1"), point(converted, "b2"),
+                                    point(converted, "a2")};
+    ASSERT_EQ(drawn.size(), 4);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_DOUBLE_EQ(drawn[k].x(), fromCli[k].x()) << k;
+        EXPECT_DOUBLE_EQ(drawn[k].y(), fromCli[k].y()) << k;
+    }
+}
+
+TEST_F(Cli, CurvesWithoutValuesAndACommunityThatCannotOccur)
+{
+    const Result r = Run({QStringLiteral("curves"), QStringLiteral("16AA02"), QStringLiteral("--bodem"),
+                          QStringLiteral("V1"), QStringLiteral("--json"), QStringLiteral("--database"), FDatabase});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject json = Json(r);
+    const QJsonObject gvg = json.value(QStringLiteral("gvg")).toObject();
+    for (const char *name : {"a1", "b1", "b2", "a2"})
+        EXPECT_TRUE(gvg.value(QLatin1String(name)).toObject().value(QStringLiteral("x")).isNull()) << name;
+    EXPECT_TRUE(json.value(QStringLiteral("glg")).toObject().value(QStringLiteral("a2")).toObject().value(QStringLiteral("x")).isNull());
+    EXPECT_EQ(json.value(QStringLiteral("glg")).toObject().value(QStringLiteral("b2")).toObject().value(QStringLiteral("x")).toDouble(), 30);
+    const QJsonObject bodem = json.value(QStringLiteral("bodem")).toObject();
+    EXPECT_EQ(bodem.value(QStringLiteral("weerstation")).toString(), QStringLiteral("Eelde"));
+    EXPECT_TRUE(bodem.value(QStringLiteral("kan_niet_voorkomen")).toBool());
+    EXPECT_FALSE(bodem.contains(QStringLiteral("x")));
+
+    // Without --bodem there is no soil part.
+    const Result plain = Run({QStringLiteral("curves"), QStringLiteral("16AA02"), QStringLiteral("--json"),
+                              QStringLiteral("--database"), FDatabase});
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_FALSE(Json(plain).contains(QStringLiteral("bodem")));
+}
+
+TEST_F(Cli, DbfExportIsTheViewsExport)
+{
+    const QString own = OwnStore();
+    const QString cliFile = tempPath(QStringLiteral("cli.dbf"));
+    const Result r = Run({QStringLiteral("export"), QStringLiteral("plantengemeenschappen"), QStringLiteral("--format"),
+                          QStringLiteral("dbf"), QStringLiteral("--output"), cliFile, QStringLiteral("--database"),
+                          FDatabase, QStringLiteral("--own-data"), own});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    const QJsonObject cli = Read(ReadDbf, cliFile).toObject();
+    const QJsonArray records = cli.value(QStringLiteral("records")).toArray();
+    ASSERT_EQ(records.size(), 3);
+    const QJsonObject first = records[0].toObject();
+    EXPECT_EQ(first.value(QStringLiteral("TYPE")).toString(), QStringLiteral("16AA01"));
+    EXPECT_EQ(first.value(QStringLiteral("GVG_B1")).toInt(), 30);
+    EXPECT_EQ(first.value(QStringLiteral("GLG_A1")).toInt(), -999);
+    EXPECT_EQ(first.value(QStringLiteral("KWELAFH")).toInt(), 3);
+    EXPECT_EQ(first.value(QStringLiteral("OVERSTRAFH")).toInt(), 2);
+    EXPECT_EQ(records[1].toObject().value(QStringLiteral("GLG_A2")).toInt(), 0);
+    // The store was read, not changed.
+    EXPECT_TRUE(QFileInfo(own).isFile());
+
+    // The view, with the same store, writes the same records.
+    TframePlantengemeenschappen *frame = OpenView(own);
+    ASSERT_TRUE(frame);
+    const QString viewFile = tempPath(QStringLiteral("view.dbf"));
+    FileDialog::setNextSaveFileName(viewFile, 1);
+    frame->btnExportClick();
+    EXPECT_EQ(Read(ReadDbf, viewFile), QJsonValue(cli));
+
+    // Dutch names.
+    const Result dutch = Run({QStringLiteral("export"), QStringLiteral("plantengemeenschappen"), QStringLiteral("--format"),
+                              QStringLiteral("dbf"), QStringLiteral("--output"), cliFile, QStringLiteral("--database"),
+                              FDatabase, QStringLiteral("--naming"), QStringLiteral("nederlands")});
+    ASSERT_EQ(dutch.status, 0) << dutch.err.toStdString();
+    const QJsonArray dutchRecords = Read(ReadDbf, cliFile).toObject().value(QStringLiteral("records")).toArray();
+    EXPECT_EQ(dutchRecords[0].toObject().value(QStringLiteral("OMSCHRIJF")).toString(), QStringLiteral("Eerste testgemeenschap"));
+    // Without --own-data the user's store in the documents folder (the view's) is read.
+    EXPECT_EQ(dutchRecords[0].toObject().value(QStringLiteral("KWELAFH")).toInt(), 3);
+}
+
+TEST_F(Cli, ExcelExportIsTheViewsExport)
+{
+    TframePlantengemeenschappen *frame = OpenView();
+    ASSERT_TRUE(frame);
+    for (const QString &format : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
+        const QString cliFile = tempPath(QStringLiteral("cli.") + format);
+        const Result r = Run({QStringLiteral("export"), QStringLiteral("plantengemeenschappen"),
+                              QStringLiteral("--format"), format, QStringLiteral("--output"), cliFile,
+                              QStringLiteral("--database"), FDatabase});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        const QString viewFile = tempPath(QStringLiteral("view.") + format);
+        FileDialog::setNextSaveFileName(viewFile, format == QLatin1String("xls") ? 2 : 3);
+        frame->btnExportClick();
+        const char *reader = format == QLatin1String("xls") ? ReadXls : ReadXlsx;
+        const QJsonObject cli = Read(reader, cliFile).toObject();
+        EXPECT_EQ(cli.keys().size(), 5) << format.toStdString();
+        EXPECT_EQ(cli.value(QStringLiteral("Zuurgraad")).toArray()[1].toArray()[0].toString(), QStringLiteral("16AA01"));
+        EXPECT_EQ(Read(reader, viewFile), QJsonValue(cli)) << format.toStdString();
+    }
+}
