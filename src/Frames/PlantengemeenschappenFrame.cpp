@@ -421,8 +421,9 @@ int FillRequirementGrid(StringGrid *grid, TQuery &q, const RequirementGridFill &
     }
     // The fixed row in a bold font.
     for (int col = 0; col < n + 2; ++col) {
-        grid->setCellBold(col, 0, true);
-        RequirementCellAlignment(grid, 0, col, fill.overviewTab);
+        StringGrid::CellStyle style = RequirementCellStyle(QString(), 0, col, coloured, fill.overviewTab);
+        style.bold = 1;
+        grid->setCellStyled(col, 0, grid->cell(col, 0), style);
     }
 
     int r = 0;
@@ -433,16 +434,17 @@ int FillRequirementGrid(StringGrid *grid, TQuery &q, const RequirementGridFill &
         // Room for this row and the empty one below the last.
         if (r + 1 >= grid->rowCount())
             grid->setRowCount(std::max(grid->rowCount() * 2, r + 2));
-        grid->setCell(0, r, rij.code);
-        grid->setCell(1, r, rij.naam);
-        for (int k = 0; k < n; ++k)
-            grid->setCell(k + 2, r, rij.klassen[k]);
-        if (factor == HerkomstWaterTab && !rij.klassen.isEmpty() && !rij.klassen.last().isEmpty())
-            grid->setCellComment(n + 1, r, rij.klassen.last());
-        for (int col = 0; col < n + 2; ++col) {
-            RequirementCellColor(grid, r, col, coloured);
-            RequirementCellGradient(grid, r, col, coloured);
-            RequirementCellAlignment(grid, r, col, fill.overviewTab);
+        grid->setCellStyled(0, r, rij.code, RequirementCellStyle(rij.code, r, 0, coloured, fill.overviewTab));
+        grid->setCellStyled(1, r, rij.naam, RequirementCellStyle(rij.naam, r, 1, coloured, fill.overviewTab));
+        for (int k = 0; k < n; ++k) {
+            const QString &text = rij.klassen[k];
+            if (text.isEmpty())
+                continue; // an empty class cell stays a plain white cell
+            StringGrid::CellStyle style = RequirementCellStyle(text, r, k + 2, coloured, fill.overviewTab);
+            // The explanation of the water origin also shows as the cell's comment.
+            if (factor == HerkomstWaterTab && k == n - 1)
+                style.comment = text;
+            grid->setCellStyled(k + 2, r, text, style);
         }
     });
     grid->setRowCount(r + 2);
@@ -451,33 +453,53 @@ int FillRequirementGrid(StringGrid *grid, TQuery &q, const RequirementGridFill &
     return r;
 }
 
-void RequirementCellColor(StringGrid *grid, int row, int col, bool coloured)
+StringGrid::CellStyle RequirementCellStyle(const QString &text, int row, int col, bool coloured, int overviewTab)
 {
+    StringGrid::CellStyle style;
     if (col > 1 && row > 0 && coloured) {
-        if (const auto look = RatingLookOf(grid->cell(col, row))) {
-            if (!look->gradient)
-                grid->setCellColor(col, row, toQColor(look->brush));
-            grid->setCellFontColor(col, row, toQColor(look->font));
+        if (const auto look = RatingLookOf(text)) {
+            if (look->gradient) {
+                style.gradientFrom = toQColor(look->gradientFrom);
+                style.gradientTo = toQColor(look->gradientTo);
+                style.gradientOrientation = Qt::Vertical;
+            } else {
+                style.color = toQColor(look->brush);
+            }
+            style.fontColor = toQColor(look->font);
         }
     }
     // The fixed columns' data rows are not bold.
     if (col <= 1 && row > 0)
+        style.bold = 0;
+    // Class columns are centred except on the "Herkomst water" tab.
+    if (col > 1 && overviewTab < HerkomstWaterTab)
+        style.alignment = Qt::AlignCenter;
+    return style;
+}
+
+void RequirementCellColor(StringGrid *grid, int row, int col, bool coloured)
+{
+    const StringGrid::CellStyle style = RequirementCellStyle(grid->cell(col, row), row, col, coloured, 0);
+    if (style.color.isValid())
+        grid->setCellColor(col, row, style.color);
+    if (style.fontColor.isValid())
+        grid->setCellFontColor(col, row, style.fontColor);
+    if (style.bold == 0)
         grid->setCellBold(col, row, false);
 }
 
 void RequirementCellGradient(StringGrid *grid, int row, int col, bool coloured)
 {
-    if (col > 1 && row > 0 && coloured) {
-        const auto look = RatingLookOf(grid->cell(col, row));
-        if (look && look->gradient)
-            grid->setCellGradient(col, row, toQColor(look->gradientFrom), toQColor(look->gradientTo), Qt::Vertical);
-    }
+    const StringGrid::CellStyle style = RequirementCellStyle(grid->cell(col, row), row, col, coloured, 0);
+    if (style.gradientFrom.isValid())
+        grid->setCellGradient(col, row, style.gradientFrom, style.gradientTo, style.gradientOrientation);
 }
 
 void RequirementCellAlignment(StringGrid *grid, int row, int col, int overviewTab)
 {
-    if (col > 1 && overviewTab < HerkomstWaterTab)
-        grid->setCellAlignment(col, row, Qt::AlignCenter);
+    const StringGrid::CellStyle style = RequirementCellStyle(grid->cell(col, row), row, col, false, overviewTab);
+    if (style.alignment != grid->cellAlignment(col, row) && (style.alignment & Qt::AlignHCenter))
+        grid->setCellAlignment(col, row, style.alignment);
 }
 
 void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor, bool overview)

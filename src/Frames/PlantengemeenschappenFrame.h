@@ -7,6 +7,7 @@
 
 #include "Frames/FunctionsFrame.h"
 #include "datamodules/PlantengemeenschappenData.h"
+#include "widgets/StringGrid.h"
 
 #include <functional>
 #include <vector>
@@ -17,7 +18,6 @@ class QPlainTextEdit;
 class QTabBar;
 class QTabWidget;
 class QTimer;
-class StringGrid;
 
 class TQuery;
 
@@ -39,7 +39,11 @@ struct RequirementGridFill
 int FillRequirementGrid(StringGrid *grid, TQuery &q, const RequirementGridFill &fill,
                         const std::function<void(const OverzichtRij &)> &onRow = {});
 
-// The look of one cell: colour and font, gradient, alignment.
+// The look of a cell of these grids by its text and place: rating colours or
+// gradients with silver text (when coloured), normal font in the fixed
+// columns' data rows, class columns centred below the "Herkomst water" tab.
+StringGrid::CellStyle RequirementCellStyle(const QString &text, int row, int col, bool coloured, int overviewTab);
+// The same applied to a cell already in a grid: colour and font, gradient, alignment.
 void RequirementCellColor(StringGrid *grid, int row, int col, bool coloured);
 void RequirementCellGradient(StringGrid *grid, int row, int col, bool coloured);
 void RequirementCellAlignment(StringGrid *grid, int row, int col, int overviewTab);

@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -212,6 +213,38 @@ void StringGrid::setCell(int col, int row, const QString &text)
     item(col, row)->setText(text);
 }
 
+void StringGrid::setCellStyled(int col, int row, const QString &text, const CellStyle &style)
+{
+    if (col < 0 || row < 0 || col >= columnCount() || row >= rowCount())
+        return;
+    // The item is made complete before it joins the table: one change for the model.
+    auto *it = new QTableWidgetItem(text);
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (FEditable && !isFixedCell(col, row))
+        flags |= Qt::ItemIsEditable;
+    it->setFlags(flags);
+    it->setTextAlignment(style.alignment);
+    if (style.gradientFrom.isValid() && style.gradientTo.isValid()) {
+        it->setData(GradientFromRole, style.gradientFrom);
+        it->setData(GradientToRole, style.gradientTo);
+        it->setData(GradientOrientationRole, int(style.gradientOrientation));
+    } else if (style.color.isValid()) {
+        it->setData(Qt::BackgroundRole, style.color);
+    }
+    if (style.fontColor.isValid())
+        it->setData(Qt::ForegroundRole, style.fontColor);
+    if (style.bold >= 0) {
+        QFont f = font();
+        f.setBold(style.bold > 0);
+        it->setFont(f);
+    }
+    if (!style.comment.isEmpty()) {
+        it->setData(CommentRole, style.comment);
+        it->setToolTip(style.comment);
+    }
+    setItem(row, col, it);
+}
+
 QStringList StringGrid::rowTexts(int row) const
 {
     QStringList texts;
@@ -316,7 +349,7 @@ void StringGrid::mergeCells(int col, int row, int colSpan, int rowSpan)
         return;
     setSpan(row, col, rowSpan, colSpan);
     for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
-        if (view)
+        if (view && view->model())
             view->setSpan(row, col, rowSpan, colSpan);
 }
 
@@ -324,7 +357,7 @@ void StringGrid::splitAllCells()
 {
     clearSpans();
     for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
-        if (view)
+        if (view && view->model())
             view->clearSpans();
 }
 
@@ -332,7 +365,7 @@ void StringGrid::setDefaultRowHeight(int height)
 {
     verticalHeader()->setDefaultSectionSize(height);
     for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
-        if (view)
+        if (view && view->model())
             view->verticalHeader()->setDefaultSectionSize(height);
     for (int row = 0; row < rowCount(); ++row)
         setRowHeight(row, height);
@@ -372,14 +405,61 @@ QStringList StringGrid::columnList(int col) const
 
 void StringGrid::beginUpdate()
 {
-    if (FUpdateDepth++ == 0)
+    if (FUpdateDepth++ == 0) {
         setUpdatesEnabled(false);
+        // The frozen panes leave the model while it changes in bulk and take
+        // it up again, in step with the grid, at the end.
+        for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
+            if (view)
+                setFrozenModel(view, nullptr);
+    }
+}
+
+void StringGrid::setFrozenModel(QTableView *view, QAbstractItemModel *model)
+{
+    view->setModel(model);
+    if (model)
+        view->setSelectionModel(selectionModel());
+    // The view and its headers make a selection model of their own for every
+    // model they are given; those no longer in use go at once.
+    const QList<QItemSelectionModel *> made = view->findChildren<QItemSelectionModel *>();
+    for (QItemSelectionModel *m : made)
+        if (m != view->selectionModel() && m != view->horizontalHeader()->selectionModel()
+            && m != view->verticalHeader()->selectionModel())
+            delete m;
 }
 
 void StringGrid::endUpdate()
 {
-    if (FUpdateDepth > 0 && --FUpdateDepth == 0)
+    if (FUpdateDepth > 0 && --FUpdateDepth == 0) {
+        if (FFrozenTop)
+            reattachFrozen();
         setUpdatesEnabled(true);
+    }
+}
+
+void StringGrid::reattachFrozen()
+{
+    for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner}) {
+        setFrozenModel(view, model());
+        view->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        view->horizontalHeader()->setDefaultSectionSize(horizontalHeader()->defaultSectionSize());
+        const int defaultHeight = verticalHeader()->defaultSectionSize();
+        for (int row = 0; row < rowCount(); ++row)
+            if (rowHeight(row) != defaultHeight)
+                view->setRowHeight(row, rowHeight(row));
+        for (int col = 0; col < columnCount(); ++col)
+            view->setColumnWidth(col, columnWidth(col));
+        for (int row = 0; row < FFixedRows && row < rowCount(); ++row)
+            for (int col = 0; col < columnCount(); ++col)
+                if (rowSpan(row, col) > 1 || columnSpan(row, col) > 1)
+                    view->setSpan(row, col, rowSpan(row, col), columnSpan(row, col));
+        for (int col = 0; col < FFixedCols && col < columnCount(); ++col)
+            for (int row = FFixedRows; row < rowCount(); ++row)
+                if (rowSpan(row, col) > 1 || columnSpan(row, col) > 1)
+                    view->setSpan(row, col, rowSpan(row, col), columnSpan(row, col));
+    }
+    updateFrozenGeometry();
 }
 
 void StringGrid::mousePressEvent(QMouseEvent *event)
@@ -498,8 +578,7 @@ public:
 QTableView *StringGrid::makeFrozenView()
 {
     auto *view = new FrozenView(this);
-    view->setModel(model());
-    view->setSelectionModel(selectionModel());
+    setFrozenModel(view, model());
     view->setItemDelegate(itemDelegate());
     view->setFocusPolicy(Qt::NoFocus);
     view->horizontalHeader()->hide();
@@ -547,13 +626,15 @@ void StringGrid::setFreezeFixed(bool freeze)
     // Sizes follow the grid's.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
         for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
-            view->setColumnWidth(col, size);
+            if (view->model())
+                view->setColumnWidth(col, size);
         if (col < FFixedCols)
             updateFrozenGeometry();
     });
     connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int size) {
         for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
-            view->setRowHeight(row, size);
+            if (view->model())
+                view->setRowHeight(row, size);
         if (row < FFixedRows)
             updateFrozenGeometry();
     });
@@ -574,7 +655,7 @@ void StringGrid::setFreezeFixed(bool freeze)
 
 void StringGrid::syncFrozenSections()
 {
-    if (!FFrozenTop)
+    if (!FFrozenTop || !FFrozenTop->model())
         return;
     for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner}) {
         view->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());

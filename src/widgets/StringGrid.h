@@ -36,6 +36,22 @@ public:
 
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString &text);
+
+    // Everything a cell can carry, set at once (far quicker than one setter
+    // after another when a grid is filled with thousands of cells). Unset
+    // members keep the grid's defaults.
+    struct CellStyle
+    {
+        QColor color;                       // background (ignored under a gradient)
+        QColor gradientFrom, gradientTo;    // a gradient when both are valid
+        Qt::Orientation gradientOrientation = Qt::Vertical;
+        QColor fontColor;
+        int bold = -1;                      // -1 the grid's font, 0 normal, 1 bold
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        QString comment;
+    };
+    // Replaces the cell by one with this text and style.
+    void setCellStyled(int col, int row, const QString &text, const CellStyle &style);
     // All texts of one row or column.
     QStringList rowTexts(int row) const;
 
@@ -111,6 +127,8 @@ private:
     QTableView *makeFrozenView();
     void updateFrozenGeometry();
     void syncFrozenSections();
+    void reattachFrozen();
+    void setFrozenModel(QTableView *view, QAbstractItemModel *model);
     int fixedRowsHeight() const;
     int fixedColsWidth() const;
     // Column-edge dragging on one of the grid's views.
