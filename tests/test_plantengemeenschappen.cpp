@@ -25,7 +25,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
+#include <QChart>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -889,30 +894,111 @@ TEST_F(PlantsSample, DetailsOfSampleCommunities)
                                              P(ReproValue(80, 0.034, 150, 40), 0)}));
 }
 
+// ---------------------------------------------------------------- grid and chart abilities the view uses
+
+TEST_F(KorvelindTest, FrozenFixedCellsStayInViewAndColumnsResizeByDragging)
+{
+    StringGrid grid;
+    grid.resize(400, 300);
+    grid.setFixedRows(1);
+    grid.setFixedCols(1);
+    grid.setColumnsResizable(true);
+    grid.setFreezeFixed(true);
+    grid.beginUpdate();
+    grid.setColCount(12);
+    grid.setRowCount(200);
+    grid.setDefaultRowHeight(20);
+    grid.setRowHeight(0, 35);
+    for (int col = 0; col < 12; ++col) {
+        grid.setColWidth(col, 60);
+        grid.setCell(col, 0, QStringLiteral(" kop %1").arg(col));
+    }
+    grid.mergeCells(3, 0, 2, 1);
+    for (int row = 1; row < 200; ++row)
+        grid.setCellStyled(0, row, QStringLiteral("r%1").arg(row), {});
+    grid.endUpdate();
+    grid.show();
+    QTest::qWait(20);
+
+    // Scrolled to the end, the header row and the first column are still shown.
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    QTest::qWait(20);
+    const QImage image = grid.grab(grid.viewport()->geometry()).toImage();
+    const QColor header = image.pixelColor(150, 10);
+    EXPECT_NEAR(header.red(), 0xF0, 3) << "the fixed row keeps its place";
+    EXPECT_NEAR(header.blue(), 0xF0, 3);
+    const QColor fixedColumn = image.pixelColor(20, 150);
+    EXPECT_NEAR(fixedColumn.green(), 0xF0, 3) << "the fixed column keeps its place";
+    EXPECT_NEAR(image.pixelColor(250, 150).green(), 0xFF, 3); // an ordinary cell beside it
+    QTableView *top = nullptr;
+    for (QTableView *view : grid.findChildren<QTableView *>())
+        if (view->geometry().top() == grid.viewport()->geometry().top() && view->height() == 35
+            && view->width() == grid.viewport()->width())
+            top = view;
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->columnSpan(0, 3), 2);
+
+    // The right edge of a header cell drags the column wider.
+    grid.horizontalScrollBar()->setValue(0);
+    QTest::qWait(20);
+    const int edge = top->columnViewportPosition(1) + grid.colWidth(1);
+    QTest::mousePress(top->viewport(), Qt::LeftButton, {}, QPoint(edge, 10));
+    QTest::mouseMove(top->viewport(), QPoint(edge + 25, 10));
+    QTest::mouseRelease(top->viewport(), Qt::LeftButton, {}, QPoint(edge + 25, 10));
+    EXPECT_EQ(grid.colWidth(1), 85);
+    EXPECT_EQ(top->columnWidth(1), 85);
+}
+
+TEST_F(KorvelindTest, ChartPointsWithColoursOfTheirOwn)
+{
+    Chart chart;
+    ChartSeries *series = chart.addLineSeries(QStringLiteral("grondwateraanvoer"), Qt::red, 2, Qt::DashLine);
+    series->addXY(60, 100, Qt::red);
+    series->addXY(-999, 100, Qt::blue);
+    series->addXY(90, 0, Qt::red);
+    series->addXY(-999, 100, Qt::blue);
+    EXPECT_EQ(series->points(), QList<QPointF>({P(-999, 100), P(-999, 100), P(60, 100), P(90, 0)}));
+    EXPECT_EQ(series->pointColors(), QList<QColor>({Qt::blue, Qt::blue, Qt::red, Qt::red}));
+    // The lines are drawn in the colours of the points they run into.
+    EXPECT_GT(chart.chart()->series().size(), 1);
+    series->clear();
+    series->addXY(1, 1);
+    EXPECT_EQ(chart.chart()->series().size(), 1);
+    EXPECT_EQ(series->pointColors(), QList<QColor>({Qt::red}));
+}
+
 // ---------------------------------------------------------------- what the user sees
 
-TEST_F(PlantsView, ScreenshotsOfOverviewAndDetails)
+TEST_F(PlantsSample, ScreenshotsOfOverviewAndDetails)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
     QTest::qWait(50);
-    const QString dir = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", tempPath(QStringLiteral("shots")));
-    QDir().mkpath(dir);
-    const QImage overview = FMain->grab().toImage();
-    EXPECT_TRUE(overview.save(dir + QStringLiteral("/plantengemeenschappen-overzicht.png")));
+    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", binDir() + QStringLiteral("../screenshots"));
+    QDir().mkpath(folder);
+    auto save = [&](const QString &name) {
+        QTest::qWait(50);
+        EXPECT_TRUE(FMain->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+        // On a real X server (xvfb-run) the whole screen as well.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name
+                                                                               + QStringLiteral("_scherm.png")));
+        }
+    };
+    save(QStringLiteral("plantengemeenschappen_overzicht"));
 
-    Choose(frame, 0);
     ShowDetails(frame);
-    Choose(frame, 0);
-    ChooseSoil(frame, QStringLiteral("Z1"));
-    QTest::qWait(50);
-    const QImage details = FMain->grab().toImage();
-    EXPECT_TRUE(details.save(dir + QStringLiteral("/plantengemeenschappen-details.png")));
+    ChooseCode(frame, QStringLiteral("39AA02"));
+    ChooseSoil(frame, QStringLiteral("vWp"));
+    save(QStringLiteral("plantengemeenschappen_details"));
 
-    // The soil chart draws its blue curve and its dashed red limit.
+    // The soil chart draws its blue curve and its two dashed limits.
     auto *chart = Child<Chart>(frame, "ChartGLGDroogtestress");
+    EXPECT_FALSE(Points(chart, 1).isEmpty());
+    EXPECT_FALSE(Points(chart, 2).isEmpty());
     const QImage image = chart->grab().toImage();
-    int blue = 0, red = 0;
+    int blue = 0, red = 0, green = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
@@ -920,7 +1006,10 @@ TEST_F(PlantsView, ScreenshotsOfOverviewAndDetails)
                 ++blue;
             if (c.red() > 200 && c.blue() < 60 && c.green() < 60)
                 ++red;
+            if (c.green() > 100 && c.red() < 40 && c.blue() < 40)
+                ++green;
         }
     EXPECT_GT(blue, 100);
     EXPECT_GT(red, 50);
+    EXPECT_GT(green, 50);
 }

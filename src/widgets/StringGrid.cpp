@@ -2,6 +2,7 @@
 
 #include "widgets/FilterComboBox.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -492,9 +493,17 @@ bool StringGrid::viewportEvent(QEvent *event)
 
 bool StringGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
-        if (view && watched == view->viewport() && handleResizeMouse(view, event))
+    for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner}) {
+        if (!view || watched != view->viewport())
+            continue;
+        if (handleResizeMouse(view, event))
             return true;
+        // The wheel over a frozen pane scrolls the grid (the panes follow).
+        if (event->type() == QEvent::Wheel) {
+            QCoreApplication::sendEvent(viewport(), event);
+            return true;
+        }
+    }
     return QTableWidget::eventFilter(watched, event);
 }
 
