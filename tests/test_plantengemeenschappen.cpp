@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHash>
 #include <QJsonObject>
 #include <QProgressBar>
 #include <QComboBox>
@@ -459,6 +460,21 @@ TEST_F(PlantsView, DetailsShowGridsRemarksWaterOriginAndCurves)
     EXPECT_EQ(stress->bottomMin(), 0);
     EXPECT_EQ(stress->bottomMax(), 95);
     EXPECT_EQ(stress->bottomTitle(), QStringLiteral("Droogtestress in dagen"));
+
+    // The page's layout: the soil part a third of the page, the curve charts half its width.
+    QTest::qWait(20);
+    auto *page = Child<QWidget>(frame, "TabSheetDetails");
+    auto *lower = Child<QWidget>(frame, "panelDroogtestress");
+    auto *left = Child<QWidget>(frame, "panelLeft");
+    EXPECT_EQ(lower->height(), page->height() / 3);
+    EXPECT_EQ(Child<Chart>(frame, "ChartGLGDroogtestress")->height(), lower->height() - 77);
+    EXPECT_EQ(left->width(), left->parentWidget()->width() / 2);
+    EXPECT_EQ(Child<QWidget>(frame, "panelTop")->height(), left->height() / 3);
+    EXPECT_EQ(Child<QWidget>(frame, "panelMiddle")->height(), left->height() / 3);
+    FMain->resize(1100, 760);
+    QTest::qWait(20);
+    EXPECT_EQ(lower->height(), page->height() / 3);
+    EXPECT_EQ(left->width(), left->parentWidget()->width() / 2);
 
     // No soil unit chosen: the soil-dependent chart shows nothing and no title.
     auto *soilChart = Child<Chart>(frame, "ChartGLGDroogtestress");
@@ -969,6 +985,30 @@ TEST_F(KorvelindTest, ChartPointsWithColoursOfTheirOwn)
 }
 
 // ---------------------------------------------------------------- what the user sees
+
+TEST_F(PlantsSample, DbfExportOfAllSampleCommunities)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    const QString file = tempPath(QStringLiteral("alle.dbf"));
+    FileDialog::setNextSaveFileName(file, 1);
+    frame->btnExportClick();
+    const QJsonArray records = RunReader(ReadDbf, file).value(QStringLiteral("records")).toArray();
+    ASSERT_EQ(records.size(), items->count());
+    QHash<QString, QJsonObject> byCode;
+    for (int i = 0; i < records.size(); ++i) {
+        const QJsonObject record = records[i].toObject();
+        EXPECT_EQ(record.value(QStringLiteral("TYPE")).toString(), items->itemData(i).toString()) << i;
+        byCode.insert(record.value(QStringLiteral("TYPE")).toString(), record);
+    }
+    EXPECT_EQ(Numbers(byCode.value(QStringLiteral("43AA05")), "GVG"), QList<double>({20, 30, 60, 80}));
+    EXPECT_EQ(Numbers(byCode.value(QStringLiteral("19AA02")), "DSTRESS"), QList<double>({-999, -999, 10, 40}));
+    EXPECT_EQ(Numbers(byCode.value(QStringLiteral("16AA01")), "GLG"), QList<double>({25, 45, 999, 999}));
+    EXPECT_EQ(Numbers(byCode.value(QStringLiteral("14AA01")), "GVG"), QList<double>({0, 0, 0, 0}));
+    // 14AA02 has only b1 (no a1, no a2): no curve.
+    EXPECT_EQ(Numbers(byCode.value(QStringLiteral("14AA02")), "GVG"), QList<double>({0, 0, 0, 0}));
+}
 
 TEST_F(PlantsSample, ScreenshotsOfOverviewAndDetails)
 {
