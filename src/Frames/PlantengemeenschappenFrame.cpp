@@ -477,31 +477,6 @@ StringGrid::CellStyle RequirementCellStyle(const QString &text, int row, int col
     return style;
 }
 
-void RequirementCellColor(StringGrid *grid, int row, int col, bool coloured)
-{
-    const StringGrid::CellStyle style = RequirementCellStyle(grid->cell(col, row), row, col, coloured, 0);
-    if (style.color.isValid())
-        grid->setCellColor(col, row, style.color);
-    if (style.fontColor.isValid())
-        grid->setCellFontColor(col, row, style.fontColor);
-    if (style.bold == 0)
-        grid->setCellBold(col, row, false);
-}
-
-void RequirementCellGradient(StringGrid *grid, int row, int col, bool coloured)
-{
-    const StringGrid::CellStyle style = RequirementCellStyle(grid->cell(col, row), row, col, coloured, 0);
-    if (style.gradientFrom.isValid())
-        grid->setCellGradient(col, row, style.gradientFrom, style.gradientTo, style.gradientOrientation);
-}
-
-void RequirementCellAlignment(StringGrid *grid, int row, int col, int overviewTab)
-{
-    const StringGrid::CellStyle style = RequirementCellStyle(grid->cell(col, row), row, col, false, overviewTab);
-    if (style.alignment != grid->cellAlignment(col, row) && (style.alignment & Qt::AlignHCenter))
-        grid->setCellAlignment(col, row, style.alignment);
-}
-
 void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor, bool overview)
 {
     const bool firstFill = cmxItems->count() == 0;
@@ -527,22 +502,6 @@ void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor
     // The overview keeps the chosen community's row selected.
     if (overview && grid == GridOverzicht && cmxItems->currentIndex() >= 0)
         grid->selectRow(cmxItems->currentIndex() + 1);
-}
-
-void TframePlantengemeenschappen::GridOverzichtGetCellColor(StringGrid *grid, int row, int col)
-{
-    RequirementCellColor(grid, row, col, !(grid == GridOverzicht && OverzichtTab() >= HerkomstWaterTab));
-}
-
-void TframePlantengemeenschappen::GridOverzichtGetCellGradient(StringGrid *grid, int row, int col)
-{
-    RequirementCellGradient(grid, row, col, !(grid == GridOverzicht && OverzichtTab() >= HerkomstWaterTab));
-}
-
-void TframePlantengemeenschappen::GridOverzichtGetAlignment(StringGrid *grid, int row, int col)
-{
-    // The test looks at the overview's tab, also for the detail grids.
-    RequirementCellAlignment(grid, row, col, OverzichtTab());
 }
 
 // ---------------------------------------------------------------- choosing a community

@@ -39,14 +39,14 @@ struct RequirementGridFill
 int FillRequirementGrid(StringGrid *grid, TQuery &q, const RequirementGridFill &fill,
                         const std::function<void(const OverzichtRij &)> &onRow = {});
 
-// The look of a cell of these grids by its text and place: rating colours or
-// gradients with silver text (when coloured), normal font in the fixed
-// columns' data rows, class columns centred below the "Herkomst water" tab.
+// The look of a cell of these grids by its text and place (what the view's
+// colour, gradient and alignment callbacks decide): rating colours or
+// gradients with silver text where coloured (every grid but the overview on
+// its "Herkomst water" tab), normal font in the fixed columns' data rows,
+// class columns centred while the overview's tab is below "Herkomst water"
+// (the detail grids follow the overview's tab). The grid keeps the look per
+// cell, so it is applied as the grid is filled.
 StringGrid::CellStyle RequirementCellStyle(const QString &text, int row, int col, bool coloured, int overviewTab);
-// The same applied to a cell already in a grid: colour and font, gradient, alignment.
-void RequirementCellColor(StringGrid *grid, int row, int col, bool coloured);
-void RequirementCellGradient(StringGrid *grid, int row, int col, bool coloured);
-void RequirementCellAlignment(StringGrid *grid, int row, int col, int overviewTab);
 
 class TframePlantengemeenschappen : public TframeFunctions
 {
@@ -66,11 +66,6 @@ public:
     void PageControlChange();
     void btnExportClick();
     void btnSaveClick();
-
-    // Painting of the five grids: colour and font, gradient, alignment of one cell.
-    void GridOverzichtGetCellColor(StringGrid *grid, int row, int col);
-    void GridOverzichtGetCellGradient(StringGrid *grid, int row, int col);
-    void GridOverzichtGetAlignment(StringGrid *grid, int row, int col);
 
     // Rebuilds a grid for a factor: all communities (overview) or FSyntaxon only.
     void FillParameterGrid(StringGrid *grid, int factor, bool overview);
