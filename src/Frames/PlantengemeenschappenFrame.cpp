@@ -47,16 +47,17 @@ QFont GridFont()
     return font;
 }
 
-// Compact axes and legend, ticks at round steps.
-void TuneChart(Chart *chart)
+// Compact axes and legend; the bottom axis ticks at round steps of its range.
+void TuneChart(Chart *chart, double tickInterval)
 {
     QFont labels = GridFont();
     labels.setPixelSize(10);
     QFont titles = labels;
     titles.setBold(true);
-    chart->setAxisFont(labels, titles);
+    chart->setAxisLabelFont(labels);
+    chart->setAxisTitleFont(titles);
     chart->setLegendFont(labels);
-    chart->setNiceTicks(true);
+    chart->setBottomTickInterval(tickInterval);
     chart->chart()->setMargins(QMargins(2, 2, 6, 2));
     chart->chart()->layout()->setContentsMargins(0, 0, 0, 0);
 }
@@ -71,7 +72,7 @@ void StyleGrid(StringGrid *grid)
 }
 
 Chart *MakeCurveChart(QWidget *parent, const char *name, const char *seriesName, const QString &bottomTitle,
-                      double min, double max)
+                      double min, double max, double tickInterval)
 {
     auto *chart = new Chart(parent);
     chart->setObjectName(QLatin1String(name));
@@ -80,7 +81,7 @@ Chart *MakeCurveChart(QWidget *parent, const char *name, const char *seriesName,
     ChartSeries *series = chart->addLineSeries(QString(), Blauw, 3);
     series->lineSeries()->setObjectName(QLatin1String(seriesName));
     chart->setMinimumHeight(60);
-    TuneChart(chart);
+    TuneChart(chart, tickInterval);
     return chart;
 }
 
@@ -237,15 +238,15 @@ void TframePlantengemeenschappen::BuildDetailsPage()
         return panel;
     };
     panelTop = chartPanel("panelTop");
-    ChartGVG = MakeCurveChart(panelTop, "ChartGVG", "Series1", QStringLiteral("GVG in cm's onder maaiveld"), -150, 100);
+    ChartGVG = MakeCurveChart(panelTop, "ChartGVG", "Series1", QStringLiteral("GVG in cm's onder maaiveld"), -150, 100, 50);
     panelTop->layout()->addWidget(ChartGVG);
     panelMiddle = chartPanel("panelMiddle");
     ChartGLGAeratie = MakeCurveChart(panelMiddle, "ChartGLGAeratie", "LineSeries1",
-                                     QStringLiteral("GLG (aeratie) in cm's onder maaiveld"), -100, 95);
+                                     QStringLiteral("GLG (aeratie) in cm's onder maaiveld"), -100, 95, 50);
     panelMiddle->layout()->addWidget(ChartGLGAeratie);
     RzPanel7 = chartPanel("RzPanel7");
     ChartDroogtestress = MakeCurveChart(RzPanel7, "ChartDroogtestress", "Series2",
-                                        QStringLiteral("Droogtestress in dagen"), 0, 95);
+                                        QStringLiteral("Droogtestress in dagen"), 0, 95, 20);
     RzPanel7->layout()->addWidget(ChartDroogtestress);
     left->setStretchFactor(RzPanel7, 1);
     upper->addWidget(panelLeft);
@@ -351,7 +352,7 @@ void TframePlantengemeenschappen::BuildDetailsPage()
     title.setPointSize(title.pointSize() + 1);
     ChartGLGDroogtestress->setTitleFont(title);
     ChartGLGDroogtestress->setTitle(QString());
-    TuneChart(ChartGLGDroogtestress);
+    TuneChart(ChartGLGDroogtestress, 50);
     group->addWidget(ChartGLGDroogtestress, 1);
     page->addWidget(panelDroogtestress);
 

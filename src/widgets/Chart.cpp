@@ -297,7 +297,6 @@ void Chart::setBottomAxis(double min, double max, const QString &title)
     FBottomMin = min;
     FBottomMax = max;
     FBottom->setRange(min, max);
-    applyNiceTicks(FBottom);
     if (!title.isNull())
         FBottom->setTitleText(title);
 }
@@ -308,7 +307,6 @@ void Chart::setLeftAxis(double min, double max, const QString &title)
     FLeftMin = min;
     FLeftMax = max;
     FLeft->setRange(min, max);
-    applyNiceTicks(FLeft);
     if (!title.isNull())
         FLeft->setTitleText(title);
     rebuildLeftAxis();
@@ -486,46 +484,6 @@ QStringList Chart::leftLabels() const
     for (int i = 0; i < ticks; ++i)
         labels << QString::number(FLeft->min() + (FLeft->max() - FLeft->min()) * i / std::max(1, ticks - 1));
     return labels;
-}
-
-void Chart::setNiceTicks(bool nice)
-{
-    FNiceTicks = nice;
-    if (!nice) {
-        FBottom->setTickType(QValueAxis::TicksFixed);
-        FLeft->setTickType(QValueAxis::TicksFixed);
-        return;
-    }
-    applyNiceTicks(FBottom);
-    applyNiceTicks(FLeft);
-}
-
-void Chart::applyNiceTicks(QValueAxis *axis)
-{
-    if (!FNiceTicks)
-        return;
-    const double span = axis->max() - axis->min();
-    if (!(span > 0))
-        return;
-    const double raw = span / 6.0;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = 10 * magnitude;
-    for (double f : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (f * magnitude >= raw) {
-            step = f * magnitude;
-            break;
-        }
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(0);
-    axis->setTickInterval(step);
-}
-
-void Chart::setAxisFont(const QFont &labels, const QFont &titles)
-{
-    for (QAbstractAxis *axis : chart()->axes()) {
-        axis->setLabelsFont(labels);
-        axis->setTitleFont(titles);
-    }
 }
 
 void Chart::setLegendFont(const QFont &font)

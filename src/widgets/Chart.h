@@ -127,17 +127,12 @@ public:
     // Recomputes automatic axes after points changed.
     void updateAxes();
 
-    // Ticks of fixed axes at round steps (about five to ten of them, on
-    // multiples of the step) instead of evenly dividing the range.
-    void setNiceTicks(bool nice);
-    // The font of the axis labels and titles, and of the legend.
-    void setAxisFont(const QFont &labels, const QFont &titles);
+    // The font of the legend.
     void setLegendFont(const QFont &font);
 
 private:
     void rebuildLeftAxis();
     void attach(ChartSeries *series);
-    void applyNiceTicks(QValueAxis *axis);
 
     QList<ChartSeries *> FSeries;
     QValueAxis *FBottom;
@@ -149,5 +144,4 @@ private:
     bool FLeftVisible = true;
     QFont FAxisTitleFont, FAxisLabelFont;
     bool FOwnTitleFont = false, FOwnLabelFont = false;
-    bool FNiceTicks = false;
 };
