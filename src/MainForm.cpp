@@ -104,7 +104,8 @@ void TformMain::FormCreate()
     // 1. With a debugger attached, leaks at shutdown are reported by the
     //    debugging tools themselves; here it only means no splash and no update check.
     FDebugger = DebuggerAttached();
-    // 2. Hints stay visible for 5000 ms (per widget, see the tooltips below).
+    // 2. Hints stay visible for 5000 ms.
+    qApp->installEventFilter(this);
     // 3. Number format: '.' as decimal separator, no group separator.
     FFormatSettings = QLocale::c();
     FFormatSettings.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -154,6 +155,18 @@ void TformMain::FormDestroy()
         db->DataModuleDestroy();
         delete db;
     }
+}
+
+bool TformMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // Qt keeps a hint up until the mouse moves; ours stay 5000 ms unless a
+    // widget asks for its own duration.
+    if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->toolTipDuration() < 0)
+            widget->setToolTipDuration(HintDuration);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TformMain::closeEvent(QCloseEvent *event)

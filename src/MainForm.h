@@ -84,8 +84,11 @@ public:
     GroupBar *groupBar() const { return FGroupBar; }
     GroupBarGroup *grpFunctions() const { return FGrpFunctions; }
 
+    static constexpr int HintDuration = 5000; // ms
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();

@@ -10,7 +10,9 @@
 #include "widgets/MessageBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QLabel>
@@ -194,4 +196,50 @@ TEST_F(MainWindow, AnErrorInAnEventHandlerIsReported)
     button->show();
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(MessageBox::lastText(), "Databasefout: proef");
+}
+
+TEST_F(MainWindow, NavigationBuildsAnewAndTheNamingWalkFollowsTheSelection)
+{
+    auto w = make();
+    QPointer<QWidget> justification = w->ActiveFrame();
+    ASSERT_FALSE(justification.isNull()) << "the justification is the first view";
+
+    // With no group item selected, a change of naming only changes the menu checks.
+    w->findChild<QAction *>("menuNamenNederlands")->trigger();
+    EXPECT_EQ(w->ActiveFrame(), justification.data());
+    EXPECT_TRUE(checked(*w, "menuNamenNederlands"));
+
+    // Choosing an item twice builds its view twice; the first instance is destroyed.
+    GroupBarItem *plants = w->grpFunctions()->items().at(1);
+    ASSERT_EQ(plants->action()->objectName(), "actFunctionsPlantengemeenschappen");
+    plants->click();
+    QPointer<QWidget> first = w->ActiveFrame();
+    EXPECT_TRUE(justification.isNull());
+    EXPECT_TRUE(plants->isSelected());
+    plants->click();
+    EXPECT_TRUE(first.isNull());
+    QPointer<QWidget> second = w->ActiveFrame();
+    ASSERT_FALSE(second.isNull());
+
+    // With the item selected, the naming walk builds that view anew.
+    w->findChild<QAction *>("menuNamenWetenschappelijk")->trigger();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_NE(w->ActiveFrame(), nullptr);
+    EXPECT_EQ(w->NaamGeving(), ngWetenschappelijk);
+
+    // A view opened from the menu does not select a group item.
+    w->actGrondwaterKarakteristieken->trigger();
+    EXPECT_TRUE(plants->isSelected()) << "the group bar keeps showing its own choice";
+}
+
+TEST_F(MainWindow, HintsStayFiveSeconds)
+{
+    auto w = make();
+    auto *button = new QToolButton(w.get());
+    button->setToolTip("uitleg");
+    w->show();
+    button->show();
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(button, &help);
+    EXPECT_EQ(button->toolTipDuration(), 5000);
 }
