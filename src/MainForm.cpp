@@ -248,6 +248,8 @@ void TformMain::CreateLayout()
     RzSplitter->setChildrenCollapsible(false);
 
     auto *left = new QWidget(RzSplitter);
+    // The navigation stays readable however wide a view would like to be.
+    left->setMinimumWidth(190);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(0);
@@ -445,6 +447,8 @@ void TformMain::ShowPlantengemeenschappen()
 {
     ShowView([] { return new TframePlantengemeenschappen(nullptr); });
 }
+
+// The target-type views are not part of this build yet; their actions stay disabled.
 
 void TformMain::ShowNatuurdoeltypen2001()
 {
