@@ -147,6 +147,15 @@ TEST_F(PlantsView, LowerBarLegendAndSaveDialog)
     EXPECT_EQ(flood->itemText(1), QStringLiteral("overstromingsafhankelijk via kragge"));
     EXPECT_EQ(flood->toolTip(), QStringLiteral("type is voor aanvoer van nutriënten en basen afhankelijk van "
                                                "overstromin mte (schoon) oppervlaktewater"));
+    // Nothing is chosen in either box until settings are applied: storing at
+    // once keeps "none" (-1) rather than the first entry.
+    EXPECT_EQ(kwel->currentIndex(), -1);
+    EXPECT_EQ(flood->currentIndex(), -1);
+    frame->btnSaveClick();
+    int t, l, o, k, f;
+    ASSERT_TRUE(FMain->DB()->GetInstellingen(frame->Syntaxon(), t, l, o, k, f));
+    EXPECT_EQ(k, -1);
+    EXPECT_EQ(f, -1);
 
     auto *optimaal = Child<TLegendPanel>(frame, "panelOptimaal");
     auto *sub = Child<TLegendPanel>(frame, "panelSuboptimaal");

@@ -106,6 +106,7 @@ QComboBox *MakeList(QWidget *parent, const char *name, const QStringList &items,
     box->setObjectName(QLatin1String(name));
     box->setEditable(false);
     box->addItems(items);
+    box->setCurrentIndex(-1); // nothing chosen until settings are applied or the user chooses
     box->setToolTip(hint);
     return box;
 }
