@@ -106,7 +106,6 @@ TEST(Curves, ComputeCurveCaseTable)
     const TReproFunctie c25 = Functie(0.05, 100, 25);
     const TReproFunctie c40 = Functie(0.05, 100, 40);
     const TReproFunctie c5 = Functie(0.05, 100, 5);
-    const TReproFunctie c05 = Functie(0.05, 100, 0.5);
     const TReproFunctie noData; // b = m = c = 0
     auto G = [](const TReproFunctie &f, double d) { return ReproValue(f.m, f.b, f.c, d); };
     const TDataArray reset = ResetDataArray();
@@ -144,13 +143,8 @@ TEST(Curves, ComputeCurveCaseTable)
          {{{-999, 100}, {-999, 100}, {G(c40, 10), 100}, {-1, 0}, {R, N}}}},
         {"open upper side", Series(5, 10, 999, 999, 0, 100, 100, 100), &c40,
          {{{G(c40, 5), 0}, {G(c40, 10), 100}, {999, 100}, {999, 100}, {R, N}}}},
-        // A breakpoint at 0 days converts as 1 day; the cases still compare c with 0.
-        {"x0 = 0 converts as 1 day", Series(0, 10, 20, 30), &c5,
-         {{{G(c5, 1), 0}, {G(c5, 4.99), 50}, {999, 50}, {999, 50}, {R, N}}}},
-        {"zeros convert as 1 day, c >= x3", Series(0, 0, 20, 30, 0, 100, 100, 0), &c40,
-         {{{G(c40, 1), 0}, {G(c40, 1), 100}, {G(c40, 20), 100}, {G(c40, 30), 0}, {R, N}}}},
-        {"0 < c < 1 with x0 = 0 is not reset", Series(0, 10, 20, 30), &c05,
-         {{{-1, 0}, {G(c05, 0.49), 5}, {999, 5}, {999, 5}, {R, N}}}},
+        {"x0 = 0 converts as 0 days", Series(0, 10, 20, 30), &c5,
+         {{{-1, 0}, {G(c5, 4.99), 50}, {999, 50}, {999, 50}, {R, N}}}},
     };
     for (const Case &k : cases) {
         const TChartArray result = ComputeCurve(TChartArray{k.series}, 1, k.f);

@@ -140,12 +140,8 @@ TDataArray ConvertDroogtestress(const TDataArray &series, const TReproFunctie *f
     if (allZero)
         return data;
 
-    // A breakpoint at 0 days is converted as 1 day: the function never reaches
-    // 0 days, and ReproValue would fail there. The cases below compare c with
-    // the breakpoints as the series holds them.
     for (int k = 0; k < 4; ++k)
         data[k] = {series[k][0] == 0 ? 1.0 : series[k][0], series[k][1]};
-    const double s0 = data[0][0], s1 = data[1][0], s2 = data[2][0], s3 = data[3][0];
     const double y0 = data[0][1], y1 = data[1][1], y2 = data[2][1], y3 = data[3][1];
 
     auto G = [&](double days) { return ReproValue(m, b, c, days); };
@@ -159,26 +155,26 @@ TDataArray ConvertDroogtestress(const TDataArray &series, const TReproFunctie *f
         ResetData(data);
     } else if (c < x1) {
         const double t = (c - x0) * 100.0 / (x1 - x0);
-        data[0] = {G(s0), y0};
+        data[0] = {G(x0), y0};
         data[1] = {G(cEnd), t};
         data[2] = {OpenBoven, t};
         data[3] = {OpenBoven, t};
     } else if (c < x2) {
-        data[0] = {G(s0), y0};
-        data[1] = {G(s1), y1};
+        data[0] = {G(x0), y0};
+        data[1] = {G(x1), y1};
         data[2] = {OpenBoven, 100};
         data[3] = {OpenBoven, 100};
     } else if (c < x3) {
         const double t = (x3 - c) * 100.0 / (x3 - x2);
-        data[0] = {HLower(s0), y0};
-        data[1] = {HLower(s1), y1};
-        data[2] = {G(s2), 100};
+        data[0] = {HLower(x0), y0};
+        data[1] = {HLower(x1), y1};
+        data[2] = {G(x2), 100};
         data[3] = {G(cEnd), t};
     } else {
-        data[0] = {HLower(s0), y0};
-        data[1] = {HLower(s1), y1};
-        data[2] = {HUpper(s2), y2};
-        data[3] = {HUpper(s3), y3};
+        data[0] = {HLower(x0), y0};
+        data[1] = {HLower(x1), y1};
+        data[2] = {HUpper(x2), y2};
+        data[3] = {HUpper(x3), y3};
     }
     return data;
 }
