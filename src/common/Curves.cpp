@@ -140,6 +140,9 @@ TDataArray ConvertDroogtestress(const TDataArray &series, const TReproFunctie *f
     if (allZero)
         return data;
 
+    // The copy stores a breakpoint of 0 days as 1, but every case below
+    // converts the breakpoints as read (G(0) gives -1, just above the
+    // surface), so only the y values of the copy are used.
     for (int k = 0; k < 4; ++k)
         data[k] = {series[k][0] == 0 ? 1.0 : series[k][0], series[k][1]};
     const double y0 = data[0][1], y1 = data[1][1], y2 = data[2][1], y3 = data[3][1];
