@@ -249,7 +249,7 @@ void TformMain::CreateLayout()
 
     auto *left = new QWidget(RzSplitter);
     // The navigation stays readable however wide a view would like to be.
-    left->setMinimumWidth(190);
+    left->setMinimumWidth(180);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(0);

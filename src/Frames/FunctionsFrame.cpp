@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QAbstractItemView>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +26,7 @@
 TLegendPanel::TLegendPanel(const QString &caption, QWidget *parent) : QFrame(parent), FCaption(caption)
 {
     setFixedHeight(22);
+    setToolTip(caption);
 }
 
 void TLegendPanel::setColor(TColor color)
@@ -47,6 +49,13 @@ QSize TLegendPanel::sizeHint() const
     return QSize(fontMetrics().horizontalAdvance(FCaption) + 16, 22);
 }
 
+QSize TLegendPanel::minimumSizeHint() const
+{
+    // In a narrow view the caption is shortened rather than widening the view;
+    // the tooltip keeps the whole caption.
+    return QSize(std::min(sizeHint().width(), fontMetrics().horizontalAdvance(QStringLiteral("Suboptimaal")) + 12), 22);
+}
+
 void TLegendPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -65,7 +74,8 @@ void TLegendPanel::paintEvent(QPaintEvent *)
     painter.setPen(QColor(0x80, 0x80, 0x80));
     painter.drawPath(path);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignCenter, FCaption);
+    painter.drawText(rect(), Qt::AlignCenter,
+                     fontMetrics().elidedText(FCaption, Qt::ElideRight, std::max(0, width() - 8)));
 }
 
 // ---------------------------------------------------------------- TSaveDialog
@@ -108,6 +118,14 @@ QComboBox *MakeList(QWidget *parent, const char *name, const QStringList &items,
     box->addItems(items);
     box->setCurrentIndex(-1); // nothing chosen until settings are applied or the user chooses
     box->setToolTip(hint);
+    // The box may narrow in a small window (its list still shows whole entries)
+    // and grows up to the width of its longest entry.
+    const int natural = box->sizeHint().width();
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(8);
+    box->setMaximumWidth(natural);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    box->view()->setMinimumWidth(natural);
     return box;
 }
 
@@ -142,7 +160,9 @@ TframeFunctions::TframeFunctions(QWidget *aOwner) : QFrame(aOwner)
     cmxItems->setEditable(false);
     cmxItems->setMaxVisibleItems(25);
     cmxItems->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cmxItems->setMinimumContentsLength(60);
+    // Long names stay readable in the list; the box itself may narrow with the window.
+    cmxItems->setMinimumContentsLength(30);
+    cmxItems->view()->setMinimumWidth(cmxItems->fontMetrics().averageCharWidth() * 60);
     upper->addWidget(lblItem);
     upper->addWidget(cmxItems, 1);
     upper->addStretch(0);
@@ -173,9 +193,11 @@ TframeFunctions::TframeFunctions(QWidget *aOwner) : QFrame(aOwner)
     auto selector = [this](QLabel *label, QComboBox *box) {
         auto *column = new QVBoxLayout;
         column->setSpacing(1);
+        // In a narrow window the caption may be cut rather than widen the view.
+        label->setMinimumWidth(24);
         column->addWidget(label);
         column->addWidget(box);
-        FLowerBar->addLayout(column);
+        FLowerBar->addLayout(column, 1);
         FLowerBar->setAlignment(column, Qt::AlignBottom);
     };
     RzLabel1 = MakeLabel(RzPanel2, "RzLabel1", QStringLiteral("Kwelafhankelijkheid"));

@@ -34,6 +34,7 @@ public:
     TColor gradientFrom() const { return FFrom; }
     TColor gradientTo() const { return FTo; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

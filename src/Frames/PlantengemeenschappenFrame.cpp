@@ -11,6 +11,8 @@
 #include "widgets/ErrorReporter.h"
 #include "widgets/StringGrid.h"
 
+#include <QAbstractItemView>
+#include <QScrollArea>
 #include <QApplication>
 #include <QChart>
 #include <QComboBox>
@@ -312,12 +314,17 @@ void TframePlantengemeenschappen::BuildDetailsPage()
     auto *choices = new QHBoxLayout;
     RzLabel8 = new QLabel(QStringLiteral("Textuurklassen en bodemtypen"), RzGroupBox1);
     RzLabel8->setObjectName(QStringLiteral("RzLabel8"));
+    RzLabel8->setMinimumWidth(24); // may be cut in a narrow window rather than widen the view
     cmxTextuurklassenEnBodemtypen = new QComboBox(RzGroupBox1);
     cmxTextuurklassenEnBodemtypen->setObjectName(QStringLiteral("cmxTextuurklassenEnBodemtypen"));
     cmxTextuurklassenEnBodemtypen->setEditable(false);
     cmxTextuurklassenEnBodemtypen->setMaxVisibleItems(25);
     cmxTextuurklassenEnBodemtypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cmxTextuurklassenEnBodemtypen->setMinimumContentsLength(40);
+    // Narrows with the window; the open list shows whole names.
+    cmxTextuurklassenEnBodemtypen->setMinimumContentsLength(20);
+    cmxTextuurklassenEnBodemtypen->setMaximumWidth(cmxTextuurklassenEnBodemtypen->fontMetrics().averageCharWidth() * 44);
+    cmxTextuurklassenEnBodemtypen->view()->setMinimumWidth(
+        cmxTextuurklassenEnBodemtypen->fontMetrics().averageCharWidth() * 44);
     RzLabel7 = new QLabel(QStringLiteral("Weerstation"), RzGroupBox1);
     RzLabel7->setObjectName(QStringLiteral("RzLabel7"));
     cmxWeerstation = new QComboBox(RzGroupBox1);
@@ -326,7 +333,7 @@ void TframePlantengemeenschappen::BuildDetailsPage()
     cmxWeerstation->addItems(Weerstations());
     cmxWeerstation->setCurrentIndex(0);
     choices->addWidget(RzLabel8);
-    choices->addWidget(cmxTextuurklassenEnBodemtypen);
+    choices->addWidget(cmxTextuurklassenEnBodemtypen, 1);
     choices->addSpacing(12);
     choices->addWidget(RzLabel7);
     choices->addWidget(cmxWeerstation);
@@ -358,7 +365,13 @@ void TframePlantengemeenschappen::BuildDetailsPage()
 
     TabSheetDetails->installEventFilter(this);
     panelUpper->installEventFilter(this);
-    PageControl->addTab(TabSheetDetails, QStringLiteral("Details"));
+    // In a small window the page scrolls instead of forcing the window larger.
+    auto *scroller = new QScrollArea;
+    scroller->setObjectName(QStringLiteral("ScrollDetails"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(TabSheetDetails);
+    PageControl->addTab(scroller, QStringLiteral("Details"));
 }
 
 // ---------------------------------------------------------------- overview
