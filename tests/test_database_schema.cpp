@@ -536,8 +536,11 @@ TEST_F(SampleDatabase, HasEveryBreakpointShape)
                                      "_a2 FROM qBasisgegevens WHERE [CodeDVN]='" + c.code + "'");
         ASSERT_EQ(rows.size(), 1u) << c.code;
         std::string got;
-        for (const Cell &v : rows[0])
-            got += (got.empty() ? "" : ",") + v.value_or("-");
+        for (const Cell &v : rows[0]) {
+            if (!got.empty())
+                got += ',';
+            got += v.value_or("-");
+        }
         EXPECT_EQ(got, c.expected) << c.code << " " << c.prefix << ": " << c.shape;
     }
 }
