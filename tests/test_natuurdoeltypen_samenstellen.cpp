@@ -161,7 +161,9 @@ TEST(EigenDoeltypen, RowsBecomeMembers)
     EXPECT_THROW(LedenUitRijen({{"a - b", "300"}}, fout), ERangeError);
 
     EXPECT_EQ(LedenRijenVoor(0), 20);
-    EXPECT_EQ(LedenRijenVoor(45), 45);
+    EXPECT_EQ(LedenRijenVoor(19), 20);
+    EXPECT_EQ(LedenRijenVoor(20), 21);
+    EXPECT_EQ(LedenRijenVoor(45), 46);
     EXPECT_TRUE(DoeltypeIngevuld("c", "n", "g"));
     EXPECT_FALSE(DoeltypeIngevuld("", "n", "g"));
     EXPECT_FALSE(DoeltypeIngevuld("c", "", "g"));
@@ -715,7 +717,8 @@ TEST_F(NatuurdoeltypenSamenstellenTest, ATypeWithMoreMembersThanRowsIsShownAndSa
     makeFrame();
 
     pick("GROOT - Vijfenveertig leden");
-    expectNumbered(45);
+    expectNumbered(46); // the members and one empty row for another
+    EXPECT_TRUE(grid->rowTexts(46).mid(1).join(QString()).isEmpty());
     EXPECT_EQ(grid->rowTexts(1), QStringList({"1", "40XX001 - Syntaxon proefnaam 1", "0"}));
     EXPECT_EQ(grid->rowTexts(45), QStringList({"45", "40XX045 - Syntaxon proefnaam 45", "8"}));
 
@@ -727,7 +730,7 @@ TEST_F(NatuurdoeltypenSamenstellenTest, ATypeWithMoreMembersThanRowsIsShownAndSa
     clickCell(1, 30);
     MessageBox::setNextAnswer(QMessageBox::Yes);
     press("RzToolButton2");
-    expectNumbered(44);
+    expectNumbered(45);
     EXPECT_EQ(cell(1, 30), QStringLiteral("40XX031 - Syntaxon proefnaam 31"));
     press("btnSave");
     QList<QStringList> expected = stored;

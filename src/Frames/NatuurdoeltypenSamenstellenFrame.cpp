@@ -364,6 +364,6 @@ void TframeNatuurdoeltypenSamenstellen::DeletePlantengemeenschap()
                != QMessageBox::Yes)
         return;
     Grid->removeGridRow(row);
-    SetLedenRijen(LedenRijenVoor(LedenRijen()));
+    SetLedenRijen(std::max(MinimumLedenRijen, LedenRijen())); // at least the usual rows, renumbered
     UpdateActions();
 }

@@ -65,7 +65,9 @@ LidRij RijVanLid(const TNDTPlantengemeenschap &lid)
 
 int LedenRijenVoor(int aantalLeden)
 {
-    return std::max(MinimumLedenRijen, aantalLeden);
+    // A type that fills the usual rows gets one empty row after its members,
+    // so that another member can be added at once.
+    return aantalLeden < MinimumLedenRijen ? MinimumLedenRijen : aantalLeden + 1;
 }
 
 bool DoeltypeIngevuld(const QString &code, const QString &naam, const QString &eersteGemeenschap)
