@@ -13,7 +13,6 @@ int main(int argc, char *argv[])
     KorvelindApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Dunsmar"));
     QApplication::setApplicationName(QStringLiteral("Korvelind 3"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Korvelind"));
     QApplication::setApplicationVersion(QStringLiteral(KORVELIND_VERSION));
 
     TformMain window(MainOptions::fromArguments(QApplication::arguments()));
