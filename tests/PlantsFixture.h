@@ -114,17 +114,6 @@ INSERT INTO GLGgrenzenBodem VALUES (1, 40, 80, 0, 0), (2, 0, 70, 50, 90);
 )");
 }
 
-// Writes a requirements database file with the given SQL and the password hash.
-inline QString WriteRequirementsDb(const QString &file, const QString &sql,
-                                   const QString &password = QStringLiteral(KORVELIND_DEFAULT_DB_PASSWORD))
-{
-    QFile::remove(file);
-    QString error;
-    if (!buildDatabase(file, sql, password, &error))
-        return error.isEmpty() ? QStringLiteral("cannot build ") + file : error;
-    return {};
-}
-
 // A program folder in dir with the fixture requirements database (schema,
 // the sample rows and extraSql) and the shipped own-data template.
 inline QString MakeProgramFolder(const QString &dir, const QString &extraSql = {},
@@ -132,12 +121,9 @@ inline QString MakeProgramFolder(const QString &dir, const QString &extraSql = {
 {
     QDir().mkpath(dir);
     const QString folder = QDir(dir).absolutePath() + QLatin1Char('/');
-    const QString error = WriteRequirementsDb(folder + QStringLiteral("VereistenKorvelind3.sqlite"),
-                                              BasisgegevensSchema() + (withSample ? SampleContent() : QString())
-                                                  + extraSql);
+    const QString error =
+        buildProgramFolder(folder, BasisgegevensSchema() + (withSample ? SampleContent() : QString()) + extraSql);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    QFile::remove(folder + QStringLiteral("MijnDoeltypen.sqlite"));
-    EXPECT_TRUE(QFile::copy(binDir() + QStringLiteral("MijnDoeltypen.sqlite"), folder + QStringLiteral("MijnDoeltypen.sqlite")));
     QFile::setPermissions(folder + QStringLiteral("MijnDoeltypen.sqlite"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     return folder;

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QStringList>
 
 #include <memory>
@@ -23,27 +22,7 @@ namespace refviews {
 // beside it. Returns an empty text on success, else what went wrong.
 inline QString buildRequirements(const QString &folder, const QString &sql)
 {
-    QDir().mkpath(folder);
-    const QString sqlFile = QDir(folder).filePath(QStringLiteral("fixture.sql"));
-    QFile file(sqlFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QStringLiteral("cannot write ") + sqlFile;
-    file.write(sql.toUtf8());
-    file.close();
-    const QString out = QDir(folder).filePath(QStringLiteral("VereistenKorvelind3.sqlite"));
-    QFile::remove(out);
-    QProcess mkdb;
-    mkdb.setProcessChannelMode(QProcess::MergedChannels);
-    mkdb.start(binDir() + QStringLiteral("../tools/korvelind-mkdb"),
-               {QStringLiteral("--out"), out, QStringLiteral("--password"),
-                QStringLiteral(KORVELIND_DEFAULT_DB_PASSWORD), sqlFile});
-    if (!mkdb.waitForFinished(60000) || mkdb.exitCode() != 0)
-        return QStringLiteral("korvelind-mkdb failed: ") + QString::fromUtf8(mkdb.readAll());
-    const QString templ = QDir(folder).filePath(QStringLiteral("MijnDoeltypen.sqlite"));
-    QFile::remove(templ);
-    if (!QFile::copy(binDir() + QStringLiteral("MijnDoeltypen.sqlite"), templ))
-        return QStringLiteral("cannot copy the own-data template");
-    return {};
+    return buildProgramFolder(folder, sql);
 }
 
 // A main window on the databases in folder, without splash or update check.

@@ -33,10 +33,8 @@ protected:
         KorvelindTest::SetUp();
         programDir = tempPath("program") + '/';
         QDir().mkpath(programDir);
-        QString error;
-        ASSERT_TRUE(buildDatabase(programDir + "VereistenKorvelind3.sqlite", FixtureSql, "veldmuren", &error))
-            << error.toStdString();
-        ASSERT_TRUE(QFile::copy(binDir() + "MijnDoeltypen.sqlite", programDir + "MijnDoeltypen.sqlite"));
+        const QString error = buildProgramFolder(programDir, FixtureSql, "veldmuren");
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
     DbConfig config(const QString &password = "veldmuren") const

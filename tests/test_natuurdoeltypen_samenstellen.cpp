@@ -64,15 +64,11 @@ QString fixtureProgramFolder()
     if (folder)
         return folder->path() + QLatin1Char('/');
     folder = std::make_unique<QTemporaryDir>();
-    QString error;
-    if (!buildDatabase(folder->filePath(QLatin1String(TmodDbAcces::RequirementsFile)), QString::fromUtf8(FixtureSql),
-                       Password, &error)) {
-        ADD_FAILURE() << "korvelind-mkdb: " << error.toStdString();
+    const QString error = buildProgramFolder(folder->path(), QString::fromUtf8(FixtureSql), Password);
+    if (!error.isEmpty()) {
+        ADD_FAILURE() << error.toStdString();
         return {};
     }
-    if (!QFile::copy(binDir() + QLatin1String(TmodDbAcces::OwnDataFile),
-                     folder->filePath(QLatin1String(TmodDbAcces::OwnDataFile))))
-        return {};
     return folder->path() + QLatin1Char('/');
 }
 

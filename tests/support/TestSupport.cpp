@@ -42,6 +42,21 @@ bool buildDatabase(const QString &path, const QString &sql, const QString &passw
     return ok;
 }
 
+QString buildProgramFolder(const QString &folder, const QString &sql, const QString &password)
+{
+    QDir().mkpath(folder);
+    const QString requirements = QDir(folder).filePath(QStringLiteral("VereistenKorvelind3.sqlite"));
+    const QString ownTemplate = QDir(folder).filePath(QStringLiteral("MijnDoeltypen.sqlite"));
+    QFile::remove(requirements);
+    QString error;
+    if (!buildDatabase(requirements, sql, password, &error))
+        return QStringLiteral("korvelind-mkdb failed: ") + error;
+    QFile::remove(ownTemplate);
+    if (!QFile::copy(binDir() + QStringLiteral("MijnDoeltypen.sqlite"), ownTemplate))
+        return QStringLiteral("cannot copy the own-data template");
+    return {};
+}
+
 int runPython(const QString &script, const QStringList &arguments, QString &output)
 {
     QProcess process;

@@ -20,6 +20,13 @@ QString sourcePath(const QString &relative);
 // Returns false (and a reason in error) when the tool fails.
 bool buildDatabase(const QString &path, const QString &sql, const QString &password, QString *error = nullptr);
 
+// Makes folder a program folder for a test: the requirements database built
+// from sql (with the password hash; by default the shipped password) and the
+// built own-data template beside it. Returns an empty text on success, else
+// what went wrong.
+QString buildProgramFolder(const QString &folder, const QString &sql,
+                           const QString &password = QStringLiteral(KORVELIND_DEFAULT_DB_PASSWORD));
+
 // Runs Debian's Python with the given script text and arguments; returns the
 // exit code and puts standard output (and error) in output.
 int runPython(const QString &script, const QStringList &arguments, QString &output);
