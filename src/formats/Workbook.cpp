@@ -186,7 +186,14 @@ void Workbook::setCell(int sheet, int row, int col, const QString &text, int for
 {
     this->format(format);
     Cell &c = cellRef(sheet, row, col);
-    c.text = text.size() > MaxTextLength ? text.left(MaxTextLength) : text;
+    c.text = text;
+    if (c.text.size() > MaxTextLength) {
+        // Cut between characters: a character of two UTF-16 units is kept
+        // whole or left out.
+        c.text.truncate(c.text.at(MaxTextLength).isLowSurrogate() && c.text.at(MaxTextLength - 1).isHighSurrogate()
+                            ? MaxTextLength - 1
+                            : MaxTextLength);
+    }
     c.format = format;
     c.used = true;
 }
