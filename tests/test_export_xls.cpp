@@ -318,6 +318,51 @@ print(json.dumps([sh.cell_value(r, r % 3) for r in range(sh.nrows)]))
         ASSERT_EQ(read[i].toString(), texts[i]) << "row " << i;
 }
 
+TEST_F(ExportXlsTest, CharactersOfTwoUtf16UnitsAreNeverSplitAcrossRecords)
+{
+    // Long texts of characters outside the Basic Multilingual Plane, shifted
+    // by 0, 1 and 2 units so that a record boundary of the shared string
+    // table falls at every place of a pair; and a text of exactly the length
+    // limit whose last character is such a pair.
+    Workbook book(1);
+    QStringList texts;
+    QString faces;
+    for (int i = 0; i < 5000; ++i)
+        faces += QString::fromUcs4(U"\U0001F600");
+    for (int shift = 0; shift < 3; ++shift)
+        texts << QString(shift, u'b') + faces;
+    for (int i = 0; i < texts.size(); ++i)
+        book.setCell(0, i, 0, texts[i]);
+    book.setCell(0, int(texts.size()), 0,
+                 QString(Workbook::MaxTextLength - 1, u'a') + QString::fromUcs4(U"\U0001F600"));
+    texts << QString(Workbook::MaxTextLength - 1, u'a');
+    EXPECT_EQ(book.cellText(0, int(texts.size()) - 1, 0), texts.back()) << "the cut leaves no half character";
+
+    for (const char *extension : {"xls", "xlsx"}) {
+        SCOPED_TRACE(extension);
+        const QString path = tempPath(QStringLiteral("astraal.%1").arg(QLatin1String(extension)));
+        book.save(path);
+        QString output;
+        const int rc = runPython(QStringLiteral(R"(
+import json, sys
+if sys.argv[1].endswith('.xls'):
+    import xlrd
+    sh = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+    values = [sh.cell_value(r, 0) for r in range(sh.nrows)]
+else:
+    import openpyxl
+    values = [row[0] for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True)]
+print(json.dumps(values))
+)"),
+                                 {path}, output);
+        ASSERT_EQ(rc, 0) << output.right(1000).toStdString();
+        const QJsonArray read = QJsonDocument::fromJson(output.toUtf8()).array();
+        ASSERT_EQ(read.size(), texts.size());
+        for (int i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(read[i].toString(), texts[i]) << "row " << i;
+    }
+}
+
 TEST_F(ExportXlsTest, BothFormatsHoldTheFiveFactorSheetsWithTheirFormats)
 {
     for (const char *extension : {"xls", "xlsx", "XLS"}) {

@@ -228,8 +228,9 @@ struct SharedStrings
             const QString &s = strings[i];
             const bool high = needsHighBytes(s);
             const int charSize = high ? 2 : 1;
-            // The count, the flags and the first character stay together.
-            if (cur.data.size() + 3 + charSize > MaxRecordData) {
+            // The count, the flags and the first character (two units for a
+            // character outside the Basic Multilingual Plane) stay together.
+            if (cur.data.size() + 3 + 2 * charSize > MaxRecordData) {
                 records.push_back(cur.data);
                 cur = Bytes();
             }
@@ -245,7 +246,18 @@ struct SharedStrings
                     cur.u8(high ? 1 : 0);  // a continued string repeats its flags
                     room = (MaxRecordData - 1) / charSize;
                 }
-                const int n = std::min<int>(room, int(s.size()) - done);
+                int n = std::min<int>(room, int(s.size()) - done);
+                // A character outside the Basic Multilingual Plane (two
+                // UTF-16 units) stays in one record: readers decode each
+                // record's part on its own.
+                if (n < int(s.size()) - done && s.at(done + n - 1).isHighSurrogate())
+                    --n;
+                if (n == 0) {
+                    records.push_back(cur.data);
+                    cur = Bytes();
+                    cur.u8(1);
+                    continue;
+                }
                 appendChars(cur, s.mid(done, n), high);
                 done += n;
             }
