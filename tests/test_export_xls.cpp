@@ -236,6 +236,31 @@ TEST(WorkbookFormats, SheetNamesAreMadeValidAndUnique)
     EXPECT_EQ(ValidSheetName(QStringLiteral("'"), 4), QStringLiteral("Blad5"));
 }
 
+TEST_F(ExportXlsTest, LongSheetNamesWithCharactersOfTwoUnitsStayWholeAndReadable)
+{
+    // Cut to 31 units, and cut again for the suffix that makes a name unique:
+    // neither cut may leave half of a two-unit character behind.
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    const QString name = QString(26, u'n') + face + QStringLiteral("abc");
+    Workbook book(3);
+    book.setSheetName(0, name);
+    book.setSheetName(1, name);
+    book.setSheetName(2, QString(30, u'm') + face);
+    const QStringList expected = {QString(26, u'n') + face + QStringLiteral("abc"),
+                                  QString(26, u'n') + QStringLiteral(" (2)"), QString(30, u'm')};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(book.sheetName(i), expected[i]) << i;
+    for (const char *extension : {"xls", "xlsx"}) {
+        SCOPED_TRACE(extension);
+        const QString path = tempPath(QStringLiteral("bladnamen.%1").arg(QLatin1String(extension)));
+        ASSERT_NO_THROW(book.save(path));
+        const QJsonArray sheets = readWorkbook(path)["sheets"].toArray();
+        ASSERT_EQ(sheets.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(sheets[i].toObject()["name"].toString(), expected[i]) << i;
+    }
+}
+
 TEST(XlsPaletteTest, ExactColoursTakeEntriesFromTheEndAndDefaultsKeepTheirIndex)
 {
     XlsPalette palette;

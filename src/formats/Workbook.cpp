@@ -27,6 +27,15 @@ double hueToChannel(double m1, double m2, double h)
     return m1;
 }
 
+// The first n UTF-16 units of text, one fewer when the cut would split a
+// character of two units.
+QString leftWhole(const QString &text, int n)
+{
+    if (n < text.size() && n > 0 && text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate())
+        --n;
+    return text.left(n);
+}
+
 int toByte(double v)
 {
     return std::clamp(int(std::lround(v * 255.0)), 0, 255);
@@ -91,10 +100,7 @@ QString ValidSheetName(const QString &name, int sheetIndex)
     result = result.trimmed();
     while (result.startsWith(u'\''))
         result.remove(0, 1);
-    if (result.size() > 31)
-        result.truncate(31);
-    if (result.size() == 31 && result.at(30).isHighSurrogate())
-        result.chop(1);
+    result = leftWhole(result, 31);
     while (result.endsWith(u'\''))
         result.chop(1);
     if (result.trimmed().isEmpty())
@@ -131,7 +137,7 @@ void Workbook::setSheetName(int sheet, const QString &name)
         if (!taken)
             break;
         const QString suffix = QStringLiteral(" (%1)").arg(n);
-        candidate = base.left(31 - suffix.size()) + suffix;
+        candidate = leftWhole(base, 31 - suffix.size()) + suffix;
     }
     s.name = candidate;
 }
@@ -186,14 +192,7 @@ void Workbook::setCell(int sheet, int row, int col, const QString &text, int for
 {
     this->format(format);
     Cell &c = cellRef(sheet, row, col);
-    c.text = text;
-    if (c.text.size() > MaxTextLength) {
-        // Cut between characters: a character of two UTF-16 units is kept
-        // whole or left out.
-        c.text.truncate(c.text.at(MaxTextLength).isLowSurrogate() && c.text.at(MaxTextLength - 1).isHighSurrogate()
-                            ? MaxTextLength - 1
-                            : MaxTextLength);
-    }
+    c.text = text.size() > MaxTextLength ? leftWhole(text, MaxTextLength) : text;
     c.format = format;
     c.used = true;
 }
