@@ -626,3 +626,23 @@ TEST_F(UpdateTest, InstallButtonReportsTheOutcome)
     EXPECT_EQ(readText(QDir(program).filePath(QStringLiteral("LEESMIJ.txt"))), QStringLiteral("versie 99"));
     EXPECT_TRUE(button->isEnabled());
 }
+
+TEST_F(UpdateTest, CredentialsInTheServerSettingNeverReachTheLog)
+{
+    // A server that answers with an error, or not at all: the network's own
+    // messages name the address, but never with its user name and password.
+    LoopbackServer server; // serves nothing: every path is 404
+    LoopbackServer silent;
+    silent.setSilent(true);
+    for (LoopbackServer *s : {&server, &silent}) {
+        WebUpdate update;
+        update.setSettings(settings(s->base().replace(QStringLiteral("http://"), QStringLiteral("http://jan:geheim@"))));
+        EXPECT_FALSE(check(update));
+        const WebUpdate::Result result = install(update);
+        EXPECT_EQ(result.outcome, WebUpdate::Outcome::Failed);
+        EXPECT_FALSE(result.message.contains(QStringLiteral("geheim"))) << result.message.toStdString();
+    }
+    const QString log = readText(tempPath(QStringLiteral("data/WUPDATE.LOG")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Geen nieuwere versie"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("geheim"))) << log.toStdString();
+}
