@@ -6,6 +6,7 @@
 #include "MainForm.h"
 #include "PdfViewForm.h"
 #include "SplashformEx.h"
+#include "formats/DbfFormat.h"
 #include "widgets/MessageBox.h"
 
 #include <QAction>
@@ -16,6 +17,8 @@
 #include <QPdfSelection>
 #include <QPdfView>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -101,6 +104,62 @@ TEST(Documents, BothAreRealDutchPdfsWithFigures)
     ASSERT_GE(page, 0);
     const QImage image = doc.render(page, (doc.pagePointSize(page) * 1.5).toSize()).convertToFormat(QImage::Format_RGB32);
     EXPECT_GT(colouredPixels(image, QColor(128, 0, 0), 40), 200);
+}
+
+TEST(Documents, ManualDescribesTheDbaseLayoutsAndTheCommandLineAsBuilt)
+{
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(binDir() + QStringLiteral("HandleidingKorvelind3.pdf")), QPdfDocument::Error::None);
+    const QString text = allText(doc);
+
+    // The field tables name every field as the file stores it, with its type
+    // and width, in file order: the full list of the predefined types, and
+    // fields 15 to 23 of the own types.
+    auto expectInOrder = [&text](const std::vector<DbfFieldDef> &fields, qsizetype from, qsizetype first) {
+        for (std::size_t i = std::size_t(first); i < fields.size(); ++i) {
+            const DbfFieldDef &f = fields[i];
+            const QRegularExpression row(QStringLiteral("\\b%1 %2 %3(?: \\(\\w+\\))? %4\\b")
+                                             .arg(int(i) + 1)
+                                             .arg(QRegularExpression::escape(f.storedName()))
+                                             .arg(QLatin1Char(f.type))
+                                             .arg(f.width));
+            const QRegularExpressionMatch m = row.match(text, from);
+            ASSERT_TRUE(m.hasMatch()) << "field " << i + 1 << " " << f.storedName().toStdString() << " "
+                                      << f.type << " " << f.width;
+            from = m.capturedEnd();
+        }
+    };
+    const qsizetype tables = text.indexOf(QStringLiteral("Hydrologische randvoorwaarden (dBase)"));
+    ASSERT_GE(tables, 0);
+    expectInOrder(DbfLayout(dtVoorgedefinieerd), tables, 0);
+    const qsizetype own = text.indexOf(QStringLiteral("23 velden"), tables);
+    ASSERT_GT(own, tables);
+    expectInOrder(DbfLayout(dtZelfSamengesteld), own, 14);
+    EXPECT_FALSE(text.contains(QStringLiteral("WEERSTATION"))) << "dBase stores at most ten characters of a name";
+
+    // The chapter on korvelind-cli names every command and option of its help.
+    QProcess cli;
+    cli.start(binDir() + QStringLiteral("korvelind-cli"), {QStringLiteral("--help")});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitCode(), 0);
+    const QString help = QString::fromUtf8(cli.readAllStandardOutput());
+    const QRegularExpression option(QStringLiteral("--[a-z-]+"));
+    QStringList words{QStringLiteral("export plantengemeenschappen"), QStringLiteral("curves CODE"),
+                      QStringLiteral("dbf|xls|xlsx"), QStringLiteral("Eelde|Eindhoven|Vlissingen"),
+                      QStringLiteral("wetenschappelijk|nederlands"), QStringLiteral("standaard Eelde"),
+                      QStringLiteral("null")};
+    for (auto it = option.globalMatch(help); it.hasNext();)
+        words << it.next().captured();
+    ASSERT_GT(words.size(), 12);
+    const qsizetype chapter = text.indexOf(QStringLiteral("Korvelind vanaf de opdrachtregel"));
+    ASSERT_GE(chapter, 0);
+    const QString cliText = text.mid(chapter);
+    for (const QString &word : words) {
+        EXPECT_TRUE(help.contains(word)) << word.toStdString();
+        EXPECT_TRUE(cliText.contains(word)) << "the manual lacks " << word.toStdString();
+    }
+    for (const char *code : {"0 bij succes", "1 als de opdracht niet kan worden uitgevoerd", "2 bij onjuiste argumenten"})
+        EXPECT_TRUE(cliText.contains(QString::fromUtf8(code))) << code;
 }
 
 TEST_F(DocumentsTest, JustificationIsTheFirstViewFromItsFirstPage)
