@@ -51,6 +51,7 @@ public:
     void serve(const QByteArray &path, const QByteArray &body) { FFiles[path] = body; }
     void setSilent(bool silent) { FSilent = silent; }
     QList<QByteArray> requests() const { return FRequests; }
+    QList<QByteArray> agents() const { return FAgents; }
 
 private:
     void onRead(QTcpSocket *socket)
@@ -59,10 +60,14 @@ private:
         buffer += socket->readAll();
         if (!buffer.contains("\r\n\r\n"))
             return;
+        const QByteArray head = buffer.left(buffer.indexOf("\r\n\r\n"));
         const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
         buffer.clear();
         const QByteArray path = requestLine.size() > 1 ? requestLine.at(1) : QByteArray();
         FRequests << path;
+        for (const QByteArray &header : head.split('\n'))
+            if (header.toLower().startsWith("user-agent:"))
+                FAgents << header.mid(11).trimmed();
         if (FSilent)
             return; // holds the connection open without a word
         const auto found = FFiles.find(path);
@@ -80,6 +85,7 @@ private:
     std::map<QByteArray, QByteArray> FFiles;
     std::map<QTcpSocket *, QByteArray> FBuffers;
     QList<QByteArray> FRequests;
+    QList<QByteArray> FAgents;
     bool FSilent = false;
 };
 
@@ -509,6 +515,8 @@ TEST_F(UpdateTest, VerifiedArchiveIsUnpackedOverTheProgramFolder)
     EXPECT_EQ(readText(QDir(update.settings().programFolder).filePath(QStringLiteral("korvelind"))),
               QStringLiteral("nieuwe versie"));
     EXPECT_TRUE(filesUnder(update.settings().downloadFolder).isEmpty());
+    // The manifest and the download are asked for under the update client's agent name.
+    EXPECT_EQ(server.agents(), (QList<QByteArray>{"TWebUpdate", "TWebUpdate"}));
     const QString log = readText(update.logPath());
     for (const char *step : {"Update gestart", "Updatebestand ontvangen en ondertekend", "Download gecontroleerd", "Uitgepakt in"})
         EXPECT_TRUE(log.contains(QString::fromLatin1(step))) << step << "\n" << log.toStdString();

@@ -17,15 +17,17 @@ using namespace Update;
 
 namespace {
 
-QString userAgent(const QString &version)
+// The agent name the update server sees; update servers of this program
+// know the update client by it.
+QString userAgent()
 {
-    return QStringLiteral("Korvelind-update/%1").arg(version);
+    return QStringLiteral("TWebUpdate");
 }
 
 QNetworkRequest makeRequest(const QUrl &url, const WebUpdate::Settings &settings)
 {
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent(settings.installedVersion));
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
