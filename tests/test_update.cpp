@@ -650,7 +650,21 @@ TEST_F(UpdateTest, CredentialsInTheServerSettingNeverReachTheLog)
         EXPECT_EQ(result.outcome, WebUpdate::Outcome::Failed);
         EXPECT_FALSE(result.message.contains(QStringLiteral("geheim"))) << result.message.toStdString();
     }
+    // A download address with a token in its query that the server refuses.
+    const QByteArray pkg("pakket");
+    server.serve(ManifestPath, FKeys.sign(manifestBody(QStringLiteral("3.0.10"), QStringLiteral("linux"),
+                                                      QStringLiteral("p.tar.gz"), pkg,
+                                                      QStringLiteral("http://127.0.0.1:%1/p.tar.gz?token=geheim")
+                                                          .arg(server.base().section(QLatin1Char(':'), -1)))));
+    WebUpdate update;
+    update.setSettings(settings(server.base()));
+    const WebUpdate::Result result = install(update);
+    EXPECT_EQ(result.outcome, WebUpdate::Outcome::Failed);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("download is mislukt"))) << result.message.toStdString();
+    EXPECT_FALSE(result.message.contains(QStringLiteral("geheim"))) << result.message.toStdString();
+
     const QString log = readText(tempPath(QStringLiteral("data/WUPDATE.LOG")));
     EXPECT_TRUE(log.contains(QStringLiteral("Geen nieuwere versie"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Download verworpen"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("geheim"))) << log.toStdString();
 }

@@ -40,11 +40,12 @@ QString describeNetworkError(QNetworkReply *reply, bool timedOut, int timeoutMs)
     if (timedOut || reply->error() == QNetworkReply::OperationCanceledError
         || reply->error() == QNetworkReply::TimeoutError)
         return QStringLiteral("geen antwoord van de server binnen %1 ms").arg(timeoutMs);
-    // The network's message names the address as requested, user name and
-    // password included; those never go into the log or onto the screen.
+    // The network's message names the address as requested, user name,
+    // password and query included; those never go into the log or onto the
+    // screen.
     QString text = reply->errorString();
     for (const QUrl &url : {reply->url(), reply->request().url()}) {
-        if (url.userInfo().isEmpty())
+        if (url.userInfo().isEmpty() && !url.hasQuery() && !url.hasFragment())
             continue;
         for (const QUrl::ComponentFormattingOption format : {QUrl::PrettyDecoded, QUrl::FullyEncoded, QUrl::FullyDecoded})
             text.replace(url.toString(format), LogUrl(url));
