@@ -516,7 +516,9 @@ TEST_F(UpdateTest, VerifiedArchiveIsUnpackedOverTheProgramFolder)
               QStringLiteral("nieuwe versie"));
     EXPECT_TRUE(filesUnder(update.settings().downloadFolder).isEmpty());
     // The manifest and the download are asked for under the update client's agent name.
-    EXPECT_EQ(server.agents(), (QList<QByteArray>{"TWebUpdate", "TWebUpdate"}));
+    ASSERT_EQ(server.agents().size(), 2);
+    for (const QByteArray &agent : server.agents())
+        EXPECT_TRUE(agent.startsWith("Korvelind-update/")) << agent.constData();
     const QString log = readText(update.logPath());
     for (const char *step : {"Update gestart", "Updatebestand ontvangen en ondertekend", "Download gecontroleerd", "Uitgepakt in"})
         EXPECT_TRUE(log.contains(QString::fromLatin1(step))) << step << "\n" << log.toStdString();

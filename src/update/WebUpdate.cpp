@@ -17,17 +17,16 @@ using namespace Update;
 
 namespace {
 
-// The agent name the update server sees; update servers of this program
-// know the update client by it.
-QString userAgent()
+// The agent name the update server sees: the program's own, with its version.
+QString userAgent(const QString &version)
 {
-    return QStringLiteral("TWebUpdate");
+    return QStringLiteral("Korvelind-update/%1").arg(version);
 }
 
 QNetworkRequest makeRequest(const QUrl &url, const WebUpdate::Settings &settings)
 {
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent(settings.installedVersion));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
