@@ -124,17 +124,21 @@ QString FileDialog::getSaveFileName(QWidget *parent, const QString &title, const
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(names);
     dialog.setDefaultSuffix(defaultSuffix);
-    if (filterIndex >= 1 && filterIndex <= names.size())
-        dialog.selectNameFilter(names[filterIndex - 1]);
-    if (!fileName.isEmpty())
-        dialog.selectFile(fileName);
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &chosen) {
-        // Keep the suffix in step with the chosen type.
+    // The suffix added to a name typed without one follows the chosen type,
+    // also the type chosen when the dialog opens.
+    auto followType = [&dialog](const QString &chosen) {
         const QRegularExpression ext(QStringLiteral("\\*\\.(\\w+)"));
         const auto match = ext.match(chosen);
         if (match.hasMatch())
             dialog.setDefaultSuffix(match.captured(1));
-    });
+    };
+    if (filterIndex >= 1 && filterIndex <= names.size()) {
+        dialog.selectNameFilter(names[filterIndex - 1]);
+        followType(names[filterIndex - 1]);
+    }
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     filterIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
