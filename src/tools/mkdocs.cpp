@@ -9,6 +9,7 @@
 // an image without alternative text) and "{{versie}}" stands for the version.
 // Headings and figures are kept on one page with what follows them.
 
+#include "common/Curves.h"
 #include "common/HSVLibrary.h"
 #include "common/KorvelindFunctions.h"
 #include "widgets/Chart.h"
@@ -54,15 +55,6 @@ QColor memberColour(int n)
 }
 
 const QColor CombinedColour = toQColor(clMaroon);
-
-// GLG (cm below surface) at which a soil reaches D drought-stress days: the
-// inverse of D = c * exp(-exp(-b * (G - m))); -1 where it is not defined.
-double glgForDays(double m, double b, double c, double D)
-{
-    if (b == 0 || c <= 0 || D <= 0 || D >= c)
-        return -1;
-    return m - std::log(std::log(c) - std::log(D)) / b;
-}
 
 struct Label
 {
@@ -194,15 +186,16 @@ QImage figureReproductiefunctie()
 // The converted curve as the program computes it for a curve (-999, -999, b2, a2) in days.
 QList<QPointF> convertedCurve(const Soil &soil, double b2, double a2)
 {
-    const double c = soil.c;
-    if (c >= a2)
-        return {{-999, 100}, {-999, 100}, {glgForDays(soil.m, soil.b, c, b2), 100}, {glgForDays(soil.m, soil.b, c, a2), 0}};
-    if (c >= b2) {
-        const double level = (a2 - c) * 100 / (a2 - b2);
-        return {{-999, 100}, {-999, 100}, {glgForDays(soil.m, soil.b, c, b2), 100},
-                {glgForDays(soil.m, soil.b, c, c - 0.01), level}};
-    }
-    return {{-1, 100}, {-1, 100}, {999, 100}, {999, 100}};
+    TReproFunctie functie;
+    functie.b = soil.b;
+    functie.m = soil.m;
+    functie.c = soil.c;
+    TDataArray series = ResetDataArray();
+    series[0] = {OpenOnder, 100};
+    series[1] = {OpenOnder, 100};
+    series[2] = {b2, 100};
+    series[3] = {a2, 0};
+    return CurvePoints(ConvertDroogtestress(series, &functie));
 }
 
 // Figure: a drought-stress requirement converted into GLG curves for two soils,
