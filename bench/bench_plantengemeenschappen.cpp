@@ -8,6 +8,7 @@
 //
 // Runs on the offscreen platform; settings and documents go to a temporary folder.
 
+#include "BenchSupport.h"
 #include "Frames/PlantengemeenschappenFrame.h"
 #include "MainForm.h"
 #include "datamodules/DbAccessmod.h"
@@ -140,9 +141,7 @@ BENCHMARK(BM_DbfExport)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("KORVELIND_NO_DIALOGS", "1");
+    prepareBenchPlatform();
     KorvelindApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Dunsmar"));
     QCoreApplication::setApplicationName(QStringLiteral("Korvelind 3 bench"));
@@ -151,11 +150,8 @@ int main(int argc, char **argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, temp.filePath(QStringLiteral("settings")));
     qputenv("XDG_DATA_HOME", temp.filePath(QStringLiteral("data")).toUtf8());
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (runBenchmarks(argc, argv) != 0)
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     Main.reset();
     return 0;
 }

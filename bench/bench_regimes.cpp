@@ -5,6 +5,7 @@
 //
 // Run the release build: build/release/bench/bench_regimes
 
+#include "BenchSupport.h"
 #include "Frames/AchtergrondInformatieFrame.h"
 #include "MainForm.h"
 #include "common/Regimes.h"
@@ -168,17 +169,12 @@ BENCHMARK(BM_BuildSeries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("KORVELIND_NO_DIALOGS", "1");
+    prepareBenchPlatform();
     KorvelindApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Dunsmar"));
     QCoreApplication::setApplicationName(QStringLiteral("Korvelind 3"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (runBenchmarks(argc, argv) != 0)
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     // A picture of the view as measured, to look at.
     if (qEnvironmentVariableIsSet("KORVELIND_SCREENSHOT_DIR") && setup().frame)
         setup().frame->grab().save(QDir(qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR"))
