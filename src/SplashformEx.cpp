@@ -1,5 +1,7 @@
 #include "SplashformEx.h"
 
+#include "widgets/ImageList.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -8,20 +10,9 @@
 #include <QSvgRenderer>
 #include <QTimer>
 
-// The program's pictures are compiled into its library; naming their loader
-// here links them into every program that shows the splash window.
-static void loadPictures()
-{
-    static const bool loaded = [] {
-        Q_INIT_RESOURCE(assets);
-        return true;
-    }();
-    (void)loaded;
-}
-
 SplashImage::SplashImage(QWidget *parent) : QWidget(parent)
 {
-    loadPictures();
+    InitResources(); // the banner lives in the program's resources
     setObjectName(QStringLiteral("Image1"));
     setCursor(Qt::PointingHandCursor);
 }

@@ -13,6 +13,7 @@
 #include "common/HSVLibrary.h"
 #include "common/KorvelindFunctions.h"
 #include "widgets/Chart.h"
+#include "widgets/ImageList.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -437,7 +438,7 @@ int main(int argc, char *argv[])
     // A build step needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Q_INIT_RESOURCE(assets);
+    InitResources();
 
     QString out, title, version;
     QStringList sources;
