@@ -4,6 +4,7 @@
 
 #include "common/ExportFormats.h"
 #include "datamodules/ExportDbfMod.h"
+#include "datamodules/ExportXlsMod.h"
 #include "formats/Workbook.h"
 
 #include <QCoreApplication>
@@ -67,7 +68,9 @@ void BM_Dbf10000Records(benchmark::State &state)
     const QString path = QDir(dir.path()).filePath(QStringLiteral("bench.dbf"));
     for (auto _ : state) {
         TmodExportDbf mod;
-        if (!mod.CreateAndOpen(path, dtVoorgedefinieerd)) {
+        try {
+            mod.CreateAndOpen(path, dtVoorgedefinieerd);
+        } catch (const std::exception &) {
             state.SkipWithError("cannot create the file");
             return;
         }

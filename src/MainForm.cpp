@@ -9,6 +9,7 @@
 #include "SplashformEx.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
+#include "common/ProgramSettings.h"
 #include "datamodules/DbAccessmod.h"
 #include "update/WebUpdate.h"
 #include "widgets/ErrorReporter.h"
@@ -39,7 +40,7 @@ namespace {
 
 QSettings programSettings()
 {
-    return QSettings(QStringLiteral("Dunsmar"), QStringLiteral("Korvelind 3"));
+    return ProgramSettings();
 }
 
 } // namespace
@@ -121,7 +122,6 @@ void TformMain::FormCreate()
     // 6. The data module; a database that cannot be opened is reported and
     //    start-up goes on.
     FDB = new TmodDbAcces(DbConfig::fromApplication(FApplicationPath), this);
-    FDB->NaamGevingSource = [this] { return FNaamgeving; };
     ErrorReporter::guard([this] { FDB->DataModuleCreate(); }, QStringLiteral("Databases openen"));
     // 7.
     setWindowTitle(windowTitle() + QLatin1Char(' ') + FileVersion().left(5));
@@ -360,25 +360,18 @@ void TformMain::CreateMenu()
 
 int TformMain::ReadSetting(const QString &section, const QString &key, int defaultValue)
 {
-    const QVariant value = programSettings().value(section + QLatin1Char('/') + key);
-    if (!value.isValid())
-        return defaultValue;
-    bool ok = false;
-    const int number = value.toString().toInt(&ok, 10);
-    return ok ? number : defaultValue;
+    return ReadProgramSetting(section, key, defaultValue);
 }
 
 void TformMain::WriteSetting(const QString &section, const QString &key, int value)
 {
-    programSettings().setValue(section + QLatin1Char('/') + key, QString::number(value));
+    WriteProgramSetting(section, key, value);
 }
 
 void TformMain::LoadPreferences()
 {
     FSubDoeltypen = sdInclusief;
-    FNaamgeving = ReadSetting(QStringLiteral("Naamgeving"), QStringLiteral("Wetenschappelijk"), 1) == 1
-                      ? ngWetenschappelijk
-                      : ngNederlands;
+    FNaamgeving = StoredNaamGeving();
     menuNamenWetenschappelijk->setChecked(FNaamgeving == ngWetenschappelijk);
     menuNamenNederlands->setChecked(FNaamgeving == ngNederlands);
     // Re-run the item the group bar shows as selected, so that view is built
@@ -390,13 +383,13 @@ void TformMain::LoadPreferences()
 
 void TformMain::menuNamenWetenschappelijkClick()
 {
-    WriteSetting(QStringLiteral("Naamgeving"), QStringLiteral("Wetenschappelijk"), 1);
+    StoreNaamGeving(ngWetenschappelijk);
     LoadPreferences();
 }
 
 void TformMain::menuNamenNederlandsClick()
 {
-    WriteSetting(QStringLiteral("Naamgeving"), QStringLiteral("Wetenschappelijk"), 0);
+    StoreNaamGeving(ngNederlands);
     LoadPreferences();
 }
 

@@ -4,9 +4,7 @@
 
 #include "common/Errors.h"
 #include "datamodules/DbAccessmod.h"
-#include "widgets/MessageBox.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -99,8 +97,7 @@ TEST_F(DbAccess, SettingsInsertThenUpdate)
     EXPECT_EQ((std::vector<int>{t, l, o, k, s}), (std::vector<int>{-1, 0, 0, -1, -1}));
 
     db->SaveInstellingen("16AA01", 1, 2, 1, 0, 2);
-    db->SaveInstellingen("16aa01", 4, 0, 0, 2, 1); // the same subject: codes compare without case
-    EXPECT_TRUE(MessageBox::shownTexts().isEmpty());
+    EXPECT_NO_THROW(db->SaveInstellingen("16aa01", 4, 0, 0, 2, 1)); // the same subject: codes compare without case
     EXPECT_TRUE(db->GetInstellingen("16AA01", t, l, o, k, s));
     EXPECT_EQ((std::vector<int>{t, l, o, k, s}), (std::vector<int>{4, 0, 0, 2, 1}));
     QSqlQuery count(db->ConOwn());
@@ -108,12 +105,24 @@ TEST_F(DbAccess, SettingsInsertThenUpdate)
     EXPECT_EQ(count.value(0).toInt(), 1);
 }
 
-TEST_F(DbAccess, SettingsThatCannotBeStoredShowTheMessage)
+// The message a call raises; empty when it raises none.
+template <class F>
+QString raisedMessage(F fn)
+{
+    try {
+        fn();
+    } catch (const Exception &e) {
+        return e.message();
+    }
+    return {};
+}
+
+TEST_F(DbAccess, SettingsThatCannotBeStoredRaiseTheMessage)
 {
     auto db = open();
     db->ExecOwn("DROP TABLE instellingen");
-    db->SaveInstellingen("16AA01", 1, 2, 1, 0, 2);
-    EXPECT_EQ(MessageBox::shownTexts(), QStringList{"Het opslaan van de instellingen is mislukt"});
+    EXPECT_EQ(raisedMessage([&] { db->SaveInstellingen("16AA01", 1, 2, 1, 0, 2); }),
+              "Het opslaan van de instellingen is mislukt");
 }
 
 TEST_F(DbAccess, OwnTypeWithQuoteRoundTrips)
@@ -123,12 +132,7 @@ TEST_F(DbAccess, OwnTypeWithQuoteRoundTrips)
     db->SaveAsMijnDoeltype(*members({{"16AA01", 10}, {"11AA02", 255}, {"09AA01", 0}}), name);
     db->SaveAsMijnDoeltype(*members({{"11AA02", 1}}), "Ander type");
 
-    QComboBox box;
-    box.addItem("oud");
-    db->GetNatuurdoeltypen(&box);
-    ASSERT_EQ(box.count(), 2);
-    EXPECT_EQ(box.itemText(0), "Ander type");
-    EXPECT_EQ(box.itemText(1), name);
+    EXPECT_EQ(db->NatuurdoeltypenNamen(), (QStringList{"Ander type", name}));
 
     TNDTPlantengemeenschapList list;
     list.Add()->SyntaxonCode = "bestaand"; // the list is not emptied first
@@ -206,7 +210,7 @@ TEST_F(DbAccess, RequirementsReads)
     db->GetPlantenemeenschappen(names, ngNederlands);
     EXPECT_EQ(names, (QStringList{"eerste", "11AA02 - Associatie van gewone dophei", "16AA01 - Blauwgrasland"}));
     names.clear();
-    db->GetPlantenemeenschappen(names);
+    db->GetPlantenemeenschappen(names, ngWetenschappelijk);
     EXPECT_EQ(names.last(), "16AA01 - Cirsio dissecti-Molinietum");
 
     db->QMain.Open("SELECT LEN([wetenschappelijke naam]) FROM syntaxaDVN WHERE CodeDVN = ?", {"11AA02"});
@@ -299,8 +303,8 @@ TEST_F(DbAccess, DamagedStoreIsKeptAndNotOpened)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), damaged);
     // Saving settings then fails with the message, and nothing is lost.
-    db.SaveInstellingen("16AA01", 1, 1, 1, 1, 1);
-    EXPECT_EQ(MessageBox::lastText(), "Het opslaan van de instellingen is mislukt");
+    EXPECT_EQ(raisedMessage([&] { db.SaveInstellingen("16AA01", 1, 1, 1, 1, 1); }),
+              "Het opslaan van de instellingen is mislukt");
 }
 
 TEST_F(DbAccess, BundledDatabaseOpensOnlyWithItsPassword)

@@ -8,7 +8,6 @@
 #include "datamodules/ExportDbfMod.h"
 #include "formats/DbfFormat.h"
 #include "formats/Windows1252.h"
-#include "widgets/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +55,17 @@ class ExportDbfTest : public KorvelindTest
 };
 
 } // namespace
+
+// The message of the file error CreateAndOpen raises; empty when it opens.
+static QString createError(TmodExportDbf &mod, const QString &path, TDoeltype type)
+{
+    try {
+        mod.CreateAndOpen(path, type);
+    } catch (const EFileError &e) {
+        return e.message();
+    }
+    return {};
+}
 
 TEST(DbfFormat, NumbersRoundHalvesToEvenAndRefuseWhatDoesNotFit)
 {
@@ -125,7 +135,7 @@ TEST_F(ExportDbfTest, EachLayoutIsReadBackWithItsFieldsAndValues)
         const QString path = tempPath(QStringLiteral("layout%1.dbf").arg(int(layout.type)));
         {
             TmodExportDbf mod;
-            ASSERT_TRUE(mod.CreateAndOpen(path, layout.type));
+            ASSERT_NO_THROW(mod.CreateAndOpen(path, layout.type));
             ASSERT_NE(mod.Fields(), nullptr);
             EXPECT_EQ(mod.Fields()->Count(), layout.names.size());
 
@@ -213,7 +223,7 @@ TEST_F(ExportDbfTest, AFieldThatCannotTakeAValueStaysBlankAndTheRecordIsStillWri
     const QString path = tempPath(QStringLiteral("waarden.dbf"));
     {
         TmodExportDbf mod;
-        ASSERT_TRUE(mod.CreateAndOpen(path, dtVoorgedefinieerd));
+        ASSERT_NO_THROW(mod.CreateAndOpen(path, dtVoorgedefinieerd));
         mod.Insert();
         auto &fields = *mod.Fields();
         EXPECT_THROW(fields.FieldByName("GVG_A1").setAsFloat(10000), ERangeError);
@@ -247,7 +257,7 @@ TEST_F(ExportDbfTest, RecordsStandInPostingOrderAndAnExistingFileIsReplacedWhenC
         old.write("oude inhoud");
     }
     TmodExportDbf mod;
-    ASSERT_TRUE(mod.CreateAndOpen(path, dtPlantengemeenschappen));
+    ASSERT_NO_THROW(mod.CreateAndOpen(path, dtPlantengemeenschappen));
     for (int i = 0; i < 250; ++i) {
         mod.Insert();
         mod.Fields()->FieldByName("TYPE").setAsString(QStringLiteral("T%1").arg(i));
@@ -284,10 +294,8 @@ TEST_F(ExportDbfTest, AFileThatCannotBeCreatedShowsTheMessageOnceAndWritesNothin
         {"empty name", QString()},
     };
     for (const Case &c : cases) {
-        MessageBox::clearRecord();
         TmodExportDbf mod;
-        EXPECT_FALSE(mod.CreateAndOpen(c.path, dtVoorgedefinieerd)) << c.what;
-        EXPECT_EQ(MessageBox::shownTexts(), QStringList{QStringLiteral("Uitvoerbestand kan niet worden aangemaakt")})
+        EXPECT_EQ(createError(mod, c.path, dtVoorgedefinieerd), QStringLiteral("Uitvoerbestand kan niet worden aangemaakt"))
             << c.what;
         EXPECT_FALSE(mod.IsOpen());
         EXPECT_EQ(mod.Fields(), nullptr);
@@ -296,7 +304,6 @@ TEST_F(ExportDbfTest, AFileThatCannotBeCreatedShowsTheMessageOnceAndWritesNothin
         mod.Close();
     }
     EXPECT_EQ(filesIn(tempPath()), QStringList());
-    EXPECT_EQ(MessageBox::shownTexts().size(), 1);
 }
 
 TEST_F(ExportDbfTest, AReadOnlyFileIsNotTouched)
@@ -319,8 +326,7 @@ TEST_F(ExportDbfTest, AReadOnlyFileIsNotTouched)
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
     }
     TmodExportDbf mod;
-    EXPECT_FALSE(mod.CreateAndOpen(path, dtPlantengemeenschappen));
-    EXPECT_EQ(MessageBox::shownTexts(), QStringList{QStringLiteral("Uitvoerbestand kan niet worden aangemaakt")});
+    EXPECT_EQ(createError(mod, path, dtPlantengemeenschappen), QStringLiteral("Uitvoerbestand kan niet worden aangemaakt"));
     QFile current(path);
     ASSERT_TRUE(current.open(QIODevice::ReadOnly));
     EXPECT_EQ(current.readAll(), QByteArray("oud"));
@@ -335,7 +341,7 @@ TEST_F(ExportDbfTest, AFullDiskEndsTheExportWithAnErrorAndLeavesNoFile)
         GTEST_SKIP() << whyNot.toStdString();
     const QString path = QDir(folder).filePath(QStringLiteral("uit.dbf"));
     TmodExportDbf mod;
-    ASSERT_TRUE(mod.CreateAndOpen(path, dtZelfSamengesteld));
+    ASSERT_NO_THROW(mod.CreateAndOpen(path, dtZelfSamengesteld));
     bool failed = false;
     try {
         for (int i = 0; i < 2000; ++i) {  // about 600 kB, far more than the disk holds

@@ -12,8 +12,6 @@
 #include "formats/TextWidths.h"
 #include "formats/Workbook.h"
 #include "formats/XlsWriter.h"
-#include "widgets/MessageBox.h"
-#include "widgets/StringGrid.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -22,9 +20,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QTabBar>
-#include <QVBoxLayout>
-#include <QWidget>
 
 #include <unistd.h>
 
@@ -109,69 +104,63 @@ QStringList filesIn(const QString &folder)
 const QStringList Factors = {"Zuurgraad", "Voedselrijkdom", "Vocht", "Zoutgehalte", "Overstromingstolerantie",
                              "Herkomst water"};
 
-// A stand-in for the plant-community view: an overview grid refilled by the
-// factor tab bar's change handler, as the view does it.
-class OverviewView : public QWidget
+// Five factor sheets as the core computes them from the database: a header
+// row with the class captions (leading blank), rows with code, name and the
+// ratings, extraRows more rows of generated communities.
+std::vector<AbioticSheet> factorSheets(int extraRows = 0)
 {
-public:
-    explicit OverviewView(int extraRows = 0) : FExtraRows(extraRows)
-    {
-        auto *layout = new QVBoxLayout(this);
-        Tabs = new QTabBar(this);
-        Tabs->setObjectName(QStringLiteral("TabControlParameters"));
-        for (const QString &f : Factors)
-            Tabs->addTab(f);
-        Grid = new StringGrid(this);
-        Grid->setObjectName(QStringLiteral("GridOverzicht"));
-        layout->addWidget(Tabs);
-        layout->addWidget(Grid);
-        QObject::connect(Tabs, &QTabBar::currentChanged, this, [this](int k) { fill(k); });
-        fill(0);
-    }
-
-    // Factor k: a header row with the class captions (leading blank), rows
-    // with code, name and the ratings.
-    void fill(int k)
-    {
-        ++Refills;
-        const QStringList ratings = {"2", "1", "2a", "2b", "1a", "", "x", "12", "0.95"};
-        Grid->setColCount(2 + 6);
-        Grid->setRowCount(4 + FExtraRows);
-        Grid->clearCells();
-        Grid->setCell(0, 0, QStringLiteral("Code"));
-        Grid->setCell(1, 0, QStringLiteral("Plantengemeenschap"));
+    const QStringList ratings = {"2", "1", "2a", "2b", "1a", "", "x", "12", "0.95"};
+    std::vector<AbioticSheet> sheets;
+    for (int k = 0; k < 5; ++k) {
+        std::vector<QStringList> texts(std::size_t(4 + extraRows), QStringList(8, QString()));
+        texts[0][0] = QStringLiteral("Code");
+        texts[0][1] = QStringLiteral("Plantengemeenschap");
         for (int c = 2; c < 8; ++c)
-            Grid->setCell(c, 0, QStringLiteral(" %1 klasse %2").arg(Factors[k].left(4)).arg(c - 1));
-        Grid->setCell(0, 1, QStringLiteral("16AA01"));
-        Grid->setCell(1, 1, QStringLiteral("Kalkmoerasvarens-associatie (%1)").arg(Factors[k]));
-        Grid->setCell(0, 2, QStringLiteral("1234567890"));
-        Grid->setCell(1, 2, QStringLiteral("Wolfspoot–ë€"));
-        Grid->setCell(0, 3, QStringLiteral("2"));
+            texts[0][c] = QStringLiteral(" %1 klasse %2").arg(Factors[k].left(4)).arg(c - 1);
+        texts[1][0] = QStringLiteral("16AA01");
+        texts[1][1] = QStringLiteral("Kalkmoerasvarens-associatie (%1)").arg(Factors[k]);
+        texts[2][0] = QStringLiteral("1234567890");
+        texts[2][1] = QStringLiteral("Wolfspoot–ë€");
+        texts[3][0] = QStringLiteral("2");
         for (int c = 2; c < 8; ++c) {
-            Grid->setCell(c, 1, ratings[(c - 2 + k) % ratings.size()]);
-            Grid->setCell(c, 2, ratings[(c + 2 + k) % ratings.size()]);
+            texts[1][c] = ratings[(c - 2 + k) % ratings.size()];
+            texts[2][c] = ratings[(c + 2 + k) % ratings.size()];
         }
-        Grid->setCell(2, 3, QStringLiteral("2"));
-        Grid->setCell(3, 3, QStringLiteral("1"));
-        Grid->setCell(4, 3, QStringLiteral("1a"));
-        Grid->setCell(5, 3, QStringLiteral("2a"));
-        Grid->setCell(6, 3, QStringLiteral("2b"));
-        Grid->setCell(7, 3, QString());
-        for (int r = 4; r < 4 + FExtraRows; ++r) {
-            Grid->setCell(0, r, QStringLiteral("%1AB%2").arg(r % 90 + 10).arg(r));
-            Grid->setCell(1, r, QStringLiteral("Gemeenschap nummer %1 met een lange naam").arg(r));
+        texts[3][2] = QStringLiteral("2");
+        texts[3][3] = QStringLiteral("1");
+        texts[3][4] = QStringLiteral("1a");
+        texts[3][5] = QStringLiteral("2a");
+        texts[3][6] = QStringLiteral("2b");
+        for (int r = 4; r < 4 + extraRows; ++r) {
+            texts[std::size_t(r)][0] = QStringLiteral("%1AB%2").arg(r % 90 + 10).arg(r);
+            texts[std::size_t(r)][1] = QStringLiteral("Gemeenschap nummer %1 met een lange naam").arg(r);
             for (int c = 2; c < 8; ++c)
-                Grid->setCell(c, r, ratings[(r + c) % ratings.size()]);
+                texts[std::size_t(r)][c] = ratings[(r + c) % ratings.size()];
         }
+        AbioticSheet sheet;
+        sheet.name = Factors[k];
+        for (int r = 0; r < int(texts.size()); ++r) {
+            std::vector<AbioticCell> row;
+            for (int c = 0; c < 8; ++c)
+                row.push_back({texts[std::size_t(r)][c], AbioticCellStyle(c, r, texts[std::size_t(r)][c])});
+            sheet.rows.push_back(std::move(row));
+        }
+        sheets.push_back(std::move(sheet));
     }
+    return sheets;
+}
 
-    QTabBar *Tabs;
-    StringGrid *Grid;
-    int Refills = 0;
-
-private:
-    int FExtraRows;
-};
+// The message of the file error an export raises; empty when it raises none.
+QString exportError(const QString &path, const std::vector<AbioticSheet> &sheets)
+{
+    try {
+        TmodExportXls mod;
+        mod.Export(path, sheets);
+    } catch (const EFileError &e) {
+        return e.message();
+    }
+    return {};
+}
 
 class ExportXlsTest : public KorvelindTest
 {
@@ -392,14 +381,8 @@ TEST_F(ExportXlsTest, BothFormatsHoldTheFiveFactorSheetsWithTheirFormats)
 {
     for (const char *extension : {"xls", "xlsx", "XLS"}) {
         SCOPED_TRACE(extension);
-        OverviewView view;
-        view.Tabs->setCurrentIndex(2);
         const QString path = tempPath(QStringLiteral("abiotisch.%1").arg(QLatin1String(extension)));
-        TmodExportXls mod;
-        mod.Export(path, view.Grid, view.Tabs);
-        EXPECT_EQ(MessageBox::shownTexts(), QStringList());
-        EXPECT_EQ(view.Tabs->currentIndex(), 0);
-        EXPECT_EQ(view.Grid->cell(1, 1), QStringLiteral("Kalkmoerasvarens-associatie (Zuurgraad)"));
+        EXPECT_EQ(exportError(path, factorSheets()), QString());
 
         // The right container: a compound file or a zip archive.
         QFile f(path);
@@ -478,7 +461,7 @@ TEST_F(ExportXlsTest, BothFormatsHoldTheFiveFactorSheetsWithTheirFormats)
     }
 }
 
-TEST_F(ExportXlsTest, AFailedSaveShowsTheMessageLeavesNoFileAndReturnsToTheFirstTab)
+TEST_F(ExportXlsTest, AFailedSaveRaisesTheMessageAndLeavesNoFile)
 {
     QDir().mkpath(tempPath(QStringLiteral("uit/map.xls")));
     struct Case
@@ -495,16 +478,10 @@ TEST_F(ExportXlsTest, AFailedSaveShowsTheMessageLeavesNoFileAndReturnsToTheFirst
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        MessageBox::clearRecord();
-        OverviewView view;
-        TmodExportXls mod;
-        mod.Export(c.path, view.Grid, view.Tabs);
-        const QStringList shown = MessageBox::shownTexts();
-        ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Fout opgetreden tijdens export naar Excelbestand.\n")))
-            << shown[0].toStdString();
-        EXPECT_TRUE(shown[0].contains(QString::fromUtf8(c.reason))) << shown[0].toStdString();
-        EXPECT_EQ(view.Tabs->currentIndex(), 0);
+        const QString shown = exportError(c.path, factorSheets());
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Fout opgetreden tijdens export naar Excelbestand.\n")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();
     }
     EXPECT_EQ(filesIn(tempPath(QStringLiteral("uit"))), QStringList());
     EXPECT_EQ(filesIn(tempPath()), QStringList());
@@ -539,15 +516,9 @@ TEST_F(ExportXlsTest, AReadOnlyFileAndAFullDiskAreReportedAndLeaveNoNewFile)
             {QDir(full).filePath(QStringLiteral("uit.%1").arg(QLatin1String(extension))), "niet genoeg ruimte"},
         };
         for (const Case &c : cases) {
-            MessageBox::clearRecord();
-            OverviewView view(400);
-            TmodExportXls mod;
-            mod.Export(c.path, view.Grid, view.Tabs);
-            const QStringList shown = MessageBox::shownTexts();
-            ASSERT_EQ(shown.size(), 1);
-            EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Fout opgetreden tijdens export naar Excelbestand.\n")));
-            EXPECT_TRUE(shown[0].contains(QString::fromUtf8(c.reason))) << shown[0].toStdString();
-            EXPECT_EQ(view.Tabs->currentIndex(), 0);
+            const QString shown = exportError(c.path, factorSheets(400));
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Fout opgetreden tijdens export naar Excelbestand.\n")));
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();
         }
         QFile old(existing);
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -556,7 +527,7 @@ TEST_F(ExportXlsTest, AReadOnlyFileAndAFullDiskAreReportedAndLeaveNoNewFile)
     }
 }
 
-TEST_F(ExportXlsTest, AnExistingWorkbookIsReplacedAndTheFactorTabsDriveTheGrid)
+TEST_F(ExportXlsTest, AnExistingWorkbookIsReplacedAndEverySheetKeepsItsOwnRows)
 {
     const QString path = tempPath(QStringLiteral("abiotisch.xls"));
     {
@@ -564,12 +535,7 @@ TEST_F(ExportXlsTest, AnExistingWorkbookIsReplacedAndTheFactorTabsDriveTheGrid)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("geen werkmap");
     }
-    OverviewView view;
-    view.Refills = 0;
-    TmodExportXls mod;
-    mod.Export(path, view.Grid, view.Tabs);
-    // Tabs 1 to 4 were chosen and then tab 0 again; tab 0 was already shown.
-    EXPECT_EQ(view.Refills, 5);
+    EXPECT_EQ(exportError(path, factorSheets()), QString());
     const QJsonArray sheets = readWorkbook(path)["sheets"].toArray();
     ASSERT_EQ(sheets.size(), 5);
     EXPECT_EQ(cellAt(sheets[4].toObject(), 1, 1)["value"].toString(),

@@ -263,8 +263,7 @@ protected:
     void makeFrame(TNaamGeving naamGeving = ngWetenschappelijk)
     {
         FFrame.reset();
-        FDB->NaamGevingSource = [naamGeving] { return naamGeving; };
-        FFrame = std::make_unique<TframeNatuurdoeltypenSamenstellen>(nullptr, FDB.get());
+        FFrame = std::make_unique<TframeNatuurdoeltypenSamenstellen>(nullptr, FDB.get(), naamGeving);
         FFrame->resize(620, 720);
         FFrame->show();
         QApplication::setActiveWindow(FFrame.get());

@@ -786,7 +786,8 @@ TEST_F(PlantsView, DbfExportToAFolderThatDoesNotExist)
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
     FileDialog::setNextSaveFileName(tempPath(QStringLiteral("geen/map/uit.dbf")), 1);
-    frame->btnExportClick();
+    // Through the button: the view's guard shows what the export raises.
+    QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
     EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Uitvoerbestand kan niet worden aangemaakt"));
     EXPECT_EQ(MessageBox::shownTexts().size(), 1);
     EXPECT_EQ(Child<QComboBox>(frame, "cmxItems")->currentIndex(), 0);

@@ -26,12 +26,15 @@ const QString Waar = QStringLiteral("Doeltypen samenstellen");
 
 } // namespace
 
-TframeNatuurdoeltypenSamenstellen::TframeNatuurdoeltypenSamenstellen(QWidget *aOwner, TmodDbAcces *db)
-    : QFrame(aOwner), FDB(db)
+TframeNatuurdoeltypenSamenstellen::TframeNatuurdoeltypenSamenstellen(QWidget *aOwner, TmodDbAcces *db,
+                                                                     TNaamGeving naamGeving)
+    : QFrame(aOwner), FDB(db), FNaamGeving(naamGeving)
 {
     setObjectName(QStringLiteral("frameNatuurdoeltypenSamenstellen"));
-    if (!FDB && formMain)
+    if (!FDB && formMain) {
         FDB = formMain->DB();
+        FNaamGeving = formMain->NaamGeving();
+    }
     if (!FDB)
         throw EAssertionFailed::at(QStringLiteral("Er is geen gegevensmodule"), __FILE__, __LINE__);
 
@@ -284,7 +287,7 @@ void TframeNatuurdoeltypenSamenstellen::ClearGrid()
 void TframeNatuurdoeltypenSamenstellen::FillPlantengemeenschappen()
 {
     FPlantengemeenschappen.clear();
-    FDB->GetPlantenemeenschappen(FPlantengemeenschappen);
+    FDB->GetPlantenemeenschappen(FPlantengemeenschappen, FNaamGeving);
 }
 
 void TframeNatuurdoeltypenSamenstellen::FillWeegwaarden()
@@ -294,7 +297,8 @@ void TframeNatuurdoeltypenSamenstellen::FillWeegwaarden()
 
 void TframeNatuurdoeltypenSamenstellen::LoadDoeltypen()
 {
-    FDB->GetNatuurdoeltypen(cmxDoeltypen);
+    cmxDoeltypen->clear();
+    cmxDoeltypen->addItems(FDB->NatuurdoeltypenNamen());
     NewDoeltype();
 }
 

@@ -23,7 +23,8 @@ class TframeNatuurdoeltypenSamenstellen : public QFrame
 public:
     // Reads the plant communities and the stored types through db (the main
     // window's data module when none is given).
-    explicit TframeNatuurdoeltypenSamenstellen(QWidget *aOwner, TmodDbAcces *db = nullptr);
+    explicit TframeNatuurdoeltypenSamenstellen(QWidget *aOwner, TmodDbAcces *db = nullptr,
+                                               TNaamGeving naamGeving = ngWetenschappelijk);
     ~TframeNatuurdoeltypenSamenstellen() override;
 
     // Grid columns.
@@ -65,6 +66,7 @@ private:
     QList<LidRij> GridRijen() const;
 
     TmodDbAcces *FDB = nullptr;
+    TNaamGeving FNaamGeving = ngWetenschappelijk;
     QStringList Fweegwaarden;
     QStringList FPlantengemeenschappen;
 

@@ -5,7 +5,6 @@
 #include "common/GeneralFunctions.h"
 #include "common/Ratings.h"
 #include "datamodules/DbAccessmod.h"
-#include "datamodules/ExportXlsMod.h"
 #include "datamodules/PlantengemeenschappenExport.h"
 #include "widgets/Chart.h"
 #include "widgets/ErrorReporter.h"
@@ -752,8 +751,6 @@ void TframePlantengemeenschappen::ExportDbf()
     // The records are computed from the databases with the code the details
     // page draws with (the curves as read, the settings as choosing a
     // community applies them), each breakpoint in its own field.
-    const std::vector<ItemEntry> entries = ItemEntries();
-    const int count = int(entries.size());
     auto finish = [this] {
         if (formMain)
             formMain->SetProgress(0);
@@ -763,19 +760,12 @@ void TframePlantengemeenschappen::ExportDbf()
         }
     };
     try {
-        const std::vector<PlantRecord> records =
-            PlantRecords(entries, ReadAllBreakpoints(DB().QMain), ReadAllInstellingen(DB().QOwn), cmxKwel->count(),
-                         cmxOverstromingsafhankelijkheid->count());
-        int shown = -1;
-        WritePlantRecordsDbf(SaveDialog.FileName, records, [&](int i) {
-            const int percent = (i + 1) * 100 / count;
-            if (percent != shown) {
-                shown = percent;
-                if (formMain)
-                    formMain->SetProgress(percent);
-                QCoreApplication::processEvents();
-            }
-        });
+        ExportHydrologischeRandvoorwaarden(DB(), formMain ? formMain->NaamGeving() : ngWetenschappelijk,
+                                           SaveDialog.FileName, [](int percent) {
+                                               if (formMain)
+                                                   formMain->SetProgress(percent);
+                                               QCoreApplication::processEvents();
+                                           });
     } catch (...) {
         try {
             finish();
@@ -789,6 +779,9 @@ void TframePlantengemeenschappen::ExportDbf()
 
 void TframePlantengemeenschappen::ExportXls()
 {
-    TmodExportXls mod;
-    mod.Export(SaveDialog.FileName, GridOverzicht, TabControlParameters);
+    // The overview shows the first factor afterwards, as it did when the
+    // workbook was copied from it tab by tab.
+    TabControlParameters->setCurrentIndex(0);
+    ExportAbiotischeRandvoorwaarden(DB(), formMain ? formMain->NaamGeving() : ngWetenschappelijk,
+                                    SaveDialog.FileName);
 }

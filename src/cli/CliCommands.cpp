@@ -1,16 +1,12 @@
 #include "CliCommands.h"
 
-#include "MainForm.h"
 #include "common/Curves.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
+#include "common/ProgramSettings.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenData.h"
-#include "datamodules/ExportXlsMod.h"
 #include "datamodules/PlantengemeenschappenExport.h"
-#include "Frames/PlantengemeenschappenFrame.h"
-#include "widgets/MessageBox.h"
-#include "widgets/StringGrid.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -264,7 +259,7 @@ int Curves(const QStringList &args, QTextStream &out)
     return Ok;
 }
 
-int Export(const QStringList &args, QTextStream &err)
+int Export(const QStringList &args)
 {
     if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
         throw UsageError(QStringLiteral("Geef op wat er wordt geëxporteerd: export plantengemeenschappen ..."));
@@ -293,9 +288,7 @@ int Export(const QStringList &args, QTextStream &err)
     TNaamGeving naamGeving;
     if (!p.has(QStringLiteral("--naming"))) {
         // As the program: the stored preference.
-        naamGeving = TformMain::ReadSetting(QStringLiteral("Naamgeving"), QStringLiteral("Wetenschappelijk"), 1) == 1
-                         ? ngWetenschappelijk
-                         : ngNederlands;
+        naamGeving = StoredNaamGeving();
     } else if (p.value(QStringLiteral("--naming")).toLower() == QLatin1String("wetenschappelijk")) {
         naamGeving = ngWetenschappelijk;
     } else if (p.value(QStringLiteral("--naming")).toLower() == QLatin1String("nederlands")) {
@@ -309,38 +302,11 @@ int Export(const QStringList &args, QTextStream &err)
     databases.Open(p.value(QStringLiteral("--database")), p.value(QStringLiteral("--own-data")));
     TmodDbAcces &db = databases.db();
 
-    // The export modules report their failures in message boxes; here they
-    // are recorded and written to standard error.
-    MessageBox::clearRecord();
-    if (format == QLatin1String("dbf")) {
-        WritePlantRecordsDbf(output, PlantRecordsFromDatabase(db, naamGeving, databases.haveOwn()));
-    } else {
-        // The workbook is the view's overview grid, factor by factor.
-        StringGrid grid;
-        grid.resize(1000, 600);
-        QTabBar tabs;
-        for (const QString &name : FactorNamen)
-            tabs.addTab(name);
-        tabs.setCurrentIndex(0);
-        auto fill = [&](int tab) {
-            RequirementGridFill how;
-            how.factor = tab;
-            how.overview = true;
-            how.isOverviewGrid = true;
-            how.overviewTab = tab;
-            how.naamGeving = naamGeving;
-            FillRequirementGrid(&grid, db.QMain, how);
-        };
-        fill(0);
-        QObject::connect(&tabs, &QTabBar::currentChanged, &tabs, fill);
-        TmodExportXls mod;
-        mod.Export(output, &grid, &tabs);
-    }
-    const QStringList messages = MessageBox::shownTexts();
-    for (const QString &message : messages)
-        err << "korvelind-cli: " << message << '\n';
-    err.flush();
-    return messages.isEmpty() && QFileInfo(output).isFile() ? Ok : Failed;
+    if (format == QLatin1String("dbf"))
+        ExportHydrologischeRandvoorwaarden(db, naamGeving, output);
+    else
+        ExportAbiotischeRandvoorwaarden(db, naamGeving, output);
+    return Ok;
 }
 
 } // namespace
@@ -377,24 +343,6 @@ QString UsageText()
         "argumenten.\n");
 }
 
-bool NeedsWidgets(const QStringList &arguments)
-{
-    if (arguments.value(0) != QLatin1String("export"))
-        return false;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString arg = arguments[i];
-        if (arg.startsWith(QLatin1String("--format="))) {
-            const QString format = arg.mid(9).toLower();
-            return format == QLatin1String("xls") || format == QLatin1String("xlsx");
-        }
-        if (arg == QLatin1String("--format")) {
-            const QString format = arguments.value(i + 1).toLower();
-            return format == QLatin1String("xls") || format == QLatin1String("xlsx");
-        }
-    }
-    return false;
-}
-
 int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
@@ -409,7 +357,7 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         if (command == QLatin1String("curves"))
             return Curves(arguments.mid(1), out);
         if (command == QLatin1String("export"))
-            return Export(arguments.mid(1), err);
+            return Export(arguments.mid(1));
         throw UsageError(QStringLiteral("Onbekende opdracht '%1'; kies export of curves.").arg(command));
     } catch (const UsageError &e) {
         err << "korvelind-cli: " << e.message() << '\n'

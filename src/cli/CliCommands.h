@@ -28,11 +28,8 @@ enum Status : int {
 QString UsageText();
 
 // Runs one command line (without the program name). The caller provides the
-// application object (a widget application for the Excel export).
+// application object (a core application: nothing here needs widgets).
 int Run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
-// True when the command line asks for a widget application (the Excel export
-// copies the view's overview grid).
-bool NeedsWidgets(const QStringList &arguments);
 
 } // namespace cli

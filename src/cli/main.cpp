@@ -2,13 +2,11 @@
 
 #include "cli/CliCommands.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <cfenv>
 #include <cstdio>
-#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -20,16 +18,8 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
-    // No window ever opens, and the export modules' messages are recorded
-    // rather than shown (they are written to standard error).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("KORVELIND_NO_DIALOGS", "1");
-    std::unique_ptr<QCoreApplication> app;
-    if (cli::NeedsWidgets(arguments))
-        app = std::make_unique<QApplication>(argc, argv);
-    else
-        app = std::make_unique<QCoreApplication>(argc, argv);
+    // The core raises its failures; cli::Run writes them to standard error.
+    QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Dunsmar"));
     QCoreApplication::setApplicationName(QStringLiteral("Korvelind 3"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORVELIND_VERSION));

@@ -1,23 +1,18 @@
 #include "ExportFormats.h"
 
-CellFormat AbioticCellFormat(int col, int row, const QString &text)
+AbioticCellLook AbioticCellStyle(int col, int row, const QString &text)
 {
-    CellFormat f;
+    AbioticCellLook look;
     if (row == 0) {
-        f.bold = true;
-        return f;
+        look.bold = true;
+        return look;
     }
-    if (col >= 2) {
-        f.fontColor = XlsKlasseTekst;
-        f.align = HAlign::Center;
-    }
-    if (text == u"2") {
-        f.fillColor = XlsOptimaal;
-    } else if (text == u"1" || (text.size() == 2 && text.at(0) == u'1')) {
-        f.fillColor = XlsSuboptimaal;
-        f.fillTint = XlsSuboptimaalTint;
-    } else if (text.size() == 2) {
-        f.fillColor = XlsSuboptimaal;
-    }
-    return f;
+    look.klasse = col >= 2;
+    if (text == u"2")
+        look.fill = AbioticFill::Optimaal;
+    else if (text == u"1" || (text.size() == 2 && text.at(0) == u'1'))
+        look.fill = AbioticFill::SuboptimaalLicht;
+    else if (text.size() == 2)
+        look.fill = AbioticFill::Suboptimaal;
+    return look;
 }

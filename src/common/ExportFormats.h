@@ -1,23 +1,56 @@
 #pragma once
 // How the cells of an overview grid look in the Excel workbook
-// "Abiotische randvoorwaarden" of the plant-community view.
-
-#include "formats/Workbook.h"
+// "Abiotische randvoorwaarden" of the plant-community view, and the rows of
+// that workbook as the core computes them. The workbook writer
+// (datamodules/ExportXlsMod.h) turns a look into a cell format of its file.
 
 #include <QString>
 
-// Colours of the workbook (RGB).
-constexpr Rgb XlsOptimaal = 0xFF8040;     // rating "2"
-constexpr Rgb XlsSuboptimaal = 0xFFB591;  // "1" (with tint) and the other two-character ratings
-constexpr Rgb XlsKlasseTekst = 0xD2D2D2;  // font of the class cells
+#include <cstdint>
+#include <vector>
+
+// Colours of the workbook (RGB 0xRRGGBB).
+constexpr std::uint32_t XlsOptimaal = 0xFF8040;     // rating "2"
+constexpr std::uint32_t XlsSuboptimaal = 0xFFB591;  // "1" (with tint) and the other two-character ratings
+constexpr std::uint32_t XlsKlasseTekst = 0xD2D2D2;  // font of the class cells
 constexpr double XlsSuboptimaalTint = 0.5;
 
-// The format of the worksheet cell that receives grid cell (col, row), both
+enum class AbioticFill : std::uint8_t {
+    None,
+    Optimaal,         // solid XlsOptimaal
+    SuboptimaalLicht, // XlsSuboptimaal lightened by XlsSuboptimaalTint
+    Suboptimaal,      // solid XlsSuboptimaal
+};
+
+// The look of one worksheet cell.
+struct AbioticCellLook
+{
+    bool bold = false;
+    bool klasse = false; // a class cell: font XlsKlasseTekst, centred
+    AbioticFill fill = AbioticFill::None;
+
+    bool operator==(const AbioticCellLook &other) const = default;
+};
+
+// The look of the worksheet cell that receives grid cell (col, row), both
 // counted from 0, holding text:
-// - row 0 (the grid's header row): the default format in bold;
-// - other rows: regular; from column 2 (worksheet column C) on, light grey
-//   (D2D2D2) and centred;
-// - other rows, by text: "2" a solid fill FF8040; "1" and any two-character
-//   text beginning with "1" the fill FFB591 with tint 0.5; any other text of
-//   two characters ("2a", "2b") FFB591 without tint; any other text no fill.
-CellFormat AbioticCellFormat(int col, int row, const QString &text);
+// - row 0 (the grid's header row): bold;
+// - other rows: regular; from column 2 (worksheet column C) on, a class cell;
+// - other rows, by text: "2" Optimaal; "1" and any two-character text
+//   beginning with "1" SuboptimaalLicht; any other text of two characters
+//   ("2a", "2b") Suboptimaal; any other text no fill.
+AbioticCellLook AbioticCellStyle(int col, int row, const QString &text);
+
+struct AbioticCell
+{
+    QString text;
+    AbioticCellLook look;
+};
+
+// One worksheet: its name and its rows of cells (row 0 the header), every
+// row as wide as the sheet.
+struct AbioticSheet
+{
+    QString name;
+    std::vector<std::vector<AbioticCell>> rows;
+};

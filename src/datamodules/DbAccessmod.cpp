@@ -2,9 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
-#include "widgets/MessageBox.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -165,7 +163,6 @@ TmodDbAcces::TmodDbAcces(const DbConfig &config, QObject *parent)
       FMainName(QStringLiteral("ConMain_%1").arg(FNumber)),
       FOwnName(QStringLiteral("ConOwn_%1").arg(FNumber))
 {
-    NaamGevingSource = [] { return ngWetenschappelijk; };
 }
 
 TmodDbAcces::~TmodDbAcces()
@@ -417,21 +414,9 @@ QStringList TmodDbAcces::NatuurdoeltypenNamen()
     return names;
 }
 
-void TmodDbAcces::GetNatuurdoeltypen(QComboBox *aCombobox)
-{
-    aCombobox->clear();
-    const QStringList names = NatuurdoeltypenNamen();
-    aCombobox->addItems(names);
-}
-
-void TmodDbAcces::GetPlantenemeenschappen(QStringList &aList)
-{
-    GetPlantenemeenschappen(aList, NaamGevingSource ? NaamGevingSource() : ngWetenschappelijk);
-}
-
 void TmodDbAcces::GetPlantenemeenschappen(QStringList &aList, TNaamGeving naamGeving)
 {
-    QMain.Open(QStringLiteral("SELECT [CodeDVN], [") + Iif(naamGeving == ngWetenschappelijk, "wetenschappelijke", "nederlandse")
+    QMain.Open(QStringLiteral("SELECT [CodeDVN], [") + NaamWoord(naamGeving)
                + QStringLiteral(" naam] FROM qBasisgegevens ") + QStringLiteral("ORDER BY 1"));
     while (QMain.Next())
         aList << QMain.Value(0).toString() + QStringLiteral(" - ") + QMain.Value(1).toString();
@@ -504,6 +489,6 @@ void TmodDbAcces::SaveInstellingen(const QString &cCode, int nTextuur, int nLoca
                                "kwelafhankelijkheid = ?, overstromingsafhankelijkheid = ? WHERE code = ?"),
                 {nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming, cCode});
     } catch (const Exception &) {
-        MessageBox::show(QStringLiteral("Het opslaan van de instellingen is mislukt"));
+        throw EDatabaseError(QStringLiteral("Het opslaan van de instellingen is mislukt"));
     }
 }

@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 
-class QComboBox;
 
 // A shared query object on one connection. A caller opens it, walks its rows
 // and closes it before returning; nobody opens it while another walks it.
@@ -103,12 +102,10 @@ public:
     // Appends the type's members (ordered by code); a stored weight outside
     // 0..255 raises ERangeError.
     void GetMijnDoeltype(TNDTPlantengemeenschapList &mijnDoeltype, const QString &aType);
-    void GetNatuurdoeltypen(QComboBox *aCombobox);
     QStringList NatuurdoeltypenNamen();
 
     // Requirements data.
-    // Appends "code - name" per plant community in the naming preference in force.
-    void GetPlantenemeenschappen(QStringList &aList);
+    // Appends "code - name" per plant community with the names of naamGeving.
     void GetPlantenemeenschappen(QStringList &aList, TNaamGeving naamGeving);
     // Sets the two flags from syntaxaDVN; with no row they keep the caller's values.
     // Uses a query of its own, so it may run while QMain is being walked.
@@ -117,15 +114,12 @@ public:
 
     // Settings per subject. Get returns whether a row was found (else the
     // defaults -1, 0, 0, -1, -1). Save inserts, or updates an existing row; when
-    // both fail it shows "Het opslaan van de instellingen is mislukt".
+    // both fail it raises EDatabaseError "Het opslaan van de instellingen is mislukt".
     bool GetInstellingen(const QString &cCode, int &nTextuur, int &nLocatie, int &nOmgrenzing, int &nKwel,
                          int &nOverstroming);
     void SaveInstellingen(const QString &cCode, int nTextuur, int nLocatie, int nOmgrenzing, int nKwel,
                           int nOverstroming);
 
-    // The naming preference that GetPlantenemeenschappen applies (the main
-    // window points this at its own preference).
-    std::function<TNaamGeving()> NaamGevingSource;
 
 private:
     void OpenMain();

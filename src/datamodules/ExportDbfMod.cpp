@@ -3,7 +3,6 @@
 #include "common/AtomicFile.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
-#include "widgets/MessageBox.h"
 
 #include <shapefil.h>
 
@@ -320,10 +319,12 @@ void TmodExportDbf::DataModuleDestroy()
 {
     if (!IsOpen())
         return;
+    // Reached while an error unwinds the writer: that error is the one the
+    // caller reports, and the file is completed as far as it got.
     try {
         Close();
     } catch (const Exception &e) {
-        MessageBox::error(e.message());
+        qWarning("%s", e.what());
     }
 }
 
@@ -332,7 +333,7 @@ bool TmodExportDbf::IsOpen() const
     return FIo && FIo->handle != nullptr;
 }
 
-bool TmodExportDbf::CreateAndOpen(const QString &aFilename, TDoeltype aType)
+void TmodExportDbf::CreateAndOpen(const QString &aFilename, TDoeltype aType)
 {
     if (IsOpen())
         Close();
@@ -371,12 +372,10 @@ bool TmodExportDbf::CreateAndOpen(const QString &aFilename, TDoeltype aType)
         *FIo = IoState{};
         FFile.reset();
         FLayout.clear();
-        MessageBox::show(CannotCreate);
-        return false;
+        throw EFileError(CannotCreate);
     }
     FRecord = QByteArray(DbfRecordLength(FLayout), ' ');
     FFields = std::make_unique<TDbfFields>(FLayout, &FRecord);
-    return true;
 }
 
 void TmodExportDbf::Insert()

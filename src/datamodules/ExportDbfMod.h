@@ -7,8 +7,7 @@
 // Use, for one file:
 //
 //   TmodExportDbf mod;
-//   if (!mod.CreateAndOpen(fileName, dtVoorgedefinieerd))
-//       return;                                  // the message has been shown
+//   mod.CreateAndOpen(fileName, dtVoorgedefinieerd);   // EFileError when it cannot
 //   for (...) {
 //       mod.Insert();                            // a new blank record
 //       mod.Fields()->FieldByName("TYPE").setAsString(code);
@@ -97,13 +96,14 @@ class TmodExportDbf : public QObject
 public:
     explicit TmodExportDbf(QObject *parent = nullptr);
     // Closes the table if it is still open, so freeing the module completes
-    // the file (a failure to complete it is shown in a message box).
+    // the file (a failure to complete it is only logged: the destructor runs
+    // while another error unwinds, and that one is reported).
     ~TmodExportDbf() override;
 
     // Creates aFilename with the layout of aType and opens it for writing.
-    // When that fails it shows "Uitvoerbestand kan niet worden aangemaakt",
-    // leaves the table closed and returns false.
-    bool CreateAndOpen(const QString &aFilename, TDoeltype aType);
+    // When that fails it leaves the table closed and raises EFileError
+    // "Uitvoerbestand kan niet worden aangemaakt".
+    void CreateAndOpen(const QString &aFilename, TDoeltype aType);
 
     // Starts a new blank record at the end (a record still being filled is
     // posted first).

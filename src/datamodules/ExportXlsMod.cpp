@@ -1,53 +1,57 @@
 #include "ExportXlsMod.h"
 
 #include "common/Errors.h"
-#include "common/ExportFormats.h"
-#include "formats/Workbook.h"
-#include "widgets/MessageBox.h"
-#include "widgets/StringGrid.h"
 
-#include <QTabBar>
+CellFormat AbioticCellFormat(const AbioticCellLook &look)
+{
+    CellFormat f;
+    f.bold = look.bold;
+    if (look.klasse) {
+        f.fontColor = XlsKlasseTekst;
+        f.align = HAlign::Center;
+    }
+    switch (look.fill) {
+    case AbioticFill::None:
+        break;
+    case AbioticFill::Optimaal:
+        f.fillColor = XlsOptimaal;
+        break;
+    case AbioticFill::SuboptimaalLicht:
+        f.fillColor = XlsSuboptimaal;
+        f.fillTint = XlsSuboptimaalTint;
+        break;
+    case AbioticFill::Suboptimaal:
+        f.fillColor = XlsSuboptimaal;
+        break;
+    }
+    return f;
+}
+
+CellFormat AbioticCellFormat(int col, int row, const QString &text)
+{
+    return AbioticCellFormat(AbioticCellStyle(col, row, text));
+}
 
 TmodExportXls::TmodExportXls(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("modExportXls"));
-    DataModuleCreate();
 }
 
-TmodExportXls::~TmodExportXls()
-{
-    DataModuleDestroy();
-}
+TmodExportXls::~TmodExportXls() = default;
 
-void TmodExportXls::DataModuleCreate()
+void TmodExportXls::Export(const QString &aFilename, const std::vector<AbioticSheet> &sheets)
 {
-    Excel = std::make_unique<Workbook>(SheetCount);
-}
-
-void TmodExportXls::DataModuleDestroy()
-{
-    Excel.reset();
-}
-
-void TmodExportXls::Export(const QString &aFilename, StringGrid *aGrid, QTabBar *aTabControl)
-{
-    if (!aGrid || !aTabControl)
-        throw EAssertionFailed::at(QStringLiteral("Export zonder grid of tabbladen"), __FILE__, __LINE__);
-    if (aTabControl->count() < SheetCount)
-        throw EAssertionFailed::at(QStringLiteral("De tabbladen bieden geen %1 factoren").arg(SheetCount),
-                                   __FILE__, __LINE__);
-
-    Excel = std::make_unique<Workbook>(SheetCount);
+    Excel = std::make_unique<Workbook>(std::max(1, int(sheets.size())));
     Workbook &book = *Excel;
-    for (int k = 0; k < SheetCount; ++k) {
+    for (int k = 0; k < int(sheets.size()); ++k) {
+        const AbioticSheet &sheet = sheets[std::size_t(k)];
         book.setActiveSheet(k);
-        book.setSheetName(k, aTabControl->tabText(k));
-        // Changing the tab makes the view refill the grid for factor k.
-        aTabControl->setCurrentIndex(k);
-        for (int r = 0; r < aGrid->rowCount(); ++r) {
-            for (int c = 0; c < aGrid->colCount(); ++c) {
-                const QString text = aGrid->cell(c, r);
-                book.setCell(k, r, c, text, book.addFormat(AbioticCellFormat(c, r, text)));
+        book.setSheetName(k, sheet.name);
+        for (int r = 0; r < int(sheet.rows.size()); ++r) {
+            const std::vector<AbioticCell> &row = sheet.rows[std::size_t(r)];
+            for (int c = 0; c < int(row.size()); ++c) {
+                const AbioticCell &cell = row[std::size_t(c)];
+                book.setCell(k, r, c, cell.text, book.addFormat(AbioticCellFormat(cell.look)));
             }
         }
         book.autofitColumns(k, 0, 4, WidthFactor);
@@ -56,8 +60,7 @@ void TmodExportXls::Export(const QString &aFilename, StringGrid *aGrid, QTabBar 
     try {
         book.save(aFilename);
     } catch (const Exception &e) {
-        MessageBox::show(QStringLiteral("Fout opgetreden tijdens export naar Excelbestand.") + QLatin1Char('\n') +
+        throw EFileError(QStringLiteral("Fout opgetreden tijdens export naar Excelbestand.") + QLatin1Char('\n') +
                          e.message());
     }
-    aTabControl->setCurrentIndex(0);
 }

@@ -1,35 +1,37 @@
 #pragma once
-// TmodExportXls writes the Excel workbook "Abiotische randvoorwaarden" of the
-// plant-community view: one worksheet per qualitative factor, each a copy of
-// the view's overview grid for that factor, the ratings shown as fills.
-//
-// The module does not read the databases. It drives the view's factor tabs
-// (a QTabBar whose currentChanged handler refills the grid for the chosen
-// factor before it returns) and copies the grid cell by cell:
+// TmodExportXls writes the Excel workbook "Abiotische randvoorwaarden": one
+// worksheet per sheet of rows it is given (AbioticSheet, common/ExportFormats.h),
+// each cell as text with the format of its look. It knows nothing of the
+// views; ExportAbiotischeRandvoorwaarden (PlantengemeenschappenExport.h)
+// computes the rows from the database.
 //
 //   TmodExportXls mod;
-//   mod.Export(fileName, GridOverzicht, TabControlParameters);
+//   mod.Export(fileName, sheets);   // EFileError with a Dutch message
 //
-// The workbook: five worksheets named after the first five tabs, grid cell
-// (column c, row r) in worksheet row r + 1, column c + 1 as text; the header
-// row bold; from row 2 the class cells (column C on) light grey and centred;
-// fills for "2" (FF8040), "1" and "1x" (FFB591 lightened by tint 0.5, stored
-// as the colour FFDAC8 in both formats), other two-character texts (FFB591);
-// columns A to E fitted to their texts and widened by 1.2; the first sheet
-// active. ".xls" gives the Excel 97-2003 format, ".xlsx" the Office Open XML
-// format. When the file cannot be saved the message "Fout opgetreden tijdens
-// export naar Excelbestand." with the reason on the next line is shown. After
-// the copy (saved or not) the tab bar is back on tab 0; an error while the
-// grid is copied reaches the caller with the tabs where it stopped.
+// The workbook: the sheets in the order given, cell (column c, row r) of a
+// sheet in worksheet row r + 1, column c + 1; the header row bold; from row 2
+// the class cells (column C on) light grey and centred; fills for "2"
+// (FF8040), "1" and "1x" (FFB591 lightened by tint 0.5, stored as the colour
+// FFDAC8 in both formats), other two-character texts (FFB591); columns A to E
+// fitted to their texts and widened by 1.2; the first sheet active. ".xls"
+// gives the Excel 97-2003 format, ".xlsx" the Office Open XML format. When the
+// file cannot be saved, EFileError "Fout opgetreden tijdens export naar
+// Excelbestand." with the reason on the next line; no file of that name is
+// left half written.
+
+#include "common/ExportFormats.h"
+#include "formats/Workbook.h"
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
-class QTabBar;
-class StringGrid;
-class Workbook;
+// The cell format of a look.
+CellFormat AbioticCellFormat(const AbioticCellLook &look);
+// The cell format of grid cell (col, row) holding text.
+CellFormat AbioticCellFormat(int col, int row, const QString &text);
 
 class TmodExportXls : public QObject
 {
@@ -38,9 +40,8 @@ public:
     explicit TmodExportXls(QObject *parent = nullptr);
     ~TmodExportXls() override;
 
-    // Writes the workbook to aFilename; reports a failure to save itself.
-    // The tab bar must have at least five tabs.
-    void Export(const QString &aFilename, StringGrid *aGrid, QTabBar *aTabControl);
+    // Builds the workbook from the sheets and writes it to aFilename.
+    void Export(const QString &aFilename, const std::vector<AbioticSheet> &sheets);
 
     // The workbook of the last export (for inspection).
     const Workbook *workbook() const { return Excel.get(); }
@@ -49,8 +50,5 @@ public:
     static constexpr double WidthFactor = 1.2;
 
 private:
-    void DataModuleCreate();
-    void DataModuleDestroy();
-
     std::unique_ptr<Workbook> Excel;
 };

@@ -153,7 +153,7 @@ void ReadBodems(TQuery &q, const TReproFunctieList &functies, TBodemList &list)
 QString OverzichtSql(int factor, TNaamGeving naamGeving, bool detail)
 {
     QString sql = QStringLiteral("SELECT A.[CodeDVN], A.[")
-                  + Iif(naamGeving == ngWetenschappelijk, "wetenschappelijke", "nederlandse")
+                  + NaamWoord(naamGeving)
                   + QStringLiteral(" naam]");
     for (const QString &kolom : ParameterKolommen.at(std::size_t(factor)))
         if (!kolom.isEmpty())

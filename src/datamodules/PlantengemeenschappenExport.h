@@ -1,9 +1,11 @@
 #pragma once
-// The dBase export of the plant communities ("Hydrologische randvoorwaarden",
-// layout dtPlantengemeenschappen), shared by the plant-community view and
-// korvelind-cli.
+// The two exports of the plant communities, computed from the databases and
+// shared by the plant-community view and korvelind-cli: the dBase file
+// "Hydrologische randvoorwaarden" (layout dtPlantengemeenschappen) and the
+// Excel workbook "Abiotische randvoorwaarden".
 
 #include "common/Curves.h"
+#include "common/ExportFormats.h"
 #include "common/KorvelindFunctions.h"
 #include "datamodules/PlantengemeenschappenData.h"
 
@@ -16,11 +18,11 @@ class TmodDbAcces;
 
 // Writes one record per entry, each breakpoint into its own field (TYPE,
 // OMSCHRIJF, GVG_A1 ... DSTRESS_A2, KWELAFH, OVERSTRAFH). beforeRecord(i) runs
-// before record i is written. Returns false when the file cannot be created
-// (the export module has shown "Uitvoerbestand kan niet worden aangemaakt");
-// an error while a record is written ends the export, and the records posted
-// before it are completed in the file.
-bool WritePlantRecordsDbf(const QString &fileName, const std::vector<PlantRecord> &records,
+// before record i is written. Raises EFileError "Uitvoerbestand kan niet
+// worden aangemaakt" when the file cannot be created; an error while a record
+// is written ends the export, and the records posted before it are completed
+// in the file.
+void WritePlantRecordsDbf(const QString &fileName, const std::vector<PlantRecord> &records,
                           const std::function<void(int)> &beforeRecord = {});
 
 // The records as the view's export writes them, straight from the databases:
@@ -31,3 +33,19 @@ std::vector<PlantRecord> PlantRecordsFromDatabase(TmodDbAcces &db, TNaamGeving n
 
 // The entries of the item list as the view's first fill makes them.
 std::vector<ItemEntry> ReadItemEntries(TQuery &q, TNaamGeving naamGeving);
+
+// The dBase export: PlantRecordsFromDatabase (with the stored settings when
+// the own-data store is open) written by WritePlantRecordsDbf. progress sees
+// the share written in percent, each value once, before its record.
+void ExportHydrologischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName,
+                                        const std::function<void(int)> &progress = {});
+
+// The sheets of the Excel export, one per factor of FactorNamen but the last
+// ("Herkomst water"), each the overview of that factor: a header row
+// (" code", " plantengemeenschap", the class captions with a leading blank),
+// a row per community (code, name, ratings) and one empty row below.
+std::vector<AbioticSheet> AbioticSheetsFromDatabase(TQuery &q, TNaamGeving naamGeving);
+
+// The Excel export: AbioticSheetsFromDatabase written by TmodExportXls
+// (EFileError with the Dutch message when it cannot be saved).
+void ExportAbiotischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName);

@@ -1,8 +1,7 @@
 #include "TestSupport.h"
 
-#include "widgets/MessageBox.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -70,6 +69,8 @@ int runPython(const QString &script, const QStringList &arguments, QString &outp
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+void (*gTestReset)() = nullptr;
+
 void KorvelindTest::SetUp()
 {
     FTemp = std::make_unique<QTemporaryDir>();
@@ -80,12 +81,14 @@ void KorvelindTest::SetUp()
     qputenv("XDG_DATA_HOME", tempPath(QStringLiteral("data")).toUtf8());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsPath());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsPath());
-    MessageBox::clearRecord();
+    if (gTestReset)
+        gTestReset();
 }
 
 void KorvelindTest::TearDown()
 {
-    MessageBox::clearRecord();
+    if (gTestReset)
+        gTestReset();
     FTemp.reset();
 }
 

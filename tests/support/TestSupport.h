@@ -31,6 +31,10 @@ QString buildProgramFolder(const QString &folder, const QString &sql,
 // exit code and puts standard output (and error) in output.
 int runPython(const QString &script, const QStringList &arguments, QString &output);
 
+// Run before and after every test (the user-interface tests clear the
+// record of message boxes here); none for the core tests.
+extern void (*gTestReset)();
+
 class KorvelindTest : public ::testing::Test
 {
 protected:

@@ -1,7 +1,10 @@
-// main() of every test program: an application object on the offscreen
-// platform, then GoogleTest.
+// main() of the user-interface test programs: an application object on the
+// offscreen platform, then GoogleTest. Every test starts and ends with an
+// empty record of message boxes.
 
+#include "TestSupport.h"
 #include "widgets/ErrorReporter.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@ int main(int argc, char **argv)
     KorvelindApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Dunsmar"));
     QApplication::setApplicationName(QStringLiteral("Korvelind 3"));
+    gTestReset = [] { MessageBox::clearRecord(); };
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
