@@ -98,7 +98,7 @@ struct Setup
         options.checkForUpdate = false;
         options.applicationPath = dir.path();
         main = std::make_unique<TformMain>(options);
-        frame = std::make_unique<TframeAchtergromdInformatie>();
+        frame = std::make_unique<TframeAchtergromdInformatie>(nullptr, main->ViewContext());
         frame->resize(893, 786);
         frame->show();
         if (!frame->SelectCode(QLatin1String(Code))) {

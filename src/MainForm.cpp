@@ -393,6 +393,11 @@ void TformMain::menuNamenNederlandsClick()
     LoadPreferences();
 }
 
+TViewContext TformMain::ViewContext()
+{
+    return TViewContext{FDB, FNaamgeving, [this](int percent) { SetProgress(percent); }};
+}
+
 void TformMain::SetProgress(int percent)
 {
     FProgress->setValue(std::clamp(percent, 0, 100));
@@ -438,7 +443,7 @@ void TformMain::ShowView(const std::function<QWidget *()> &create)
 
 void TformMain::ShowPlantengemeenschappen()
 {
-    ShowView([] { return new TframePlantengemeenschappen(nullptr); });
+    ShowView([this] { return new TframePlantengemeenschappen(nullptr, ViewContext()); });
 }
 
 // The target-type views are not part of this build yet; their actions stay disabled.
@@ -465,17 +470,17 @@ void TformMain::ShowEigenTypen()
 
 void TformMain::ShowNatuurdoeltypenSamenstellen()
 {
-    ShowView([] { return new TframeNatuurdoeltypenSamenstellen(nullptr); });
+    ShowView([this] { return new TframeNatuurdoeltypenSamenstellen(nullptr, ViewContext()); });
 }
 
 void TformMain::ShowGrondwaterkarakteristieken()
 {
-    ShowView([] { return new TframeGrondwaterkarakteristieken(nullptr); });
+    ShowView([this] { return new TframeGrondwaterkarakteristieken(nullptr, ViewContext()); });
 }
 
 void TformMain::ShowAchtergrondinformatie()
 {
-    ShowView([] { return new TframeAchtergromdInformatie(nullptr); });
+    ShowView([this] { return new TframeAchtergromdInformatie(nullptr, ViewContext()); });
 }
 
 void TformMain::ShowVerantwoording()

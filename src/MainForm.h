@@ -3,6 +3,7 @@
 // preferences every view reads, the data module, and the host of the one
 // active view.
 
+#include "Frames/ViewContext.h"
 #include "common/KorvelindFunctions.h"
 
 #include <QLocale>
@@ -52,6 +53,9 @@ public:
     // Number format with '.' as decimal separator and no group separator.
     const QLocale &FormatSettings() const { return FFormatSettings; }
     QProgressBar *Progress() const { return FProgress; }
+    // What a view made now receives: the data module, the naming preference
+    // and the progress pane.
+    TViewContext ViewContext();
     void SetProgress(int percent);
     QWidget *ActiveFrame() const { return FActiveFrame; }
 

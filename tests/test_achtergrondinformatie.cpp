@@ -301,7 +301,7 @@ QList<double> ys(const ChartSeries *series)
 TEST_F(AchtergrondInformatieTest, EveryCellIsBoundToAColumnOfTheMoistureQuery)
 {
     auto main = refviews::startMainWindow(fixture());
-    TframeAchtergromdInformatie frame;
+    TframeAchtergromdInformatie frame(nullptr, main->ViewContext());
     const QStringList fields = frame.BoundFields();
     for (const QString &field : fields)
         EXPECT_TRUE(vochtIndelingColumns().contains(field)) << field.toStdString();
@@ -418,7 +418,7 @@ TEST_F(AchtergrondInformatieTest, FirstCommunityShowsItsMoistureRow)
 TEST_F(AchtergrondInformatieTest, RegimeChartOfTheFirstCommunity)
 {
     auto main = refviews::startMainWindow(fixture());
-    TframeAchtergromdInformatie frame;
+    TframeAchtergromdInformatie frame(nullptr, main->ViewContext());
     auto *chart = frame.findChild<Chart *>(QStringLiteral("ChartRegimes"));
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->bottomMin(), 0);
@@ -485,7 +485,7 @@ TEST_F(AchtergrondInformatieTest, RegimeChartOfTheFirstCommunity)
 TEST_F(AchtergrondInformatieTest, GvgWithoutB2AndA2RunsToTheLowestLevel)
 {
     auto main = refviews::startMainWindow(fixture());
-    TframeAchtergromdInformatie frame;
+    TframeAchtergromdInformatie frame(nullptr, main->ViewContext());
     ASSERT_TRUE(frame.SelectCode(QStringLiteral("04DD04")));
     auto *chart = frame.findChild<Chart *>(QStringLiteral("ChartRegimes"));
     // R1, the surface, four GVG lines, no GLG lines.
@@ -501,7 +501,7 @@ TEST_F(AchtergrondInformatieTest, GvgWithoutB2AndA2RunsToTheLowestLevel)
 TEST_F(AchtergrondInformatieTest, FixedScaleGivesEveryCommunityTheSameRange)
 {
     auto main = refviews::startMainWindow(fixture());
-    TframeAchtergromdInformatie frame;
+    TframeAchtergromdInformatie frame(nullptr, main->ViewContext());
     auto *chart = frame.findChild<Chart *>(QStringLiteral("ChartRegimes"));
     auto *variable = frame.findChild<QCheckBox *>(QStringLiteral("chkVariabel"));
     ASSERT_TRUE(chart && variable);
@@ -529,7 +529,7 @@ TEST_F(AchtergrondInformatieTest, FixedScaleGivesEveryCommunityTheSameRange)
 TEST_F(AchtergrondInformatieTest, SoilGroupOutsideTheRangeStopsTheDrawingWithAMessage)
 {
     auto main = refviews::startMainWindow(fixture());
-    TframeAchtergromdInformatie frame;
+    TframeAchtergromdInformatie frame(nullptr, main->ViewContext());
     MessageBox::clearRecord();
     ASSERT_TRUE(frame.SelectCode(QStringLiteral("03CC03")));
     ASSERT_EQ(MessageBox::shownTexts().size(), 1);
@@ -567,7 +567,7 @@ TEST_F(AchtergrondInformatieTest, UnknownSoilGroupOfTheFirstCommunityStillOpensT
 TEST_F(AchtergrondInformatieTest, CommunityWithoutRegimesGetsAnEmptyChart)
 {
     auto main = refviews::startMainWindow(fixture());
-    TframeAchtergromdInformatie frame;
+    TframeAchtergromdInformatie frame(nullptr, main->ViewContext());
     auto *chart = frame.findChild<Chart *>(QStringLiteral("ChartRegimes"));
     ASSERT_GT(chart->seriesCount(), 0);
     for (const char *code : {"02BB02", "05EE05"}) {
@@ -581,7 +581,7 @@ TEST_F(AchtergrondInformatieTest, MissingColumnOfTheMoistureQueryGivesAClearMess
 {
     auto main = refviews::startMainWindow(fixture(QStringLiteral("kolomweg")));
     try {
-        TframeAchtergromdInformatie frame;
+        TframeAchtergromdInformatie frame(nullptr, main->ViewContext());
         ADD_FAILURE() << "the view was built";
     } catch (const EDatabaseError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("De vochtindeling kan niet worden getoond: de query "
@@ -670,7 +670,7 @@ TEST_F(AchtergrondInformatieTest, ShownInTheMainWindowCellsScrollAndTheChartIsDr
     EXPECT_LE(status->mapTo(frame, QPoint(status->width(), 0)).x(), frame->width());
 
     // At the design size of the view the cells are shown whole.
-    TframeAchtergromdInformatie design;
+    TframeAchtergromdInformatie design(nullptr, main->ViewContext());
     design.setFont(main->font());
     design.resize(893, 786);
     design.show();
@@ -779,7 +779,7 @@ TEST_F(AchtergrondInformatieTest, SampleDatabase)
     QCoreApplication::processEvents();
     const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", tempPath());
     EXPECT_TRUE(main->grab().save(QDir(folder).filePath(QStringLiteral("achtergrondinformatie-voorbeeld.png"))));
-    TframeAchtergromdInformatie design;
+    TframeAchtergromdInformatie design(nullptr, main->ViewContext());
     design.setFont(main->font());
     design.resize(893, 786);
     design.show();

@@ -124,7 +124,7 @@ TEST_F(GrondwaterkarakteristiekenTest, ListLeavesOutUnitsWithoutDataAndFollowsNu
 TEST_F(GrondwaterkarakteristiekenTest, ChartsHoldTheFivePointsOfTheSelectedUnit)
 {
     auto main = refviews::startMainWindow(fixture(QStringLiteral("goed")));
-    TframeGrondwaterkarakteristieken frame;
+    TframeGrondwaterkarakteristieken frame(nullptr, main->ViewContext());
     auto *ghg = frame.findChild<Chart *>(QStringLiteral("ChartGHG"));
     auto *gvg = frame.findChild<Chart *>(QStringLiteral("ChartGVG"));
     auto *glg = frame.findChild<Chart *>(QStringLiteral("ChartGLG"));
@@ -163,7 +163,7 @@ TEST_F(GrondwaterkarakteristiekenTest, ChartsHoldTheFivePointsOfTheSelectedUnit)
 TEST_F(GrondwaterkarakteristiekenTest, ChartsAreAlikeAndFollowTheDesign)
 {
     auto main = refviews::startMainWindow(fixture(QStringLiteral("goed")));
-    TframeGrondwaterkarakteristieken frame;
+    TframeGrondwaterkarakteristieken frame(nullptr, main->ViewContext());
     const std::tuple<const char *, const char *, const char *> expected[] = {
         {"ChartGHG", "Gemiddelde hoge grondwaterstand", "GHG in cm's onder maaiveld"},
         {"ChartGVG", "Gemiddelde voorjaarsgrondwaterstand", "GVG in cm's onder maaiveld"},
@@ -198,7 +198,7 @@ TEST_F(GrondwaterkarakteristiekenTest, ChartsAreAlikeAndFollowTheDesign)
 TEST_F(GrondwaterkarakteristiekenTest, ResizeKeepsTwoChartsAtOneThirdEach)
 {
     auto main = refviews::startMainWindow(fixture(QStringLiteral("goed")));
-    TframeGrondwaterkarakteristieken frame;
+    TframeGrondwaterkarakteristieken frame(nullptr, main->ViewContext());
     auto *area = frame.findChild<QWidget *>(QStringLiteral("RzPanel5"));
     auto *panel1 = frame.findChild<QWidget *>(QStringLiteral("panel1"));
     auto *panel2 = frame.findChild<QWidget *>(QStringLiteral("panel2"));
@@ -222,7 +222,7 @@ TEST_F(GrondwaterkarakteristiekenTest, ResizeKeepsTwoChartsAtOneThirdEach)
 TEST_F(GrondwaterkarakteristiekenTest, TableWithTooFewColumnsGivesAClearMessageAndKeepsThePreviousView)
 {
     auto main = refviews::startMainWindow(fixture(QStringLiteral("kort")));
-    EXPECT_THROW(TframeGrondwaterkarakteristieken frame, EDatabaseError);
+    EXPECT_THROW(TframeGrondwaterkarakteristieken frame(nullptr, main->ViewContext()), EDatabaseError);
 
     QWidget *before = main->ActiveFrame();
     MessageBox::clearRecord();

@@ -1,6 +1,5 @@
 #include "AchtergrondInformatieFrame.h"
 
-#include "MainForm.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "common/Regimes.h"
@@ -79,11 +78,12 @@ bool boolValue(const QVariant &value)
 
 } // namespace
 
-TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent) : QWidget(parent)
+TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const TViewContext &context)
+    : QWidget(parent), FNaamGeving(context.NaamGeving)
 {
-    if (!formMain || !formMain->DB())
-        throw EAssertionFailed::at(QStringLiteral("Het hoofdvenster is er niet"), __FILE__, __LINE__);
-    FDB = formMain->DB();
+    if (!context.DB)
+        throw EAssertionFailed::at(QStringLiteral("Er is geen gegevensmodule"), __FILE__, __LINE__);
+    FDB = context.DB;
     setObjectName(QStringLiteral("frameAchtergromdInformatie"));
     resize(893, 786);
 
@@ -608,7 +608,7 @@ void TframeAchtergromdInformatie::FillList()
         cmxPlantengemeenschappen->clear();
         TQuery query(FDB->ConMain().connectionName());
         CloseOnExit closer{query};
-        query.Open(QStringLiteral("SELECT [CodeDVN], [") + NaamWoord(formMain->NaamGeving())
+        query.Open(QStringLiteral("SELECT [CodeDVN], [") + NaamWoord(FNaamGeving)
                    + QStringLiteral(" naam] FROM qBasisgegevens ") + QStringLiteral("ORDER BY 1"));
         while (query.Next()) {
             const QString code = query.Value(0).toString();

@@ -6,6 +6,8 @@
 // row of qVochtIndelingKorvelindNieuw; below them the measured groundwater
 // regimes at sites of the community with its GVG and GLG requirements.
 
+#include "Frames/ViewContext.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -29,7 +31,7 @@ class TframeAchtergromdInformatie : public QWidget
 public:
     // Fills the list, selects the first community, shows its row and draws
     // its regimes. Database errors are passed on (the view is then not shown).
-    explicit TframeAchtergromdInformatie(QWidget *parent = nullptr);
+    TframeAchtergromdInformatie(QWidget *parent, const TViewContext &context);
     ~TframeAchtergromdInformatie() override;
 
     // The kinds of read-only cells bound to a field of the moisture row.
@@ -71,6 +73,7 @@ private:
     };
 
     TmodDbAcces *FDB;
+    TNaamGeving FNaamGeving;
     std::unique_ptr<TQuery> ADOQuery;
     QList<Binding> FBindings;
     QHash<QString, int> FBindingIndex; // lower-case field name -> index in FBindings

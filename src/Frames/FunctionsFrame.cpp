@@ -1,6 +1,5 @@
 #include "FunctionsFrame.h"
 
-#include "MainForm.h"
 #include "common/Errors.h"
 #include "common/Ratings.h"
 #include "datamodules/DbAccessmod.h"
@@ -138,7 +137,8 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &caption)
 
 } // namespace
 
-TframeFunctions::TframeFunctions(QWidget *aOwner) : QFrame(aOwner)
+TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
+    : QFrame(aOwner), FContext(context)
 {
     setObjectName(QStringLiteral("frameFunctions"));
     ::ResetData(Data);
@@ -248,11 +248,11 @@ TframeFunctions::~TframeFunctions()
     FSyntaxons.Clear();
 }
 
-TmodDbAcces &TframeFunctions::DB()
+TmodDbAcces &TframeFunctions::DB() const
 {
-    if (!formMain || !formMain->DB())
+    if (!FContext.DB)
         throw EDatabaseError(QStringLiteral("De databases zijn niet beschikbaar."));
-    return *formMain->DB();
+    return *FContext.DB;
 }
 
 void TframeFunctions::LoadReprofuncties(const QString &station)

@@ -7,6 +7,7 @@
 
 #include "common/Curves.h"
 #include "common/KorvelindFunctions.h"
+#include "Frames/ViewContext.h"
 
 #include <QFrame>
 #include <QString>
@@ -66,7 +67,7 @@ class TframeFunctions : public QFrame
 {
     Q_OBJECT
 public:
-    explicit TframeFunctions(QWidget *aOwner = nullptr);
+    TframeFunctions(QWidget *aOwner, const TViewContext &context);
     ~TframeFunctions() override;
 
     // Empties FReprofuncties and fills it with the functions of the station.
@@ -99,7 +100,9 @@ public:
     static QString SelectedValue(const QComboBox *box);
     static void AddItem(QComboBox *box, const QString &text, const QString &value);
 
-    static TmodDbAcces &DB();
+    // The data module of the context; EDatabaseError when there is none.
+    TmodDbAcces &DB() const;
+    const TViewContext &Context() const { return FContext; }
 
 protected:
     TDataArray Data;
@@ -133,6 +136,7 @@ protected:
     TSaveDialog SaveDialog;
 
 private:
+    TViewContext FContext;
     TReproFunctieList FReprofuncties;
     TBodemList FBodems;
     QString FLoadedStation;

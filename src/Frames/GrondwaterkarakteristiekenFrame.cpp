@@ -1,6 +1,5 @@
 #include "GrondwaterkarakteristiekenFrame.h"
 
-#include "MainForm.h"
 #include "common/Errors.h"
 #include "datamodules/DbAccessmod.h"
 #include "widgets/Chart.h"
@@ -33,11 +32,12 @@ constexpr int KolomGLG = 19;
 
 } // namespace
 
-TframeGrondwaterkarakteristieken::TframeGrondwaterkarakteristieken(QWidget *parent) : QWidget(parent)
+TframeGrondwaterkarakteristieken::TframeGrondwaterkarakteristieken(QWidget *parent, const TViewContext &context)
+    : QWidget(parent)
 {
-    if (!formMain || !formMain->DB())
-        throw EAssertionFailed::at(QStringLiteral("Het hoofdvenster is er niet"), __FILE__, __LINE__);
-    FDB = formMain->DB();
+    if (!context.DB)
+        throw EAssertionFailed::at(QStringLiteral("Er is geen gegevensmodule"), __FILE__, __LINE__);
+    FDB = context.DB;
     setObjectName(QStringLiteral("frameGrondwaterkarakteristieken"));
     resize(677, 497);
 

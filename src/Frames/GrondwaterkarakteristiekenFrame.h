@@ -3,6 +3,8 @@
 // (GHG), mean spring (GVG) and mean lowest (GLG) groundwater level as three
 // small area charts, and its seepage characteristic as text.
 
+#include "Frames/ViewContext.h"
+
 #include <QWidget>
 
 class Chart;
@@ -18,7 +20,7 @@ class TframeGrondwaterkarakteristieken : public QWidget
 public:
     // Loads the soil units and shows the first one. Database errors are
     // passed on (the view is then not shown).
-    explicit TframeGrondwaterkarakteristieken(QWidget *parent = nullptr);
+    TframeGrondwaterkarakteristieken(QWidget *parent, const TViewContext &context);
     ~TframeGrondwaterkarakteristieken() override;
 
     // The heights of the three chart panels follow the height of RzPanel5.

@@ -1,6 +1,5 @@
 #include "NatuurdoeltypenSamenstellenFrame.h"
 
-#include "MainForm.h"
 #include "common/Errors.h"
 #include "datamodules/DbAccessmod.h"
 #include "widgets/ErrorReporter.h"
@@ -26,15 +25,10 @@ const QString Waar = QStringLiteral("Doeltypen samenstellen");
 
 } // namespace
 
-TframeNatuurdoeltypenSamenstellen::TframeNatuurdoeltypenSamenstellen(QWidget *aOwner, TmodDbAcces *db,
-                                                                     TNaamGeving naamGeving)
-    : QFrame(aOwner), FDB(db), FNaamGeving(naamGeving)
+TframeNatuurdoeltypenSamenstellen::TframeNatuurdoeltypenSamenstellen(QWidget *aOwner, const TViewContext &context)
+    : QFrame(aOwner), FDB(context.DB), FNaamGeving(context.NaamGeving)
 {
     setObjectName(QStringLiteral("frameNatuurdoeltypenSamenstellen"));
-    if (!FDB && formMain) {
-        FDB = formMain->DB();
-        FNaamGeving = formMain->NaamGeving();
-    }
     if (!FDB)
         throw EAssertionFailed::at(QStringLiteral("Er is geen gegevensmodule"), __FILE__, __LINE__);
 

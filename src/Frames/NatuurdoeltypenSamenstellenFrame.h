@@ -3,6 +3,7 @@
 // one, give it a code and a name, choose its plant communities with their
 // weights in the grid, and save or delete it.
 
+#include "Frames/ViewContext.h"
 #include "common/EigenDoeltypen.h"
 
 #include <QFrame>
@@ -21,10 +22,9 @@ class TframeNatuurdoeltypenSamenstellen : public QFrame
 {
     Q_OBJECT
 public:
-    // Reads the plant communities and the stored types through db (the main
-    // window's data module when none is given).
-    explicit TframeNatuurdoeltypenSamenstellen(QWidget *aOwner, TmodDbAcces *db = nullptr,
-                                               TNaamGeving naamGeving = ngWetenschappelijk);
+    // Reads the plant communities and the stored types through the context's
+    // data module, the names as the context's naming preference says.
+    TframeNatuurdoeltypenSamenstellen(QWidget *aOwner, const TViewContext &context);
     ~TframeNatuurdoeltypenSamenstellen() override;
 
     // Grid columns.

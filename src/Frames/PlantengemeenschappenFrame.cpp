@@ -1,6 +1,5 @@
 #include "PlantengemeenschappenFrame.h"
 
-#include "MainForm.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "common/Ratings.h"
@@ -105,7 +104,8 @@ public:
 
 } // namespace
 
-TframePlantengemeenschappen::TframePlantengemeenschappen(QWidget *aOwner) : TframeFunctions(aOwner)
+TframePlantengemeenschappen::TframePlantengemeenschappen(QWidget *aOwner, const TViewContext &context)
+    : TframeFunctions(aOwner, context)
 {
     setObjectName(QStringLiteral("framePlantengemeenschappen"));
     ::ResetData(FCurveGVG);
@@ -500,7 +500,7 @@ void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor
     fill.overview = overview;
     fill.isOverviewGrid = grid == GridOverzicht;
     fill.overviewTab = OverzichtTab();
-    fill.naamGeving = formMain ? formMain->NaamGeving() : ngWetenschappelijk;
+    fill.naamGeving = Context().NaamGeving;
     fill.code = &FSyntaxon;
     FillRequirementGrid(grid, DB().QMain, fill, [&](const OverzichtRij &rij) {
         if (firstFill) {
@@ -752,20 +752,17 @@ void TframePlantengemeenschappen::ExportDbf()
     // page draws with (the curves as read, the settings as choosing a
     // community applies them), each breakpoint in its own field.
     auto finish = [this] {
-        if (formMain)
-            formMain->SetProgress(0);
+        Context().SetProgress(0);
         if (cmxItems->count() > 0) {
             cmxItems->setCurrentIndex(0);
             cmxItemsChange();
         }
     };
     try {
-        ExportHydrologischeRandvoorwaarden(DB(), formMain ? formMain->NaamGeving() : ngWetenschappelijk,
-                                           SaveDialog.FileName, [](int percent) {
-                                               if (formMain)
-                                                   formMain->SetProgress(percent);
-                                               QCoreApplication::processEvents();
-                                           });
+        ExportHydrologischeRandvoorwaarden(DB(), Context().NaamGeving, SaveDialog.FileName, [this](int percent) {
+            Context().SetProgress(percent);
+            QCoreApplication::processEvents();
+        });
     } catch (...) {
         try {
             finish();
@@ -782,6 +779,5 @@ void TframePlantengemeenschappen::ExportXls()
     // The overview shows the first factor afterwards, as it did when the
     // workbook was copied from it tab by tab.
     TabControlParameters->setCurrentIndex(0);
-    ExportAbiotischeRandvoorwaarden(DB(), formMain ? formMain->NaamGeving() : ngWetenschappelijk,
-                                    SaveDialog.FileName);
+    ExportAbiotischeRandvoorwaarden(DB(), Context().NaamGeving, SaveDialog.FileName);
 }

@@ -52,7 +52,7 @@ class TframePlantengemeenschappen : public TframeFunctions
 {
     Q_OBJECT
 public:
-    explicit TframePlantengemeenschappen(QWidget *aOwner = nullptr);
+    TframePlantengemeenschappen(QWidget *aOwner, const TViewContext &context);
     ~TframePlantengemeenschappen() override;
 
     // Event handlers (each runs inside the error reporter's guard when the
