@@ -321,3 +321,20 @@ TEST(Curves, RatingLooks)
     for (const char *other : {"1a", "0", "", "3", "2 "})
         EXPECT_FALSE(RatingLookOf(QString::fromLatin1(other))) << other;
 }
+
+TEST(Curves, ExportIntegerRoundsHalvesToEvenAndGivesZeroWhereNoIntegerFits)
+{
+    struct Case
+    {
+        double x;
+        qint32 expected;
+    } cases[] = {
+        {2.5, 2},          {3.5, 4},           {-2.5, -2},         {-3.5, -4},          {0.49, 0},
+        {-0.5, 0},         {37.6, 38},         {-999, -999},       {999, 999},          {-9999, 0},
+        {-9999.4, -9999},  {2147483647.0, 2147483647},             {-2147483648.0, -2147483647 - 1},
+        {2147483648.0, 0}, {-2147483649.0, 0}, {1e300, 0},         {std::nan(""), 0},
+        {std::numeric_limits<double>::infinity(), 0},              {-std::numeric_limits<double>::infinity(), 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ExportInteger(c.x), c.expected) << c.x;
+}

@@ -56,6 +56,17 @@ class ExportDbfTest : public KorvelindTest
 
 } // namespace
 
+// The message of the file error the record writer raises; empty when none.
+static QString createErrorOfWriter(const QString &path)
+{
+    try {
+        WriteDbfRecords(path, dtPlantengemeenschappen, {});
+    } catch (const EFileError &e) {
+        return e.message();
+    }
+    return {};
+}
+
 // The message of the file error CreateAndOpen raises; empty when it opens.
 static QString createError(TmodExportDbf &mod, const QString &path, TDoeltype type)
 {
@@ -357,4 +368,66 @@ TEST_F(ExportDbfTest, AFullDiskEndsTheExportWithAnErrorAndLeavesNoFile)
     EXPECT_TRUE(failed);
     EXPECT_FALSE(mod.IsOpen());
     EXPECT_EQ(filesIn(folder), QStringList());
+}
+
+TEST_F(ExportDbfTest, OneWriterFillsEveryLayoutFromTheSameRecord)
+{
+    DbfRecord record;
+    record.code = QStringLiteral("N06.04");
+    record.naam = QStringLiteral("Vochtige heide – Drëntse variant");
+    record.gvg = {-25.5, -24.5, 10, -9999};
+    record.glg = {-999, 0, 2.5, 999};
+    record.droogtestress = {1, 2, 3, 4};
+    record.kwel = 2;
+    record.overstroming = 3;
+    record.buitengrenzen = true;
+    record.glgDroogtestress = {40, 60.5, 80, 120};
+    record.bodemtype = QStringLiteral("Veengrond");
+    record.weerstation = QStringLiteral("Eelde");
+
+    struct Case
+    {
+        TDoeltype type;
+        const char *file;
+        bool target, own;
+    } cases[] = {
+        {dtPlantengemeenschappen, "plant.dbf", false, false},
+        {dtVoorgedefinieerd, "doel.dbf", true, false},
+        {dtZelfSamengesteld, "eigen.dbf", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = tempPath(QLatin1String(c.file));
+        int before = 0;
+        WriteDbfRecords(path, c.type, {record, record}, [&](int) { ++before; });
+        EXPECT_EQ(before, 2);
+        const QJsonObject dump = readDbf(path);
+        const QJsonArray records = dump["records"].toArray();
+        ASSERT_EQ(records.size(), 2);
+        const QJsonObject r = records[1].toObject();
+        EXPECT_EQ(r["TYPE"].toString(), record.code);
+        EXPECT_EQ(r["OMSCHRIJF"].toString(), record.naam);
+        // Halves to the even neighbour, no value as 0.
+        EXPECT_EQ(r["GVG_A1"].toInt(), -26);
+        EXPECT_EQ(r["GVG_B1"].toInt(), -24);
+        EXPECT_EQ(r["GVG_A2"].toInt(), 0);
+        EXPECT_EQ(r["GLG_A1"].toInt(), -999);
+        EXPECT_EQ(r["GLG_B2"].toInt(), 2);
+        EXPECT_EQ(r["DSTRESS_A2"].toInt(), 4);
+        EXPECT_EQ(r["KWELAFH"].toInt(), 2);
+        EXPECT_EQ(r["OVERSTRAFH"].toInt(), 3);
+        EXPECT_EQ(r.contains("BUITENGR"), c.target);
+        if (c.target) {
+            EXPECT_TRUE(r["BUITENGR"].toBool());
+        }
+        EXPECT_EQ(r.contains("GLG_DST_B1"), c.own);
+        if (c.own) {
+            EXPECT_EQ(r["GLG_DST_B1"].toInt(), 60);
+            EXPECT_EQ(r["GLG_DST_A2"].toInt(), 120);
+            EXPECT_EQ(r["BODEMTYPE"].toString(), record.bodemtype);
+            EXPECT_EQ(r["WEERSTATIO"].toString(), record.weerstation);
+        }
+    }
+    EXPECT_EQ(createErrorOfWriter(tempPath(QStringLiteral("geen/map/uit.dbf"))),
+              QStringLiteral("Uitvoerbestand kan niet worden aangemaakt"));
 }

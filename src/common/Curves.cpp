@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -230,6 +231,19 @@ TDataArray VeenafbraakCurve(const TDataArray &base, int b2, int a2)
 double ExportValue(double x)
 {
     return x == GeenWaarde ? 0.0 : x;
+}
+
+qint32 ExportInteger(double x)
+{
+    if (x == GeenWaarde || !std::isfinite(x))
+        return 0;
+    const int mode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double rounded = std::nearbyint(x);
+    std::fesetround(mode);
+    if (rounded < double(std::numeric_limits<qint32>::min()) || rounded > double(std::numeric_limits<qint32>::max()))
+        return 0;
+    return qint32(rounded);
 }
 
 std::array<double, 4> ExportBreakpoints(const TDataArray &data)

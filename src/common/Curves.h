@@ -92,6 +92,12 @@ TDataArray VeenafbraakCurve(const TDataArray &base, int b2, int a2);
 // 0 for "no value" (-9999), else x.
 double ExportValue(double x);
 
+// The whole number an export writes for a breakpoint value: x rounded to the
+// nearest integer, halves to the even neighbour (2.5 gives 2, 3.5 gives 4);
+// 0 for "no value" (-9999), for a value whose rounding lies outside the 32-bit
+// range, and for a value that is not a number.
+qint32 ExportInteger(double x);
+
 // The breakpoint fields a1, b1, b2, a2 of a curve for an export record, each
 // taken from its own row whatever the order a chart draws them in.
 std::array<double, 4> ExportBreakpoints(const TDataArray &data);
@@ -102,17 +108,28 @@ int ExportPosition(int position, int count);
 // A stored position as a selector takes it: -1 when outside the list.
 int SelectorPosition(int stored, int count);
 
-// One dBase record of the plant-community export.
-struct PlantRecord
+// One record of the dBase export "Hydrologische randvoorwaarden", for every
+// layout (TDoeltype): the writer puts each value into the field of that name
+// when the layout has it. The breakpoints are the values of ExportBreakpoints;
+// the file holds ExportInteger of each.
+struct DbfRecord
 {
-    QString code;
-    QString naam;
-    std::array<double, 4> gvg{};
-    std::array<double, 4> glg{};
-    std::array<double, 4> droogtestress{};
-    int kwel = 0;         // 1-based, 0 when none chosen
-    int overstroming = 0; // 1-based, 0 when none chosen
+    QString code;                          // TYPE
+    QString naam;                          // OMSCHRIJF
+    std::array<double, 4> gvg{};           // GVG_A1 .. GVG_A2
+    std::array<double, 4> glg{};           // GLG_A1 .. GLG_A2
+    std::array<double, 4> droogtestress{}; // DSTRESS_A1 .. DSTRESS_A2
+    int kwel = 0;                          // KWELAFH: 1-based, 0 when none chosen
+    int overstroming = 0;                  // OVERSTRAFH: 1-based, 0 when none chosen
+    // Target types only.
+    bool buitengrenzen = false;            // BUITENGR
+    // Own target types only.
+    std::array<double, 4> glgDroogtestress{}; // GLG_DST_A1 .. GLG_DST_A2
+    QString bodemtype;                        // BODEMTYPE
+    QString weerstation;                      // WEERSTATIO
 };
+// The plant-community export fills the fields of its layout only.
+using PlantRecord = DbfRecord;
 
 // ---------------------------------------------------------------- lists
 

@@ -443,3 +443,45 @@ void TmodExportDbf::abandon()
         FFile->discard();
     FFile.reset();
 }
+
+void WriteDbfRecords(const QString &fileName, TDoeltype aType, const std::vector<DbfRecord> &records,
+                     const std::function<void(int)> &beforeRecord)
+{
+    static const char *const gvg[] = {"GVG_A1", "GVG_B1", "GVG_B2", "GVG_A2"};
+    static const char *const glg[] = {"GLG_A1", "GLG_B1", "GLG_B2", "GLG_A2"};
+    static const char *const stress[] = {"DSTRESS_A1", "DSTRESS_B1", "DSTRESS_B2", "DSTRESS_A2"};
+    static const char *const glgStress[] = {"GLG_DST_A1", "GLG_DST_B1", "GLG_DST_B2", "GLG_DST_A2"};
+    const bool target = aType != dtPlantengemeenschappen;
+    const bool own = aType == dtZelfSamengesteld;
+
+    // Freeing the module completes the file, also when a record fails.
+    TmodExportDbf mod;
+    mod.CreateAndOpen(fileName, aType);
+    for (int i = 0; i < int(records.size()); ++i) {
+        if (beforeRecord)
+            beforeRecord(i);
+        const DbfRecord &record = records[std::size_t(i)];
+        mod.Insert();
+        TDbfFields &fields = *mod.Fields();
+        fields.FieldByName(QStringLiteral("TYPE")).setAsString(record.code);
+        fields.FieldByName(QStringLiteral("OMSCHRIJF")).setAsString(record.naam);
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t n = std::size_t(k);
+            fields.FieldByName(QLatin1String(gvg[k])).setAsInteger(ExportInteger(record.gvg[n]));
+            fields.FieldByName(QLatin1String(glg[k])).setAsInteger(ExportInteger(record.glg[n]));
+            fields.FieldByName(QLatin1String(stress[k])).setAsInteger(ExportInteger(record.droogtestress[n]));
+            if (own)
+                fields.FieldByName(QLatin1String(glgStress[k])).setAsInteger(ExportInteger(record.glgDroogtestress[n]));
+        }
+        if (own) {
+            fields.FieldByName(QStringLiteral("BODEMTYPE")).setAsString(record.bodemtype);
+            fields.FieldByName(QStringLiteral("WEERSTATION")).setAsString(record.weerstation);
+        }
+        fields.FieldByName(QStringLiteral("KWELAFH")).setAsInteger(record.kwel);
+        fields.FieldByName(QStringLiteral("OVERSTRAFH")).setAsInteger(record.overstroming);
+        if (target)
+            fields.FieldByName(QStringLiteral("BUITENGR")).setAsBoolean(record.buitengrenzen);
+        mod.Post();
+    }
+    mod.Close();
+}

@@ -31,6 +31,7 @@
 // that name. Until then an existing file stays as it was, and after a write
 // error (a full disk) no file of that name appears.
 
+#include "common/Curves.h"
 #include "common/KorvelindFunctions.h"
 #include "formats/DbfFormat.h"
 
@@ -38,6 +39,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -141,3 +143,12 @@ public:
 private:
     std::unique_ptr<IoState> FIo;
 };
+
+// Writes one record per entry in the layout of aType: every field of the
+// layout from its member of DbfRecord, the breakpoints as ExportInteger.
+// beforeRecord(i) runs before record i is written. Raises EFileError
+// "Uitvoerbestand kan niet worden aangemaakt" when the file cannot be
+// created; an error while a record is written ends the export, and the
+// records posted before it are completed in the file.
+void WriteDbfRecords(const QString &fileName, TDoeltype aType, const std::vector<DbfRecord> &records,
+                     const std::function<void(int)> &beforeRecord = {});

@@ -7,31 +7,7 @@
 void WritePlantRecordsDbf(const QString &fileName, const std::vector<PlantRecord> &records,
                           const std::function<void(int)> &beforeRecord)
 {
-    static const char *const gvg[] = {"GVG_A1", "GVG_B1", "GVG_B2", "GVG_A2"};
-    static const char *const glg[] = {"GLG_A1", "GLG_B1", "GLG_B2", "GLG_A2"};
-    static const char *const stress[] = {"DSTRESS_A1", "DSTRESS_B1", "DSTRESS_B2", "DSTRESS_A2"};
-
-    // Freeing the module completes the file, also when a record fails.
-    TmodExportDbf mod;
-    mod.CreateAndOpen(fileName, dtPlantengemeenschappen);
-    for (int i = 0; i < int(records.size()); ++i) {
-        if (beforeRecord)
-            beforeRecord(i);
-        const PlantRecord &record = records[std::size_t(i)];
-        mod.Insert();
-        TDbfFields &fields = *mod.Fields();
-        fields.FieldByName(QStringLiteral("TYPE")).setAsString(record.code);
-        fields.FieldByName(QStringLiteral("OMSCHRIJF")).setAsString(record.naam);
-        for (int k = 0; k < 4; ++k) {
-            fields.FieldByName(QLatin1String(gvg[k])).setAsFloat(record.gvg[std::size_t(k)]);
-            fields.FieldByName(QLatin1String(glg[k])).setAsFloat(record.glg[std::size_t(k)]);
-            fields.FieldByName(QLatin1String(stress[k])).setAsFloat(record.droogtestress[std::size_t(k)]);
-        }
-        fields.FieldByName(QStringLiteral("KWELAFH")).setAsInteger(record.kwel);
-        fields.FieldByName(QStringLiteral("OVERSTRAFH")).setAsInteger(record.overstroming);
-        mod.Post();
-    }
-    mod.Close();
+    WriteDbfRecords(fileName, dtPlantengemeenschappen, records, beforeRecord);
 }
 
 std::vector<ItemEntry> ReadItemEntries(TQuery &q, TNaamGeving naamGeving)
