@@ -1063,3 +1063,95 @@ TEST_F(PlantsSample, ScreenshotsOfOverviewAndDetails)
     EXPECT_GT(red, 50);
     EXPECT_GT(green, 50);
 }
+
+// ---------------------------------------------------------------- real events
+
+// The header merges of a grid and of each of its frozen panes: the columns of
+// row 0 where a merge of two starts.
+QList<QList<int>> HeaderMerges(StringGrid *grid)
+{
+    QList<QTableView *> views{grid};
+    for (QTableView *pane : grid->findChildren<QTableView *>())
+        if (pane->model())
+            views << pane;
+    QList<QList<int>> merges;
+    for (QTableView *view : views) {
+        QList<int> starts;
+        for (int col = 0; col < grid->colCount(); ++col) {
+            const int span = view->columnSpan(0, col);
+            if (span > 1) {
+                starts << col;
+                col += span - 1;
+            }
+        }
+        merges << starts;
+    }
+    return merges;
+}
+
+// The columns where the header of a factor merges two equal captions.
+QList<int> ExpectedMerges(int factor)
+{
+    QList<int> starts;
+    const auto &koppen = ParameterKoppen.at(std::size_t(factor));
+    for (int k = 0; k + 1 < AantalKlassen(factor); ++k)
+        if (koppen[std::size_t(k)] == koppen[std::size_t(k + 1)])
+            starts << k + 2;
+    return starts;
+}
+
+TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
+{
+    // The navigation's action opens the view; its timer makes the first fill.
+    QAction *open = FMain->findChild<QAction *>(QStringLiteral("actFunctionsPlantengemeenschappen"));
+    ASSERT_TRUE(open);
+    open->trigger();
+    auto *frame = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    ASSERT_TRUE(frame);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    QTRY_VERIFY(items->count() == 3);
+    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+
+    // Every factor tab, clicked: the header merges are those of its factor,
+    // in the grid and in each frozen pane, whatever the tab before.
+    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    for (int tab : {0, 1, 2, 0, 3, 4, 0}) {
+        SCOPED_TRACE(tab);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        QTRY_COMPARE(tabs->currentIndex(), tab);
+        QTRY_COMPARE(grid->cell(2, 0), QLatin1Char(' ') + ParameterKoppen.at(std::size_t(tab))[0]);
+        for (const QList<int> &merges : HeaderMerges(grid))
+            EXPECT_EQ(merges, ExpectedMerges(tab));
+    }
+
+    // The next community by key, then the details page by its tab.
+    items->setFocus();
+    QTest::keyClick(items, Qt::Key_Down);
+    QTRY_COMPARE(frame->Syntaxon(), QStringLiteral("16AA02"));
+    auto *pages = Child<QTabWidget>(frame, "PageControl");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    QTRY_COMPARE(pages->currentIndex(), 1);
+
+    // "Instellingen bewaren" stores the choices for the chosen community.
+    auto *kwel = Child<QComboBox>(frame, "cmxKwel");
+    kwel->setCurrentIndex(2);
+    QTest::mouseClick(Child<QToolButton>(frame, "btnSave"), Qt::LeftButton);
+    int t = -1, l = 0, o = 0, k = -1, s = -1;
+    ASSERT_TRUE(FMain->DB()->GetInstellingen(QStringLiteral("16AA02"), t, l, o, k, s));
+    EXPECT_EQ(k, 2);
+    EXPECT_EQ(o, 1);
+
+    // "Export" with the dialog answered: both files, the progress back at 0.
+    const QString dbf = tempPath(QStringLiteral("hydro.dbf"));
+    FileDialog::setNextSaveFileName(dbf, 1);
+    QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
+    QTRY_VERIFY(QFileInfo::exists(dbf));
+    const QString xlsx = tempPath(QStringLiteral("abiotisch.xlsx"));
+    FileDialog::setNextSaveFileName(xlsx, 3);
+    QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
+    QTRY_VERIFY(QFileInfo::exists(xlsx));
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(FMain->Progress()->value(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(MessageBox::shownTexts(), QStringList());
+}

@@ -349,6 +349,7 @@ void StringGrid::mergeCells(int col, int row, int colSpan, int rowSpan)
     if (colSpan < 1 || rowSpan < 1 || (colSpan == 1 && rowSpan == 1))
         return;
     setSpan(row, col, rowSpan, colSpan);
+    FMerges.append(QRect(col, row, colSpan, rowSpan));
     for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
         if (view && view->model())
             view->setSpan(row, col, rowSpan, colSpan);
@@ -357,9 +358,27 @@ void StringGrid::mergeCells(int col, int row, int colSpan, int rowSpan)
 void StringGrid::splitAllCells()
 {
     clearSpans();
+    FMerges.clear();
+    // Also while a pane is off its model (between beginUpdate and endUpdate):
+    // a pane keeps its spans over a change of model.
     for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
-        if (view && view->model())
+        if (view)
             view->clearSpans();
+}
+
+void StringGrid::removeGridRow(int row)
+{
+    removeRow(row);
+    // Merges below move up with their rows; one across the row goes.
+    QList<QRect> kept;
+    for (QRect m : std::as_const(FMerges)) {
+        if (m.top() > row)
+            m.translate(0, -1);
+        else if (m.bottom() >= row)
+            continue;
+        kept.append(m);
+    }
+    FMerges = kept;
 }
 
 void StringGrid::setDefaultRowHeight(int height)
@@ -443,6 +462,8 @@ void StringGrid::reattachFrozen()
 {
     for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner}) {
         setFrozenModel(view, model());
+        // The pane shows the grid's merges of now, not those it had before.
+        view->clearSpans();
         view->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
         view->horizontalHeader()->setDefaultSectionSize(horizontalHeader()->defaultSectionSize());
         const int defaultHeight = verticalHeader()->defaultSectionSize();
@@ -451,14 +472,7 @@ void StringGrid::reattachFrozen()
                 view->setRowHeight(row, rowHeight(row));
         for (int col = 0; col < columnCount(); ++col)
             view->setColumnWidth(col, columnWidth(col));
-        for (int row = 0; row < FFixedRows && row < rowCount(); ++row)
-            for (int col = 0; col < columnCount(); ++col)
-                if (rowSpan(row, col) > 1 || columnSpan(row, col) > 1)
-                    view->setSpan(row, col, rowSpan(row, col), columnSpan(row, col));
-        for (int col = 0; col < FFixedCols && col < columnCount(); ++col)
-            for (int row = FFixedRows; row < rowCount(); ++row)
-                if (rowSpan(row, col) > 1 || columnSpan(row, col) > 1)
-                    view->setSpan(row, col, rowSpan(row, col), columnSpan(row, col));
+        applyMerges(view);
     }
     updateFrozenGeometry();
 }
@@ -655,11 +669,17 @@ void StringGrid::setFreezeFixed(bool freeze)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, FFrozenLeft->verticalScrollBar(), &QScrollBar::setValue);
     connect(FFrozenLeft->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
     syncFrozenSections();
-    for (int row = 0; row < rowCount(); ++row)
-        for (int col = 0; col < columnCount(); ++col)
-            if (rowSpan(row, col) > 1 || columnSpan(row, col) > 1)
-                for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
-                    view->setSpan(row, col, rowSpan(row, col), columnSpan(row, col));
+    for (QTableView *view : {FFrozenTop, FFrozenLeft, FFrozenCorner})
+        applyMerges(view);
+}
+
+void StringGrid::applyMerges(QTableView *view) const
+{
+    // Each merge once, from its top left cell: a cell inside a merge reports
+    // the merge's size too, and setting it there would overlap the merge.
+    for (const QRect &m : FMerges)
+        if (m.right() < columnCount() && m.bottom() < rowCount())
+            view->setSpan(m.top(), m.left(), m.height(), m.width());
 }
 
 void StringGrid::syncFrozenSections()

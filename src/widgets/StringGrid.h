@@ -8,6 +8,8 @@
 // the typed text and that accepts only listed entries.
 
 #include <QColor>
+#include <QList>
+#include <QRect>
 #include <QStringList>
 #include <QTableWidget>
 
@@ -86,7 +88,7 @@ public:
     // Empties the cells of one row (texts and formats).
     void clearRow(int row);
     // Removes one row; the rows below move up.
-    void removeGridRow(int row) { removeRow(row); }
+    void removeGridRow(int row);
 
     // Whether non-fixed cells can be edited.
     void setEditable(bool editable);
@@ -128,6 +130,7 @@ private:
     void updateFrozenGeometry();
     void syncFrozenSections();
     void reattachFrozen();
+    void applyMerges(QTableView *view) const;
     void setFrozenModel(QTableView *view, QAbstractItemModel *model);
     int fixedRowsHeight() const;
     int fixedColsWidth() const;
@@ -143,6 +146,7 @@ private:
     int FResizeColumn = -1;   // the column whose edge is being dragged
     int FResizeStartX = 0;
     int FResizeStartWidth = 0;
+    QList<QRect> FMerges; // (col, row, colSpan, rowSpan) as mergeCells made them
     QTableView *FFrozenTop = nullptr;
     QTableView *FFrozenLeft = nullptr;
     QTableView *FFrozenCorner = nullptr;
