@@ -338,3 +338,44 @@ TEST(Curves, ExportIntegerRoundsHalvesToEvenAndGivesZeroWhereNoIntegerFits)
     for (const Case &c : cases)
         EXPECT_EQ(ExportInteger(c.x), c.expected) << c.x;
 }
+
+TEST(Curves, RatingsReadAsNumbersAndPaintedByTheirNumber)
+{
+    struct Case
+    {
+        const char *text;
+        std::optional<double> number;
+        TColor brush;
+        bool gradient;
+        TColor from, to;
+    } cases[] = {
+        {"2", 2.0, clOptimaal, false, clWhite, clWhite},
+        {"1.50", 1.5, clOptimaal, false, clWhite, clWhite},
+        {"1", 1.0, clSuboptimaal, false, clWhite, clWhite},
+        {"0.75", 0.75, clSuboptimaal, false, clWhite, clWhite},
+        {" 0.5", 0.5, clSuboptimaal, false, clWhite, clWhite},
+        {"0.40", 0.4, clWhite, false, clWhite, clWhite},
+        {"2a", 1.5, clWhite, true, clOptimaal, clWhite},
+        {"1a", 0.5, clWhite, true, clOptimaal, clWhite},
+        {"2b", 1.5, clWhite, true, clWhite, clOptimaal},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(RatingNumber(QString::fromUtf8(c.text)), c.number);
+        const auto look = RatingLookByNumber(QString::fromUtf8(c.text));
+        ASSERT_TRUE(look);
+        EXPECT_EQ(look->brush, c.brush);
+        EXPECT_EQ(look->gradient, c.gradient);
+        if (c.gradient) {
+            EXPECT_EQ(look->gradientFrom, c.from);
+            EXPECT_EQ(look->gradientTo, c.to);
+        }
+        EXPECT_EQ(look->font, clSilver);
+    }
+    // Nothing to paint in an empty cell; a text that is no rating is an error.
+    EXPECT_FALSE(RatingNumber(QString()));
+    EXPECT_FALSE(RatingLookByNumber(QString()));
+    EXPECT_FALSE(RatingNumber(QStringLiteral("1b")));
+    EXPECT_THROW(RatingLookByNumber(QStringLiteral("1b")), EConvertError);
+    EXPECT_THROW(RatingLookByNumber(QStringLiteral("1,5")), EConvertError);
+}

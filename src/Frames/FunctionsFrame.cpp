@@ -6,10 +6,14 @@
 #include "datamodules/PlantengemeenschappenData.h"
 #include "widgets/Chart.h"
 #include "widgets/ImageList.h"
+#include "widgets/StringGrid.h"
 #include "widgets/MessageBox.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QLineSeries>
 #include <QAbstractItemView>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -299,15 +303,40 @@ void TframeFunctions::ResetData()
     ::ResetData(Data);
 }
 
+void TframeFunctions::ComputeCurve(const TChartArray &curves, int n, const TReproFunctie *reprofunctie)
+{
+    DataTot = ::ComputeCurve(curves, n, reprofunctie);
+    if (!DataTot.empty())
+        Data = DataTot.back();
+}
+
 void TframeFunctions::ComputeCurve(Chart *chart, int n, const TReproFunctie *reprofunctie)
 {
-    DataTot.clear();
     TChartArray series;
     for (int i = 0; i < n && i < chart->seriesCount(); ++i)
         series.push_back(ArrayFromPoints(chart->series(i)->points()));
-    DataTot = ::ComputeCurve(series, n, reprofunctie);
-    if (!DataTot.empty())
-        Data = DataTot.back();
+    ComputeCurve(series, n, reprofunctie);
+}
+
+void TframeFunctions::LoadInstellingen(const QString &code, QComboBox *soil, QComboBox *station, int *boundary)
+{
+    int nTextuur = -1, nLocatie = 0, nOmgrenzing = 0, nKwel = -1, nOverstroming = -1;
+    DB().GetInstellingen(code, nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming);
+    soil->setCurrentIndex(SelectorPosition(nTextuur, soil->count()));
+    station->setCurrentIndex(SelectorPosition(nLocatie, station->count()));
+    cmxKwel->setCurrentIndex(SelectorPosition(nKwel, cmxKwel->count()));
+    cmxOverstromingsafhankelijkheid->setCurrentIndex(
+        SelectorPosition(nOverstroming, cmxOverstromingsafhankelijkheid->count()));
+    if (boundary)
+        *boundary = nOmgrenzing;
+}
+
+void TframeFunctions::StoreInstellingen(const QString &code, QComboBox *soil, QComboBox *station, int boundary)
+{
+    if (code.isEmpty())
+        return; // nothing chosen yet: nothing to store
+    DB().SaveInstellingen(code, soil->currentIndex(), station->currentIndex(), boundary, cmxKwel->currentIndex(),
+                          cmxOverstromingsafhankelijkheid->currentIndex());
 }
 
 QString TframeFunctions::ItemValue(const QComboBox *box, int index)
@@ -326,3 +355,53 @@ void TframeFunctions::AddItem(QComboBox *box, const QString &text, const QString
 {
     box->addItem(text, value);
 }
+
+// ---------------------------------------------------------------- shared look
+
+QFont TframeFunctions::GridFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    // Where Tahoma is missing, a face of similar width.
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setPixelSize(11);
+    return font;
+}
+
+// Compact axes and legend; the bottom axis ticks at round steps of its range.
+void TframeFunctions::TuneChart(Chart *chart, double tickInterval)
+{
+    QFont labels = GridFont();
+    labels.setPixelSize(10);
+    QFont titles = labels;
+    titles.setBold(true);
+    chart->setAxisLabelFont(labels);
+    chart->setAxisTitleFont(titles);
+    chart->setLegendFont(labels);
+    chart->setBottomTickInterval(tickInterval);
+    chart->chart()->setMargins(QMargins(2, 2, 6, 2));
+    chart->chart()->layout()->setContentsMargins(0, 0, 0, 0);
+}
+
+void TframeFunctions::StyleGrid(StringGrid *grid)
+{
+    grid->setFont(GridFont());
+    grid->setFrameShape(QFrame::NoFrame);
+    QPalette palette = grid->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    grid->setPalette(palette);
+}
+
+Chart *TframeFunctions::MakeCurveChart(QWidget *parent, const char *name, const char *seriesName, const QString &bottomTitle,
+                      double min, double max, double tickInterval)
+{
+    auto *chart = new Chart(parent);
+    chart->setObjectName(QLatin1String(name));
+    chart->setBottomAxis(min, max, bottomTitle);
+    chart->setLeftAxis(0, 100, QStringLiteral("Doelstelling in %"));
+    ChartSeries *series = chart->addLineSeries(QString(), toQColor(0x00FF0000), 3);
+    series->lineSeries()->setObjectName(QLatin1String(seriesName));
+    chart->setMinimumHeight(60);
+    TuneChart(chart, tickInterval);
+    return chart;
+}
+

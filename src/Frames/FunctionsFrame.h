@@ -8,7 +8,9 @@
 #include "common/Curves.h"
 #include "common/KorvelindFunctions.h"
 #include "Frames/ViewContext.h"
+#include "widgets/ErrorReporter.h"
 
+#include <QFont>
 #include <QFrame>
 #include <QString>
 
@@ -18,6 +20,7 @@ class QHBoxLayout;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
+class StringGrid;
 class TmodDbAcces;
 
 // A legend panel: a rounded flat box in one colour or a vertical two-colour
@@ -81,9 +84,20 @@ public:
     TSyntaxon *FindSyntaxon(const QString &code) const;
     static double ReproValue(double m, double b, double c, double days);
     void ResetData();
-    // Converts the first n series of the drought-stress chart for the function
-    // into DataTot (one array per series); Data holds the last result.
+    // Converts the first n of the drought-stress curves (the arrays as a
+    // chart draws them) for the function into DataTot (one array per curve);
+    // Data holds the last result.
+    void ComputeCurve(const TChartArray &curves, int n, const TReproFunctie *reprofunctie);
+    // The same for the first n series of a chart.
     void ComputeCurve(Chart *chart, int n, const TReproFunctie *reprofunctie);
+
+    // The stored settings of an item put into the selectors: soil, station,
+    // seepage and flooding; boundary receives the stored boundary choice
+    // (Buitengrenzen or Gemiddelden) for views that offer one.
+    void LoadInstellingen(const QString &code, QComboBox *soil, QComboBox *station, int *boundary = nullptr);
+    // Stores the selectors' choices for the item with the view's boundary
+    // choice; nothing for an empty code. EDatabaseError when it fails.
+    void StoreInstellingen(const QString &code, QComboBox *soil, QComboBox *station, int boundary);
 
     // Read access for the views' callers and tests.
     const TDataArray &data() const { return Data; }
@@ -105,6 +119,21 @@ public:
     const TViewContext &Context() const { return FContext; }
 
 protected:
+    // The look the function views share: the grid font, compact charts, white
+    // borderless grids and a requirement-curve chart with one blue series.
+    static QFont GridFont();
+    static void TuneChart(Chart *chart, double tickInterval);
+    static void StyleGrid(StringGrid *grid);
+    static Chart *MakeCurveChart(QWidget *parent, const char *name, const char *seriesName,
+                                 const QString &bottomTitle, double min, double max, double tickInterval);
+    // A slot that runs a handler the way the user's events run: what it
+    // throws is shown and logged (ErrorReporter), the view goes on.
+    template <class F>
+    static auto Guarded(const char *where, F fn)
+    {
+        return [where, fn](auto &&...) { ErrorReporter::guard(fn, QLatin1String(where)); };
+    }
+
     TDataArray Data;
     TChartArray DataTot;
     TSyntaxonList FSyntaxons;

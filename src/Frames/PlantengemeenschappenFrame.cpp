@@ -31,76 +31,10 @@
 
 namespace {
 
-constexpr int OverzichtStartRijen = 500;
-constexpr int HerkomstWaterTab = 5;
 
 const QColor Blauw = toQColor(0x00FF0000);
 const QColor Rood = toQColor(0x000000FF);
 const QColor Groen = toQColor(0x00008000);
-
-QFont GridFont()
-{
-    QFont font(QStringLiteral("Tahoma"));
-    // Where Tahoma is missing, a face of similar width.
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    font.setPixelSize(11);
-    return font;
-}
-
-// Compact axes and legend; the bottom axis ticks at round steps of its range.
-void TuneChart(Chart *chart, double tickInterval)
-{
-    QFont labels = GridFont();
-    labels.setPixelSize(10);
-    QFont titles = labels;
-    titles.setBold(true);
-    chart->setAxisLabelFont(labels);
-    chart->setAxisTitleFont(titles);
-    chart->setLegendFont(labels);
-    chart->setBottomTickInterval(tickInterval);
-    chart->chart()->setMargins(QMargins(2, 2, 6, 2));
-    chart->chart()->layout()->setContentsMargins(0, 0, 0, 0);
-}
-
-void StyleGrid(StringGrid *grid)
-{
-    grid->setFont(GridFont());
-    grid->setFrameShape(QFrame::NoFrame);
-    QPalette palette = grid->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    grid->setPalette(palette);
-}
-
-Chart *MakeCurveChart(QWidget *parent, const char *name, const char *seriesName, const QString &bottomTitle,
-                      double min, double max, double tickInterval)
-{
-    auto *chart = new Chart(parent);
-    chart->setObjectName(QLatin1String(name));
-    chart->setBottomAxis(min, max, bottomTitle);
-    chart->setLeftAxis(0, 100, QStringLiteral("Doelstelling in %"));
-    ChartSeries *series = chart->addLineSeries(QString(), Blauw, 3);
-    series->lineSeries()->setObjectName(QLatin1String(seriesName));
-    chart->setMinimumHeight(60);
-    TuneChart(chart, tickInterval);
-    return chart;
-}
-
-// Runs a handler the way the user's events run: what it throws is reported.
-template <class F>
-auto Guarded(const char *where, F fn)
-{
-    return [where, fn](auto &&...) { ErrorReporter::guard(fn, QLatin1String(where)); };
-}
-
-// Shows the hourglass while an export runs, also when it ends with an error.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 
@@ -396,100 +330,6 @@ void TframePlantengemeenschappen::TabControlParametersChange()
     FillParameterGrid(GridOverzicht, OverzichtTab(), true);
 }
 
-int FillRequirementGrid(StringGrid *grid, TQuery &q, const RequirementGridFill &fill,
-                        const std::function<void(const OverzichtRij &)> &onRow)
-{
-    const int factor = fill.factor;
-    const bool overview = fill.overview;
-    const int n = AantalKlassen(factor);
-    const auto &koppen = ParameterKoppen.at(std::size_t(factor));
-    // Rating colours everywhere but on the overview's "Herkomst water" tab.
-    const bool coloured = !(fill.isOverviewGrid && fill.overviewTab >= HerkomstWaterTab);
-    const int headerHeight = factor == HerkomstWaterTab ? 21 : (overview ? 35 : 30);
-    const int rowHeight = overview ? 20 : 22;
-
-    grid->beginUpdate();
-    struct EndUpdate
-    {
-        StringGrid *grid;
-        ~EndUpdate() { grid->endUpdate(); }
-    } endUpdate{grid};
-
-    grid->clearCells();
-    grid->setRowCount(overview ? OverzichtStartRijen : 2);
-    grid->setColCount(n + 2);
-    grid->setCell(0, 0, QStringLiteral(" code"));
-    grid->setCell(1, 0, QStringLiteral(" plantengemeenschap"));
-
-    grid->setDefaultRowHeight(rowHeight);
-    grid->setRowHeight(0, headerHeight);
-    grid->setColWidth(0, overview ? 55 : 0);
-    grid->setColWidth(1, overview ? 275 : 0);
-    const int w = std::max(0, (grid->width() - grid->colWidth(0) - grid->colWidth(1) - 20) / std::max(1, n));
-    for (int k = 0; k < n; ++k) {
-        grid->setCell(k + 2, 0, QLatin1Char(' ') + koppen[std::size_t(k)]);
-        grid->setColWidth(k + 2, w);
-        if (k < n - 1 && koppen[std::size_t(k)] == koppen[std::size_t(k + 1)])
-            grid->mergeCells(k + 2, 0, 2, 1);
-    }
-    // The fixed row in a bold font.
-    for (int col = 0; col < n + 2; ++col) {
-        StringGrid::CellStyle style = RequirementCellStyle(QString(), 0, col, coloured, fill.overviewTab);
-        style.bold = 1;
-        grid->setCellStyled(col, 0, grid->cell(col, 0), style);
-    }
-
-    int r = 0;
-    ReadOverzicht(q, factor, fill.naamGeving, overview ? nullptr : fill.code, [&](const OverzichtRij &rij) {
-        if (onRow)
-            onRow(rij);
-        ++r;
-        // Room for this row and the empty one below the last.
-        if (r + 1 >= grid->rowCount())
-            grid->setRowCount(std::max(grid->rowCount() * 2, r + 2));
-        grid->setCellStyled(0, r, rij.code, RequirementCellStyle(rij.code, r, 0, coloured, fill.overviewTab));
-        grid->setCellStyled(1, r, rij.naam, RequirementCellStyle(rij.naam, r, 1, coloured, fill.overviewTab));
-        for (int k = 0; k < n; ++k) {
-            const QString &text = rij.klassen[k];
-            if (text.isEmpty())
-                continue; // an empty class cell stays a plain white cell
-            StringGrid::CellStyle style = RequirementCellStyle(text, r, k + 2, coloured, fill.overviewTab);
-            // The explanation of the water origin also shows as the cell's comment.
-            if (factor == HerkomstWaterTab && k == n - 1)
-                style.comment = text;
-            grid->setCellStyled(k + 2, r, text, style);
-        }
-    });
-    grid->setRowCount(r + 2);
-    grid->setDefaultRowHeight(rowHeight);
-    grid->setRowHeight(0, headerHeight);
-    return r;
-}
-
-StringGrid::CellStyle RequirementCellStyle(const QString &text, int row, int col, bool coloured, int overviewTab)
-{
-    StringGrid::CellStyle style;
-    if (col > 1 && row > 0 && coloured) {
-        if (const auto look = RatingLookOf(text)) {
-            if (look->gradient) {
-                style.gradientFrom = toQColor(look->gradientFrom);
-                style.gradientTo = toQColor(look->gradientTo);
-                style.gradientOrientation = Qt::Vertical;
-            } else {
-                style.color = toQColor(look->brush);
-            }
-            style.fontColor = toQColor(look->font);
-        }
-    }
-    // The fixed columns' data rows are not bold.
-    if (col <= 1 && row > 0)
-        style.bold = 0;
-    // Class columns are centred except on the "Herkomst water" tab.
-    if (col > 1 && overviewTab < HerkomstWaterTab)
-        style.alignment = Qt::AlignCenter;
-    return style;
-}
-
 void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor, bool overview)
 {
     const bool firstFill = cmxItems->count() == 0;
@@ -539,24 +379,13 @@ void TframePlantengemeenschappen::SelectItemRow()
 
 void TframePlantengemeenschappen::LoadInstellingen()
 {
-    const QString code = SelectedValue(cmxItems);
-    int nTextuur = -1, nLocatie = 0, nOmgrenzing = 0, nKwel = -1, nOverstroming = -1;
-    DB().GetInstellingen(code, nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming);
-    cmxTextuurklassenEnBodemtypen->setCurrentIndex(
-        SelectorPosition(nTextuur, cmxTextuurklassenEnBodemtypen->count()));
-    cmxWeerstation->setCurrentIndex(SelectorPosition(nLocatie, cmxWeerstation->count()));
-    cmxKwel->setCurrentIndex(SelectorPosition(nKwel, cmxKwel->count()));
-    cmxOverstromingsafhankelijkheid->setCurrentIndex(
-        SelectorPosition(nOverstroming, cmxOverstromingsafhankelijkheid->count()));
+    TframeFunctions::LoadInstellingen(SelectedValue(cmxItems), cmxTextuurklassenEnBodemtypen, cmxWeerstation);
 }
 
 void TframePlantengemeenschappen::StoreInstellingen()
 {
-    const QString code = SelectedValue(cmxItems);
-    if (code.isEmpty())
-        return; // nothing chosen yet: nothing to store
-    DB().SaveInstellingen(code, cmxTextuurklassenEnBodemtypen->currentIndex(), cmxWeerstation->currentIndex(), 1,
-                          cmxKwel->currentIndex(), cmxOverstromingsafhankelijkheid->currentIndex());
+    // A plant community has no boundary choice; its settings store 1.
+    TframeFunctions::StoreInstellingen(SelectedValue(cmxItems), cmxTextuurklassenEnBodemtypen, cmxWeerstation, 1);
 }
 
 void TframePlantengemeenschappen::btnSaveClick()
@@ -735,7 +564,7 @@ void TframePlantengemeenschappen::ExportPlantengemeenschappen()
 {
     if (!SaveDialog.Execute(this))
         return;
-    WaitCursor wait;
+    THourglass wait;
     QCoreApplication::processEvents();
     if (SaveDialog.FilterIndex == 1) {
         PageControl->setCurrentIndex(1);

@@ -6,6 +6,7 @@
 // exports the boundary conditions of all communities.
 
 #include "Frames/FunctionsFrame.h"
+#include "Frames/RequirementGrid.h"
 #include "datamodules/PlantengemeenschappenData.h"
 #include "widgets/StringGrid.h"
 
@@ -20,33 +21,6 @@ class QTabWidget;
 class QTimer;
 
 class TQuery;
-
-// How one class-rating grid of the view is filled: the overview of all
-// communities or the detail grid of one (code).
-struct RequirementGridFill
-{
-    int factor = 0;
-    bool overview = true;
-    bool isOverviewGrid = true; // the overview grid itself (not a detail grid)
-    int overviewTab = 0;        // the factor tab the overview shows
-    TNaamGeving naamGeving = ngWetenschappelijk;
-    const QString *code = nullptr; // the community of a detail grid
-};
-
-// Rebuilds the grid as the view does (headers, merges, sizes, texts, colours,
-// gradients, alignment, comments); onRow sees every row read. Returns the
-// number of data rows.
-int FillRequirementGrid(StringGrid *grid, TQuery &q, const RequirementGridFill &fill,
-                        const std::function<void(const OverzichtRij &)> &onRow = {});
-
-// The look of a cell of these grids by its text and place (what the view's
-// colour, gradient and alignment callbacks decide): rating colours or
-// gradients with silver text where coloured (every grid but the overview on
-// its "Herkomst water" tab), normal font in the fixed columns' data rows,
-// class columns centred while the overview's tab is below "Herkomst water"
-// (the detail grids follow the overview's tab). The grid keeps the look per
-// cell, so it is applied as the grid is filled.
-StringGrid::CellStyle RequirementCellStyle(const QString &text, int row, int col, bool coloured, int overviewTab);
 
 class TframePlantengemeenschappen : public TframeFunctions
 {

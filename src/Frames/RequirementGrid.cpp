@@ -1,0 +1,142 @@
+#include "RequirementGrid.h"
+
+#include "common/KorvelindFunctions.h"
+#include "common/Ratings.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int OverzichtStartRijen = 500;
+
+} // namespace
+
+bool RequirementColoured(const RequirementGridFill &fill)
+{
+    // Rating colours everywhere but on the overview's "Herkomst water" tab.
+    return !(fill.isOverviewGrid && fill.overviewTab >= HerkomstWaterTab);
+}
+
+int RequirementHeaderHeight(const RequirementGridFill &fill)
+{
+    return fill.factor == HerkomstWaterTab ? 21 : (fill.overview ? 35 : 30);
+}
+
+int RequirementRowHeight(const RequirementGridFill &fill)
+{
+    return fill.overview ? 20 : 22;
+}
+
+void BuildRequirementHeader(StringGrid *grid, const RequirementGridFill &fill, int rows)
+{
+    const bool overview = fill.overview;
+    const int n = AantalKlassen(fill.factor);
+    const auto &koppen = ParameterKoppen.at(std::size_t(fill.factor));
+    const bool coloured = RequirementColoured(fill);
+    const int headerHeight = RequirementHeaderHeight(fill);
+    const int rowHeight = RequirementRowHeight(fill);
+
+    grid->beginUpdate();
+    struct EndUpdate
+    {
+        StringGrid *grid;
+        ~EndUpdate() { grid->endUpdate(); }
+    } endUpdate{grid};
+
+    grid->clearCells();
+    grid->setRowCount(rows);
+    grid->setColCount(n + 2);
+    grid->setCell(0, 0, QStringLiteral(" code"));
+    grid->setCell(1, 0, QStringLiteral(" plantengemeenschap"));
+
+    grid->setDefaultRowHeight(rowHeight);
+    grid->setRowHeight(0, headerHeight);
+    grid->setColWidth(0, overview ? 55 : 0);
+    grid->setColWidth(1, overview ? 275 : 0);
+    const int w = std::max(0, (grid->width() - grid->colWidth(0) - grid->colWidth(1) - 20) / std::max(1, n));
+    for (int k = 0; k < n; ++k) {
+        grid->setCell(k + 2, 0, QLatin1Char(' ') + koppen[std::size_t(k)]);
+        grid->setColWidth(k + 2, w);
+        if (k < n - 1 && koppen[std::size_t(k)] == koppen[std::size_t(k + 1)])
+            grid->mergeCells(k + 2, 0, 2, 1);
+    }
+    // The fixed row in a bold font.
+    for (int col = 0; col < n + 2; ++col) {
+        StringGrid::CellStyle style = RequirementCellStyle(QString(), 0, col, coloured, fill.overviewTab);
+        style.bold = 1;
+        grid->setCellStyled(col, 0, grid->cell(col, 0), style);
+    }
+
+}
+
+int FillRequirementGrid(StringGrid *grid, TQuery &q, const RequirementGridFill &fill,
+                        const std::function<void(const OverzichtRij &)> &onRow)
+{
+    const int factor = fill.factor;
+    const bool overview = fill.overview;
+    const int n = AantalKlassen(factor);
+    const bool coloured = RequirementColoured(fill);
+    const int headerHeight = RequirementHeaderHeight(fill);
+    const int rowHeight = RequirementRowHeight(fill);
+
+    grid->beginUpdate();
+    struct EndUpdate
+    {
+        StringGrid *grid;
+        ~EndUpdate() { grid->endUpdate(); }
+    } endUpdate{grid};
+
+    BuildRequirementHeader(grid, fill, overview ? OverzichtStartRijen : 2);
+
+    int r = 0;
+    ReadOverzicht(q, factor, fill.naamGeving, overview ? nullptr : fill.code, [&](const OverzichtRij &rij) {
+        if (onRow)
+            onRow(rij);
+        ++r;
+        // Room for this row and the empty one below the last.
+        if (r + 1 >= grid->rowCount())
+            grid->setRowCount(std::max(grid->rowCount() * 2, r + 2));
+        grid->setCellStyled(0, r, rij.code, RequirementCellStyle(rij.code, r, 0, coloured, fill.overviewTab, fill.paintByNumber));
+        grid->setCellStyled(1, r, rij.naam, RequirementCellStyle(rij.naam, r, 1, coloured, fill.overviewTab, fill.paintByNumber));
+        for (int k = 0; k < n; ++k) {
+            const QString &text = rij.klassen[k];
+            if (text.isEmpty())
+                continue; // an empty class cell stays a plain white cell
+            StringGrid::CellStyle style = RequirementCellStyle(text, r, k + 2, coloured, fill.overviewTab, fill.paintByNumber);
+            // The explanation of the water origin also shows as the cell's comment.
+            if (factor == HerkomstWaterTab && k == n - 1)
+                style.comment = text;
+            grid->setCellStyled(k + 2, r, text, style);
+        }
+    });
+    grid->setRowCount(r + 2);
+    grid->setDefaultRowHeight(rowHeight);
+    grid->setRowHeight(0, headerHeight);
+    return r;
+}
+
+StringGrid::CellStyle RequirementCellStyle(const QString &text, int row, int col, bool coloured, int overviewTab,
+                                           bool byNumber)
+{
+    StringGrid::CellStyle style;
+    if (col > 1 && row > 0 && coloured) {
+        if (const auto look = byNumber ? RatingLookByNumber(text) : RatingLookOf(text)) {
+            if (look->gradient) {
+                style.gradientFrom = toQColor(look->gradientFrom);
+                style.gradientTo = toQColor(look->gradientTo);
+                style.gradientOrientation = Qt::Vertical;
+            } else {
+                style.color = toQColor(look->brush);
+            }
+            style.fontColor = toQColor(look->font);
+        }
+    }
+    // The fixed columns' data rows are not bold.
+    if (col <= 1 && row > 0)
+        style.bold = 0;
+    // Class columns are centred except on the "Herkomst water" tab.
+    if (col > 1 && overviewTab < HerkomstWaterTab)
+        style.alignment = Qt::AlignCenter;
+    return style;
+}
+
