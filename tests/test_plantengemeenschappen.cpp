@@ -33,6 +33,7 @@
 #include <QTableView>
 #include <QChart>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTabBar>
@@ -1109,7 +1110,7 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
     auto *frame = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
     ASSERT_TRUE(frame);
     auto *items = Child<QComboBox>(frame, "cmxItems");
-    QTRY_VERIFY(items->count() == 3);
+    TRY_TRUE(items->count() == 3);
     auto *grid = Child<StringGrid>(frame, "GridOverzicht");
 
     // Every factor tab, clicked: the header merges are those of its factor,
@@ -1118,8 +1119,8 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
     for (int tab : {0, 1, 2, 0, 3, 4, 0}) {
         SCOPED_TRACE(tab);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
-        QTRY_COMPARE(tabs->currentIndex(), tab);
-        QTRY_COMPARE(grid->cell(2, 0), QLatin1Char(' ') + ParameterKoppen.at(std::size_t(tab))[0]);
+        TRY_EQ(tabs->currentIndex(), tab);
+        TRY_EQ(grid->cell(2, 0), QLatin1Char(' ') + ParameterKoppen.at(std::size_t(tab))[0]);
         for (const QList<int> &merges : HeaderMerges(grid))
             EXPECT_EQ(merges, ExpectedMerges(tab));
     }
@@ -1127,10 +1128,10 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
     // The next community by key, then the details page by its tab.
     items->setFocus();
     QTest::keyClick(items, Qt::Key_Down);
-    QTRY_COMPARE(frame->Syntaxon(), QStringLiteral("16AA02"));
+    TRY_EQ(frame->Syntaxon(), QStringLiteral("16AA02"));
     auto *pages = Child<QTabWidget>(frame, "PageControl");
     QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
-    QTRY_COMPARE(pages->currentIndex(), 1);
+    TRY_EQ(pages->currentIndex(), 1);
 
     // "Instellingen bewaren" stores the choices for the chosen community.
     auto *kwel = Child<QComboBox>(frame, "cmxKwel");
@@ -1145,13 +1146,77 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
     const QString dbf = tempPath(QStringLiteral("hydro.dbf"));
     FileDialog::setNextSaveFileName(dbf, 1);
     QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
-    QTRY_VERIFY(QFileInfo::exists(dbf));
+    TRY_TRUE(QFileInfo::exists(dbf));
     const QString xlsx = tempPath(QStringLiteral("abiotisch.xlsx"));
     FileDialog::setNextSaveFileName(xlsx, 3);
     QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
-    QTRY_VERIFY(QFileInfo::exists(xlsx));
+    TRY_TRUE(QFileInfo::exists(xlsx));
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_EQ(FMain->Progress()->value(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(MessageBox::shownTexts(), QStringList());
+}
+
+TEST_F(KorvelindTest, ChartSeriesKeepTheirPointsSortedOrAsAdded)
+{
+    Chart chart;
+    ChartSeries *sorted = chart.addLineSeries(QStringLiteral("gesorteerd"), Qt::blue, 2);
+    ChartSeries *added = chart.addLineSeries(QStringLiteral("zoals toegevoegd"), Qt::red, 2);
+    added->setPointOrder(ChartSeries::PointOrder::AsAdded);
+    for (const QPointF &p : {P(30, 0), P(10, 100), P(20, 50), P(10, 0)}) {
+        sorted->addXY(p.x(), p.y());
+        added->addXY(p.x(), p.y(), Qt::green);
+    }
+    EXPECT_EQ(sorted->points(), QList<QPointF>({P(10, 100), P(10, 0), P(20, 50), P(30, 0)}));
+    EXPECT_EQ(added->points(), QList<QPointF>({P(30, 0), P(10, 100), P(20, 50), P(10, 0)}));
+    EXPECT_EQ(added->lineSeries()->points(), added->points());
+    added->setPoints({P(5, 1), P(1, 5)});
+    EXPECT_EQ(added->points(), QList<QPointF>({P(5, 1), P(1, 5)}));
+    sorted->setPoints({P(5, 1), P(1, 5)});
+    EXPECT_EQ(sorted->points(), QList<QPointF>({P(1, 5), P(5, 1)}));
+}
+
+TEST_F(KorvelindTest, APickOnlyListEditorTakesAListedEntryAndReportsItsClosing)
+{
+    StringGrid grid;
+    grid.setColCount(3);
+    grid.setRowCount(3);
+    grid.setEditable(true);
+    grid.setColumnList(2, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10")},
+                       StringGrid::ListEditor::PickOnly);
+    grid.setCell(2, 1, QStringLiteral("1"));
+    grid.resize(300, 200);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QList<QPoint> edited, closed;
+    QObject::connect(&grid, &StringGrid::cellEdited, [&](int c, int r) { edited << QPoint(c, r); });
+    QObject::connect(&grid, &StringGrid::editorClosed, [&](int c, int r) { closed << QPoint(c, r); });
+
+    // F2 on the cell opens a plain list without a text field; Down and Enter
+    // in its list pick the next entry.
+    grid.setCurrentCell(1, 2);
+    closed.clear(); // the editor of the cell that was current before
+    QTest::keyClick(grid.viewport(), Qt::Key_F2);
+    QComboBox *editor = nullptr;
+    TRY_TRUE((editor = grid.findChild<QComboBox *>(QStringLiteral("GridCellEditor"))) != nullptr);
+    EXPECT_FALSE(editor->isEditable());
+    EXPECT_EQ(editor->currentText(), QStringLiteral("1"));
+    TRY_TRUE(editor->view()->isVisible());
+    QTest::keyClick(editor->view(), Qt::Key_Down);
+    QTest::keyClick(editor->view(), Qt::Key_Return);
+    TRY_EQ(closed, QList<QPoint>{QPoint(2, 1)});
+    EXPECT_EQ(grid.cell(2, 1), QStringLiteral("5"));
+    EXPECT_EQ(edited, QList<QPoint>{QPoint(2, 1)});
+
+    // Escape leaves the cell as it was and still reports the closing.
+    QTest::keyClick(grid.viewport(), Qt::Key_F2);
+    TRY_TRUE((editor = grid.findChild<QComboBox *>(QStringLiteral("GridCellEditor"))) != nullptr
+                && editor->view()->isVisible());
+    QTest::keyClick(editor->view(), Qt::Key_Escape);
+    TRY_TRUE(!editor->view()->isVisible());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    TRY_EQ(closed.size(), 2);
+    EXPECT_EQ(grid.cell(2, 1), QStringLiteral("5"));
+    EXPECT_EQ(edited.size(), 1);
 }

@@ -28,9 +28,11 @@ QString ChartSeries::title() const
 
 void ChartSeries::insertPoint(double x, double y, const QColor &color)
 {
-    const auto pos = std::upper_bound(FPoints.begin(), FPoints.end(), x,
-                                      [](double value, const QPointF &p) { return value < p.x(); });
-    const int index = int(pos - FPoints.begin());
+    const int index = FOrder == PointOrder::AsAdded
+                          ? int(FPoints.size())
+                          : int(std::upper_bound(FPoints.begin(), FPoints.end(), x,
+                                                 [](double value, const QPointF &p) { return value < p.x(); })
+                                - FPoints.begin());
     FPoints.insert(index, QPointF(x, y));
     FPointColors.insert(index, color);
     if (index == FLine->count())
@@ -66,7 +68,9 @@ QList<QColor> ChartSeries::pointColors() const
 void ChartSeries::setPoints(QList<QPointF> points)
 {
     const bool had = hasOwnColors();
-    std::stable_sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+    if (FOrder == PointOrder::SortedByX)
+        std::stable_sort(points.begin(), points.end(),
+                         [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
     FPoints = std::move(points);
     FPointColors = QList<QColor>(FPoints.size());
     FLine->replace(FPoints);

@@ -25,7 +25,14 @@ public:
     Kind kind() const { return FKind; }
     QString title() const;
 
-    // Adds a point; points stay sorted by x (equal x keep the order added).
+    // How the points are kept: sorted by x (the default; equal x keep the
+    // order added), or in the order they were added (a line that runs back,
+    // such as a curve drawn against its y values). Set before adding points.
+    enum class PointOrder { SortedByX, AsAdded };
+    void setPointOrder(PointOrder order) { FOrder = order; }
+    PointOrder pointOrder() const { return FOrder; }
+
+    // Adds a point; where it goes follows the point order.
     void addXY(double x, double y);
     // Adds a point with a colour of its own: the line that runs into the point
     // (from the point before it in x order) is drawn in that colour.
@@ -33,7 +40,8 @@ public:
     // The colour of each point, in point order (the series colour where a
     // point has none of its own).
     QList<QColor> pointColors() const;
-    // Replaces all points at once (they are sorted by x first); fast for long series.
+    // Replaces all points at once (sorted by x first unless the points keep
+    // the order added); fast for long series.
     void setPoints(QList<QPointF> points);
     QList<QPointF> points() const { return FPoints; }
     int count() const { return int(FPoints.size()); }
@@ -66,6 +74,7 @@ private:
     void updateSegments();
 
     Kind FKind;
+    PointOrder FOrder = PointOrder::SortedByX;
     QLineSeries *FLine = nullptr;
     QAreaSeries *FArea = nullptr;
     QList<QPointF> FPoints;

@@ -2,6 +2,7 @@
 
 #include "widgets/FilterComboBox.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLinearGradient>
@@ -75,8 +76,41 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const QStringList list = FGrid->columnList(index.column());
+        QWidget *editor = nullptr;
         if (list.isEmpty())
-            return QStyledItemDelegate::createEditor(parent, option, index);
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+        else if (FGrid->columnListEditor(index.column()) == StringGrid::ListEditor::PickOnly)
+            editor = createPickList(parent, list);
+        else
+            editor = createFilterList(parent, list);
+        // The cell the editor belongs to, for editorClosed.
+        if (editor)
+            editor->setProperty("gridCell", QPoint(index.column(), index.row()));
+        return editor;
+    }
+
+    QWidget *createPickList(QWidget *parent, const QStringList &list) const
+    {
+        auto *combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("GridCellEditor"));
+        combo->setEditable(false);
+        combo->addItems(list);
+        QTimer::singleShot(0, combo, [combo] {
+            if (combo->isVisible())
+                combo->showPopup();
+        });
+        // A picked entry goes into the cell at once.
+        auto *delegate = const_cast<StringGridDelegate *>(this);
+        connect(combo, &QComboBox::activated, delegate, [delegate, combo] {
+            QObject::disconnect(combo, &QComboBox::activated, delegate, nullptr);
+            Q_EMIT delegate->commitData(combo);
+            Q_EMIT delegate->closeEditor(combo, QAbstractItemDelegate::NoHint);
+        });
+        return combo;
+    }
+
+    QWidget *createFilterList(QWidget *parent, const QStringList &list) const
+    {
         auto *combo = new FilterComboBox(parent);
         combo->setObjectName(QStringLiteral("GridCellEditor"));
         combo->setEntries(list);
@@ -100,6 +134,8 @@ public:
     {
         if (auto *combo = qobject_cast<FilterComboBox *>(editor))
             combo->setAcceptedText(index.data().toString());
+        else if (auto *pick = qobject_cast<QComboBox *>(editor))
+            pick->setCurrentIndex(pick->findText(index.data().toString()));
         else
             QStyledItemDelegate::setEditorData(editor, index);
     }
@@ -109,6 +145,14 @@ public:
         if (auto *combo = qobject_cast<FilterComboBox *>(editor)) {
             const QString text = combo->acceptedText();
             if (!text.isEmpty() && text != index.data().toString()) {
+                model->setData(index, text);
+                Q_EMIT FGrid->cellEdited(index.column(), index.row());
+            }
+            return;
+        }
+        if (auto *pick = qobject_cast<QComboBox *>(editor)) {
+            const QString text = pick->currentText();
+            if (pick->currentIndex() >= 0 && text != index.data().toString()) {
                 model->setData(index, text);
                 Q_EMIT FGrid->cellEdited(index.column(), index.row());
             }
@@ -410,12 +454,23 @@ void StringGrid::setEditable(bool editable)
     applyFixedLook();
 }
 
-void StringGrid::setColumnList(int col, const QStringList &items)
+void StringGrid::setColumnList(int col, const QStringList &items, ListEditor kind)
 {
-    if (items.isEmpty())
+    if (items.isEmpty()) {
         FColumnLists.remove(col);
-    else
+        FColumnEditors.remove(col);
+    } else {
         FColumnLists.insert(col, items);
+        FColumnEditors.insert(col, kind);
+    }
+}
+
+void StringGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const QPoint cell = editor ? editor->property("gridCell").toPoint() : QPoint(-1, -1);
+    QTableWidget::closeEditor(editor, hint);
+    if (cell.x() >= 0 && cell.y() >= 0)
+        Q_EMIT editorClosed(cell.x(), cell.y());
 }
 
 QStringList StringGrid::columnList(int col) const

@@ -93,9 +93,14 @@ public:
     // Whether non-fixed cells can be edited.
     void setEditable(bool editable);
     bool isEditable() const { return FEditable; }
+    // The drop-down list editors of a column: Filter narrows its list to the
+    // entries containing the typed text and accepts only listed entries;
+    // PickOnly is a plain list to pick from, without typing.
+    enum class ListEditor { Filter, PickOnly };
     // A drop-down list editor for a column; an empty list removes it.
-    void setColumnList(int col, const QStringList &items);
+    void setColumnList(int col, const QStringList &items, ListEditor kind = ListEditor::Filter);
     QStringList columnList(int col) const;
+    ListEditor columnListEditor(int col) const { return FColumnEditors.value(col, ListEditor::Filter); }
 
     // Suspends painting while many cells change.
     void beginUpdate();
@@ -115,8 +120,12 @@ public:
 Q_SIGNALS:
     // A cell's text was changed through an editor.
     void cellEdited(int col, int row);
+    // The editor of a cell closed (after its text went into the cell, if it
+    // changed; also when it was cancelled).
+    void editorClosed(int col, int row);
 
 protected:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -142,6 +151,7 @@ private:
     bool FEditable = false;
     int FUpdateDepth = 0;
     QHash<int, QStringList> FColumnLists;
+    QHash<int, ListEditor> FColumnEditors;
     bool FColumnsResizable = false;
     int FResizeColumn = -1;   // the column whose edge is being dragged
     int FResizeStartX = 0;

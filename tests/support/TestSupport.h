@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -34,6 +35,20 @@ int runPython(const QString &script, const QStringList &arguments, QString &outp
 // Run before and after every test (the user-interface tests clear the
 // record of message boxes here); none for the core tests.
 extern void (*gTestReset)();
+
+// Waits (up to five seconds, handling events) until a condition holds, then
+// checks it as GoogleTest does. Qt's QTRY_ macros report to a QTest run and
+// would let a test of GoogleTest pass with the condition still false.
+#define TRY_TRUE(cond)                                                                                  \
+    do {                                                                                                \
+        (void)QTest::qWaitFor([&] { return bool(cond); }, 5000);                                            \
+        ASSERT_TRUE(cond) << #cond;                                                                     \
+    } while (0)
+#define TRY_EQ(a, b)                                                                                    \
+    do {                                                                                                \
+        (void)QTest::qWaitFor([&] { return (a) == (b); }, 5000);                                            \
+        ASSERT_EQ(a, b);                                                                                \
+    } while (0)
 
 class KorvelindTest : public ::testing::Test
 {
