@@ -143,6 +143,8 @@ TEST(TypenCurves, CombineGVGByWeightsAndTheSideDecision)
          C(N, 0, 35, 100, 55, 100, 80, 0)},
         // 0 is a value, not "unset": a1 = min(0, 5) = 0, b1 = min(10, 15) = 10.
         {"zero is a value", {K(0, 10, 20, 30), K(5, 15, 25, 35)}, {1, 1}, Buiten, K(0, 10, 25, 35)},
+        // Above the surface: b2 = max(0, -3) = 0, a2 = max(0, -5) = 0; a1 = min(-30, -25), b1 = min(-20, -15).
+        {"zero is a value above", {K(-30, -20, 0, 0), K(-25, -15, -3, -5)}, {1, 1}, Buiten, K(-30, -20, 0, 0)},
         // Lower: closed 10, b1 = (1·300 + 9·20) / 10 = 48; upper: open 1, closed 9 (0.9): closed,
         // b2 = 9·30 / 9 = 30: b1 lies right of b2 and stays there.
         {"b1 right of b2 kept", {K(0, 300, OpenBoven, OpenBoven), K(0, 20, 30, 40)}, {1, 9}, Gem,
@@ -166,6 +168,7 @@ TEST(TypenCurves, SideDecisionAndAccumulation)
     // The threshold and the side without weight.
     EXPECT_EQ(ZijdeBeslissing(3, 7), Zijde::Gesloten);
     EXPECT_EQ(ZijdeBeslissing(3, 6), Zijde::Open);
+    EXPECT_EQ(ZijdeBeslissing(33, 67), Zijde::Open); // exactly 0.67 stays open
     EXPECT_EQ(ZijdeBeslissing(0, 5), Zijde::Gesloten);
     EXPECT_EQ(ZijdeBeslissing(5, 0), Zijde::Open);
     EXPECT_EQ(ZijdeBeslissing(0, 0), Zijde::GeenWaarde);
