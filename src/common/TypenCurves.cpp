@@ -1,5 +1,7 @@
 #include "TypenCurves.h"
 
+#include "common/Regimes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -21,16 +23,14 @@ bool HeeftGeenWaarde(const TDataArray &curve)
     return true;
 }
 
-// A breakpoint as a whole number for a numeric dBase field.
-// TODO(merge): the shared ExportInteger of common/ replaces this helper.
+// A breakpoint as a whole number for a numeric dBase field: halves to the
+// even neighbour; no value, and a value that does not fit 32 bits, give 0.
 int RoundedBreakpoint(double x)
 {
-    if (IsUnset(x) || !std::isfinite(x))
+    if (IsUnset(x) || !(x >= double(std::numeric_limits<std::int32_t>::min())
+                        && x <= double(std::numeric_limits<std::int32_t>::max())))
         return 0;
-    const double r = std::nearbyint(x); // the default rounding sends halves to the even neighbour
-    if (r < double(std::numeric_limits<std::int32_t>::min()) || r > double(std::numeric_limits<std::int32_t>::max()))
-        return 0;
-    return int(r);
+    return roundHalfEven(x);
 }
 
 // The pair decision of one side of the combined GLG and drought-stress curves.
