@@ -207,7 +207,8 @@ struct TypenCurven
     // i for leden[i]), the dashed limits of the members, the combined
     // drought-stress curve over the GLG and the first dashed limit carried
     // over to the combined chart. Without one: no member curves and limits,
-    // a reset combined curve.
+    // a reset combined curve. A converted member curve is drawn in the colour
+    // of its member (leden[i].kleur), the combined one in dark red.
     bool metBodem = false;
     QString bodemID;
     QString bodemNaam;
