@@ -12,6 +12,7 @@
 #include "datamodules/DoeltypenData.h"
 
 #include <QDir>
+#include <QProcess>
 
 #include <cmath>
 
@@ -612,4 +613,51 @@ TEST(TypenSoorten, WordsAndKinds)
     EXPECT_FALSE(IsSubdoeltype(QStringLiteral("3.23")));
     EXPECT_EQ(Placeholders(3), "?,?,?");
     EXPECT_EQ(Placeholders(0), "");
+}
+
+// ---------------------------------------------------------------- the synthetic database
+
+class TypenSynthetisch : public KorvelindTest
+{
+};
+
+TEST_F(TypenSynthetisch, LargeTypesReadWhole)
+{
+    // The generator's large types: 150 different members in every list and in the own-data store.
+    const QString program = tempPath(QStringLiteral("program")) + QLatin1Char('/');
+    QDir().mkpath(program);
+    QProcess gen;
+    gen.setProcessChannelMode(QProcess::MergedChannels);
+    gen.start(QStringLiteral(KORVELIND_TEST_BIN_DIR "/../bench/korvelind-gensynth"),
+              {"--out", program + "VereistenKorvelind3.sqlite", "--own-out", program + "MijnDoeltypen.sqlite",
+               "--communities", "400", "--types", "3", "--regime-rows", "0", "--big-type", "150", "--own-types", "4"});
+    ASSERT_TRUE(gen.waitForFinished(120000));
+    ASSERT_EQ(gen.exitCode(), 0) << gen.readAll().toStdString();
+
+    TmodDbAcces db(DbConfig{program, documentsPath() + QLatin1Char('/'), QStringLiteral(KORVELIND_DEFAULT_DB_PASSWORD)});
+    db.DataModuleCreate();
+    ASSERT_TRUE(db.OwnOpen());
+    const struct
+    {
+        TTypenSoort soort;
+        const char *code;
+    } cases[] = {{tsNatuurdoeltypen2001, "9.150"},
+                 {tsNatuurdoeltypen1995, "hz-9.150"},
+                 {tsHabitattypen, "HG150"},
+                 {tsBeheertypen, "NG.150"},
+                 {tsEigenTypen, "EG150 - Groot eigen doeltype"}};
+    for (const auto &c : cases) {
+        TQuery &q = UitEigenGegevens(c.soort) ? db.QOwn : db.QMain;
+        const std::vector<TypeItem> items = ReadTypeItems(q, c.soort);
+        EXPECT_TRUE(Codes(items).contains(c.code)) << c.code;
+        EXPECT_EQ(items.size(), c.soort == tsEigenTypen ? 5u : 4u) << c.code;
+        const std::vector<TypeLid> leden = ReadTypeLeden(q, db.QMain, c.soort, c.code, ngNederlands);
+        ASSERT_EQ(leden.size(), 150u) << c.code;
+        const TypenOverzicht overzicht = ReadTypenOverzicht(db.QMain, 2, leden, ngNederlands, omGemiddelden);
+        EXPECT_EQ(overzicht.gewogenSyntaxa.size(), 150) << c.code;
+        EXPECT_EQ(overzicht.rijen.size(), 152u) << c.code;
+        EXPECT_TRUE(overzicht.fout.isEmpty()) << overzicht.fout.toStdString();
+    }
+    // An own type named without " - " is listed as it is stored.
+    EXPECT_TRUE(Codes(ReadTypeItems(db.QOwn, tsEigenTypen)).contains("Eigen0003"));
 }
