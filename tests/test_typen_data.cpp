@@ -505,7 +505,7 @@ TEST_F(TypenFixture, CodesAreBoundValuesNeverStatementText)
     EXPECT_EQ(items[2].tekst, "3.10 - "); // no description
 
     const QString code = QStringLiteral("3.9'1");
-    const Statement statement = TypeLedenStatement(tsNatuurdoeltypen2001, code, ngNederlands);
+    const BoundStatement statement = TypeLedenStatement(tsNatuurdoeltypen2001, code, ngNederlands);
     EXPECT_FALSE(statement.sql.contains(code));
     EXPECT_EQ(statement.sql,
               "SELECT A.[CodeDVN], B.[nederlandse naam] AS plantengemeenschap, A.[weegwaarde] FROM "
@@ -524,7 +524,7 @@ TEST_F(TypenFixture, CodesAreBoundValuesNeverStatementText)
     EXPECT_TRUE(leden[0].bepalingGLGMin);
 
     // The ratings statement: one placeholder per code, the quote inside a value.
-    const Statement ratings = TypenBeoordelingenStatement(3, LedenCodes(leden), ngNederlands);
+    const BoundStatement ratings = TypenBeoordelingenStatement(3, LedenCodes(leden), ngNederlands);
     EXPECT_EQ(ratings.sql,
               "SELECT A.[codeDVN], A.[nederlandse naam], A.[zeer zoet], A.[zoet], A.[zwak brak], A.[licht brak], "
               "A.[matig brak], A.[zout] FROM qBasisgegevens AS A  WHERE A.[codeDVN] IN (?,?) ORDER BY A.[codeDVN]");
@@ -582,7 +582,7 @@ TEST_F(TypenFixture, OwnTypesFromTheStore)
     // The stored names; no qBasisgegevens join (16ZZ99 stays); 99XX01 has no
     // row in the store's syntaxaDVN. The flags come from the requirements
     // database: 77AA01 has no row there, so both are false.
-    const Statement statement = TypeLedenStatement(tsEigenTypen, quoted, ngWetenschappelijk);
+    const BoundStatement statement = TypeLedenStatement(tsEigenTypen, quoted, ngWetenschappelijk);
     EXPECT_FALSE(statement.sql.contains(quoted));
     EXPECT_EQ(statement.params, QVariantList{quoted});
     const std::vector<TypeLid> leden = ReadTypeLeden(FDB->QOwn, FDB->QMain, tsEigenTypen, quoted, ngWetenschappelijk);
@@ -611,8 +611,8 @@ TEST(TypenSoorten, WordsAndKinds)
     EXPECT_EQ(DoeltypeVan(tsBeheertypen), dtVoorgedefinieerd);
     EXPECT_TRUE(IsSubdoeltype(QStringLiteral("3.23a")));
     EXPECT_FALSE(IsSubdoeltype(QStringLiteral("3.23")));
-    EXPECT_EQ(Placeholders(3), "?,?,?");
-    EXPECT_EQ(Placeholders(0), "");
+    EXPECT_EQ(InPlaceholders(3), "?,?,?");
+    EXPECT_EQ(InPlaceholders(0), "");
 }
 
 // ---------------------------------------------------------------- the synthetic database

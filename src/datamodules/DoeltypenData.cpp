@@ -113,7 +113,7 @@ std::optional<TTypenSoort> TypenSoortVanWoord(const QString &woord)
     return std::nullopt;
 }
 
-QString Statement::Printable() const
+QString BoundStatement::Printable() const
 {
     QString text = sql;
     for (int i = 0; i < params.size(); ++i)
@@ -121,7 +121,7 @@ QString Statement::Printable() const
     return text;
 }
 
-QString Placeholders(int n)
+QString InPlaceholders(int n)
 {
     QString text;
     for (int i = 0; i < n; ++i)
@@ -131,7 +131,7 @@ QString Placeholders(int n)
 
 // ---------------------------------------------------------------- type lists
 
-Statement TypeItemsStatement(TTypenSoort soort)
+BoundStatement TypeItemsStatement(TTypenSoort soort)
 {
     switch (soort) {
     case tsNatuurdoeltypen2001:
@@ -160,7 +160,7 @@ bool IsSubdoeltype(const QString &ndt)
 
 std::vector<TypeItem> ReadTypeItems(TQuery &q, TTypenSoort soort, TSubdoeltype subdoeltypen)
 {
-    const Statement statement = TypeItemsStatement(soort);
+    const BoundStatement statement = TypeItemsStatement(soort);
     const bool ndt = soort == tsNatuurdoeltypen2001 || soort == tsNatuurdoeltypen1995;
     std::vector<TypeItem> items;
     q.Open(statement.sql, statement.params);
@@ -180,7 +180,7 @@ std::vector<TypeItem> ReadTypeItems(TQuery &q, TTypenSoort soort, TSubdoeltype s
 
 // ---------------------------------------------------------------- members
 
-Statement TypeLedenStatement(TTypenSoort soort, const QString &typeCode, TNaamGeving naamGeving)
+BoundStatement TypeLedenStatement(TTypenSoort soort, const QString &typeCode, TNaamGeving naamGeving)
 {
     if (soort == tsEigenTypen)
         return {QStringLiteral("SELECT A.[CodeDVN], A.[Associatie naam] AS plantengemeenschap, A.[weegwaarde], "
@@ -206,7 +206,7 @@ std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, c
 {
     std::vector<TypeLid> leden;
     {
-        const Statement statement = TypeLedenStatement(soort, typeCode, naamGeving);
+        const BoundStatement statement = TypeLedenStatement(soort, typeCode, naamGeving);
         QSet<QString> seen;
         q.Open(statement.sql, statement.params);
         Closing closing{q};
@@ -233,7 +233,7 @@ std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, c
     for (const TypeLid &lid : leden)
         codes << lid.code;
     main.Open(QStringLiteral("SELECT CodeDVN, bepalingglgbuf, bepalingglgmin FROM syntaxaDVN WHERE CodeDVN IN (")
-                  + Placeholders(int(codes.size())) + QLatin1Char(')'),
+                  + InPlaceholders(int(codes.size())) + QLatin1Char(')'),
               codes);
     Closing closing{main};
     while (main.Next())
@@ -277,7 +277,7 @@ LidCellen LidCellenVan(const TypeLid &lid)
 
 // ---------------------------------------------------------------- class ratings
 
-Statement TypenBeoordelingenStatement(int factor, const QStringList &codes, TNaamGeving naamGeving)
+BoundStatement TypenBeoordelingenStatement(int factor, const QStringList &codes, TNaamGeving naamGeving)
 {
     if (factor < 0 || factor >= AantalFactoren)
         throw ERangeError(QStringLiteral("Onbekende factor %1.").arg(factor));
@@ -288,7 +288,7 @@ Statement TypenBeoordelingenStatement(int factor, const QStringList &codes, TNaa
         if (!kolom.isEmpty())
             sql += QStringLiteral(", A.[") + kolom + QLatin1Char(']');
     sql += QStringLiteral(" FROM qBasisgegevens AS A ") + QStringLiteral(" WHERE A.[codeDVN] IN (")
-           + Placeholders(int(codes.size())) + QStringLiteral(") ORDER BY A.[codeDVN]");
+           + InPlaceholders(int(codes.size())) + QStringLiteral(") ORDER BY A.[codeDVN]");
     QVariantList params;
     params.reserve(codes.size());
     for (const QString &code : codes)
@@ -299,7 +299,7 @@ Statement TypenBeoordelingenStatement(int factor, const QStringList &codes, TNaa
 std::vector<LidBeoordelingen> ReadTypenBeoordelingen(TQuery &main, int factor, const QStringList &codes,
                                                      TNaamGeving naamGeving)
 {
-    const Statement statement = TypenBeoordelingenStatement(factor, codes, naamGeving);
+    const BoundStatement statement = TypenBeoordelingenStatement(factor, codes, naamGeving);
     std::vector<LidBeoordelingen> records;
     if (statement.sql.isEmpty())
         return records;

@@ -36,7 +36,7 @@ QString TypenSoortWoord(TTypenSoort soort);
 std::optional<TTypenSoort> TypenSoortVanWoord(const QString &woord);
 
 // A statement with its bound values, in placeholder order.
-struct Statement
+struct BoundStatement
 {
     QString sql;
     QVariantList params;
@@ -48,7 +48,7 @@ struct Statement
 };
 
 // "?" n times, separated by commas: the placeholders of an IN list.
-QString Placeholders(int n);
+QString InPlaceholders(int n);
 
 // ---------------------------------------------------------------- type lists
 
@@ -62,7 +62,7 @@ struct TypeItem
 };
 
 // The statement of a kind's list.
-Statement TypeItemsStatement(TTypenSoort soort);
+BoundStatement TypeItemsStatement(TTypenSoort soort);
 
 // The list of a kind, in the statement's order: the 2001 and 1995 lists by
 // their id, codes of one character left out; the habitat and management types
@@ -94,7 +94,7 @@ struct TypeLid
 // heaviest first, then by code. The predefined kinds name the members in the
 // given naming and list only members with a row in qBasisgegevens; own types
 // keep the names stored with them.
-Statement TypeLedenStatement(TTypenSoort soort, const QString &typeCode, TNaamGeving naamGeving);
+BoundStatement TypeLedenStatement(TTypenSoort soort, const QString &typeCode, TNaamGeving naamGeving);
 
 // Runs the member statement on q (QMain, or QOwn for own types) and reads the
 // two GLG flags of each member with main, the requirements database's query
@@ -119,7 +119,7 @@ LidCellen LidCellenVan(const TypeLid &lid);
 // The statement of the class ratings of a factor for the given member codes
 // (one placeholder each), ordered by code. No codes, no statement: the empty
 // text.
-Statement TypenBeoordelingenStatement(int factor, const QStringList &codes, TNaamGeving naamGeving);
+BoundStatement TypenBeoordelingenStatement(int factor, const QStringList &codes, TNaamGeving naamGeving);
 
 // Runs it on main and returns the members' records in code order, for
 // BuildTypenOverzicht. No codes: no query, no records. A factor outside 0 to 5
