@@ -33,7 +33,8 @@ TOmgrenzing OmgrenzingVanIndex(int index);
 // A class rating as a number: "2a" and "2b" 1.5, "1a" 0.5, any other text a
 // number with '.' as the decimal separator. The empty text is no rating
 // (std::nullopt), which is not the same as 0: it takes no part in the outer
-// limits and adds nothing to a mean. A text that is neither (for example "1b",
+// limits and adds nothing to the sum of a mean (the member's weight still
+// counts). A text that is neither (for example "1b",
 // or "nan") raises EConvertError naming the text.
 std::optional<double> RatingNumber(const QString &text);
 
