@@ -97,7 +97,7 @@ void BM_TypeOverzicht(benchmark::State &state)
     const std::vector<TypeLid> leden = ReadLeden(db, tsNatuurdoeltypen2001);
     std::size_t rows = 0;
     for (auto _ : state) {
-        const TypenOverzicht overzicht = ReadTypenOverzicht(db.QMain, factor, leden, ngNederlands, omGemiddelden);
+        const TypenOverzicht overzicht = ReadTypenOverzicht(db.QMain, factor, leden, ngNederlands, Omgrenzing::Gemiddelden);
         rows = overzicht.rijen.size();
     }
     state.SetLabel(FactorNamen[std::size_t(factor)].toStdString());
@@ -111,7 +111,7 @@ void BM_TypeKiezen(benchmark::State &state)
     const auto soort = TTypenSoort(state.range(0));
     for (auto _ : state) {
         const std::vector<TypeLid> leden = ReadLeden(db, soort);
-        benchmark::DoNotOptimize(ReadTypenOverzicht(db.QMain, 0, leden, ngNederlands, omGemiddelden));
+        benchmark::DoNotOptimize(ReadTypenOverzicht(db.QMain, 0, leden, ngNederlands, Omgrenzing::Gemiddelden));
     }
     state.SetLabel(TypenSoortWoord(soort).toStdString());
 }

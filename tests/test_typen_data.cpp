@@ -10,6 +10,7 @@
 #include "common/TypenFunctions.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/DoeltypenData.h"
+#include "datamodules/TypenCurvesData.h"
 
 #include <QDir>
 #include <QProcess>
@@ -158,17 +159,17 @@ TEST(TypenRandvoorwaarden, BothRulesOverOneClassColumn)
         {"no rows", {}, "", ""},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(Randvoorwaarde(c.kolom, omBuitengrenzen), QString::fromUtf8(c.buitengrenzen)) << c.what;
-        EXPECT_EQ(Randvoorwaarde(c.kolom, omGemiddelden), QString::fromUtf8(c.gemiddelden)) << c.what;
+        EXPECT_EQ(Randvoorwaarde(c.kolom, Omgrenzing::Buitengrenzen), QString::fromUtf8(c.buitengrenzen)) << c.what;
+        EXPECT_EQ(Randvoorwaarde(c.kolom, Omgrenzing::Gemiddelden), QString::fromUtf8(c.gemiddelden)) << c.what;
     }
-    EXPECT_EQ(OmgrenzingVanIndex(0), omBuitengrenzen);
-    EXPECT_EQ(OmgrenzingVanIndex(1), omGemiddelden);
-    EXPECT_EQ(OmgrenzingVanIndex(-1), omGemiddelden); // nothing chosen: any index but 0
+    EXPECT_EQ(OmgrenzingVanIndex(0), Omgrenzing::Buitengrenzen);
+    EXPECT_EQ(OmgrenzingVanIndex(1), Omgrenzing::Gemiddelden);
+    EXPECT_EQ(OmgrenzingVanIndex(-1), Omgrenzing::Gemiddelden); // nothing chosen: any index but 0
 }
 
 TEST(TypenRandvoorwaarden, AnUnreadableRatingIsAConversionErrorNamingIt)
 {
-    for (TOmgrenzing rule : {omBuitengrenzen, omGemiddelden}) {
+    for (Omgrenzing rule : {Omgrenzing::Buitengrenzen, Omgrenzing::Gemiddelden}) {
         try {
             Randvoorwaarde(Kolom({{"2", 1}, {"1b", 1}}), rule);
             ADD_FAILURE() << "no error";
@@ -227,7 +228,7 @@ TEST(TypenOverzichtBouw, MembersByCodeThenTheEmptyRowAndRandvoorwaarden)
     const QStringList syntaxa{"16AB01", "16ab03", "16AB05", "16BA01"};
     const auto weegwaarden = Weegwaarden({{"16AB01", 5}, {"16ab03", 3}, {"16AB05", 2}});
 
-    const TypenOverzicht gem = BuildTypenOverzicht(1, syntaxa, records, *weegwaarden, omGemiddelden);
+    const TypenOverzicht gem = BuildTypenOverzicht(1, syntaxa, records, *weegwaarden, Omgrenzing::Gemiddelden);
     EXPECT_TRUE(gem.fout.isEmpty());
     EXPECT_EQ(gem.koppen, (QStringList{" code", " plantengemeenschap", " zeer\nvoedselarm", " matig\nvoedselarm",
                                        " licht\nvoedselrijk", " matig\nvoedselrijk", " matig\nvoedselrijk",
@@ -251,7 +252,7 @@ TEST(TypenOverzichtBouw, MembersByCodeThenTheEmptyRowAndRandvoorwaarden)
     EXPECT_FALSE(gem.randvoorwaarden()->klassen[0].look.has_value());
     EXPECT_TRUE(gem.rijen[1].klassen[5].look->gradient); // "1a": the top-soil gradient
 
-    const TypenOverzicht buiten = BuildTypenOverzicht(1, syntaxa, records, *weegwaarden, omBuitengrenzen);
+    const TypenOverzicht buiten = BuildTypenOverzicht(1, syntaxa, records, *weegwaarden, Omgrenzing::Buitengrenzen);
     EXPECT_EQ(Texts(*buiten.randvoorwaarden()), (QStringList{"", "2", "1.5", "2", "2", "1", ""}));
 }
 
@@ -261,13 +262,13 @@ TEST(TypenOverzichtBouw, NoMembersNoWeightsAndHerkomstWater)
     const auto geen = Weegwaarden({});
 
     // No members: the header alone, no "Randvoorwaarden".
-    const TypenOverzicht leeg = BuildTypenOverzicht(1, {}, {}, *geen, omGemiddelden);
+    const TypenOverzicht leeg = BuildTypenOverzicht(1, {}, {}, *geen, Omgrenzing::Gemiddelden);
     EXPECT_TRUE(leeg.rijen.empty());
     EXPECT_EQ(leeg.randvoorwaarden(), nullptr);
     EXPECT_EQ(leeg.koppen.size(), 9);
 
     // Members all of weight 0: no member row, the empty row and an empty "Randvoorwaarden".
-    const TypenOverzicht nul = BuildTypenOverzicht(1, {"16AB01"}, records, *geen, omBuitengrenzen);
+    const TypenOverzicht nul = BuildTypenOverzicht(1, {"16AB01"}, records, *geen, Omgrenzing::Buitengrenzen);
     ASSERT_EQ(nul.rijen.size(), 2u);
     EXPECT_TRUE(nul.gewogenSyntaxa.isEmpty());
     ASSERT_NE(nul.randvoorwaarden(), nullptr);
@@ -279,7 +280,7 @@ TEST(TypenOverzichtBouw, NoMembersNoWeightsAndHerkomstWater)
         {"16AA01", "eerste", {"regenwater", "Gevoed door regen"}},
     };
     const auto w = Weegwaarden({{"16AA01", 2}, {"16AA02", 1}});
-    const TypenOverzicht water = BuildTypenOverzicht(5, {"16AA01", "16AA02"}, herkomst, *w, omGemiddelden);
+    const TypenOverzicht water = BuildTypenOverzicht(5, {"16AA01", "16AA02"}, herkomst, *w, Omgrenzing::Gemiddelden);
     EXPECT_EQ(water.koppen, (QStringList{" code", " plantengemeenschap", " herkomst water", " toelichting"}));
     ASSERT_EQ(water.rijen.size(), 2u);
     EXPECT_EQ(water.randvoorwaarden(), nullptr);
@@ -288,7 +289,7 @@ TEST(TypenOverzichtBouw, NoMembersNoWeightsAndHerkomstWater)
     EXPECT_TRUE(water.rijen[1].hint.isEmpty());
     EXPECT_FALSE(water.rijen[0].klassen[0].look.has_value());
 
-    EXPECT_THROW(BuildTypenOverzicht(6, {"16AA01"}, herkomst, *w, omGemiddelden), ERangeError);
+    EXPECT_THROW(BuildTypenOverzicht(6, {"16AA01"}, herkomst, *w, Omgrenzing::Gemiddelden), ERangeError);
 }
 
 TEST(TypenOverzichtBouw, PaintingFollowsTheWrittenValueAndBadRatingsAreReported)
@@ -297,7 +298,7 @@ TEST(TypenOverzichtBouw, PaintingFollowsTheWrittenValueAndBadRatingsAreReported)
     // as the Excel sheet colours it; the member's own 1.499 is suboptimal.
     const auto een = Weegwaarden({{"16AB01", 4}});
     const TypenOverzicht t =
-        BuildTypenOverzicht(1, {"16AB01"}, {Voedsel("16AB01", "1.499 . . . . . .")}, *een, omGemiddelden);
+        BuildTypenOverzicht(1, {"16AB01"}, {Voedsel("16AB01", "1.499 . . . . . .")}, *een, Omgrenzing::Gemiddelden);
     EXPECT_EQ(t.randvoorwaarden()->klassen[0].tekst, "1.50");
     EXPECT_EQ(t.randvoorwaarden()->klassen[0].look->brush, clOptimaal);
     EXPECT_EQ(t.rijen[0].klassen[0].look->brush, clSuboptimaal);
@@ -307,7 +308,7 @@ TEST(TypenOverzichtBouw, PaintingFollowsTheWrittenValueAndBadRatingsAreReported)
     const auto twee = Weegwaarden({{"16AB01", 1}, {"16AB03", 1}});
     const TypenOverzicht bad = BuildTypenOverzicht(
         1, {"16AB01", "16AB03"}, {Voedsel("16AB01", "2 1 . 1b . . ."), Voedsel("16AB03", "1 . 2 . . . .")}, *twee,
-        omBuitengrenzen);
+        Omgrenzing::Buitengrenzen);
     EXPECT_TRUE(bad.fout.contains(QStringLiteral("'1b'"))) << bad.fout.toStdString();
     ASSERT_EQ(bad.rijen.size(), 4u);
     EXPECT_EQ(bad.rijen[0].klassen[3].look->brush, clWhite);
@@ -391,6 +392,11 @@ TEST_F(TypenSample, MembersByWeightThenCodeEachOnce)
     EXPECT_TRUE(t[0].bepalingGLGMin);
     EXPECT_FALSE(t[0].bepalingGLGBuf);
     EXPECT_EQ(LidCellenVan(t[0]), (LidCellen{QString::number(LegendaKleur(0)), "09AA02", t[0].naam, "5"}));
+    // The members carry on to the curves: each finds its requirement fields.
+    std::vector<TypeLid> metVereisten = t;
+    KoppelVereisten(metVereisten, ReadLidVereisten(FDB->QMain, LedenCodes(t)));
+    for (const TypeLid &lid : metVereisten)
+        EXPECT_TRUE(lid.vereisten.has_value()) << lid.code.toStdString();
 
     // Nine members: the ninth has the first one's colour.
     const std::vector<TypeLid> rijk = leden(tsNatuurdoeltypen2001, "3.70");
@@ -422,33 +428,33 @@ TEST_F(TypenSample, OverviewOfATypeFromTheDatabase)
 {
     // 3.29: licht voedselrijk rated 1, 2a and empty with weights 5, 3 and 2.
     const std::vector<TypeLid> t = leden(tsNatuurdoeltypen2001, "3.29");
-    const TypenOverzicht gem = ReadTypenOverzicht(FDB->QMain, 1, t, ngNederlands, omGemiddelden);
+    const TypenOverzicht gem = ReadTypenOverzicht(FDB->QMain, 1, t, ngNederlands, Omgrenzing::Gemiddelden);
     EXPECT_TRUE(gem.fout.isEmpty()) << gem.fout.toStdString();
     EXPECT_EQ(gem.gewogenSyntaxa, (QStringList{"16AB01", "16AB03", "16AB05"}));
     ASSERT_NE(gem.randvoorwaarden(), nullptr);
     EXPECT_EQ(gem.randvoorwaarden()->klassen[2].tekst, "0.95");
     EXPECT_EQ(gem.randvoorwaarden()->klassen[2].look->brush, clSuboptimaal);
     EXPECT_EQ(gem.randvoorwaarden()->klassen[5].tekst, "0.35"); // "1a" 0.5 × 3 and "1" × 2 over 10
-    EXPECT_EQ(ReadTypenOverzicht(FDB->QMain, 1, t, ngNederlands, omBuitengrenzen).randvoorwaarden()->klassen[2].tekst,
+    EXPECT_EQ(ReadTypenOverzicht(FDB->QMain, 1, t, ngNederlands, Omgrenzing::Buitengrenzen).randvoorwaarden()->klassen[2].tekst,
               "1.5");
     EXPECT_FALSE(FDB->QMain.Active());
 
     // 3.32a: 19AA02 has weight 0; it is a member, but not in the overview.
     const std::vector<TypeLid> blauw = leden(tsNatuurdoeltypen2001, "3.32a");
     EXPECT_EQ(LedenCodes(blauw), (QStringList{"16AA01", "19AA02"}));
-    const TypenOverzicht zuur = ReadTypenOverzicht(FDB->QMain, 0, blauw, ngWetenschappelijk, omGemiddelden);
+    const TypenOverzicht zuur = ReadTypenOverzicht(FDB->QMain, 0, blauw, ngWetenschappelijk, Omgrenzing::Gemiddelden);
     EXPECT_EQ(zuur.gewogenSyntaxa, QStringList{"16AA01"});
     EXPECT_EQ(zuur.rijen.front().naam, "Cirsio dissecti-Molinietum");
     EXPECT_EQ(zuur.rijen.size(), 3u);
 
     // "Herkomst water" with its explanation.
-    const TypenOverzicht water = ReadTypenOverzicht(FDB->QMain, 5, blauw, ngNederlands, omGemiddelden);
+    const TypenOverzicht water = ReadTypenOverzicht(FDB->QMain, 5, blauw, ngNederlands, Omgrenzing::Gemiddelden);
     ASSERT_EQ(water.rijen.size(), 1u);
     EXPECT_EQ(water.rijen[0].klassen[0].tekst, "grondwater");
     EXPECT_TRUE(water.rijen[0].hint.startsWith("Afhankelijk van basenrijk grondwater"));
 
     // A type without members runs no query and shows the header alone.
-    const TypenOverzicht geen = ReadTypenOverzicht(FDB->QMain, 0, {}, ngNederlands, omGemiddelden);
+    const TypenOverzicht geen = ReadTypenOverzicht(FDB->QMain, 0, {}, ngNederlands, Omgrenzing::Gemiddelden);
     EXPECT_TRUE(geen.rijen.empty());
     EXPECT_TRUE(TypenBeoordelingenStatement(0, {}, ngNederlands).sql.isEmpty());
 }
@@ -529,7 +535,7 @@ TEST_F(TypenFixture, CodesAreBoundValuesNeverStatementText)
               "SELECT A.[codeDVN], A.[nederlandse naam], A.[zeer zoet], A.[zoet], A.[zwak brak], A.[licht brak], "
               "A.[matig brak], A.[zout] FROM qBasisgegevens AS A  WHERE A.[codeDVN] IN (?,?) ORDER BY A.[codeDVN]");
     EXPECT_EQ(ratings.Printable(), ratings.sql + "\n-- ?1 = '16AA02'\n-- ?2 = '16''AA01'");
-    const TypenOverzicht zout = ReadTypenOverzicht(FDB->QMain, 3, leden, ngNederlands, omGemiddelden);
+    const TypenOverzicht zout = ReadTypenOverzicht(FDB->QMain, 3, leden, ngNederlands, Omgrenzing::Gemiddelden);
     EXPECT_EQ(zout.gewogenSyntaxa, (QStringList{"16'AA01", "16AA02"}));
     // zeer zoet: 2 × 2 / (6 + 2) = 0.5; zoet: (1 × 2 + 1.5 × 6) / 8 = 1.375.
     EXPECT_EQ(Texts(*zout.randvoorwaarden()), (QStringList{"0.50", "1.38", "", "", "", ""}));
@@ -653,7 +659,7 @@ TEST_F(TypenSynthetisch, LargeTypesReadWhole)
         EXPECT_EQ(items.size(), c.soort == tsEigenTypen ? 5u : 4u) << c.code;
         const std::vector<TypeLid> leden = ReadTypeLeden(q, db.QMain, c.soort, c.code, ngNederlands);
         ASSERT_EQ(leden.size(), 150u) << c.code;
-        const TypenOverzicht overzicht = ReadTypenOverzicht(db.QMain, 2, leden, ngNederlands, omGemiddelden);
+        const TypenOverzicht overzicht = ReadTypenOverzicht(db.QMain, 2, leden, ngNederlands, Omgrenzing::Gemiddelden);
         EXPECT_EQ(overzicht.gewogenSyntaxa.size(), 150) << c.code;
         EXPECT_EQ(overzicht.rijen.size(), 152u) << c.code;
         EXPECT_TRUE(overzicht.fout.isEmpty()) << overzicht.fout.toStdString();

@@ -46,6 +46,7 @@ struct TypeLid
     // The requirement fields; none when the community has no row in
     // qBasisgegevens (it then has no curves, as a member of weight 0).
     std::optional<LidVereisten> vereisten;
+    QString naam; // the name the members grid shows (not used by the curves)
 };
 
 // How the members are combined: the index of the boundary choice.

@@ -27,9 +27,9 @@ int CelGetal(const QString &text, const char *wat)
 
 // ---------------------------------------------------------------- combination rule
 
-TOmgrenzing OmgrenzingVanIndex(int index)
+Omgrenzing OmgrenzingVanIndex(int index)
 {
-    return index == 0 ? omBuitengrenzen : omGemiddelden;
+    return index == 0 ? Omgrenzing::Buitengrenzen : Omgrenzing::Gemiddelden;
 }
 
 // ---------------------------------------------------------------- ratings
@@ -111,9 +111,9 @@ std::optional<RatingLook> TypenRatingLook(const QString &text)
 
 // ---------------------------------------------------------------- "Randvoorwaarden"
 
-QString Randvoorwaarde(const std::vector<GewogenBeoordeling> &kolom, TOmgrenzing omgrenzing)
+QString Randvoorwaarde(const std::vector<GewogenBeoordeling> &kolom, Omgrenzing omgrenzing)
 {
-    if (omgrenzing == omBuitengrenzen) {
+    if (omgrenzing == Omgrenzing::Buitengrenzen) {
         double v = 0.0;
         for (const GewogenBeoordeling &b : kolom)
             if (const std::optional<double> number = RatingNumber(b.tekst))
@@ -197,7 +197,7 @@ const TypenOverzichtRij *TypenOverzicht::randvoorwaarden() const
 }
 
 TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const std::vector<LidBeoordelingen> &records,
-                                   const TSyntaxonWeegwaardeList &weegwaarden, TOmgrenzing omgrenzing)
+                                   const TSyntaxonWeegwaardeList &weegwaarden, Omgrenzing omgrenzing)
 {
     TypenOverzicht overzicht;
     overzicht.factor = factor;

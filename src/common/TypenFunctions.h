@@ -8,6 +8,7 @@
 
 #include "common/KorvelindFunctions.h"
 #include "common/Ratings.h"
+#include "common/TypenCurves.h"
 
 #include <QList>
 #include <QString>
@@ -19,14 +20,10 @@
 
 // ---------------------------------------------------------------- combination rule
 
-// The choice of "Omgrenzing", as the index of its radio group: 0
-// "Buitengrenzen" (the outer limits of the members), 1 "Gemiddelden" (their
-// weighted mean).
-enum TOmgrenzing : std::uint8_t { omBuitengrenzen = 0, omGemiddelden = 1 };
-
-// The radio-group index as a rule: 0 is "Buitengrenzen", any other index
-// "Gemiddelden".
-TOmgrenzing OmgrenzingVanIndex(int index);
+// The rule chosen under "Omgrenzing" (one rule for the overview and the
+// curves) by the index of its radio group: 0 is "Buitengrenzen", any other
+// index "Gemiddelden".
+Omgrenzing OmgrenzingVanIndex(int index);
 
 // ---------------------------------------------------------------- ratings
 
@@ -79,7 +76,7 @@ struct GewogenBeoordeling
 //   decimals, right-aligned in at least four characters (0.95, 1.50).
 // A result that is not greater than 0 gives the empty text. A rating that
 // does not read raises EConvertError naming it.
-QString Randvoorwaarde(const std::vector<GewogenBeoordeling> &kolom, TOmgrenzing omgrenzing);
+QString Randvoorwaarde(const std::vector<GewogenBeoordeling> &kolom, Omgrenzing omgrenzing);
 
 // ---------------------------------------------------------------- members and weights
 
@@ -159,4 +156,4 @@ struct TypenOverzicht
 // "Randvoorwaarden" row (factors 0 to 4). A factor outside 0 to 5 raises
 // ERangeError.
 TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const std::vector<LidBeoordelingen> &records,
-                                   const TSyntaxonWeegwaardeList &weegwaarden, TOmgrenzing omgrenzing);
+                                   const TSyntaxonWeegwaardeList &weegwaarden, Omgrenzing omgrenzing);

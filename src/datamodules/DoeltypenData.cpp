@@ -318,7 +318,7 @@ std::vector<LidBeoordelingen> ReadTypenBeoordelingen(TQuery &main, int factor, c
 }
 
 TypenOverzicht ReadTypenOverzicht(TQuery &main, int factor, const std::vector<TypeLid> &leden,
-                                  TNaamGeving naamGeving, TOmgrenzing omgrenzing)
+                                  TNaamGeving naamGeving, Omgrenzing omgrenzing)
 {
     const QStringList codes = LedenCodes(leden);
     TSyntaxonWeegwaardeList weegwaarden;

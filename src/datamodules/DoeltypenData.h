@@ -8,6 +8,7 @@
 // of common/Errors.h.
 
 #include "common/KorvelindFunctions.h"
+#include "common/TypenCurves.h"
 #include "common/TypenFunctions.h"
 
 #include <QString>
@@ -78,18 +79,6 @@ bool IsSubdoeltype(const QString &ndt);
 
 // ---------------------------------------------------------------- members
 
-// One member of the type shown: what the members grid shows and what the
-// curve logic needs of it.
-struct TypeLid
-{
-    QString code;
-    QString naam;
-    int weegwaarde = 0;
-    TColor kleur = 0;             // LegendaKleur of its position
-    bool bepalingGLGBuf = false;  // from the requirements database; false without a row there
-    bool bepalingGLGMin = false;
-};
-
 // The member statement of a type: the members with their names and weights,
 // heaviest first, then by code. The predefined kinds name the members in the
 // given naming and list only members with a row in qBasisgegevens; own types
@@ -99,8 +88,11 @@ BoundStatement TypeLedenStatement(TTypenSoort soort, const QString &typeCode, TN
 // Runs the member statement on q (QMain, or QOwn for own types) and reads the
 // two GLG flags of each member with main, the requirements database's query
 // (main and q may be the same object). A code listed twice (compared without
-// regard to case) keeps its first, heaviest row. Colours follow the members'
-// positions. A weight that is not a whole number raises EConvertError.
+// regard to case) keeps its first, heaviest row. Each member gets its code,
+// name, weight, the legend colour of its position and its two GLG flags (false
+// where the requirements database has no row for it); its requirement fields
+// are left to KoppelVereisten. A weight that is not a whole number raises
+// EConvertError.
 std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, const QString &typeCode,
                                    TNaamGeving naamGeving);
 
@@ -130,4 +122,4 @@ std::vector<LidBeoordelingen> ReadTypenBeoordelingen(TQuery &main, int factor, c
 // The overview of a factor for the given members, read and built in one go
 // (the members' weights as they stand in leden).
 TypenOverzicht ReadTypenOverzicht(TQuery &main, int factor, const std::vector<TypeLid> &leden,
-                                  TNaamGeving naamGeving, TOmgrenzing omgrenzing);
+                                  TNaamGeving naamGeving, Omgrenzing omgrenzing);
