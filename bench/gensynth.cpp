@@ -659,12 +659,12 @@ int main(int argc, char **argv)
                 for (long i = 0; i < o.communities; ++i)
                     index[code(i)] = i;
                 for (long t = 0; t < o.ownTypes; ++t) {
-                    char name[64];
-                    if (t % 3 == 2)
-                        std::snprintf(name, sizeof name, "Eigen%04ld", t + 1); // a name without " - "
-                    else
-                        std::snprintf(name, sizeof name, "E%04ld - Synthetisch eigen doeltype%s", t + 1,
-                                      t == 1 ? " 'met aanhalingstekens'" : "");
+                    char number[32];
+                    std::snprintf(number, sizeof number, "%04ld", t + 1);
+                    const std::string name =
+                        t % 3 == 2 ? "Eigen" + std::string(number) // a name without " - "
+                                   : "E" + std::string(number) + " - Synthetisch eigen doeltype" +
+                                         (t == 1 ? " 'met aanhalingstekens'" : "");
                     const long n = own.range(o.minMembers, o.maxMembers);
                     for (long m = 0; m < n; ++m) {
                         const long i = own.range(0, o.communities - 1);
