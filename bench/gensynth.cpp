@@ -3,6 +3,7 @@
 //   korvelind-gensynth [--out FILE] [--data-dir DIR] [--password PW] [--seed N]
 //                      [--communities N] [--types N] [--min-members N] [--max-members N]
 //                      [--regime-rows N] [--regime-points N] [--soils N]
+//                      [--big-type N] [--own-out FILE] [--own-types N] [--own-data-dir DIR]
 //
 // Runs 10_schema.sql, 20_views.sql and 30_metadata.sql of the source tree's
 // data/requirements folder (or --data-dir), so the schema is exactly that of
@@ -16,6 +17,15 @@
 // types, management types) N types, each with min..max members. Regime
 // curves have at most 365 days per measuring point: when --regime-rows needs
 // more, more points are made than --regime-points asks for.
+//
+// --big-type N adds to each predefined list one more type, with N different
+// members that all have a row in qBasisgegevens and a weight of 1 to 10 (codes
+// 9.150, hz-9.150, HG150 and NG.150 for N = 150; the list shows it last).
+// --own-out FILE also writes an own-data store (schema of data/own, or
+// --own-data-dir) with --own-types own types of min..max members, its
+// syntaxaDVN copied from the new database, and with --big-type one own type of
+// N members. Without these options the output is what it always was: they draw
+// from a random sequence of their own.
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -24,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -31,6 +42,9 @@
 
 #ifndef KORVELIND_DATA_DIR
 #define KORVELIND_DATA_DIR "data/requirements"
+#endif
+#ifndef KORVELIND_OWN_DATA_DIR
+#define KORVELIND_OWN_DATA_DIR "data/own"
 #endif
 
 namespace {
@@ -48,6 +62,10 @@ struct Options
     long regimeRows = 500000;
     long regimePoints = 100;
     long soils = 40;
+    long bigType = 0;
+    std::string ownOut;
+    long ownTypes = 100;
+    std::string ownDataDir = KORVELIND_OWN_DATA_DIR;
 };
 
 [[noreturn]] void fail(const std::string &message)
@@ -297,7 +315,8 @@ void usage()
 {
     std::puts("korvelind-gensynth [--out FILE] [--data-dir DIR] [--password PW] [--seed N]\n"
               "                   [--communities N] [--types N] [--min-members N] [--max-members N]\n"
-              "                   [--regime-rows N] [--regime-points N] [--soils N]");
+              "                   [--regime-rows N] [--regime-points N] [--soils N]\n"
+              "                   [--big-type N] [--own-out FILE] [--own-types N] [--own-data-dir DIR]");
 }
 
 long number(const char *text, const char *flag)
@@ -332,6 +351,10 @@ int main(int argc, char **argv)
         else if (arg == "--regime-rows") o.regimeRows = number(value(), "--regime-rows");
         else if (arg == "--regime-points") o.regimePoints = number(value(), "--regime-points");
         else if (arg == "--soils") o.soils = number(value(), "--soils");
+        else if (arg == "--big-type") o.bigType = number(value(), "--big-type");
+        else if (arg == "--own-out") o.ownOut = value();
+        else if (arg == "--own-types") o.ownTypes = number(value(), "--own-types");
+        else if (arg == "--own-data-dir") o.ownDataDir = value();
         else if (arg == "--help" || arg == "-h") { usage(); return 0; }
         else fail("unknown argument " + arg);
     }
@@ -341,6 +364,8 @@ int main(int argc, char **argv)
         fail("--min-members is larger than --max-members");
     if (o.soils < 1)
         fail("--soils must be at least 1");
+    if (o.bigType > o.communities - o.communities / 50)
+        fail("--big-type asks for more members than there are communities in qBasisgegevens");
     if (sodium_init() < 0)
         fail("libsodium could not be initialised");
 
@@ -361,6 +386,10 @@ int main(int argc, char **argv)
             args << "communities=" << o.communities << " types=" << o.types << " members=" << o.minMembers << ".."
                  << o.maxMembers << " regime-rows=" << o.regimeRows << " regime-points=" << o.regimePoints
                  << " soils=" << o.soils << " seed=" << o.seed;
+            if (o.bigType > 0)
+                args << " big-type=" << o.bigType;
+            if (!o.ownOut.empty())
+                args << " own-types=" << o.ownTypes;
             meta.run({Value::text("generator"), Value::text(args.str())});
         }
 
@@ -464,6 +493,55 @@ int main(int argc, char **argv)
             }
         }
 
+        // The large types, from a sequence of their own.
+        Random extra(o.seed ^ 0x5DEECE66Dull);
+        // n different communities of qBasisgegevens, each with a weight of 1 to 10.
+        auto distinctMembers = [&selected](Random &extra, long n) {
+            std::vector<std::string> pool = selected;
+            std::vector<std::pair<std::string, long>> chosen;
+            for (long m = 0; m < n; ++m) {
+                const std::size_t k = std::size_t(extra.range(m, long(pool.size()) - 1));
+                std::swap(pool[std::size_t(m)], pool[k]);
+                chosen.emplace_back(pool[std::size_t(m)], extra.range(1, 10));
+            }
+            return chosen;
+        };
+        if (o.bigType > 0) {
+            const std::string n = std::to_string(o.bigType);
+            const struct
+            {
+                const char *names, *namesSql, *members, *type, *description;
+            } lists[] = {
+                {"NDT_namen_2002", "INSERT INTO NDT_namen_2002 (id, ndt, omschrijving) VALUES (?,?,?)",
+                 "INSERT INTO ndt_asso_2002_ (ndt, CodeDVN, weegwaarde) VALUES (?,?,?)", "9.", "natuurdoeltype"},
+                {"NDT_namen_1995", "INSERT INTO NDT_namen_1995 (id, ndt, omschrijving) VALUES (?,?,?)",
+                 "INSERT INTO ndt_asso_1995_ (ndt, CodeDVN, weegwaarde) VALUES (?,?,?)", "hz-9.", "natuurdoeltype"},
+                {"habitattype",
+                 "INSERT INTO habitattype (HabitatCode, HabitatNaamKort, Landschap, selectie) VALUES (?,?,?,1)",
+                 "INSERT INTO VegtypenDVNxHabtype (habitatcode, CodeDVN, weegwaardekorvelind) VALUES (?,?,?)", "HG",
+                 "habitattype"},
+                {"beheertypen", "INSERT INTO beheertypen (BeheertypeCode, BeheertypeNaam, selectie) VALUES (?,?,1)",
+                 "INSERT INTO VegtypeDVNxBeheertype (beheertypecode, CodeDVN, weegwaardekorvelind) VALUES (?,?,?)",
+                 "NG.", "beheertype"},
+            };
+            for (const auto &list : lists) {
+                const std::string type = list.type + n;
+                const std::string description = std::string("Groot synthetisch ") + list.description + " van " + n
+                                                + " plantengemeenschappen";
+                Insert names(db, list.namesSql);
+                const std::string table = list.names;
+                if (table.rfind("NDT_namen_", 0) == 0)
+                    names.run({Value::of(10 * (o.types + 1)), Value::text(type), Value::text(description)});
+                else if (table == "habitattype")
+                    names.run({Value::text(type), Value::text(description), Value::text("Hogere zandgronden")});
+                else
+                    names.run({Value::text(type), Value::text(description)});
+                Insert members(db, list.members);
+                for (const auto &[member, weight] : distinctMembers(extra, o.bigType))
+                    members.run({Value::text(type), Value::text(member), Value::of(weight)});
+            }
+        }
+
         // Soils, reproduction functions and groundwater characteristics.
         {
             Insert rep(db, "INSERT INTO reprofuncties_droogtestress VALUES (" + placeholders(11) + ")");
@@ -555,7 +633,58 @@ int main(int argc, char **argv)
         db.exec("CREATE TABLE beveiliging (wachtwoordhash TEXT NOT NULL);");
         Insert(db, "INSERT INTO beveiliging VALUES (?)").run({Value::text(hash)});
         db.exec("COMMIT; ANALYZE;");
+
+        // The own-data store: own types whose members are drawn from all
+        // communities (weights 0 to 10), names with and without " - ", one with a
+        // quote; the store's syntaxaDVN is that of the new database.
+        if (!o.ownOut.empty()) {
+            const std::string ownTmp = o.ownOut + ".tmp";
+            std::remove(ownTmp.c_str());
+            Random own(o.seed ^ 0x2545F4914F6CDD1Dull);
+            {
+                Db ownDb(ownTmp);
+                ownDb.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+                ownDb.exec(readFile(o.ownDataDir + "/01_schema.sql"), "01_schema.sql");
+                {
+                    Insert attach(ownDb, "ATTACH DATABASE ? AS requirements");
+                    attach.run({Value::text(tmp)});
+                }
+                ownDb.exec("BEGIN; INSERT INTO syntaxaDVN (CodeDVN, bepalingglgbuf, bepalingglgmin) "
+                           "SELECT CodeDVN, bepalingglgbuf, bepalingglgmin FROM requirements.syntaxaDVN;",
+                           "syntaxaDVN");
+                Insert ins(ownDb,
+                           "INSERT INTO natuurdoeltypen (ndt, CodeDVN, [Associatie Naam], Weegwaarde) VALUES (?,?,?,?)");
+                auto naam = [](long i) { return "Synthetische gemeenschap " + std::to_string(i + 1); };
+                std::map<std::string, long> index;
+                for (long i = 0; i < o.communities; ++i)
+                    index[code(i)] = i;
+                for (long t = 0; t < o.ownTypes; ++t) {
+                    char number[32];
+                    std::snprintf(number, sizeof number, "%04ld", t + 1);
+                    const std::string name =
+                        t % 3 == 2 ? "Eigen" + std::string(number) // a name without " - "
+                                   : "E" + std::string(number) + " - Synthetisch eigen doeltype" +
+                                         (t == 1 ? " 'met aanhalingstekens'" : "");
+                    const long n = own.range(o.minMembers, o.maxMembers);
+                    for (long m = 0; m < n; ++m) {
+                        const long i = own.range(0, o.communities - 1);
+                        ins.run({Value::text(name), Value::text(code(i)), Value::text(naam(i)),
+                                 Value::of(own.chance(3) ? 0 : own.range(1, 10))});
+                    }
+                }
+                if (o.bigType > 0) {
+                    const std::string name = "EG" + std::to_string(o.bigType) + " - Groot eigen doeltype";
+                    for (const auto &[member, weight] : distinctMembers(own, o.bigType))
+                        ins.run({Value::text(name), Value::text(member), Value::text(naam(index[member])),
+                                 Value::of(weight)});
+                }
+                ownDb.exec("COMMIT; DETACH DATABASE requirements;");
+            }
+            if (std::rename(ownTmp.c_str(), o.ownOut.c_str()) != 0)
+                fail("cannot move " + ownTmp + " to " + o.ownOut);
+        }
     }
+
     if (std::rename(tmp.c_str(), o.out.c_str()) != 0)
         fail("cannot move " + tmp + " to " + o.out);
     return 0;

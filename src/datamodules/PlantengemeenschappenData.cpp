@@ -210,6 +210,11 @@ TDataArray ReadBreakpoints(TQuery &q, const QString &prefix, const QString &code
     return data;
 }
 
+BreakpointFields ReadBreakpointFields(const TQuery &q, int first, const QString &prefix, const QString &code)
+{
+    return FieldsAt(q, first, prefix, code);
+}
+
 QHash<QString, Hydrologie> ReadAllBreakpoints(TQuery &q)
 {
     QHash<QString, Hydrologie> curves;

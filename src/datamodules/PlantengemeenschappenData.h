@@ -69,6 +69,11 @@ QString BreakpointsSql(const QString &prefix);
 // raises EConvertError.
 TDataArray ReadBreakpoints(TQuery &q, const QString &prefix, const QString &code);
 
+// The five breakpoint fields of one requirement from the columns first to
+// first + 4 of the current row; a text that is no number raises EConvertError
+// naming the field and the community.
+BreakpointFields ReadBreakpointFields(const TQuery &q, int first, const QString &prefix, const QString &code);
+
 // The three requirement curves of a community.
 struct Hydrologie
 {

@@ -1,0 +1,340 @@
+#include "TypenCurves.h"
+
+#include "common/Regimes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+bool IsUnset(double x)
+{
+    return x == GeenWaarde;
+}
+
+// A curve without any value: all four breakpoints unset.
+bool HeeftGeenWaarde(const TDataArray &curve)
+{
+    for (int k = 0; k < 4; ++k)
+        if (!IsUnset(curve[k][0]))
+            return false;
+    return true;
+}
+
+// A breakpoint as a whole number for a numeric dBase field: halves to the
+// even neighbour; no value, and a value that does not fit 32 bits, give 0.
+int RoundedBreakpoint(double x)
+{
+    if (IsUnset(x) || !(x >= double(std::numeric_limits<std::int32_t>::min())
+                        && x <= double(std::numeric_limits<std::int32_t>::max())))
+        return 0;
+    return roundHalfEven(x);
+}
+
+// The pair decision of one side of the combined GLG and drought-stress curves.
+void PaarZijde(GLGDroogtestress &paar, bool onder, const ZijdeGewichten &g, const ZijdeGewichten &d,
+               Omgrenzing regel)
+{
+    const double openG = onder ? g.openOnder : g.openBoven;
+    const double openD = onder ? d.openOnder : d.openBoven;
+    const double geslotenG = onder ? g.geslotenOnder : g.geslotenBoven;
+    const double geslotenD = onder ? d.geslotenOnder : d.geslotenBoven;
+    const Zijde zijde = ZijdeBeslissing(openG + openD, geslotenG + geslotenD);
+    if (zijde != Zijde::Gesloten) {
+        PasZijdeToe(paar.glg, onder, zijde, geslotenG, regel);
+        PasZijdeToe(paar.droogtestress, onder, zijde, geslotenD, regel);
+    } else if (geslotenG > geslotenD) {
+        PasZijdeToe(paar.glg, onder, Zijde::Gesloten, geslotenG, regel);
+        PasZijdeToe(paar.droogtestress, onder, Zijde::Open, geslotenD, regel);
+    } else { // equal weights go to drought stress
+        PasZijdeToe(paar.droogtestress, onder, Zijde::Gesloten, geslotenD, regel);
+        PasZijdeToe(paar.glg, onder, Zijde::Open, geslotenG, regel);
+    }
+}
+
+// Unset breakpoints at 0 %; no curve at all when the curve had no member or
+// is open on both sides.
+void RondAf(TDataArray &c, bool allesLeeg)
+{
+    for (int k = 0; k < 4; ++k)
+        if (IsUnset(c[k][0]))
+            c[k][1] = 0;
+    if (allesLeeg || (c[1][0] == OpenOnder && c[2][0] == OpenBoven))
+        ResetData(c);
+}
+
+const VereisteVelden &Vereiste(const LidVereisten &v, TypenStap stap)
+{
+    switch (stap) {
+    case TypenStap::LedenGVG:
+        return v.gvg;
+    case TypenStap::LedenGLG:
+        return v.glg;
+    default:
+        return v.droogtestress;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- member curves
+
+TDataArray LidCurve(const BreakpointFields &velden, TColor kleur, int weegwaarde)
+{
+    TDataArray curve = ResetDataArray();
+    curve[4] = {double(kleur), double(weegwaarde)};
+    ApplyBreakpointFields(curve, velden);
+    return curve;
+}
+
+int LedenLijndikte(int aantalLeden)
+{
+    return aantalLeden == 1 ? 3 : 2;
+}
+
+// ---------------------------------------------------------------- combination
+
+bool AccumulateBreakpoints(const TDataArray &curve, double w, TDataArray &c, ZijdeGewichten &gewichten,
+                           Omgrenzing regel)
+{
+    if ((curve[1][1] == 0 && curve[2][1] == 0) || HeeftGeenWaarde(curve))
+        return true;
+    const bool gemiddelden = regel == Omgrenzing::Gemiddelden;
+    const double x0 = curve[0][0], x1 = curve[1][0], x2 = curve[2][0], x3 = curve[3][0];
+
+    if (curve[1][1] > 0) {
+        if (x0 == OpenOnder)
+            gewichten.openOnder += w;
+        else
+            gewichten.geslotenOnder += w;
+        if (x0 > OpenOnder)
+            c[0][0] = IsUnset(c[0][0]) ? x0 : std::min(c[0][0], x0);
+        if (x1 > OpenOnder) {
+            if (IsUnset(c[1][0]))
+                c[1][0] = gemiddelden ? w * x1 : x1;
+            else
+                c[1][0] = gemiddelden ? c[1][0] + w * x1 : std::min(c[1][0], x1);
+        }
+    }
+    if (curve[2][1] > 0) {
+        if (x3 == OpenBoven)
+            gewichten.openBoven += w;
+        else
+            gewichten.geslotenBoven += w;
+        if (x2 < OpenBoven) {
+            if (IsUnset(c[2][0]))
+                c[2][0] = gemiddelden ? w * x2 : x2;
+            else
+                c[2][0] = gemiddelden ? c[2][0] + w * x2 : std::max(c[2][0], x2);
+        }
+        if (x3 < OpenBoven)
+            c[3][0] = IsUnset(c[3][0]) ? x3 : std::max(c[3][0], x3);
+    }
+    return false;
+}
+
+Zijde ZijdeBeslissing(double open, double gesloten)
+{
+    if (open == 0 && gesloten == 0)
+        return Zijde::GeenWaarde;
+    if (open != 0 && gesloten / (open + gesloten) <= DrempelGesloten)
+        return Zijde::Open;
+    return Zijde::Gesloten;
+}
+
+void PasZijdeToe(TDataArray &c, bool onder, Zijde zijde, double geslotenGewicht, Omgrenzing regel)
+{
+    const int buiten = onder ? 0 : 3; // a1 or a2
+    const int binnen = onder ? 1 : 2; // b1 or b2
+    const double open = onder ? OpenOnder : OpenBoven;
+    switch (zijde) {
+    case Zijde::Open:
+        c[buiten] = {open, 100};
+        c[binnen] = {open, 100};
+        break;
+    case Zijde::GeenWaarde:
+        c[buiten] = {GeenWaarde, GeenWaarde};
+        c[binnen] = {GeenWaarde, GeenWaarde};
+        break;
+    case Zijde::Gesloten:
+        c[buiten][1] = 0;
+        c[binnen][1] = 100;
+        if (regel == Omgrenzing::Gemiddelden && !IsUnset(c[binnen][0]))
+            c[binnen][0] /= geslotenGewicht;
+        break;
+    }
+}
+
+TDataArray CombineGVG(const std::vector<TDataArray> &leden, const std::vector<double> &gewichten, Omgrenzing regel)
+{
+    TDataArray c = ResetDataArray();
+    ZijdeGewichten z;
+    for (std::size_t i = 0; i < leden.size(); ++i) {
+        if (leden[i][1][1] <= 0)
+            continue; // no curve
+        AccumulateBreakpoints(leden[i], gewichten.at(i), c, z, regel);
+    }
+    PasZijdeToe(c, true, ZijdeBeslissing(z.openOnder, z.geslotenOnder), z.geslotenOnder, regel);
+    PasZijdeToe(c, false, ZijdeBeslissing(z.openBoven, z.geslotenBoven), z.geslotenBoven, regel);
+    return c;
+}
+
+GLGDroogtestress CombineGLGDroogtestress(const std::vector<TDataArray> &glg,
+                                         const std::vector<TDataArray> &droogtestress,
+                                         const std::vector<double> &gewichten, Omgrenzing regel)
+{
+    GLGDroogtestress paar;
+    ZijdeGewichten g, d;
+    bool allesLeegG = true, allesLeegD = true;
+    for (std::size_t i = 0; i < glg.size(); ++i) {
+        // Each side goes to one curve of the member, on copies: the member
+        // curves stay as they are drawn.
+        TDataArray m = glg[i];
+        TDataArray s = droogtestress.at(i);
+        if (m[1][1] > 0 && s[1][1] > 0) {
+            if (m[0][0] > OpenOnder)
+                s[0] = s[1] = {0, 0};
+            else if (s[0][0] > OpenOnder)
+                m[0] = m[1] = {0, 0};
+            if (m[3][0] < OpenBoven)
+                s[2] = s[3] = {0, 0};
+            else if (s[3][0] < OpenBoven)
+                m[2] = m[3] = {0, 0};
+        }
+        const double w = gewichten.at(i);
+        if (!AccumulateBreakpoints(m, w, paar.glg, g, regel))
+            allesLeegG = false;
+        if (!AccumulateBreakpoints(s, w, paar.droogtestress, d, regel))
+            allesLeegD = false;
+    }
+    PaarZijde(paar, true, g, d, regel);
+    PaarZijde(paar, false, g, d, regel);
+    RondAf(paar.glg, allesLeegG);
+    RondAf(paar.droogtestress, allesLeegD);
+    return paar;
+}
+
+// ---------------------------------------------------------------- soil-dependent curves
+
+std::vector<Stippellijn> Stippellijnen(const TDataArray &omgerekend, bool glgBuf, bool glgMin, const TBodem &bodem,
+                                       int lid)
+{
+    std::vector<Stippellijn> lijnen;
+    if (glgBuf && bodem.GLGbuf_b2 > 0 && bodem.GLGbuf_a2 > 0)
+        lijnen.push_back({GrondwateraanvoerCurve(omgerekend, bodem.GLGbuf_b2, bodem.GLGbuf_a2),
+                          clGrondwateraanvoer, lid});
+    if (glgMin && bodem.GLGmin_b2 > 0 && bodem.GLGmin_a2 > 0)
+        lijnen.push_back({GrondwateraanvoerCurve(omgerekend, bodem.GLGmin_b2, bodem.GLGmin_a2), clVeenafbraak, lid});
+    return lijnen;
+}
+
+// ---------------------------------------------------------------- the whole type
+
+TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, Omgrenzing regel, const Bodemkeuze &bodem)
+{
+    TypenCurven t;
+    t.omgrenzing = regel;
+    t.metBodem = bodem.bodem != nullptr;
+    if (t.metBodem) {
+        t.bodemID = bodem.bodem->ID;
+        t.bodemNaam = bodem.bodem->Naam;
+        t.weerstation = bodem.weerstation;
+    }
+    if (leden.empty())
+        return t; // GeenLeden: nothing is built
+
+    std::vector<const TypeLid *> gewogen;
+    for (const TypeLid &lid : leden)
+        if (lid.weegwaarde > 0 && lid.vereisten)
+            gewogen.push_back(&lid);
+    t.status = gewogen.empty() ? TypenCurvenStatus::GeenGewogenLeden : TypenCurvenStatus::Berekend;
+
+    // The three member charts, each from its own fields of the same member.
+    t.leden.resize(gewogen.size());
+    for (std::size_t i = 0; i < gewogen.size(); ++i) {
+        LidCurven &c = t.leden[i];
+        c.code = gewogen[i]->code;
+        c.weegwaarde = gewogen[i]->weegwaarde;
+        c.kleur = gewogen[i]->kleur;
+        c.bepalingGLGBuf = gewogen[i]->bepalingGLGBuf;
+        c.bepalingGLGMin = gewogen[i]->bepalingGLGMin;
+    }
+    for (TypenStap stap : {TypenStap::LedenGVG, TypenStap::LedenGLG, TypenStap::LedenDroogtestress}) {
+        t.stap = stap;
+        std::vector<TDataArray> curven;
+        for (const TypeLid *lid : gewogen) {
+            const VereisteVelden &v = Vereiste(*lid->vereisten, stap);
+            if (!v.fout.isEmpty()) {
+                t.status = TypenCurvenStatus::Mislukt;
+                t.fout = v.fout;
+                return t;
+            }
+            curven.push_back(LidCurve(v.velden, lid->kleur, lid->weegwaarde));
+        }
+        for (std::size_t i = 0; i < curven.size(); ++i) {
+            LidCurven &c = t.leden[i];
+            (stap == TypenStap::LedenGVG ? c.gvg : stap == TypenStap::LedenGLG ? c.glg : c.droogtestress) = curven[i];
+        }
+    }
+
+    // Each member's drought-stress curve over the GLG with its dashed limits.
+    t.stap = TypenStap::LedenGLGDroogtestress;
+    if (t.metBodem) {
+        const TReproFunctie *functie = bodem.bodem->Reprofunctie;
+        for (std::size_t i = 0; i < t.leden.size(); ++i) {
+            const LidCurven &c = t.leden[i];
+            t.omgerekend.push_back(ConvertDroogtestress(c.droogtestress, functie));
+            for (Stippellijn &lijn :
+                 Stippellijnen(t.omgerekend.back(), c.bepalingGLGBuf, c.bepalingGLGMin, *bodem.bodem, int(i)))
+                t.stippellijnen.push_back(lijn);
+        }
+    }
+
+    std::vector<TDataArray> gvg, glg, droogtestress;
+    std::vector<double> gewichten;
+    for (const LidCurven &c : t.leden) {
+        gvg.push_back(c.gvg);
+        glg.push_back(c.glg);
+        droogtestress.push_back(c.droogtestress);
+        gewichten.push_back(c.weegwaarde);
+    }
+    t.stap = TypenStap::CombinatieGVG;
+    t.gvg = CombineGVG(gvg, gewichten, regel);
+
+    t.stap = TypenStap::CombinatieGLGDroogtestress;
+    const GLGDroogtestress paar = CombineGLGDroogtestress(glg, droogtestress, gewichten, regel);
+    t.glg = paar.glg;
+    t.droogtestress = paar.droogtestress;
+
+    t.stap = TypenStap::CombinatieGLGDroogtestressBodem;
+    if (t.metBodem) {
+        t.omgerekendGecombineerd = ConvertDroogtestress(t.droogtestress, bodem.bodem->Reprofunctie);
+        if (!t.stippellijnen.empty())
+            t.stippellijnGecombineerd = t.stippellijnen.front();
+    }
+    t.stap = TypenStap::Klaar;
+    return t;
+}
+
+// ---------------------------------------------------------------- export
+
+std::array<int, 4> ExportBreakpointIntegers(const TDataArray &curve)
+{
+    return {RoundedBreakpoint(curve[0][0]), RoundedBreakpoint(curve[1][0]), RoundedBreakpoint(curve[2][0]),
+            RoundedBreakpoint(curve[3][0])};
+}
+
+TypenExportWaarden ExportWaarden(const TypenCurven &curven)
+{
+    TypenExportWaarden w;
+    if (curven.status == TypenCurvenStatus::GeenLeden || curven.status == TypenCurvenStatus::Mislukt)
+        return w;
+    w.gvg = ExportBreakpointIntegers(curven.gvg);
+    w.glg = ExportBreakpointIntegers(curven.glg);
+    w.droogtestress = ExportBreakpointIntegers(curven.droogtestress);
+    if (curven.metBodem)
+        w.glgDroogtestress = ExportBreakpointIntegers(curven.omgerekendGecombineerd);
+    return w;
+}

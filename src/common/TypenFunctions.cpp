@@ -1,0 +1,265 @@
+#include "TypenFunctions.h"
+
+#include "common/Errors.h"
+#include "common/HSVLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr TColor clBlack = 0x00000000;
+
+const QString Randvoorwaarden = QStringLiteral("Randvoorwaarden");
+
+// A whole number written in a cell of the members grid.
+int CelGetal(const QString &text, const char *wat)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is geen geldige %2 (een geheel getal verwacht)")
+                                .arg(text, QString::fromLatin1(wat)));
+    return value;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- combination rule
+
+Omgrenzing OmgrenzingVanIndex(int index)
+{
+    return index == 0 ? Omgrenzing::Buitengrenzen : Omgrenzing::Gemiddelden;
+}
+
+// ---------------------------------------------------------------- ratings
+
+std::optional<double> RatingNumber(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text == QLatin1String("2a") || text == QLatin1String("2b"))
+        return 1.5;
+    if (text == QLatin1String("1a"))
+        return 0.5;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok); // always '.' as the decimal separator
+    // "nan" and "inf" read as numbers to Qt, not to a user.
+    if (!ok || !std::isfinite(value))
+        throw EConvertError(QStringLiteral("De beoordeling '%1' is geen klasse-aanduiding en geen getal").arg(text));
+    return value;
+}
+
+Geschiktheid GeschiktheidVan(double value)
+{
+    if (value >= 1.5)
+        return Geschiktheid::Optimaal;
+    if (value >= 0.5)
+        return Geschiktheid::Suboptimaal;
+    return Geschiktheid::Geen;
+}
+
+TColor GeschiktheidKleur(Geschiktheid geschiktheid)
+{
+    switch (geschiktheid) {
+    case Geschiktheid::Optimaal: return clOptimaal;
+    case Geschiktheid::Suboptimaal: return clSuboptimaal;
+    case Geschiktheid::Geen: break;
+    }
+    return clWhite;
+}
+
+Bodemlaag BodemlaagVan(const QString &text)
+{
+    if (text == QLatin1String("2a") || text == QLatin1String("1a"))
+        return Bodemlaag::Bovengrond;
+    if (text == QLatin1String("2b"))
+        return Bodemlaag::Ondergrond;
+    return Bodemlaag::Geen;
+}
+
+std::optional<RatingLook> TypenRatingLook(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    RatingLook look;
+    std::optional<double> value;
+    try {
+        value = RatingNumber(text);
+    } catch (const EConvertError &) {
+        look.font = clBlack;
+        return look;
+    }
+    look.brush = GeschiktheidKleur(GeschiktheidVan(*value));
+    look.font = clSilver;
+    switch (BodemlaagVan(text)) {
+    case Bodemlaag::Bovengrond:
+        look.gradient = true;
+        look.gradientFrom = LegendBovengrondFrom;
+        look.gradientTo = LegendBovengrondTo;
+        break;
+    case Bodemlaag::Ondergrond:
+        look.gradient = true;
+        look.gradientFrom = LegendOndergrondFrom;
+        look.gradientTo = LegendOndergrondTo;
+        break;
+    case Bodemlaag::Geen:
+        break;
+    }
+    return look;
+}
+
+// ---------------------------------------------------------------- "Randvoorwaarden"
+
+QString Randvoorwaarde(const std::vector<GewogenBeoordeling> &kolom, Omgrenzing omgrenzing)
+{
+    if (omgrenzing == Omgrenzing::Buitengrenzen) {
+        double v = 0.0;
+        for (const GewogenBeoordeling &b : kolom)
+            if (const std::optional<double> number = RatingNumber(b.tekst))
+                v = std::max(v, *number);
+        // The shortest form, as a number is written with up to 15 digits: 2, 1.5, 0.5.
+        return v > 0.0 ? QString::number(v, 'g', 15) : QString();
+    }
+    double sum = 0.0;
+    double weights = 0.0;
+    for (const GewogenBeoordeling &b : kolom) {
+        if (const std::optional<double> number = RatingNumber(b.tekst))
+            sum += *number * b.weegwaarde;
+        weights += b.weegwaarde;
+    }
+    // Qt rounds a tie away from zero (0.125 gives 0.13).
+    return sum > 0.0 ? QStringLiteral("%1").arg(sum / weights, 4, 'f', 2) : QString();
+}
+
+// ---------------------------------------------------------------- members and weights
+
+TColor LegendaKleur(int n)
+{
+    const int k = ((n % 8) + 8) % 8;
+    double r = 0.0, g = 0.0, b = 0.0;
+    HSVtoRGB((8 - k) * 40.0, 200.0 / 255.0, 1.0, r, g, b);
+    // Halves to the even neighbour (the default rounding mode).
+    const auto channel = [](double c) { return TColor(std::nearbyint(c * 255.0)); };
+    return channel(r) | (channel(g) << 8) | (channel(b) << 16);
+}
+
+int FindWeegwaarde(const TSyntaxonWeegwaardeList &weegwaarden, const QString &code)
+{
+    for (const auto &w : weegwaarden)
+        if (w->Syntaxon == code)
+            return w->Weegwaarde;
+    return -1;
+}
+
+int FindKleur(const TSyntaxonWeegwaardeList &weegwaarden, const QString &code)
+{
+    for (const auto &w : weegwaarden)
+        if (w->Syntaxon == code)
+            return int(w->Kleur);
+    return -1;
+}
+
+void CollectWeegwaarden(const QList<LidCellen> &rijen, TSyntaxonWeegwaardeList &weegwaarden)
+{
+    weegwaarden.Clear();
+    for (const LidCellen &rij : rijen) {
+        if (rij[3].isEmpty())
+            continue;
+        const int weight = CelGetal(rij[3], "weegwaarde");
+        if (weight <= 0)
+            continue;
+        auto *w = weegwaarden.Add();
+        w->Syntaxon = rij[1];
+        w->Weegwaarde = weight;
+        w->Kleur = TColor(CelGetal(rij[0], "legendakleur"));
+    }
+}
+
+// ---------------------------------------------------------------- the overview
+
+QStringList TypenOverzichtKoppen(int factor)
+{
+    if (factor < 0 || factor >= AantalFactoren)
+        throw ERangeError(QStringLiteral("Onbekende factor %1.").arg(factor));
+    QStringList koppen{QStringLiteral(" code"), QStringLiteral(" plantengemeenschap")};
+    const int n = AantalKlassen(factor);
+    for (int k = 0; k < n; ++k)
+        koppen << QLatin1Char(' ') + ParameterKoppen[std::size_t(factor)][std::size_t(k)];
+    return koppen;
+}
+
+const TypenOverzichtRij *TypenOverzicht::randvoorwaarden() const
+{
+    if (!rijen.empty() && rijen.back().soort == TypenOverzichtRij::Randvoorwaarden)
+        return &rijen.back();
+    return nullptr;
+}
+
+TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const std::vector<LidBeoordelingen> &records,
+                                   const TSyntaxonWeegwaardeList &weegwaarden, Omgrenzing omgrenzing)
+{
+    TypenOverzicht overzicht;
+    overzicht.factor = factor;
+    overzicht.koppen = TypenOverzichtKoppen(factor);
+    if (syntaxa.isEmpty())
+        return overzicht;
+    const int n = AantalKlassen(factor);
+    const bool herkomstWater = factor == AantalFactoren - 1;
+
+    // The weighted members, in the order of their codes as the database
+    // orders them (ASCII letters without regard to case).
+    std::vector<const LidBeoordelingen *> leden;
+    for (const LidBeoordelingen &record : records)
+        if (FindWeegwaarde(weegwaarden, record.code) > 0)
+            leden.push_back(&record);
+    std::stable_sort(leden.begin(), leden.end(), [](const LidBeoordelingen *a, const LidBeoordelingen *b) {
+        return a->code.compare(b->code, Qt::CaseInsensitive) < 0;
+    });
+
+    for (const LidBeoordelingen *record : leden) {
+        TypenOverzichtRij rij;
+        rij.code = record->code;
+        rij.naam = record->naam;
+        for (int k = 0; k < n; ++k) {
+            TypenOverzichtCel cel;
+            cel.tekst = k < record->klassen.size() ? record->klassen[k] : QString();
+            if (!herkomstWater)
+                cel.look = TypenRatingLook(cel.tekst);
+            rij.klassen.push_back(std::move(cel));
+        }
+        if (herkomstWater && !rij.klassen.empty())
+            rij.hint = rij.klassen.back().tekst;
+        overzicht.gewogenSyntaxa << record->code;
+        overzicht.rijen.push_back(std::move(rij));
+    }
+    if (herkomstWater)
+        return overzicht;
+
+    TypenOverzichtRij leeg;
+    leeg.soort = TypenOverzichtRij::Leeg;
+    leeg.klassen.resize(std::size_t(n));
+    overzicht.rijen.push_back(leeg);
+
+    TypenOverzichtRij totaal;
+    totaal.soort = TypenOverzichtRij::Randvoorwaarden;
+    totaal.naam = Randvoorwaarden;
+    totaal.klassen.resize(std::size_t(n));
+    std::vector<GewogenBeoordeling> kolom(leden.size());
+    for (std::size_t r = 0; r < leden.size(); ++r)
+        kolom[r].weegwaarde = FindWeegwaarde(weegwaarden, leden[r]->code);
+    for (int k = 0; k < n; ++k) {
+        for (std::size_t r = 0; r < leden.size(); ++r)
+            kolom[r].tekst = overzicht.rijen[r].klassen[std::size_t(k)].tekst;
+        try {
+            TypenOverzichtCel &cel = totaal.klassen[std::size_t(k)];
+            cel.tekst = Randvoorwaarde(kolom, omgrenzing);
+            cel.look = TypenRatingLook(cel.tekst);
+        } catch (const EConvertError &e) {
+            overzicht.fout = e.message();
+            break;
+        }
+    }
+    overzicht.rijen.push_back(std::move(totaal));
+    return overzicht;
+}

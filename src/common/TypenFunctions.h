@@ -1,0 +1,159 @@
+#pragma once
+// The qualitative side of target types, without widgets: how a member's class
+// rating reads as a number, how the weighted members combine into the
+// "Randvoorwaarden" row, how the cells of the overview are painted, the legend
+// colours of the members and the weights the user gave them. The target-type
+// views, their Excel export and korvelind-cli all build the overview through
+// BuildTypenOverzicht, so that they show and write the same values.
+
+#include "common/KorvelindFunctions.h"
+#include "common/Ratings.h"
+#include "common/TypenCurves.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+// ---------------------------------------------------------------- combination rule
+
+// The rule chosen under "Omgrenzing" (one rule for the overview and the
+// curves) by the index of its radio group: 0 is "Buitengrenzen", any other
+// index "Gemiddelden".
+Omgrenzing OmgrenzingVanIndex(int index);
+
+// ---------------------------------------------------------------- ratings
+
+// A class rating as a number: "2a" and "2b" 1.5, "1a" 0.5, any other text a
+// number with '.' as the decimal separator. The empty text is no rating
+// (std::nullopt), which is not the same as 0: it takes no part in the outer
+// limits and adds nothing to the sum of a mean (the member's weight still
+// counts). A text that is neither (for example "1b",
+// or "nan") raises EConvertError naming the text.
+std::optional<double> RatingNumber(const QString &text);
+
+// How strongly a value stands for the class: optimal from 1.5, suboptimal
+// from 0.5, neither below.
+enum class Geschiktheid : std::uint8_t { Geen, Suboptimaal, Optimaal };
+Geschiktheid GeschiktheidVan(double value);
+
+// The cell colour of a suitability: the optimal colour, the suboptimal colour
+// or white.
+TColor GeschiktheidKleur(Geschiktheid geschiktheid);
+
+// The soil layer a rating is bound to: "2a" and "1a" the top soil, "2b" the
+// sub-soil; a layer is painted as a vertical gradient.
+enum class Bodemlaag : std::uint8_t { Geen, Bovengrond, Ondergrond };
+Bodemlaag BodemlaagVan(const QString &text);
+
+// The look of a class cell of the target-type overview (a member's rating or
+// the "Randvoorwaarden" value) by its text: the brush by the number (see
+// GeschiktheidVan), the font light grey, and for "2a", "1a" and "2b" the
+// gradient of their layer over it. The empty text has no look (the grid's
+// own). A text that does not read as a rating is painted white with black
+// text, so that it stands out. The plant-community overview paints by text
+// instead (RatingLookOf).
+std::optional<RatingLook> TypenRatingLook(const QString &text);
+
+// ---------------------------------------------------------------- "Randvoorwaarden"
+
+// One member's rating in one class, with the member's weight.
+struct GewogenBeoordeling
+{
+    QString tekst;
+    int weegwaarde = 0;
+};
+
+// The "Randvoorwaarden" value of one class column over the member rows (the
+// weighted members, in row order):
+// - Buitengrenzen: the largest number, written in its shortest form (2, 1.5,
+//   1, 0.5);
+// - Gemiddelden: the sum of number × weight over the sum of the weights of
+//   every row (a row without a rating counts in the weights), written with two
+//   decimals, right-aligned in at least four characters (0.95, 1.50).
+// A result that is not greater than 0 gives the empty text. A rating that
+// does not read raises EConvertError naming it.
+QString Randvoorwaarde(const std::vector<GewogenBeoordeling> &kolom, Omgrenzing omgrenzing);
+
+// ---------------------------------------------------------------- members and weights
+
+// The legend colour of the member at 0-based position n: hue (8 − n mod 8) ×
+// 40 degrees, saturation 200/255, value 1. The ninth member repeats the first.
+TColor LegendaKleur(int n);
+
+// The first entry with exactly this code (case-sensitive): its weight, or its
+// colour; -1 when there is none.
+int FindWeegwaarde(const TSyntaxonWeegwaardeList &weegwaarden, const QString &code);
+int FindKleur(const TSyntaxonWeegwaardeList &weegwaarden, const QString &code);
+
+// One row of the members grid as texts: legend colour (decimal TColor),
+// code, name, weight.
+using LidCellen = std::array<QString, 4>;
+
+// Empties weegwaarden and appends one entry per row whose weight text is not
+// empty and greater than 0, in row order. A weight or colour text that is not
+// a whole number raises EConvertError.
+void CollectWeegwaarden(const QList<LidCellen> &rijen, TSyntaxonWeegwaardeList &weegwaarden);
+
+// ---------------------------------------------------------------- the overview
+
+// One member's class ratings of one factor as the database holds them: its
+// code, its name in the chosen naming and one text per class column.
+struct LidBeoordelingen
+{
+    QString code;
+    QString naam;
+    QStringList klassen;
+};
+
+// The header texts of the overview of a factor: " code", " plantengemeenschap"
+// and, per class column, a blank followed by its caption.
+QStringList TypenOverzichtKoppen(int factor);
+
+struct TypenOverzichtCel
+{
+    QString tekst;
+    std::optional<RatingLook> look; // none: the grid's own look
+};
+
+struct TypenOverzichtRij
+{
+    enum Soort : std::uint8_t { Lid, Leeg, Randvoorwaarden };
+    Soort soort = Lid;
+    QString code;  // member rows only
+    QString naam;  // the member's name; "Randvoorwaarden" in that row
+    std::vector<TypenOverzichtCel> klassen; // one per class column
+    QString hint;  // "Herkomst water": the explanation, shown as a hint on its cell
+};
+
+struct TypenOverzicht
+{
+    int factor = 0;
+    QStringList koppen;        // TypenOverzichtKoppen(factor)
+    // The member rows (weighted members with a record, by code), then for the
+    // factors 0 to 4 an empty row and "Randvoorwaarden".
+    std::vector<TypenOverzichtRij> rijen;
+    QStringList gewogenSyntaxa; // the codes of the member rows, in row order
+    // Empty when the "Randvoorwaarden" row was computed; otherwise the
+    // conversion error that stopped it. The row then holds the columns before
+    // the one that failed.
+    QString fout;
+
+    // The "Randvoorwaarden" row, or none ("Herkomst water", no members).
+    const TypenOverzichtRij *randvoorwaarden() const;
+};
+
+// The overview of one factor (tab index 0 to 5) of a type whose members are
+// syntaxa (every member, weighted or not, as the view holds them) and whose
+// weighted members are weegwaarden. records are the members' class ratings
+// (ReadTypenBeoordelingen; any order: rows are shown by code, as the database
+// sorts codes); a record whose code has no weight above 0 is left out of the
+// rows and of the mean. A type without members has no rows at all; a type
+// whose members all have weight 0 has the empty row and an empty
+// "Randvoorwaarden" row (factors 0 to 4). A factor outside 0 to 5 raises
+// ERangeError.
+TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const std::vector<LidBeoordelingen> &records,
+                                   const TSyntaxonWeegwaardeList &weegwaarden, Omgrenzing omgrenzing);

@@ -1,0 +1,328 @@
+#include "DoeltypenData.h"
+
+#include "common/Errors.h"
+#include "datamodules/DbAccessmod.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Closes the query when the reader leaves it, also by an error.
+struct Closing
+{
+    TQuery &q;
+    ~Closing() { q.Close(); }
+};
+
+// The predefined member tables: table, column of the type code, column of the weight.
+struct LedenTabel
+{
+    const char *tabel;
+    const char *typeKolom;
+    const char *weegwaarde;    // as it is selected
+    const char *ordeGewicht;   // as it is ordered by
+    bool vlaggen;              // the statement also selects the two GLG flags (not read)
+};
+
+LedenTabel LedenTabelVan(TTypenSoort soort)
+{
+    switch (soort) {
+    case tsNatuurdoeltypen2001:
+        return {"ndt_asso_2002_", "A.ndt", "A.[weegwaarde]", "A.weegwaarde", false};
+    case tsNatuurdoeltypen1995:
+        return {"ndt_asso_1995_", "A.ndt", "A.[weegwaarde]", "A.[weegwaarde]", true};
+    case tsHabitattypen:
+        return {"VegtypenDVNxHabtype", "A.habitatcode", "A.[weegwaardekorvelind] AS weegwaarde",
+                "A.[weegwaardekorvelind]", true};
+    case tsBeheertypen:
+        return {"VegtypeDVNxBeheertype", "A.beheertypecode", "A.[weegwaardekorvelind] AS weegwaarde",
+                "A.[weegwaardekorvelind]", true};
+    case tsEigenTypen:
+        break;
+    }
+    throw EAssertionFailed::at(QStringLiteral("Geen tabel met leden voor deze soort doeltypen"), __FILE__, __LINE__);
+}
+
+// A weight as the database holds it: a whole number; empty counts as 0.
+int Weegwaarde(const QVariant &value, const QString &typeCode, const QString &code)
+{
+    if (value.isNull())
+        return 0;
+    bool ok = false;
+    double number = 0.0;
+    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return 0;
+        number = text.toDouble(&ok);
+    } else {
+        number = value.toDouble(&ok);
+    }
+    if (!ok || number != std::floor(number) || std::abs(number) > double(std::numeric_limits<int>::max()))
+        throw EConvertError(QStringLiteral("De weegwaarde '%1' van plantengemeenschap %2 in doeltype %3 is geen "
+                                           "geheel getal")
+                                .arg(value.toString(), code, typeCode));
+    return int(number);
+}
+
+QString Literal(const QVariant &value)
+{
+    if (value.isNull())
+        return QStringLiteral("NULL");
+    if (value.typeId() == QMetaType::QString) {
+        QString text = value.toString();
+        text.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    }
+    return value.toString();
+}
+
+} // namespace
+
+TDoeltype DoeltypeVan(TTypenSoort soort)
+{
+    return soort == tsEigenTypen ? dtZelfSamengesteld : dtVoorgedefinieerd;
+}
+
+bool UitEigenGegevens(TTypenSoort soort)
+{
+    return soort == tsEigenTypen;
+}
+
+QString TypenSoortWoord(TTypenSoort soort)
+{
+    switch (soort) {
+    case tsNatuurdoeltypen2001: return QStringLiteral("ndt2001");
+    case tsNatuurdoeltypen1995: return QStringLiteral("ndt1995");
+    case tsHabitattypen: return QStringLiteral("habitattypen");
+    case tsBeheertypen: return QStringLiteral("beheertypen");
+    case tsEigenTypen: break;
+    }
+    return QStringLiteral("eigen");
+}
+
+std::optional<TTypenSoort> TypenSoortVanWoord(const QString &woord)
+{
+    for (int s = 0; s < AantalTypenSoorten; ++s)
+        if (TypenSoortWoord(TTypenSoort(s)) == woord)
+            return TTypenSoort(s);
+    return std::nullopt;
+}
+
+QString BoundStatement::Printable() const
+{
+    QString text = sql;
+    for (int i = 0; i < params.size(); ++i)
+        text += QStringLiteral("\n-- ?%1 = %2").arg(i + 1).arg(Literal(params[i]));
+    return text;
+}
+
+QString InPlaceholders(int n)
+{
+    QString text;
+    for (int i = 0; i < n; ++i)
+        text += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return text;
+}
+
+// ---------------------------------------------------------------- type lists
+
+BoundStatement TypeItemsStatement(TTypenSoort soort)
+{
+    switch (soort) {
+    case tsNatuurdoeltypen2001:
+        return {QStringLiteral("SELECT ndt, omschrijving FROM NDT_namen_2002 WHERE LEN(ndt) > 1 ORDER BY id"), {}};
+    case tsNatuurdoeltypen1995:
+        return {QStringLiteral("SELECT ndt, omschrijving FROM NDT_namen_1995 WHERE LEN(ndt) > 1 ORDER BY id"), {}};
+    case tsHabitattypen:
+        return {QStringLiteral("SELECT DISTINCT HabitatCode, HabitatNaamKort FROM habitattype WHERE selectie=True "
+                               "ORDER BY 1"),
+                {}};
+    case tsBeheertypen:
+        return {QStringLiteral("SELECT DISTINCT BeheertypeCode, BeheertypeNaam FROM beheertypen WHERE selectie=True "
+                               "ORDER BY 1"),
+                {}};
+    case tsEigenTypen:
+        break;
+    }
+    // By name, as the own-type editor lists them.
+    return {QStringLiteral("SELECT DISTINCT ndt FROM natuurdoeltypen ORDER BY 1"), {}};
+}
+
+bool IsSubdoeltype(const QString &ndt)
+{
+    return !ndt.isEmpty() && !ndt.back().isDigit();
+}
+
+std::vector<TypeItem> ReadTypeItems(TQuery &q, TTypenSoort soort, TSubdoeltype subdoeltypen)
+{
+    const BoundStatement statement = TypeItemsStatement(soort);
+    const bool ndt = soort == tsNatuurdoeltypen2001 || soort == tsNatuurdoeltypen1995;
+    std::vector<TypeItem> items;
+    q.Open(statement.sql, statement.params);
+    Closing closing{q};
+    while (q.Next()) {
+        const QString code = q.Value(0).toString();
+        if (soort == tsEigenTypen) {
+            items.push_back({code, code});
+            continue;
+        }
+        if (ndt && subdoeltypen == sdExclusief && IsSubdoeltype(code))
+            continue;
+        items.push_back({code + QStringLiteral(" - ") + q.Value(1).toString(), code});
+    }
+    return items;
+}
+
+// ---------------------------------------------------------------- members
+
+BoundStatement TypeLedenStatement(TTypenSoort soort, const QString &typeCode, TNaamGeving naamGeving)
+{
+    if (soort == tsEigenTypen)
+        return {QStringLiteral("SELECT A.[CodeDVN], A.[Associatie naam] AS plantengemeenschap, A.[weegwaarde], "
+                               "B.bepalingglgbuf, B.bepalingglgmin FROM natuurdoeltypen AS A "
+                               "INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN] "
+                               "WHERE A.[ndt]=? ORDER BY A.[weegwaarde] DESC, A.[CodeDVN]"),
+                {typeCode}};
+    const LedenTabel t = LedenTabelVan(soort);
+    QString sql = QStringLiteral("SELECT A.[CodeDVN], B.[") + NaamWoord(naamGeving)
+                  + QStringLiteral(" naam] AS plantengemeenschap, ") + QLatin1String(t.weegwaarde);
+    if (t.vlaggen)
+        sql += QStringLiteral(", B.bepalingglgbuf, B.bepalingglgmin");
+    sql += QStringLiteral(" FROM (") + QLatin1String(t.tabel) + QStringLiteral(" AS A ")
+           + QStringLiteral("INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN]) ")
+           + QStringLiteral("INNER JOIN qBasisgegevens AS C ON A.[CodeDVN] = C.[CodeDVN] ")
+           + QStringLiteral("WHERE ") + QLatin1String(t.typeKolom) + QStringLiteral("=? ORDER BY ")
+           + QLatin1String(t.ordeGewicht) + QStringLiteral(" DESC, A.[CodeDVN]");
+    return {sql, {typeCode}};
+}
+
+std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, const QString &typeCode,
+                                   TNaamGeving naamGeving)
+{
+    std::vector<TypeLid> leden;
+    {
+        const BoundStatement statement = TypeLedenStatement(soort, typeCode, naamGeving);
+        QSet<QString> seen;
+        q.Open(statement.sql, statement.params);
+        Closing closing{q};
+        while (q.Next()) {
+            TypeLid lid;
+            lid.code = q.Value(0).toString();
+            // Codes compare without regard to case, as the database compares them.
+            const QString key = lid.code.toLower();
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            lid.naam = q.Value(1).toString();
+            lid.weegwaarde = Weegwaarde(q.Value(2), typeCode, lid.code);
+            lid.kleur = LegendaKleur(int(leden.size()));
+            leden.push_back(std::move(lid));
+        }
+    }
+    if (leden.empty())
+        return leden;
+
+    // The GLG flags come from the requirements database, for every kind.
+    QHash<QString, std::pair<bool, bool>> vlaggen;
+    QVariantList codes;
+    for (const TypeLid &lid : leden)
+        codes << lid.code;
+    main.Open(QStringLiteral("SELECT CodeDVN, bepalingglgbuf, bepalingglgmin FROM syntaxaDVN WHERE CodeDVN IN (")
+                  + InPlaceholders(int(codes.size())) + QLatin1Char(')'),
+              codes);
+    Closing closing{main};
+    while (main.Next())
+        vlaggen[main.Value(0).toString().toLower()] = {main.Value(1).toBool(), main.Value(2).toBool()};
+    for (TypeLid &lid : leden) {
+        const auto it = vlaggen.constFind(lid.code.toLower());
+        if (it != vlaggen.constEnd()) {
+            lid.bepalingGLGBuf = it->first;
+            lid.bepalingGLGMin = it->second;
+        }
+    }
+    return leden;
+}
+
+QStringList LedenCodes(const std::vector<TypeLid> &leden)
+{
+    QStringList codes;
+    codes.reserve(qsizetype(leden.size()));
+    for (const TypeLid &lid : leden)
+        codes << lid.code;
+    return codes;
+}
+
+void WeegwaardenVan(const std::vector<TypeLid> &leden, TSyntaxonWeegwaardeList &weegwaarden)
+{
+    weegwaarden.Clear();
+    for (const TypeLid &lid : leden) {
+        if (lid.weegwaarde <= 0)
+            continue;
+        auto *w = weegwaarden.Add();
+        w->Syntaxon = lid.code;
+        w->Weegwaarde = lid.weegwaarde;
+        w->Kleur = lid.kleur;
+    }
+}
+
+LidCellen LidCellenVan(const TypeLid &lid)
+{
+    return {QString::number(lid.kleur), lid.code, lid.naam, QString::number(lid.weegwaarde)};
+}
+
+// ---------------------------------------------------------------- class ratings
+
+BoundStatement TypenBeoordelingenStatement(int factor, const QStringList &codes, TNaamGeving naamGeving)
+{
+    if (factor < 0 || factor >= AantalFactoren)
+        throw ERangeError(QStringLiteral("Onbekende factor %1.").arg(factor));
+    if (codes.isEmpty())
+        return {};
+    QString sql = QStringLiteral("SELECT A.[codeDVN], A.[") + NaamWoord(naamGeving) + QStringLiteral(" naam]");
+    for (const QString &kolom : ParameterKolommen[std::size_t(factor)])
+        if (!kolom.isEmpty())
+            sql += QStringLiteral(", A.[") + kolom + QLatin1Char(']');
+    sql += QStringLiteral(" FROM qBasisgegevens AS A ") + QStringLiteral(" WHERE A.[codeDVN] IN (")
+           + InPlaceholders(int(codes.size())) + QStringLiteral(") ORDER BY A.[codeDVN]");
+    QVariantList params;
+    params.reserve(codes.size());
+    for (const QString &code : codes)
+        params << code;
+    return {sql, params};
+}
+
+std::vector<LidBeoordelingen> ReadTypenBeoordelingen(TQuery &main, int factor, const QStringList &codes,
+                                                     TNaamGeving naamGeving)
+{
+    const BoundStatement statement = TypenBeoordelingenStatement(factor, codes, naamGeving);
+    std::vector<LidBeoordelingen> records;
+    if (statement.sql.isEmpty())
+        return records;
+    const int n = AantalKlassen(factor);
+    main.Open(statement.sql, statement.params);
+    Closing closing{main};
+    while (main.Next()) {
+        LidBeoordelingen record;
+        record.code = main.Value(0).toString();
+        record.naam = main.Value(1).toString();
+        for (int k = 0; k < n; ++k)
+            record.klassen << main.Value(2 + k).toString();
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+TypenOverzicht ReadTypenOverzicht(TQuery &main, int factor, const std::vector<TypeLid> &leden,
+                                  TNaamGeving naamGeving, Omgrenzing omgrenzing)
+{
+    const QStringList codes = LedenCodes(leden);
+    TSyntaxonWeegwaardeList weegwaarden;
+    WeegwaardenVan(leden, weegwaarden);
+    return BuildTypenOverzicht(factor, codes, ReadTypenBeoordelingen(main, factor, codes, naamGeving), weegwaarden,
+                               omgrenzing);
+}

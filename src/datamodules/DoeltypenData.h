@@ -1,0 +1,125 @@
+#pragma once
+// Reads the target types: the lists of the five kinds, the members of one
+// type and the members' class ratings for the qualitative overview. Shared by
+// the target-type views, their exports and korvelind-cli; no widgets. Every
+// statement runs on a query object passed in (the data module's QMain for the
+// requirements database, QOwn for the own-data store), carries every value as
+// a bound parameter, and closes its query before returning. Errors are those
+// of common/Errors.h.
+
+#include "common/KorvelindFunctions.h"
+#include "common/TypenCurves.h"
+#include "common/TypenFunctions.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+#include <vector>
+
+class TQuery;
+
+// The five kinds of target type, in the order of the navigation.
+enum TTypenSoort : std::uint8_t { tsNatuurdoeltypen2001, tsNatuurdoeltypen1995, tsHabitattypen, tsBeheertypen, tsEigenTypen };
+constexpr int AantalTypenSoorten = 5;
+
+// The subject kind of a list's exports: dtZelfSamengesteld for own types,
+// dtVoorgedefinieerd for the four predefined lists.
+TDoeltype DoeltypeVan(TTypenSoort soort);
+// Whether the list lives in the own-data store (QOwn) rather than the
+// requirements database (QMain).
+bool UitEigenGegevens(TTypenSoort soort);
+
+// The command-line word of a kind ("ndt2001", "ndt1995", "habitattypen",
+// "beheertypen", "eigen") and back; an unknown word gives none.
+QString TypenSoortWoord(TTypenSoort soort);
+std::optional<TTypenSoort> TypenSoortVanWoord(const QString &woord);
+
+// A statement with its bound values, in placeholder order.
+struct BoundStatement
+{
+    QString sql;
+    QVariantList params;
+
+    // The statement followed by its values, one per line, for a developer to
+    // read (CopyToClipboard): texts between single quotes (a quote inside
+    // doubled), other values as they are.
+    QString Printable() const;
+};
+
+// "?" n times, separated by commas: the placeholders of an IN list.
+QString InPlaceholders(int n);
+
+// ---------------------------------------------------------------- type lists
+
+// One entry of a type list: the shown text and the code the member statement
+// selects on. Predefined types show code, " - " and description; own types
+// show their name, which is also their code.
+struct TypeItem
+{
+    QString tekst;
+    QString code;
+};
+
+// The statement of a kind's list.
+BoundStatement TypeItemsStatement(TTypenSoort soort);
+
+// The list of a kind, in the statement's order: the 2001 and 1995 lists by
+// their id, codes of one character left out; the habitat and management types
+// by code, only those with selectie true; the own types by name, as the
+// own-type editor lists them. The sub-types of the 2001 and 1995 lists (codes
+// that do not end in a digit) are kept with sdInclusief and left out with
+// sdExclusief. q is the requirements database's query, or the own-data
+// store's for tsEigenTypen.
+std::vector<TypeItem> ReadTypeItems(TQuery &q, TTypenSoort soort, TSubdoeltype subdoeltypen = sdInclusief);
+
+// Whether a 2001 or 1995 code is a sub-type: it does not end in a digit.
+bool IsSubdoeltype(const QString &ndt);
+
+// ---------------------------------------------------------------- members
+
+// The member statement of a type: the members with their names and weights,
+// heaviest first, then by code. The predefined kinds name the members in the
+// given naming and list only members with a row in qBasisgegevens; own types
+// keep the names stored with them.
+BoundStatement TypeLedenStatement(TTypenSoort soort, const QString &typeCode, TNaamGeving naamGeving);
+
+// Runs the member statement on q (QMain, or QOwn for own types) and reads the
+// two GLG flags of each member with main, the requirements database's query
+// (main and q may be the same object). A code listed twice (compared without
+// regard to case) keeps its first, heaviest row. Each member gets its code,
+// name, weight, the legend colour of its position and its two GLG flags (false
+// where the requirements database has no row for it); its requirement fields
+// are left to KoppelVereisten. A weight that is not a whole number raises
+// EConvertError.
+std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, const QString &typeCode,
+                                   TNaamGeving naamGeving);
+
+// The codes of the members, in their order.
+QStringList LedenCodes(const std::vector<TypeLid> &leden);
+
+// The weighted members (weight above 0) with their colours, in member order,
+// as the view collects them from its grid.
+void WeegwaardenVan(const std::vector<TypeLid> &leden, TSyntaxonWeegwaardeList &weegwaarden);
+
+// One row of the members grid: colour, code, name, weight.
+LidCellen LidCellenVan(const TypeLid &lid);
+
+// ---------------------------------------------------------------- class ratings
+
+// The statement of the class ratings of a factor for the given member codes
+// (one placeholder each), ordered by code. No codes, no statement: the empty
+// text.
+BoundStatement TypenBeoordelingenStatement(int factor, const QStringList &codes, TNaamGeving naamGeving);
+
+// Runs it on main and returns the members' records in code order, for
+// BuildTypenOverzicht. No codes: no query, no records. A factor outside 0 to 5
+// raises ERangeError.
+std::vector<LidBeoordelingen> ReadTypenBeoordelingen(TQuery &main, int factor, const QStringList &codes,
+                                                     TNaamGeving naamGeving);
+
+// The overview of a factor for the given members, read and built in one go
+// (the members' weights as they stand in leden).
+TypenOverzicht ReadTypenOverzicht(TQuery &main, int factor, const std::vector<TypeLid> &leden,
+                                  TNaamGeving naamGeving, Omgrenzing omgrenzing);

@@ -1,0 +1,84 @@
+#include "TypenCurvesData.h"
+
+#include "common/Errors.h"
+#include "datamodules/DbAccessmod.h"
+#include "datamodules/PlantengemeenschappenData.h"
+
+namespace {
+
+QString Kolommen()
+{
+    QString sql = QStringLiteral("SELECT [CodeDVN]");
+    for (const QString &p : {PrefixGVG, PrefixGLG, PrefixDroogtestress})
+        for (const char *veld : {"_a1", "_b1", "_opt", "_b2", "_a2"})
+            sql += QStringLiteral(", ") + p + QLatin1String(veld);
+    return sql + QStringLiteral(" FROM qBasisgegevens");
+}
+
+VereisteVelden Velden(const TQuery &q, int first, const QString &prefix, const QString &code)
+{
+    VereisteVelden v;
+    try {
+        v.velden = ReadBreakpointFields(q, first, prefix, code);
+    } catch (const EConvertError &e) {
+        v.fout = e.message();
+    }
+    return v;
+}
+
+QHash<QString, LidVereisten> Lees(TQuery &q, const QString &sql, const QVariantList &params)
+{
+    QHash<QString, LidVereisten> result;
+    q.Open(sql, params);
+    try {
+        while (q.Next()) {
+            const QString code = q.Value(0).toString();
+            LidVereisten &v = result[code.toLower()];
+            v.gvg = Velden(q, 1, PrefixGVG, code);
+            v.glg = Velden(q, 6, PrefixGLG, code);
+            v.droogtestress = Velden(q, 11, PrefixDroogtestress, code);
+        }
+    } catch (...) {
+        q.Close();
+        throw;
+    }
+    q.Close();
+    return result;
+}
+
+} // namespace
+
+QString LidVereistenSql(int n)
+{
+    QStringList placeholders;
+    for (int i = 0; i < n; ++i)
+        placeholders << QStringLiteral("?");
+    return Kolommen() + QStringLiteral(" WHERE [CodeDVN] IN (") + placeholders.join(QLatin1Char(','))
+           + QLatin1Char(')');
+}
+
+QHash<QString, LidVereisten> ReadLidVereisten(TQuery &q, const QStringList &codes)
+{
+    if (codes.isEmpty())
+        return {};
+    QVariantList params;
+    for (const QString &code : codes)
+        params << code;
+    return Lees(q, LidVereistenSql(int(codes.size())), params);
+}
+
+QHash<QString, LidVereisten> ReadAlleLidVereisten(TQuery &q)
+{
+    return Lees(q, Kolommen(), {});
+}
+
+void KoppelVereisten(std::vector<TypeLid> &leden, const QHash<QString, LidVereisten> &vereisten)
+{
+    for (TypeLid &lid : leden) {
+        const auto it = vereisten.constFind(lid.code.toLower());
+        if (it == vereisten.constEnd())
+            lid.vereisten.reset();
+        else
+            lid.vereisten = *it;
+    }
+}
