@@ -7,6 +7,7 @@
 #include "common/Curves.h"
 #include "common/Errors.h"
 #include "common/Ratings.h"
+#include "common/TypenFunctions.h"
 
 #include <cmath>
 #include <limits>
@@ -362,20 +363,25 @@ TEST(Curves, RatingsReadAsNumbersAndPaintedByTheirNumber)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(RatingNumber(QString::fromUtf8(c.text)), c.number);
-        const auto look = RatingLookByNumber(QString::fromUtf8(c.text));
+        const auto look = TypenRatingLook(QString::fromUtf8(c.text));
         ASSERT_TRUE(look);
-        EXPECT_EQ(look->brush, c.brush);
         EXPECT_EQ(look->gradient, c.gradient);
         if (c.gradient) {
             EXPECT_EQ(look->gradientFrom, c.from);
             EXPECT_EQ(look->gradientTo, c.to);
+        } else {
+            EXPECT_EQ(look->brush, c.brush);
         }
         EXPECT_EQ(look->font, clSilver);
     }
-    // Nothing to paint in an empty cell; a text that is no rating is an error.
+    // Nothing to paint in an empty cell; a text that is no rating cannot be
+    // read and is painted white with black text, so that it stands out.
     EXPECT_FALSE(RatingNumber(QString()));
-    EXPECT_FALSE(RatingLookByNumber(QString()));
-    EXPECT_FALSE(RatingNumber(QStringLiteral("1b")));
-    EXPECT_THROW(RatingLookByNumber(QStringLiteral("1b")), EConvertError);
-    EXPECT_THROW(RatingLookByNumber(QStringLiteral("1,5")), EConvertError);
+    EXPECT_FALSE(TypenRatingLook(QString()));
+    EXPECT_THROW(RatingNumber(QStringLiteral("1b")), EConvertError);
+    EXPECT_THROW(RatingNumber(QStringLiteral("1,5")), EConvertError);
+    const auto bad = TypenRatingLook(QStringLiteral("1b"));
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->brush, clWhite);
+    EXPECT_EQ(bad->font, TColor(0x00000000)); // black
 }

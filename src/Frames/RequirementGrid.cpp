@@ -2,6 +2,7 @@
 
 #include "common/KorvelindFunctions.h"
 #include "common/Ratings.h"
+#include "common/TypenFunctions.h"
 
 #include <algorithm>
 
@@ -120,7 +121,7 @@ StringGrid::CellStyle RequirementCellStyle(const QString &text, int row, int col
 {
     StringGrid::CellStyle style;
     if (col > 1 && row > 0 && coloured) {
-        if (const auto look = byNumber ? RatingLookByNumber(text) : RatingLookOf(text)) {
+        if (const auto look = byNumber ? TypenRatingLook(text) : RatingLookOf(text)) {
             if (look->gradient) {
                 style.gradientFrom = toQColor(look->gradientFrom);
                 style.gradientTo = toQColor(look->gradientTo);

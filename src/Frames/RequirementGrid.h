@@ -25,7 +25,7 @@ struct RequirementGridFill
     int overviewTab = 0;        // the factor tab the overview shows
     TNaamGeving naamGeving = ngWetenschappelijk;
     const QString *code = nullptr; // the community of a detail grid
-    bool paintByNumber = false;    // paint class cells by their number (RatingLookByNumber), not their text
+    bool paintByNumber = false;    // paint class cells by their number (TypenRatingLook), not their text
 };
 
 // Rebuilds the grid as the view does (headers, merges, sizes, texts, colours,
