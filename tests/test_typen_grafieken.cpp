@@ -1,18 +1,35 @@
 // The quantitative page of the target-type views on the real widgets
-// (offscreen), fed with curves that BerekenTypenCurven computed from small
-// sets of members: the points, widths and colours of the member and combined
-// curves, the dashed soil limits, the charts of a step that failed, and the
-// page's layout.
+// (offscreen). First the page alone, fed with curves that BerekenTypenCurven
+// computed from small sets of members: the points, widths and colours of the
+// member and combined curves, the dashed soil limits, the charts of a step
+// that failed, and the page's layout. Then the page in the 2001 view on the
+// sample database, driven by clicks and keys: the tab, the soil unit and the
+// weather station.
 
 #include "TestSupport.h"
 
+#include "Frames/TypenBasisFrame.h"
 #include "Frames/TypenGrafieken.h"
+#include "MainForm.h"
 #include "common/TypenCurves.h"
+#include "datamodules/DbAccessmod.h"
+#include "datamodules/DoeltypenData.h"
+#include "datamodules/PlantengemeenschappenData.h"
+#include "datamodules/TypenCurvesData.h"
 #include "widgets/Chart.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
 
 #include <optional>
 #include <string>
@@ -351,4 +368,256 @@ TEST_F(TypenGrafiekenTest, TheViewsBoxesGoIntoTheStrip)
     EXPECT_LT(label7->x(), station.x());
     bodem.setParent(nullptr); // the boxes live on the stack of this test
     station.setParent(nullptr);
+}
+
+// ---------------------------------------------------------------- in the view
+
+namespace {
+
+// Chooses the entry with that value (or, without one, that text) as the user
+// does: the list opened, the entry clicked.
+void ChooseEntry(QComboBox *box, const QString &value)
+{
+    int index = box->findData(value);
+    if (index < 0)
+        index = box->findText(value);
+    ASSERT_GE(index, 0) << value.toStdString();
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    const QModelIndex item = view->model()->index(index, 0);
+    view->scrollTo(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    TRY_EQ(box->currentIndex(), index);
+}
+
+} // namespace
+
+class TypenKwantitatief : public KorvelindTest
+{
+protected:
+    void SetUp() override
+    {
+        KorvelindTest::SetUp();
+        MainOptions options;
+        options.showSplash = false;
+        options.checkForUpdate = false;
+        options.applicationPath = binDir();
+        FMain = std::make_unique<TformMain>(options);
+        FDefaultSize = FMain->size();
+        FMain->resize(1280, 860);
+        FMain->show();
+        ASSERT_TRUE(FMain->DB()->MainOpen());
+        FMain->actNatuurdoeltypen2001->trigger();
+        FFrame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+        ASSERT_TRUE(FFrame);
+        FBodem = FFrame->findChild<QComboBox *>(QStringLiteral("cmxTextuurklassenEnBodemtypen"));
+        FStation = FFrame->findChild<QComboBox *>(QStringLiteral("cmxWeerstation"));
+        ASSERT_TRUE(FBodem && FStation);
+    }
+    void TearDown() override
+    {
+        FMain.reset();
+        KorvelindTest::TearDown();
+    }
+
+    Chart *ChartNamed(const char *name) const { return FFrame->findChild<Chart *>(QLatin1String(name)); }
+
+    void ChooseType(const QString &code) { ChooseEntry(FFrame->findChild<QComboBox *>(QStringLiteral("cmxItems")), code); }
+
+    // Clicks the page's tab.
+    void ClickPage(const QString &caption)
+    {
+        auto *pages = FFrame->findChild<QTabWidget *>(QStringLiteral("PageControl"));
+        QTabBar *bar = pages->tabBar();
+        int index = -1;
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == caption)
+                index = i;
+        ASSERT_GE(index, 0);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        TRY_EQ(pages->currentIndex(), index);
+    }
+
+    // The curves of a 2001 type as the core computes them from the database,
+    // with the stored weights and the functions of the station.
+    TypenCurven Expected(const QString &type, Omgrenzing regel, const QString &bodemID = {},
+                         const QString &station = QStringLiteral("Eelde"))
+    {
+        TmodDbAcces &db = *FMain->DB();
+        std::vector<TypeLid> leden = ReadTypeLeden(db.QMain, db.QMain, tsNatuurdoeltypen2001, type, ngWetenschappelijk);
+        KoppelVereisten(leden, ReadLidVereisten(db.QMain, LedenCodes(leden)));
+        FFuncties.Clear();
+        FBodems.Clear();
+        ReadReprofuncties(db.QMain, station, FFuncties);
+        ReadBodems(db.QMain, FFuncties, FBodems);
+        const TBodem *bodem = bodemID.isEmpty() ? nullptr : FindBodem(FBodems, bodemID);
+        return BerekenTypenCurven(leden, regel, Bodemkeuze{bodem, station});
+    }
+
+    std::unique_ptr<TformMain> FMain;
+    QSize FDefaultSize;
+    TframeTypenBasis *FFrame = nullptr;
+    QComboBox *FBodem = nullptr;
+    QComboBox *FStation = nullptr;
+    TReproFunctieList FFuncties;
+    TBodemList FBodems;
+};
+
+TEST_F(TypenKwantitatief, MemberAndCombinedCurvesOfAType)
+{
+    auto *legend = FFrame->findChild<QWidget *>(QStringLiteral("panelStippellijnen"));
+    ASSERT_TRUE(legend);
+    EXPECT_FALSE(legend->isVisible());
+    EXPECT_EQ(FBodem->currentIndex(), -1); // nothing chosen at start
+    EXPECT_EQ(FStation->currentText(), "Eelde");
+
+    ChooseType(QStringLiteral("3.29"));
+    ClickPage(QStringLiteral("Kwantitatief"));
+    TRY_TRUE(legend->isVisible());
+    // The boxes stand in the strip.
+    auto *strip = FFrame->findChild<QGroupBox *>(QStringLiteral("RzGroupBox1"));
+    EXPECT_EQ(FBodem->parentWidget()->parentWidget(), strip);
+    EXPECT_EQ(FStation->parentWidget()->parentWidget(), strip);
+
+    // 3.29: 16AB01 (weight 5), 16AB03 (3), 16AB05 (2). GVG under "Gemiddelden": a1 = min(-5, -20, -15),
+    // b1 = (5·5 + 3·-5 + 2·0) / 10 = 1 (16AB01's b1 from a1 and opt: (-5 + 15) / 2), b2 = (5·30 + 3·25 + 2·20) / 10
+    // = 26.5, a2 = max(45, 40, 40).
+    Chart *gvg = ChartNamed("ChartGVG");
+    ASSERT_EQ(gvg->seriesCount(), 3);
+    EXPECT_EQ(gvg->series(0)->points(), (QList<QPointF>{{-5, 0}, {5, 100}, {30, 100}, {45, 0}}));
+    ASSERT_EQ(ChartNamed("ChartGVG_s")->seriesCount(), 1);
+    EXPECT_EQ(ChartNamed("ChartGVG_s")->series(0)->points(),
+              (QList<QPointF>{{-20, 0}, {1, 100}, {26.5, 100}, {45, 0}}));
+
+    // Every chart as the core computes the type, in the members' colours.
+    const TypenCurven t = Expected(QStringLiteral("3.29"), Omgrenzing::Gemiddelden);
+    ASSERT_EQ(t.leden.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const LidCurven &lid = t.leden[std::size_t(i)];
+        EXPECT_EQ(lid.kleur, LegendaKleur(i));
+        ExpectSeries(ChartNamed("ChartGVG"), i, lid.gvg, lid.kleur, 2);
+        ExpectSeries(ChartNamed("ChartGLG"), i, lid.glg, lid.kleur, 2);
+        ExpectSeries(ChartNamed("ChartDroogtestress"), i, lid.droogtestress, lid.kleur, 2);
+    }
+    ExpectSeries(ChartNamed("ChartGLG_s"), 0, t.glg, clMaroon, 3);
+    ExpectSeries(ChartNamed("ChartDroogtestress_s"), 0, t.droogtestress, clMaroon, 3);
+    EXPECT_EQ(FFrame->WeightedSyntaxa(), (QStringList{"16AB01", "16AB03", "16AB05"}));
+
+    // Without a soil unit the strip shows no curve.
+    EXPECT_TRUE(NoCurve(ChartNamed("ChartGLGDroogtestress")));
+    EXPECT_TRUE(NoCurve(ChartNamed("ChartGLGDroogtestress_s")));
+
+    // "Buitengrenzen" redraws with the outer limits: b1 = min(5, -5, 0), b2 = max(30, 25, 20).
+    auto *buiten = FFrame->findChild<QWidget *>(QStringLiteral("rdgOmgrenzing0"));
+    QTest::mouseClick(buiten, Qt::LeftButton, {}, QPoint(6, buiten->height() / 2));
+    TRY_EQ(ChartNamed("ChartGVG_s")->series(0)->points(),
+           (QList<QPointF>{{-20, 0}, {-5, 100}, {30, 100}, {45, 0}}));
+
+    // Back on the qualitative page the dashed-line legend is hidden again.
+    ClickPage(QStringLiteral("Kwalitatief"));
+    TRY_TRUE(!legend->isVisible());
+}
+
+TEST_F(TypenKwantitatief, SoilUnitAndStationChooseTheStrip)
+{
+    ChooseType(QStringLiteral("3.29"));
+    ClickPage(QStringLiteral("Kwantitatief"));
+    Chart *leden = ChartNamed("ChartGLGDroogtestress");
+    Chart *type = ChartNamed("ChartGLGDroogtestress_s");
+
+    // The first soil unit by keyboard.
+    FBodem->setFocus();
+    QTest::keyClick(FBodem, Qt::Key_Down);
+    TRY_EQ(FBodem->currentIndex(), 0);
+    TRY_TRUE(!NoCurve(leden));
+
+    // vWp has both limits: 16AB01 (groundwater supply) draws red, 16AB05 (peat) green, after the three curves.
+    ChooseEntry(FBodem, QStringLiteral("vWp"));
+    TypenCurven t = Expected(QStringLiteral("3.29"), Omgrenzing::Gemiddelden, QStringLiteral("vWp"));
+    TRY_EQ(leden->seriesCount(), 5);
+    for (int i = 0; i < 3; ++i)
+        ExpectSeries(leden, i, t.omgerekend[std::size_t(i)], LegendaKleur(i), 2);
+    ExpectSeries(leden, 3, t.stippellijnen[0].curve, clGrondwateraanvoer, 2, Qt::DashLine);
+    ExpectSeries(leden, 4, t.stippellijnen[1].curve, clVeenafbraak, 2, Qt::DashLine);
+    EXPECT_EQ(leden->series(3)->points().mid(2), (QList<QPointF>{{60, 100}, {90, 0}}));
+    EXPECT_EQ(leden->series(4)->points().mid(2), (QList<QPointF>{{35, 100}, {55, 0}}));
+    ASSERT_EQ(type->seriesCount(), 2);
+    ExpectSeries(type, 0, t.omgerekendGecombineerd, clMaroon, 3);
+    ExpectSeries(type, 1, t.stippellijnen[0].curve, clGrondwateraanvoer, 2, Qt::DashLine);
+    const QList<QPointF> eelde = leden->series(0)->points();
+
+    // Zd21 has no groundwater-supply limit (GLGbuf_b2 = 0): no red line, and no peat limit either.
+    ChooseEntry(FBodem, QStringLiteral("Zd21"));
+    TRY_EQ(leden->seriesCount(), 3);
+    for (int i = 0; i < type->seriesCount(); ++i)
+        EXPECT_EQ(type->series(i)->penStyle(), Qt::SolidLine);
+
+    // Another station keeps the soil unit and redraws both charts with that station's functions.
+    ChooseEntry(FBodem, QStringLiteral("vWp"));
+    ChooseEntry(FStation, QStringLiteral("Eindhoven"));
+    EXPECT_EQ(FBodem->currentData().toString(), "vWp");
+    t = Expected(QStringLiteral("3.29"), Omgrenzing::Gemiddelden, QStringLiteral("vWp"), QStringLiteral("Eindhoven"));
+    TRY_EQ(leden->seriesCount(), 5);
+    ExpectSeries(leden, 0, t.omgerekend[0], LegendaKleur(0), 2);
+    ExpectSeries(type, 0, t.omgerekendGecombineerd, clMaroon, 3);
+    EXPECT_NE(leden->series(0)->points(), eelde);
+    EXPECT_EQ(FFrame->Curven().weerstation, "Eindhoven");
+    EXPECT_EQ(FFrame->loadedStation(), "Eindhoven");
+}
+
+TEST_F(TypenKwantitatief, AnotherTypeReplacesEveryCurve)
+{
+    ChooseType(QStringLiteral("3.70")); // nine members
+    ClickPage(QStringLiteral("Kwantitatief"));
+    ChooseEntry(FBodem, QStringLiteral("vWp"));
+    TRY_EQ(ChartNamed("ChartGVG")->seriesCount(), 9);
+    // The ninth member's colour repeats the first.
+    EXPECT_EQ(ChartNamed("ChartGVG")->series(8)->color(), toQColor(LegendaKleur(0)));
+
+    // 3.32a: 16AA01 (weight 10) and 19AA02 of weight 0: one member curve, 3 wide.
+    ChooseType(QStringLiteral("3.32a"));
+    const TypenCurven t = Expected(QStringLiteral("3.32a"), Omgrenzing::Gemiddelden, QStringLiteral("vWp"));
+    ASSERT_EQ(t.leden.size(), 1u);
+    TRY_EQ(ChartNamed("ChartGVG")->seriesCount(), 1);
+    for (const char *name : {"ChartGVG", "ChartGLG", "ChartDroogtestress", "ChartGLGDroogtestress"})
+        EXPECT_EQ(ChartNamed(name)->series(0)->penWidth(), 3) << name;
+    ExpectSeries(ChartNamed("ChartGVG"), 0, t.leden[0].gvg, LegendaKleur(0), 3);
+    ExpectSeries(ChartNamed("ChartGVG_s"), 0, t.gvg, clMaroon, 3);
+    ExpectSeries(ChartNamed("ChartGLGDroogtestress"), 0, t.omgerekend[0], LegendaKleur(0), 3);
+    ASSERT_EQ(ChartNamed("ChartGLGDroogtestress")->seriesCount(), 1 + int(t.stippellijnen.size()));
+}
+
+// The page as it looks: the curves are painted in their colours. With
+// KORVELIND_SCREENSHOT_DIR set, the window is saved there at its default size
+// and maximised.
+TEST_F(TypenKwantitatief, ThePagePaintsItsCurves)
+{
+    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR");
+    ChooseType(QStringLiteral("3.29"));
+    ClickPage(QStringLiteral("Kwantitatief"));
+    ChooseEntry(FBodem, QStringLiteral("vWp"));
+    Chart *gvg = ChartNamed("ChartGVG_s");
+    const QImage image = gvg->grab().toImage();
+    int maroon = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == toQColor(clMaroon))
+                ++maroon;
+    EXPECT_GT(maroon, 50);
+
+    if (folder.isEmpty())
+        return;
+    const struct
+    {
+        const char *name;
+        bool maximised;
+    } shots[] = {{"kwantitatief-standaard.png", false}, {"kwantitatief-gemaximaliseerd.png", true}};
+    for (const auto &shot : shots) {
+        if (shot.maximised)
+            FMain->showMaximized();
+        else
+            FMain->resize(FDefaultSize);
+        QTest::qWait(300);
+        FMain->grab().save(QDir(folder).filePath(QLatin1String(shot.name)));
+    }
 }

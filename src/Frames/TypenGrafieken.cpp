@@ -7,25 +7,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-// ---------------------------------------------------------------- TStippellijn
-
-TStippellijn::TStippellijn(TColor kleur, QWidget *parent) : QFrame(parent), FKleur(kleur)
-{
-    setFixedSize(sizeHint());
-}
-
-void TStippellijn::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setPen(QPen(toQColor(FKleur), 2, Qt::DashLine));
-    const int y = height() / 2;
-    painter.drawLine(2, y, width() - 2, y);
-}
 
 // ---------------------------------------------------------------- layout
 
@@ -144,19 +128,6 @@ TypenGrafieken::TypenGrafieken(QWidget *parent) : QWidget(parent)
     page->addWidget(panelDroogtestress);
     ChartGLGDroogtestress = MaakGrafiek(panelBottomLeft, "ChartGLGDroogtestress", TitelGLGBodem, 0, 300, 50);
     ChartGLGDroogtestress_s = MaakGrafiek(panelBottomRight, "ChartGLGDroogtestress_s", TitelGLGBodem, 0, 300, 50);
-
-    // The legend of the dashed lines, for the view's lower bar.
-    panelStippellijnen = new QWidget(this);
-    panelStippellijnen->setObjectName(QStringLiteral("panelStippellijnen"));
-    auto *legend = new QHBoxLayout(panelStippellijnen);
-    legend->setContentsMargins(0, 0, 0, 0);
-    legend->setSpacing(4);
-    legend->addWidget(new QLabel(QStringLiteral("Grondwateraanvoer"), panelStippellijnen));
-    legend->addWidget(new TStippellijn(clGrondwateraanvoer, panelStippellijnen));
-    legend->addSpacing(10);
-    legend->addWidget(new QLabel(QStringLiteral("Veenafbraak"), panelStippellijnen));
-    legend->addWidget(new TStippellijn(clVeenafbraak, panelStippellijnen));
-    panelStippellijnen->hide();
 
     FrameResize();
 }

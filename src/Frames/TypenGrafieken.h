@@ -16,7 +16,6 @@
 #include "common/KorvelindFunctions.h"
 #include "common/TypenCurves.h"
 
-#include <QFrame>
 #include <QSize>
 #include <QWidget>
 
@@ -24,22 +23,6 @@ class Chart;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-
-// A short dashed line in one colour: the swatch of the dashed-limit legend.
-class TStippellijn : public QFrame
-{
-    Q_OBJECT
-public:
-    TStippellijn(TColor kleur, QWidget *parent = nullptr);
-    TColor kleur() const { return FKleur; }
-    QSize sizeHint() const override { return QSize(40, 14); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    TColor FKleur;
-};
 
 // The sizes the page's layout gives its panels for a page of the given size:
 // the strip a third of the page's height, its charts 65 less; the left column
@@ -75,9 +58,6 @@ public:
 
     // Lays the page out for its present size.
     void FrameResize();
-
-    // The legend of the dashed lines; the view puts it into its lower bar.
-    QWidget *Stippellijnen() const { return panelStippellijnen; }
 
     Chart *ChartGVG = nullptr;
     Chart *ChartGLG = nullptr;
@@ -120,6 +100,5 @@ private:
     QWidget *RzPanel99 = nullptr;
     QWidget *panelBottomLeft = nullptr;
     QWidget *panelBottomRight = nullptr;
-    QWidget *panelStippellijnen = nullptr;
     bool FInResize = false;
 };
