@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
+#include <QScreen>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -613,9 +614,12 @@ TEST_F(TypenKwantitatief, ThePagePaintsItsCurves)
         bool maximised;
     } shots[] = {{"kwantitatief-standaard.png", false}, {"kwantitatief-gemaximaliseerd.png", true}};
     for (const auto &shot : shots) {
-        if (shot.maximised)
+        if (shot.maximised) {
             FMain->showMaximized();
-        else
+            // Without a window manager the window keeps its size: give it the screen.
+            if (FMain->screen() && FMain->size() != FMain->screen()->availableGeometry().size())
+                FMain->setGeometry(FMain->screen()->availableGeometry());
+        } else
             FMain->resize(FDefaultSize);
         QTest::qWait(300);
         FMain->grab().save(QDir(folder).filePath(QLatin1String(shot.name)));

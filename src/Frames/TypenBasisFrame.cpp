@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -185,9 +186,16 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     cmxWeerstation->setEditable(false);
     cmxWeerstation->addItems(Weerstations());
     cmxWeerstation->setCurrentIndex(0);
-    Grafieken = new TypenGrafieken(TabSheetKwantitatief);
+    Grafieken = new TypenGrafieken;
     Grafieken->PlaatsKeuzes(cmxTextuurklassenEnBodemtypen, cmxWeerstation);
-    kwantitatief->addWidget(Grafieken);
+    // In a small window the page scrolls rather than squeezing its charts
+    // below legibility.
+    auto *scroller = new QScrollArea(TabSheetKwantitatief);
+    scroller->setObjectName(QStringLiteral("ScrollKwantitatief"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(Grafieken);
+    kwantitatief->addWidget(scroller);
     PageControl->addTab(TabSheetKwantitatief, QStringLiteral("Kwantitatief"));
     PageControl->setCurrentIndex(0);
 

@@ -64,6 +64,8 @@ const QString TitelGLGBodem = QStringLiteral("GLG in cm's onder maaiveld");
 TypenGrafieken::TypenGrafieken(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TypenGrafieken"));
+    // Below this the charts' axis titles and labels no longer fit.
+    setMinimumSize(560, 660);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
