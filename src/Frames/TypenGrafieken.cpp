@@ -4,6 +4,7 @@
 #include "widgets/Chart.h"
 
 #include <QComboBox>
+#include <QGraphicsScene>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -144,6 +145,9 @@ Chart *TypenGrafieken::MaakGrafiek(QWidget *panel, const char *naam, const QStri
     chart->setBottomAxis(min, max, titel);
     chart->setLeftAxis(0, 100, QStringLiteral("Doelstelling in %"));
     chart->setMinimumHeight(40);
+    // A type of many members adds and removes hundreds of lines: the scene's
+    // spatial index would be rebuilt for each of them.
+    chart->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     TframeFunctions::TuneChart(chart, tickInterval);
     QFont font = TframeFunctions::GridFont();
     font.setBold(true);
@@ -165,32 +169,66 @@ void TypenGrafieken::PlaatsKeuzes(QComboBox *bodem, QComboBox *weerstation)
 
 // ---------------------------------------------------------------- drawing
 
-void TypenGrafieken::DrawDataTot(Chart *chart, const TChartArray &curven, const std::vector<TColor> &kleuren,
-                                 bool combined)
+namespace {
+
+// One line of a chart: a curve with its colour, width and pen.
+struct Lijn
 {
-    chart->removeAllSeries();
+    const TDataArray *curve;
+    TColor kleur;
+    int breedte;
+    Qt::PenStyle stijl = Qt::SolidLine;
+};
+
+// The lines of DrawDataTot: member curves in their colours, 3 wide for a
+// single curve and 2 for more; combined curves dark red and 3 wide.
+std::vector<Lijn> DataTotLijnen(const TChartArray &curven, const std::vector<TColor> &kleuren, bool combined)
+{
+    std::vector<Lijn> lijnen;
     const int breedte = combined ? GecombineerdLijndikte : LedenLijndikte(int(curven.size()));
-    for (std::size_t i = 0; i < curven.size(); ++i) {
-        const QColor kleur = toQColor(combined ? clGecombineerd : kleuren.at(i));
-        ChartSeries *series = chart->addLineSeries(QString(), kleur, breedte);
-        // The points in the order a1, b1, b2, a2: a combined curve whose b1
-        // lies right of its b2 is drawn turning back, as computed.
-        series->setPointOrder(ChartSeries::PointOrder::AsAdded);
-        for (int k = 0; k < 4; ++k)
-            if (curven[i][k][0] != GeenWaarde)
-                series->addXY(curven[i][k][0], curven[i][k][1], kleur);
-    }
+    for (std::size_t i = 0; i < curven.size(); ++i)
+        lijnen.push_back({&curven[i], combined ? clGecombineerd : kleuren.at(i), breedte});
+    return lijnen;
 }
 
-void TypenGrafieken::AddDashedLimit(Chart *chart, const TDataArray &curve, TColor kleur)
+// A dashed soil limit, 2 wide.
+Lijn Stippel(const TDataArray &curve, TColor kleur)
 {
-    const QColor c = toQColor(kleur);
-    ChartSeries *series = chart->addLineSeries(QString(), c, 2, Qt::DashLine);
-    series->setPointOrder(ChartSeries::PointOrder::AsAdded);
-    for (int k = 0; k < 4; ++k)
-        if (curve[k][0] != GeenWaarde)
-            series->addXY(curve[k][0], curve[k][1], c);
+    return {&curve, kleur, 2, Qt::DashLine};
 }
+
+// Gives the chart exactly these lines, in this order.
+void Teken(Chart *chart, const std::vector<Lijn> &lijnen)
+{
+    // The chart ends up with exactly these lines. Series already there are
+    // given the new points and pen rather than made anew: a type of many
+    // members is redrawn without building hundreds of series each time.
+    for (std::size_t i = 0; i < lijnen.size(); ++i) {
+        const Lijn &lijn = lijnen[i];
+        const QColor kleur = toQColor(lijn.kleur);
+        ChartSeries *series = int(i) < chart->seriesCount()
+                                  ? chart->series(int(i))
+                                  : chart->addLineSeries(QString(), kleur, lijn.breedte, lijn.stijl);
+        if (series->color() != kleur)
+            series->setColor(kleur);
+        if (series->penWidth() != lijn.breedte)
+            series->setPenWidth(lijn.breedte);
+        if (series->penStyle() != lijn.stijl)
+            series->setPenStyle(lijn.stijl);
+        // The points in the order a1, b1, b2, a2: a combined curve whose b1
+        // lies right of its b2 is drawn turning back, as computed. A
+        // breakpoint without value is left out.
+        series->setPointOrder(ChartSeries::PointOrder::AsAdded);
+        QList<QPointF> points;
+        for (int k = 0; k < 4; ++k)
+            if ((*lijn.curve)[k][0] != GeenWaarde)
+                points << QPointF((*lijn.curve)[k][0], (*lijn.curve)[k][1]);
+        series->setPoints(points);
+    }
+    chart->removeSeriesFrom(int(lijnen.size()));
+}
+
+} // namespace
 
 void TypenGrafieken::ZegWaarom(Chart *chart, const TypenCurven &curven, TypenStap stap)
 {
@@ -198,10 +236,15 @@ void TypenGrafieken::ZegWaarom(Chart *chart, const TypenCurven &curven, TypenSta
         chart->setTitle(QStringLiteral("Niet berekend: %1").arg(curven.fout));
 }
 
+QList<Chart *> TypenGrafieken::Grafieken() const
+{
+    return {ChartGVG, ChartGLG, ChartDroogtestress, ChartGVG_s, ChartGLG_s, ChartDroogtestress_s,
+            ChartGLGDroogtestress, ChartGLGDroogtestress_s};
+}
+
 void TypenGrafieken::Wis()
 {
-    for (Chart *chart : {ChartGVG, ChartGLG, ChartDroogtestress, ChartGVG_s, ChartGLG_s, ChartDroogtestress_s,
-                         ChartGLGDroogtestress, ChartGLGDroogtestress_s}) {
+    for (Chart *chart : Grafieken()) {
         chart->removeAllSeries();
         chart->setTitle(QString());
     }
@@ -209,9 +252,12 @@ void TypenGrafieken::Wis()
 
 void TypenGrafieken::Toon(const TypenCurven &curven)
 {
-    Wis();
-    if (curven.status == TypenCurvenStatus::GeenLeden)
+    if (curven.status == TypenCurvenStatus::GeenLeden) {
+        Wis();
         return;
+    }
+    for (Chart *chart : Grafieken())
+        chart->setTitle(QString());
 
     std::vector<TColor> kleuren;
     TChartArray gvg, glg, droogtestress;
@@ -237,10 +283,12 @@ void TypenGrafieken::Toon(const TypenCurven &curven)
         {ChartDroogtestress_s, TypenStap::CombinatieGLGDroogtestress, droogtestressType, true},
     };
     for (const auto &s : stappen) {
-        if (curven.Gebouwd(s.stap))
-            DrawDataTot(s.chart, s.curven, kleuren, s.combined);
-        else
+        if (curven.Gebouwd(s.stap)) {
+            Teken(s.chart, DataTotLijnen(s.curven, kleuren, s.combined));
+        } else {
+            s.chart->removeAllSeries();
             ZegWaarom(s.chart, curven, s.stap);
+        }
     }
     ToonLedenBodem(curven);
     ToonGecombineerdBodem(curven);
@@ -248,44 +296,40 @@ void TypenGrafieken::Toon(const TypenCurven &curven)
 
 void TypenGrafieken::ToonBodem(const TypenCurven &curven)
 {
-    for (Chart *chart : {ChartGLGDroogtestress, ChartGLGDroogtestress_s}) {
-        chart->removeAllSeries();
+    for (Chart *chart : {ChartGLGDroogtestress, ChartGLGDroogtestress_s})
         chart->setTitle(QString());
-    }
-    if (curven.status == TypenCurvenStatus::GeenLeden)
-        return;
     ToonLedenBodem(curven);
     ToonGecombineerdBodem(curven);
 }
 
 void TypenGrafieken::ToonLedenBodem(const TypenCurven &curven)
 {
-    if (!curven.Gebouwd(TypenStap::LedenGLGDroogtestress)) {
-        ZegWaarom(ChartGLGDroogtestress, curven, TypenStap::LedenGLGDroogtestress);
-        return;
+    // No soil unit chosen, or a type without members: no curve.
+    std::vector<Lijn> lijnen;
+    if (curven.Gebouwd(TypenStap::LedenGLGDroogtestress) && curven.metBodem
+        && curven.status != TypenCurvenStatus::GeenLeden) {
+        std::vector<TColor> kleuren;
+        for (const LidCurven &lid : curven.leden)
+            kleuren.push_back(lid.kleur);
+        lijnen = DataTotLijnen(curven.omgerekend, kleuren, false);
+        for (const Stippellijn &lijn : curven.stippellijnen)
+            lijnen.push_back(Stippel(lijn.curve, lijn.kleur));
     }
-    if (!curven.metBodem)
-        return; // no soil unit chosen: no curve
-    std::vector<TColor> kleuren;
-    for (const LidCurven &lid : curven.leden)
-        kleuren.push_back(lid.kleur);
-    DrawDataTot(ChartGLGDroogtestress, curven.omgerekend, kleuren, false);
-    for (const Stippellijn &lijn : curven.stippellijnen)
-        AddDashedLimit(ChartGLGDroogtestress, lijn.curve, lijn.kleur);
+    Teken(ChartGLGDroogtestress, lijnen);
+    ZegWaarom(ChartGLGDroogtestress, curven, TypenStap::LedenGLGDroogtestress);
 }
 
 void TypenGrafieken::ToonGecombineerdBodem(const TypenCurven &curven)
 {
-    if (!curven.Gebouwd(TypenStap::CombinatieGLGDroogtestressBodem)) {
-        ZegWaarom(ChartGLGDroogtestress_s, curven, TypenStap::CombinatieGLGDroogtestressBodem);
-        return;
+    std::vector<Lijn> lijnen;
+    if (curven.Gebouwd(TypenStap::CombinatieGLGDroogtestressBodem) && curven.metBodem
+        && curven.status != TypenCurvenStatus::GeenLeden) {
+        lijnen.push_back({&curven.omgerekendGecombineerd, clGecombineerd, GecombineerdLijndikte});
+        if (curven.stippellijnGecombineerd)
+            lijnen.push_back(Stippel(curven.stippellijnGecombineerd->curve, curven.stippellijnGecombineerd->kleur));
     }
-    if (!curven.metBodem)
-        return;
-    DrawDataTot(ChartGLGDroogtestress_s, {curven.omgerekendGecombineerd}, {}, true);
-    if (curven.stippellijnGecombineerd)
-        AddDashedLimit(ChartGLGDroogtestress_s, curven.stippellijnGecombineerd->curve,
-                       curven.stippellijnGecombineerd->kleur);
+    Teken(ChartGLGDroogtestress_s, lijnen);
+    ZegWaarom(ChartGLGDroogtestress_s, curven, TypenStap::CombinatieGLGDroogtestressBodem);
 }
 
 // ---------------------------------------------------------------- layout

@@ -74,11 +74,7 @@ protected:
 private:
     Chart *MaakGrafiek(QWidget *panel, const char *naam, const QString &titel, double min, double max,
                        double tickInterval);
-    // Replaces the chart's curves by one line per array: member curves in
-    // their colours, 3 wide for a single curve and 2 for more; combined curves
-    // dark red and 3 wide.
-    void DrawDataTot(Chart *chart, const TChartArray &curven, const std::vector<TColor> &kleuren, bool combined);
-    void AddDashedLimit(Chart *chart, const TDataArray &curve, TColor kleur);
+    QList<Chart *> Grafieken() const;
     void ToonLedenBodem(const TypenCurven &curven);
     void ToonGecombineerdBodem(const TypenCurven &curven);
     void ZegWaarom(Chart *chart, const TypenCurven &curven, TypenStap stap);
