@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -126,4 +128,39 @@ TEST_F(TypenView, The2001ListAndTheMembersOfAType)
         EXPECT_EQ(leden->cellColor(0, row), toQColor(LegendaKleur(row - 1)));
     }
     EXPECT_EQ(frame->Syntaxa(), (QStringList{"09AA02", "11BA02", "09AA01"}));
+}
+
+TEST_F(TypenView, ScreenshotsOfTheQualitativePages)
+{
+    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", binDir() + QStringLiteral("../screenshots"));
+    QDir().mkpath(folder);
+    const struct
+    {
+        QAction *action;
+        const char *name;
+        const char *type;
+    } views[] = {{FMain->actNatuurdoeltypen2001, "typen_ndt2001", "3.29"},
+                 {FMain->actNatuurdoeltypen1995, "typen_ndt1995", nullptr},
+                 {FMain->actHabitattypenNatura2000, "typen_habitattypen", nullptr},
+                 {FMain->actBeheertypen, "typen_beheertypen", nullptr},
+                 {FMain->actEigenNatuuurdoeltypen, "typen_eigen", nullptr}};
+    for (const auto &view : views) {
+        TframeTypenBasis *frame = Open(view.action);
+        ASSERT_NE(frame, nullptr);
+        if (view.type)
+            Choose(frame, QString::fromUtf8(view.type));
+        // The weight editor of the first member open.
+        StringGrid *leden = Leden(frame);
+        if (!leden->cell(1, 1).isEmpty()) {
+            const QRect cell = leden->visualRect(leden->model()->index(1, 3));
+            QTest::mouseClick(leden->viewport(), Qt::LeftButton, {}, cell.center());
+        }
+        QTest::qWait(150);
+        const QString file = folder + QLatin1Char('/') + QLatin1String(view.name);
+        EXPECT_TRUE(FMain->grab().save(file + QStringLiteral(".png")));
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(file + QStringLiteral("_scherm.png")));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
 }

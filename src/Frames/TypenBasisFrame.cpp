@@ -512,6 +512,15 @@ void TframeTypenBasis::BuildOverzicht()
     }
     FWeightedSyntaxa = overzicht.gewogenSyntaxa;
     grid->setRowCount(rows + 1);
+    // Codes stay readable where the font is wider than the column: the name
+    // column gives up what the code column needs beyond its 50.
+    int codeWidth = grid->colWidth(0);
+    for (const QString &code : FWeightedSyntaxa)
+        codeWidth = std::max(codeWidth, grid->fontMetrics().horizontalAdvance(code) + 12);
+    if (codeWidth > grid->colWidth(0)) {
+        grid->setColWidth(1, std::max(100, grid->colWidth(1) - (codeWidth - grid->colWidth(0))));
+        grid->setColWidth(0, codeWidth);
+    }
     if (!overzicht.fout.isEmpty())
         throw EConvertError(overzicht.fout);
 }
@@ -558,4 +567,28 @@ void TframeTypenBasis::btnToevoegenClick()
 
 void TframeTypenBasis::AddToEigenTypen()
 {
+    const QString name = cmxItems->currentText();
+    // The weights of the grid as they stand, the user's edits included.
+    CollectWeegwaarden();
+    TNDTPlantengemeenschapList leden;
+    for (const LidCellen &rij : LedenRijen()) {
+        const int w = FindWeegwaarde(rij[KolomCode]);
+        if (w <= 0)
+            continue;
+        auto *lid = leden.Add();
+        lid->SyntaxonCode = rij[KolomCode];
+        lid->SyntaxonNaam = rij[KolomNaam];
+        lid->Weegwaarde = std::uint8_t(w);
+    }
+    // Storing no members would only delete an own type of the same name.
+    if (name.isEmpty() || leden.Count() == 0) {
+        MessageBox::show(QStringLiteral("Doeltype '") + name
+                             + QStringLiteral("' heeft geen plantengemeenschap met een weegwaarde boven 0; "
+                                              "er is niets toegevoegd."),
+                         this);
+        return;
+    }
+    DB().SaveAsMijnDoeltype(leden, name);
+    MessageBox::show(QStringLiteral("Doeltype '") + name + QStringLiteral("' is toegevoegd aan de lijst van eigen typen"),
+                     this);
 }
