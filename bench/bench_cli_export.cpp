@@ -6,6 +6,7 @@
 // memory, and how the cost per community grows from 2,000 to 20,000.
 //
 //   bench_cli_export [--runs N] [--scales 500,2000,...] [--formats dbf,xls,xlsx]
+//                    [--cli FILE] [--gensynth FILE]
 
 #include "ChildRun.h"
 
@@ -74,9 +75,9 @@ struct Row
 int main(int argc, char **argv)
 {
     const fs::path here = fs::canonical("/proc/self/exe").parent_path();
-    const std::string cli = (here / "../bin/korvelind-cli").lexically_normal().string();
+    std::string cli = (here / "../bin/korvelind-cli").lexically_normal().string();
     const std::string floor = (here / "korvelind-export-floor").string();
-    const std::string gensynth = (here / "korvelind-gensynth").string();
+    std::string gensynth = (here / "korvelind-gensynth").string();
     int runs = 7;
     std::vector<std::string> scales = {"500", "2000", "8000", "20000"};
     std::vector<std::string> formats = {"dbf", "xls", "xlsx"};
@@ -88,8 +89,13 @@ int main(int argc, char **argv)
             scales = Split(argv[++i]);
         else if (arg == "--formats" && i + 1 < argc)
             formats = Split(argv[++i]);
+        else if (arg == "--cli" && i + 1 < argc)
+            cli = argv[++i];
+        else if (arg == "--gensynth" && i + 1 < argc)
+            gensynth = argv[++i];
         else {
-            std::fprintf(stderr, "bench_cli_export [--runs N] [--scales 500,2000,...] [--formats dbf,xls,xlsx]\n");
+            std::fprintf(stderr, "bench_cli_export [--runs N] [--scales 500,2000,...] [--formats dbf,xls,xlsx] "
+                                 "[--cli FILE] [--gensynth FILE]\n");
             return 2;
         }
     }
