@@ -2,6 +2,7 @@
 
 #include "MainForm.h"
 #include "widgets/ErrorReporter.h"
+#include "widgets/QuitWhenIdle.h"
 
 #include <cfenv>
 
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(KORVELIND_VERSION));
 
     TformMain window(MainOptions::fromArguments(QApplication::arguments()));
+    if (QuitWhenIdleRequested())
+        QuitWhenIdleAfterShown(&window);
     window.show();
     return app.exec();
 }

@@ -3,11 +3,16 @@
 #include "TestSupport.h"
 
 #include "common/Errors.h"
+#include "common/PasswordHash.h"
 #include "datamodules/DbAccessmod.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
+
+#include <sodium.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -266,6 +271,97 @@ TEST_F(DbAccess, OpeningFailures)
         EXPECT_FALSE(db.OwnOpen()) << c.what;
         EXPECT_THROW(db.QMain.Open("SELECT 1"), EDatabaseError) << c.what;
     }
+}
+
+// Rewrites the stored password hash of a requirements file outside the program.
+void storeHash(const QString &file, const std::string &hash)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt *stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE beveiliging SET wachtwoordhash = ?", -1, &stmt, nullptr), SQLITE_OK);
+    sqlite3_bind_text(stmt, 1, hash.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST_F(DbAccess, PasswordGateForOldAndNewHashes)
+{
+    // A database built before the cheap hash holds Argon2id at its
+    // interactive limits; it keeps opening, with its own parameters.
+    ASSERT_GE(sodium_init(), 0);
+    char interactive[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(interactive, "veldmuren", 9, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                crypto_pwhash_MEMLIMIT_INTERACTIVE),
+              0);
+    const std::string cheap = PasswordHash::Hash("veldmuren");
+    ASSERT_FALSE(cheap.empty());
+    EXPECT_NE(cheap, PasswordHash::Hash("veldmuren")) << "every hash has its own salt";
+    EXPECT_EQ(crypto_pwhash_str_needs_rehash(cheap.c_str(), PasswordHash::OpsLimit, PasswordHash::MemLimit), 0);
+
+    struct Case {
+        const char *what;
+        std::string stored;
+        const char *password;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"cheap hash, right password", cheap, "veldmuren", true},
+        {"cheap hash, wrong password", cheap, "veldmurem", false},
+        {"cheap hash, empty password", cheap, "", false},
+        {"interactive hash, right password", interactive, "veldmuren", true},
+        {"interactive hash, wrong password", interactive, "Veldmuren", false},
+        {"cut-off hash", cheap.substr(0, cheap.size() - 8), "veldmuren", false},
+        {"not a hash", "veldmuren", "veldmuren", false},
+        {"empty hash", "", "", false},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        storeHash(programDir + "VereistenKorvelind3.sqlite", c.stored);
+        TmodDbAcces db(config(c.password));
+        if (c.opens) {
+            EXPECT_NO_THROW(db.DataModuleCreate()) << c.what;
+        } else {
+            try {
+                db.DataModuleCreate();
+                ADD_FAILURE() << c.what << ": opened";
+            } catch (const EDatabaseError &e) {
+                EXPECT_TRUE(e.message().startsWith("Het wachtwoord van de vereistendatabase is onjuist")) << c.what;
+            }
+        }
+        EXPECT_EQ(db.MainOpen(), c.opens) << c.what;
+    }
+}
+
+TEST_F(DbAccess, RequirementsFileIsMappedOrCachedWhole)
+{
+    // A file of some megabytes, so that the default cache of 2 MiB is too small.
+    const QString file = programDir + "VereistenKorvelind3.sqlite";
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw,
+                               "CREATE TABLE ballast (t TEXT);"
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                               "INSERT INTO ballast SELECT randomblob(1500) FROM n;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    const qint64 size = QFileInfo(file).size();
+    ASSERT_GT(size, 4 << 20);
+    auto db = open();
+    QSqlQuery q(db->ConMain());
+    ASSERT_TRUE(q.exec("PRAGMA mmap_size") && q.next());
+    const qint64 mapped = q.value(0).toLongLong();
+    ASSERT_TRUE(q.exec("PRAGMA cache_size") && q.next());
+    const qint64 cache = q.value(0).toLongLong(); // negative: KiB
+    EXPECT_TRUE(mapped >= size || -cache * 1024 >= size) << "mapped " << mapped << ", cache " << cache;
+    // The data read through the connection is the file's.
+    ASSERT_TRUE(q.exec("SELECT count(*), sum(length(t)) FROM ballast") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 3000);
+    EXPECT_EQ(q.value(1).toLongLong(), 3000 * 1500);
 }
 
 TEST_F(DbAccess, UnwritableDocumentsFolder)

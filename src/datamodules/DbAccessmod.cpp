@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
+#include "common/PasswordHash.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-#include <sodium.h>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -39,6 +39,26 @@ void bindAll(QSqlQuery &query, const QVariantList &params)
 }
 
 } // namespace
+
+void UseCacheForWholeFile(QSqlDatabase &db, qint64 fileSize)
+{
+    // The views and the exports read much of the file; with SQLite's default
+    // cache of 2 MiB a large database is read from disk again and again.
+    // Memory-mapped, its pages come straight from the system's file cache.
+    // Where mapping is not available (or capped below the size), a page
+    // cache of the file's size does the same.
+    if (fileSize <= 0)
+        return;
+    QSqlQuery q(db);
+    qint64 mapped = 0;
+    if (q.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(fileSize)) && q.next())
+        mapped = q.value(0).toLongLong();
+    q.finish();
+    if (mapped < fileSize) {
+        const qint64 kib = (fileSize + 1023) / 1024;
+        q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
+    }
+}
 
 QString DatabaseErrorText(const QSqlError &error, const QString &sql)
 {
@@ -252,11 +272,10 @@ void TmodDbAcces::OpenMain()
         }
     }
     const QByteArray password = FConfig.password.toUtf8();
-    if (hash.isEmpty() || sodium_init() < 0
-        || crypto_pwhash_str_verify(hash.toLatin1().constData(), password.constData(),
-                                    std::size_t(password.size())) != 0)
+    if (!PasswordHash::Verify(hash.toStdString(), std::string_view(password.constData(), password.size())))
         fail(QStringLiteral("Het wachtwoord van de vereistendatabase is onjuist; de database kan niet worden geopend."));
     RegisterSqlFunctions(db);
+    UseCacheForWholeFile(db, QFileInfo(path).size());
 }
 
 void TmodDbAcces::OpenOwn()

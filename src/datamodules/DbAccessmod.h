@@ -134,5 +134,9 @@ private:
 // Registers the SQL function LEN(text) on an SQLite connection.
 void RegisterSqlFunctions(QSqlDatabase &db);
 
+// Memory-maps a read-only database of fileSize bytes as a whole, or, where
+// SQLite cannot map it, gives it a page cache of that size.
+void UseCacheForWholeFile(QSqlDatabase &db, qint64 fileSize);
+
 // A Dutch message for a failed statement.
 QString DatabaseErrorText(const QSqlError &error, const QString &sql = {});
