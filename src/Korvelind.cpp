@@ -3,6 +3,8 @@
 #include "MainForm.h"
 #include "widgets/ErrorReporter.h"
 
+#include <QIcon>
+
 #include <cfenv>
 
 int main(int argc, char *argv[])
@@ -14,6 +16,9 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Dunsmar"));
     QApplication::setApplicationName(QStringLiteral("Korvelind 3"));
     QApplication::setApplicationVersion(QStringLiteral(KORVELIND_VERSION));
+    // The name of the menu entry, by which desktops match the window to it.
+    QApplication::setDesktopFileName(QStringLiteral("nl.dunsmar.korvelind"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/korvelind.svg")));
 
     TformMain window(MainOptions::fromArguments(QApplication::arguments()));
     window.show();
