@@ -119,10 +119,21 @@ set(CPACK_PACKAGE_VENDOR Korvelind)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${KORVELIND_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "habitat requirements of Dutch plant communities and target types")
+# Wrapped by hand: the Debian generator takes the lines as they stand.
 set(CPACK_PACKAGE_DESCRIPTION
-"Korvelind shows the habitat requirements of terrestrial nature in the Netherlands. For each plant community and for each target type (a weighted set of plant communities) it shows the qualitative requirements per factor (acidity, nutrients, moisture, salinity, flooding tolerance, origin of water) as coloured grids, and the hydrological requirements as curves over the mean spring and mean lowest groundwater level and the number of drought-stress days, converted for a chosen soil unit and weather station.
+"Korvelind shows the habitat requirements of terrestrial nature in the
+Netherlands. For each plant community and for each target type (a weighted
+set of plant communities) it shows the qualitative requirements per factor
+(acidity, nutrients, moisture, salinity, flooding tolerance, origin of
+water) as coloured grids, and the hydrological requirements as curves over
+the mean spring and mean lowest groundwater level and the number of
+drought-stress days, converted for a chosen soil unit and weather station.
 
-Users compose and store their own target types and export the boundary conditions to dBase and Excel files for hydrological and GIS tools. The package holds the desktop program (with a Dutch user interface), the command-line companion korvelind-cli, the requirements database (sample data, not measurements) and the manual.")
+Users compose and store their own target types and export the boundary
+conditions to dBase and Excel files for hydrological and GIS tools. The
+package holds the desktop program (with a Dutch user interface), the
+command-line companion korvelind-cli, the requirements database (sample
+data, not measurements) and the manual.")
 set(CPACK_PACKAGE_FILE_NAME korvelind-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB TGZ)
@@ -140,3 +151,16 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/CPackOptions.cmake)
 
 include(CPack)
+
+# The test of the installed tree and the package runs cmake and cpack on this
+# build folder.
+if(TARGET test_install)
+  target_compile_definitions(test_install PRIVATE
+    KORVELIND_BUILD_DIR="${CMAKE_BINARY_DIR}"
+    KORVELIND_CMAKE_COMMAND="${CMAKE_COMMAND}"
+    KORVELIND_CPACK_COMMAND="${CMAKE_CPACK_COMMAND}")
+  add_dependencies(test_install korvelind korvelind-icons)
+  if(TARGET korvelind-manpages)
+    add_dependencies(test_install korvelind-manpages)
+  endif()
+endif()
