@@ -6,6 +6,8 @@
 include(GNUInstallDirs)
 
 set(KORVELIND_APP_ID nl.dunsmar.korvelind)
+# The release date of this version: the metadata, the change log and the
+# manual pages carry it.
 set(KORVELIND_RELEASE_DATE 2026-12-21)
 set(KORVELIND_HOMEPAGE "https://korvelind.example.org/" CACHE STRING "Home page named in the package metadata")
 set(KORVELIND_SCREENSHOT_URL "${KORVELIND_HOMEPAGE}schermafbeeldingen/hoofdvenster.png"
