@@ -4,6 +4,8 @@
 #include "widgets/ErrorReporter.h"
 #include "widgets/QuitWhenIdle.h"
 
+#include <QIcon>
+
 #include <cfenv>
 
 int main(int argc, char *argv[])
@@ -15,6 +17,9 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Dunsmar"));
     QApplication::setApplicationName(QStringLiteral("Korvelind 3"));
     QApplication::setApplicationVersion(QStringLiteral(KORVELIND_VERSION));
+    // The name of the menu entry, by which desktops match the window to it.
+    QApplication::setDesktopFileName(QStringLiteral("nl.dunsmar.korvelind"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/korvelind.svg")));
 
     TformMain window(MainOptions::fromArguments(QApplication::arguments()));
     if (QuitWhenIdleRequested())

@@ -604,6 +604,34 @@ TEST_F(UpdateTest, InstallerOrKeptPackageWhereUnpackingIsNoOption)
     EXPECT_EQ(readBytes(result.packagePath), archive);
 }
 
+TEST_F(UpdateTest, InstalledProgramOnlyAnnouncesTheNewerVersion)
+{
+    // A program installed by the package manager learns of a newer version,
+    // also when the server has no package for this platform, and downloads
+    // and replaces nothing.
+    LoopbackServer server;
+    const QByteArray archive = makeArchive(tempPath(), {{QStringLiteral("korvelind"), "nieuwe versie"}});
+    for (const QString &platform : {QStringLiteral("linux"), QStringLiteral("windows")}) {
+        SCOPED_TRACE(platform.toStdString());
+        server.serve(ManifestPath, FKeys.sign(manifestBody(QStringLiteral("3.0.10"), platform,
+                                                          QStringLiteral("korvelind-3.0.10.tar.gz"), archive)));
+        server.serve("/korvelind/update/korvelind-3.0.10.tar.gz", archive);
+        WebUpdate update;
+        WebUpdate::Settings s = settings(server.base());
+        s.installed = true;
+        update.setSettings(s);
+        EXPECT_TRUE(check(update));
+        const qsizetype before = server.requests().size();
+        const WebUpdate::Result result = install(update);
+        EXPECT_EQ(result.outcome, WebUpdate::Outcome::Announced) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(QStringLiteral("Versie 3.0.10"))) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(QStringLiteral("pakketbeheer"))) << result.message.toStdString();
+        EXPECT_EQ(server.requests().mid(before), QList<QByteArray>{ManifestPath}) << "nothing but the manifest is fetched";
+        EXPECT_TRUE(filesUnder(s.programFolder).isEmpty());
+        EXPECT_TRUE(filesUnder(s.downloadFolder).isEmpty());
+    }
+}
+
 TEST_F(UpdateTest, InstallButtonReportsTheOutcome)
 {
     // The whole path through the main window: check, button, install, message.

@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 
 #include "common/Curves.h"
+#include "common/DataFolder.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "common/ProgramSettings.h"
@@ -97,8 +98,7 @@ public:
         if (!FDir.isValid())
             throw EFileError(QStringLiteral("Er kan geen tijdelijke map worden aangemaakt."));
         const QString source = requirements.isEmpty()
-                                   ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                                         + QLatin1String(TmodDbAcces::RequirementsFile)
+                                   ? DataFolder::Find().path + QLatin1String(TmodDbAcces::RequirementsFile)
                                    : requirements;
         if (!QFileInfo(source).isFile())
             throw EFileError(QStringLiteral("De vereistendatabase is niet gevonden: %1")
