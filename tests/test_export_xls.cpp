@@ -281,7 +281,7 @@ TEST_F(ExportXlsTest, CompoundFileStreamsAreReadBackByAnIndependentReader)
 {
     QByteArray big(8 * 1024 * 1024 + 1234, '\0');  // needs more FAT sectors than the header lists
     for (int i = 0; i < big.size(); ++i)
-        big[i] = char((i * 7919) >> 3);
+        big[i] = char((qint64(i) * 7919) >> 3);
     const QByteArray small = QByteArray("kleine stroom ").repeated(20);
     const QByteArray file = BuildCompoundFile({{QStringLiteral("Workbook"), big},
                                                {QStringLiteral("Klein"), small},
