@@ -278,16 +278,23 @@ TEST_F(ExportDbfTest, AFileThatCannotBeCreatedShowsTheMessageOnceAndWritesNothin
     {
         const char *what;
         QString path;
+        const char *reason;
     } cases[] = {
-        {"folder missing", tempPath(QStringLiteral("bestaat-niet/uit.dbf"))},
-        {"a folder of that name", tempPath(QStringLiteral("map.dbf"))},
-        {"empty name", QString()},
+        {"folder missing", tempPath(QStringLiteral("bestaat-niet/uit.dbf")), "de map bestaat niet"},
+        {"a folder of that name", tempPath(QStringLiteral("map.dbf")), "er staat een map met deze naam"},
+        {"empty name", QString(), "de map bestaat niet"},
+        {"name too long", tempPath(QString(252, u'n') + QStringLiteral(".dbf")), "de bestandsnaam is te lang"},
     };
     for (const Case &c : cases) {
         MessageBox::clearRecord();
         TmodExportDbf mod;
         EXPECT_FALSE(mod.CreateAndOpen(c.path, dtVoorgedefinieerd)) << c.what;
-        EXPECT_EQ(MessageBox::shownTexts(), QStringList{QStringLiteral("Uitvoerbestand kan niet worden aangemaakt")})
+        // The fixed first line, then the file and why it could not be made.
+        ASSERT_EQ(MessageBox::shownTexts().size(), 1) << c.what;
+        EXPECT_EQ(MessageBox::lastText(),
+                  QStringLiteral("Uitvoerbestand kan niet worden aangemaakt\nHet bestand \"%1\" kan niet worden "
+                                 "geschreven: %2.")
+                      .arg(QDir::toNativeSeparators(c.path), QLatin1String(c.reason)))
             << c.what;
         EXPECT_FALSE(mod.IsOpen());
         EXPECT_EQ(mod.Fields(), nullptr);
@@ -320,7 +327,9 @@ TEST_F(ExportDbfTest, AReadOnlyFileIsNotTouched)
     }
     TmodExportDbf mod;
     EXPECT_FALSE(mod.CreateAndOpen(path, dtPlantengemeenschappen));
-    EXPECT_EQ(MessageBox::shownTexts(), QStringList{QStringLiteral("Uitvoerbestand kan niet worden aangemaakt")});
+    ASSERT_EQ(MessageBox::shownTexts().size(), 1);
+    EXPECT_TRUE(MessageBox::lastText().startsWith(QStringLiteral("Uitvoerbestand kan niet worden aangemaakt\n")));
+    EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("alleen-lezen"))) << MessageBox::lastText().toStdString();
     QFile current(path);
     ASSERT_TRUE(current.open(QIODevice::ReadOnly));
     EXPECT_EQ(current.readAll(), QByteArray("oud"));

@@ -787,7 +787,10 @@ TEST_F(PlantsView, DbfExportToAFolderThatDoesNotExist)
     ASSERT_TRUE(frame);
     FileDialog::setNextSaveFileName(tempPath(QStringLiteral("geen/map/uit.dbf")), 1);
     frame->btnExportClick();
-    EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Uitvoerbestand kan niet worden aangemaakt"));
+    EXPECT_EQ(MessageBox::lastText().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("Uitvoerbestand kan niet worden aangemaakt"));
+    EXPECT_TRUE(MessageBox::lastText().endsWith(QStringLiteral("kan niet worden geschreven: de map bestaat niet.")))
+        << MessageBox::lastText().toStdString();
     EXPECT_EQ(MessageBox::shownTexts().size(), 1);
     EXPECT_EQ(Child<QComboBox>(frame, "cmxItems")->currentIndex(), 0);
     EXPECT_EQ(FMain->Progress()->value(), 0);

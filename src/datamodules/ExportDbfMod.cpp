@@ -8,11 +8,13 @@
 #include <shapefil.h>
 
 #include <QDate>
+#include <QDir>
 #include <QtGlobal>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 // The file-access hooks of shapelib, on our own file opening (names in UTF-8,
 // wide names on Windows) and with every write checked: shapelib does not
@@ -320,6 +322,12 @@ void TmodExportDbf::DataModuleDestroy()
 {
     if (!IsOpen())
         return;
+    // Freed while an error is on its way out: the export failed, so its file
+    // is dropped and an existing file of that name stays as it was.
+    if (std::uncaught_exceptions() > FUncaught) {
+        abandon();
+        return;
+    }
     try {
         Close();
     } catch (const Exception &e) {
@@ -341,6 +349,7 @@ bool TmodExportDbf::CreateAndOpen(const QString &aFilename, TDoeltype aType)
     FRecordCount = 0;
     FInserting = false;
     FFailed = false;
+    FUncaught = std::uncaught_exceptions();
     *FIo = IoState{};
 
     FFile = std::make_unique<AtomicFile>(aFilename);
@@ -368,10 +377,13 @@ bool TmodExportDbf::CreateAndOpen(const QString &aFilename, TDoeltype aType)
     if (!ok) {
         if (FIo->handle)
             DBFClose(FIo->handle);
+        const QString reason = FFile->failed() ? FFile->errorReason() : FileErrorReason(FIo->errnum);
         *FIo = IoState{};
         FFile.reset();
         FLayout.clear();
-        MessageBox::show(CannotCreate);
+        MessageBox::show(CannotCreate + QLatin1Char('\n')
+                         + QStringLiteral("Het bestand \"%1\" kan niet worden geschreven: %2.")
+                               .arg(QDir::toNativeSeparators(aFilename), reason));
         return false;
     }
     FRecord = QByteArray(DbfRecordLength(FLayout), ' ');

@@ -18,8 +18,9 @@ class TmodDbAcces;
 // OMSCHRIJF, GVG_A1 ... DSTRESS_A2, KWELAFH, OVERSTRAFH). beforeRecord(i) runs
 // before record i is written. Returns false when the file cannot be created
 // (the export module has shown "Uitvoerbestand kan niet worden aangemaakt");
-// an error while a record is written ends the export, and the records posted
-// before it are completed in the file.
+// an error while a record is written ends the export with a message that
+// names the record and the field, no file is written and an existing file of
+// that name stays as it was.
 bool WritePlantRecordsDbf(const QString &fileName, const std::vector<PlantRecord> &records,
                           const std::function<void(int)> &beforeRecord = {});
 
