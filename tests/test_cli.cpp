@@ -525,3 +525,67 @@ TEST_F(Cli, MessagesNameTheUsersFilesAndArgumentsMustBeUtf8)
     EXPECT_TRUE(err.contains(QStringLiteral("uit\\xE9.dbf"))) << err.toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
+
+TEST_F(Cli, AFailedExportKeepsThePreviousFile)
+{
+    // A good export first; then a requirements database with one bad value
+    // in the middle.
+    const QString folder = tempPath(QStringLiteral("uitvoer"));
+    QDir().mkpath(folder);
+    const QString bad = tempPath(QStringLiteral("slecht.sqlite"));
+    ASSERT_TRUE(QFile::copy(FDatabase, bad));
+    QFile::setPermissions(bad, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("slecht"));
+        db.setDatabaseName(bad);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        // Record 2 of 3: a breakpoint too wide for its 4-character field.
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE qBasisgegevens SET gvg_a1 = 10000 WHERE CodeDVN = '16AA02'")));
+        // Row 2 of the third worksheet: a value SQLite cannot compute.
+        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE qBasisgegevens DROP COLUMN [nat]")));
+        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE qBasisgegevens ADD COLUMN [nat] TEXT GENERATED ALWAYS AS "
+                                          "(CASE WHEN CodeDVN = '16AA02' THEN abs(-9223372036854775808) ELSE '1' END) "
+                                          "VIRTUAL")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("slecht"));
+
+    struct Case
+    {
+        const char *format;
+        QStringList messages;
+    } cases[] = {
+        {"dbf", {QStringLiteral("De export is afgebroken bij record 2 van 3 (16AA02)"), QStringLiteral("veld GVG_A1"),
+                 QStringLiteral("een bestaand bestand met deze naam is niet gewijzigd")}},
+        {"xlsx", {QStringLiteral("integer overflow"), QStringLiteral("A.[nat]")}},
+        {"xls", {QStringLiteral("integer overflow")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        const QString format = QLatin1String(c.format);
+        const QString output = QDir(folder).filePath(QStringLiteral("randvoorwaarden.") + format);
+        auto exportFrom = [&](const QString &database) {
+            return Run({QStringLiteral("export"), QStringLiteral("plantengemeenschappen"), QStringLiteral("--format"),
+                        format, QStringLiteral("--output"), output, QStringLiteral("--database"), database});
+        };
+        const Result good = exportFrom(FDatabase);
+        ASSERT_EQ(good.status, 0) << good.err.toStdString();
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray previous = file.readAll();
+        file.close();
+
+        const Result r = exportFrom(bad);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.isEmpty());
+        for (const QString &message : c.messages)
+            EXPECT_TRUE(r.err.contains(message)) << message.toStdString() << " in: " << r.err.toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), previous) << "the previous file is kept byte for byte";
+        file.close();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(format),
+                  QStringList{QFileInfo(output).fileName()})
+            << "no partial file beside it";
+        QFile::remove(output);
+    }
+}

@@ -91,7 +91,16 @@ void TQuery::Open(const QString &sql, const QVariantList &params)
 
 bool TQuery::Next()
 {
-    return FQuery && FQuery->next();
+    if (!FQuery)
+        return false;
+    if (FQuery->next())
+        return true;
+    // A row that SQLite cannot produce ends the walk with an error, not as
+    // if the rows had run out.
+    const QSqlError error = FQuery->lastError();
+    if (error.type() != QSqlError::NoError)
+        throw EDatabaseError(DatabaseErrorText(error, FSQL));
+    return false;
 }
 
 QVariant TQuery::Value(int column) const

@@ -29,6 +29,8 @@ public:
 
     // Runs a reading statement; raises EDatabaseError with a Dutch message.
     void Open(const QString &sql, const QVariantList &params = {});
+    // The next row; false after the last. A row that cannot be read raises
+    // EDatabaseError.
     bool Next();
     QVariant Value(int column) const;
     QVariant Value(const QString &name) const;
