@@ -589,3 +589,61 @@ TEST_F(Cli, AFailedExportKeepsThePreviousFile)
         QFile::remove(output);
     }
 }
+
+TEST_F(Cli, NumbersThatAreNotFiniteAreRefusedWithTheFieldAndTheRecord)
+{
+    struct Case
+    {
+        const char *sql;
+        const char *message; // nullptr: accepted
+    } cases[] = {
+        {"UPDATE qBasisgegevens SET gvg_a1 = 'NaN' WHERE CodeDVN = '16AA01'",
+         "Het veld gvg_a1 van plantengemeenschap 16AA01 bevat geen eindig getal: 'NaN'"},
+        {"UPDATE qBasisgegevens SET gvg_a2 = 'inf' WHERE CodeDVN = '16AA01'",
+         "Het veld gvg_a2 van plantengemeenschap 16AA01 bevat geen eindig getal: 'inf'"},
+        {"UPDATE qBasisgegevens SET glg_a2 = '1e400' WHERE CodeDVN = '16AA01'",
+         "Het veld glg_a2 van plantengemeenschap 16AA01 bevat geen eindig getal: '1e400'"},
+        {"UPDATE qBasisgegevens SET drstress_a2 = 1e999 WHERE CodeDVN = '16AA01'", // a REAL overflow: infinity
+         "Het veld drstress_a2 van plantengemeenschap 16AA01 bevat geen eindig getal"},
+        {"UPDATE qBasisgegevens SET drstress_b2 = 'abc' WHERE CodeDVN = '16AA01'",
+         "Het veld drstress_b2 van plantengemeenschap 16AA01 bevat geen geldig getal: 'abc'"},
+        {"UPDATE reprofuncties_droogtestress SET [Eelde b] = 'NaN' WHERE reprofuncties = 1",
+         "De coëfficiënt Eelde b van reproductiefunctie 1 bevat geen eindig getal: 'NaN'"},
+        {"UPDATE reprofuncties_droogtestress SET [Eelde c] = '-inf' WHERE reprofuncties = 1",
+         "De coëfficiënt Eelde c van reproductiefunctie 1 bevat geen eindig getal: '-inf'"},
+        {"UPDATE GLGgrenzenBodem SET GLGbuf_b2 = 'abc' WHERE NrFuncBodGLG = 1",
+         "De GLG-grens GLGbuf_b2 van bodemeenheid Z1 bevat geen geldig getal: 'abc'"},
+        {"UPDATE GLGgrenzenBodem SET GLGbuf_a2 = 1e999 WHERE NrFuncBodGLG = 1",
+         "De GLG-grens GLGbuf_a2 van bodemeenheid Z1 bevat geen eindig getal"},
+        {"UPDATE GLGgrenzenBodem SET GLGmin_a2 = 1e20 WHERE NrFuncBodGLG = 2",
+         "De GLG-grens GLGmin_a2 van bodemeenheid K1 valt met 1e+20 buiten het bereik"},
+        {"UPDATE GLGgrenzenBodem SET GLGbuf_b2 = ' 45.0 ' WHERE NrFuncBodGLG = 1", nullptr},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString database = tempPath(QStringLiteral("getallen%1.sqlite").arg(++n));
+        ASSERT_TRUE(QFile::copy(FDatabase, database));
+        QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("getallen"));
+            db.setDatabaseName(database);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QString::fromUtf8(c.sql)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("getallen"));
+        const Result r = Run({QStringLiteral("curves"), QStringLiteral("16AA01"), QStringLiteral("--bodem"),
+                              QStringLiteral("Z1"), QStringLiteral("--json"), QStringLiteral("--database"), database});
+        if (!c.message) {
+            ASSERT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_EQ(Json(r).value(QStringLiteral("bodem")).toObject().value(QStringLiteral("grondwateraanvoer"))
+                          .toObject().value(QStringLiteral("b2")).toInt(),
+                      45);
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.isEmpty()) << "no JSON with null for a value that is not there: " << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+    }
+}
