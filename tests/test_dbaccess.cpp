@@ -224,6 +224,22 @@ TEST_F(DbAccess, FailedSaveKeepsThePreviousMembers)
     db->GetMijnDoeltype(nieuw, "Nieuw");
     ASSERT_EQ(nieuw.Count(), 2);
     EXPECT_EQ(nieuw[1]->SyntaxonCode, "16AA01");
+
+    // A failure that makes SQLite undo the whole transaction (as a full disk
+    // does) ends the save: the members after it are not stored on their own.
+    db->ExecOwn("CREATE TRIGGER terugdraaien BEFORE INSERT ON natuurdoeltypen WHEN new.CodeDVN = 'WEG' "
+                "BEGIN SELECT RAISE(ROLLBACK, 'teruggedraaid'); END");
+    try {
+        db->SaveAsMijnDoeltype(*members({{"09AA01", 1}, {"WEG", 2}, {"16AA02", 3}}), "Nieuw");
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.message().contains("teruggedraaid")) << e.message().toStdString();
+    }
+    TNDTPlantengemeenschapList na;
+    db->GetMijnDoeltype(na, "Nieuw");
+    ASSERT_EQ(na.Count(), 2);
+    EXPECT_EQ(na[0]->SyntaxonCode, "11AA02");
+    EXPECT_EQ(na[1]->SyntaxonCode, "16AA01");
 }
 
 TEST_F(DbAccess, RequirementsReads)

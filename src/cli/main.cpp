@@ -26,9 +26,12 @@ int main(int argc, char *argv[])
         const QString text = utf8(QByteArrayView(argv[i]));
         if (utf8.hasError()) {
             QByteArray shown;
-            for (const char *c = argv[i]; *c; ++c)
-                shown += (*c >= 0x20 && *c < 0x7f) ? QByteArray(1, *c)
-                                                   : "\\x" + QByteArray::number(uchar(*c), 16).toUpper().rightJustified(2, '0');
+            for (const char *c = argv[i]; *c; ++c) {
+                if (*c >= 0x20 && *c < 0x7f)
+                    shown += *c;
+                else
+                    shown += "\\x" + QByteArray::number(uchar(*c), 16).toUpper().rightJustified(2, '0');
+            }
             std::fprintf(stderr,
                          "korvelind-cli: argument %d (\"%s\") is geen geldige UTF-8-tekst; geef namen en "
                          "waarden in UTF-8 op.\nZie korvelind-cli --help.\n",
