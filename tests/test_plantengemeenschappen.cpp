@@ -1065,3 +1065,39 @@ TEST_F(PlantsSample, ScreenshotsOfOverviewAndDetails)
     EXPECT_GT(red, 50);
     EXPECT_GT(green, 50);
 }
+
+class PlantsViewValueTooWide : public PlantsView
+{
+protected:
+    QString ExtraSql() const override
+    {
+        // The second of three communities: a breakpoint wider than its 4-character field.
+        return QStringLiteral("UPDATE qBasisgegevens SET gvg_a1 = 10000, gvg_a2 = 20000 WHERE CodeDVN = '16AA02';");
+    }
+};
+
+TEST_F(PlantsViewValueTooWide, AFailedDbfExportNamesTheRecordAndKeepsThePreviousFile)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    const QString file = tempPath(QStringLiteral("Hydrologische randvoorwaarden.dbf"));
+    {
+        QFile previous(file);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("de vorige export");
+    }
+    FileDialog::setNextSaveFileName(file, 1);
+    MessageBox::clearRecord();
+    QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
+    QTRY_VERIFY(!MessageBox::shownTexts().isEmpty());
+    const QString message = MessageBox::lastText();
+    EXPECT_TRUE(message.contains(QStringLiteral("De export is afgebroken bij record 2 van 3 (16AA02)")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("De waarde 10000 past niet in het veld GVG_A1")))
+        << message.toStdString();
+    QFile previous(file);
+    ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+    EXPECT_EQ(previous.readAll(), QByteArray("de vorige export"));
+    EXPECT_EQ(QDir(tempPath()).entryList({QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(FMain->Progress()->value(), 0);
+}
