@@ -4,7 +4,6 @@
 
 #include "TestSupport.h"
 
-#include "cli/CliCommands.h"
 #include "common/DataFolder.h"
 
 #include <QDir>
@@ -247,8 +246,10 @@ TEST_F(InstalledTree, HoldsTheProgramsDataMenuEntryIconsMetadataAndManualPages)
         EXPECT_EQ(man.status, 0) << describe(man);
         EXPECT_TRUE(man.err.isEmpty()) << man.err.toStdString();
         if (page.startsWith(QLatin1String("korvelind-cli"))) {
+            const Outcome help = run(FPrefix + QStringLiteral("bin/korvelind-cli"), {QStringLiteral("--help")});
+            ASSERT_EQ(help.status, 0) << describe(help);
             const QRegularExpression option(QStringLiteral("--[a-z][a-z-]+"));
-            for (auto it = option.globalMatch(cli::UsageText()); it.hasNext();) {
+            for (auto it = option.globalMatch(help.out); it.hasNext();) {
                 const QString name = it.next().captured();
                 EXPECT_TRUE(man.out.contains(name)) << name.toStdString();
             }
