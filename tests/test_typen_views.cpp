@@ -19,6 +19,9 @@
 #include "widgets/StringGrid.h"
 
 #include <QAction>
+#include <QAbstractItemView>
+#include <QFile>
+#include <QMenu>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -102,6 +105,69 @@ protected:
     }
 
     StringGrid *Leden(TframeTypenBasis *frame) { return Child<StringGrid>(frame, "GridPlantengemeenschappen"); }
+
+    // Opens the weight editor of a member row with a click; the editor's list.
+    QComboBox *OpenWeightEditor(TframeTypenBasis *frame, int row)
+    {
+        StringGrid *leden = Leden(frame);
+        const QRect cell = leden->visualRect(leden->model()->index(row, 3));
+        QTest::mouseClick(leden->viewport(), Qt::LeftButton, {}, cell.center());
+        QComboBox *editor = nullptr;
+        (void)QTest::qWaitFor([&] {
+            editor = leden->findChild<QComboBox *>(QStringLiteral("GridCellEditor"));
+            return editor && editor->view()->isVisible();
+        }, 5000);
+        EXPECT_NE(editor, nullptr);
+        return editor;
+    }
+    // Picks a weight from the open list with a click.
+    void PickWeight(QComboBox *editor, const QString &weight)
+    {
+        QAbstractItemView *view = editor->view();
+        const QModelIndex item = view->model()->index(editor->findText(weight), 0);
+        ASSERT_TRUE(item.isValid()) << weight.toStdString();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    }
+    void SetWeight(TframeTypenBasis *frame, int row, const QString &weight)
+    {
+        QComboBox *editor = OpenWeightEditor(frame, row);
+        ASSERT_NE(editor, nullptr);
+        PickWeight(editor, weight);
+        TRY_EQ(Leden(frame)->cell(3, row), weight);
+        TRY_TRUE(!Leden(frame)->findChild<QComboBox *>(QStringLiteral("GridCellEditor")));
+    }
+    void ClickTab(QTabBar *bar, int index)
+    {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        TRY_EQ(bar->currentIndex(), index);
+    }
+    void ClickPage(TframeTypenBasis *frame, int index)
+    {
+        ClickTab(Child<QTabWidget>(frame, "PageControl")->tabBar(), index);
+    }
+    void ChooseIn(QComboBox *box, int index)
+    {
+        box->showPopup();
+        QAbstractItemView *view = box->view();
+        const QModelIndex item = view->model()->index(index, 0);
+        view->scrollTo(item);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+        TRY_EQ(box->currentIndex(), index);
+    }
+    void ClickOmgrenzing(TframeTypenBasis *frame, int index)
+    {
+        auto *button = Child<QRadioButton>(frame, index == 0 ? "rdgOmgrenzing0" : "rdgOmgrenzing1");
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        TRY_TRUE(button->isChecked());
+    }
+    // The row of the overview whose first column holds the text (-1: none).
+    static int RowOf(const StringGrid *grid, const QString &text, int col = 0)
+    {
+        for (int row = 1; row < grid->rowCount(); ++row)
+            if (grid->cell(col, row) == text)
+                return row;
+        return -1;
+    }
     StringGrid *Overzicht(TframeTypenBasis *frame) { return Child<StringGrid>(frame, "GridOverzicht"); }
 
     std::unique_ptr<TformMain> FMain;
@@ -163,4 +229,129 @@ TEST_F(TypenView, ScreenshotsOfTheQualitativePages)
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
+}
+
+TEST_F(TypenView, TheOverviewOfAType)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.29"));
+    StringGrid *grid = Overzicht(frame);
+    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+
+    // "Zuurgraad": nine class columns under five captions, four of them over two merged cells.
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(grid->colCount(), 11);
+    EXPECT_EQ(grid->rowTexts(0), TypenOverzichtKoppen(0));
+    int merged = 0;
+    for (int col = 2; col < grid->colCount(); ++col)
+        if (grid->isMergedStart(col, 0)) {
+            ++merged;
+            EXPECT_EQ(grid->columnSpan(0, col), 2);
+            ++col; // the covered cell
+        }
+    EXPECT_EQ(merged, 4);
+    EXPECT_EQ(grid->rowHeight(0), 35);
+    EXPECT_EQ(grid->rowHeight(1), 18);
+    EXPECT_EQ(grid->cell(0, 0), " code");
+    EXPECT_EQ(grid->cell(1, 0), " plantengemeenschap");
+    // Members by code, the empty row, then "Randvoorwaarden".
+    EXPECT_EQ(Column(grid, 0), (QStringList{"16AB01", "16AB03", "16AB05", "", ""}));
+    EXPECT_EQ(grid->cell(1, 5), "Randvoorwaarden");
+    EXPECT_EQ(frame->WeightedSyntaxa(), (QStringList{"16AB01", "16AB03", "16AB05"}));
+
+    // "Voedselrijkdom": licht voedselrijk rated 1, 2a and empty with weights 5, 3 and 2.
+    ClickTab(tabs, 1);
+    EXPECT_EQ(grid->rowTexts(0), TypenOverzichtKoppen(1));
+    const int rv = RowOf(grid, QStringLiteral("Randvoorwaarden"), 1);
+    ASSERT_EQ(rv, 5);
+    EXPECT_EQ(grid->cell(4, rv), "0.95");
+    EXPECT_EQ(grid->cellColor(4, rv), toQColor(clSuboptimaal));
+    EXPECT_EQ(grid->cellFontColor(4, rv), toQColor(0x00C0C0C0));
+    EXPECT_EQ(grid->cellAlignment(4, rv) & Qt::AlignHCenter, Qt::AlignHCenter);
+    // The "2a" cell has the top-soil gradient, a "2" cell the optimal colour.
+    const int lid = RowOf(grid, QStringLiteral("16AB03"));
+    EXPECT_EQ(grid->cell(4, lid), "2a");
+    EXPECT_TRUE(grid->hasGradient(4, lid));
+    EXPECT_EQ(grid->gradientFrom(4, lid), toQColor(clOptimaal));
+    EXPECT_EQ(grid->gradientTo(4, lid), QColor(Qt::white));
+    // "Buitengrenzen": the largest rating.
+    ClickOmgrenzing(frame, 0);
+    TRY_EQ(grid->cell(4, rv), QStringLiteral("1.5"));
+    EXPECT_EQ(grid->cellColor(4, rv), toQColor(clOptimaal));
+    ClickOmgrenzing(frame, 1);
+    TRY_EQ(grid->cell(4, rv), QStringLiteral("0.95"));
+
+    // "Vocht": ten columns and no merged caption; every factor has its own captions.
+    ClickTab(tabs, 2);
+    EXPECT_EQ(grid->colCount(), 12);
+    for (int col = 0; col < grid->colCount(); ++col)
+        EXPECT_FALSE(grid->isMergedStart(col, 0)) << col;
+    for (int factor : {3, 4, 0, 1, 2}) {
+        ClickTab(tabs, factor);
+        EXPECT_EQ(grid->rowTexts(0), TypenOverzichtKoppen(factor)) << factor;
+    }
+}
+
+TEST_F(TypenView, WaterOriginHasTextsAHintAndNoColours)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.32a"));
+    StringGrid *leden = Leden(frame);
+    // Centred but for the name while a factor of classes is shown.
+    EXPECT_EQ(leden->cellAlignment(1, 1) & Qt::AlignHCenter, Qt::AlignHCenter);
+    EXPECT_EQ(leden->cellAlignment(2, 1) & Qt::AlignLeft, Qt::AlignLeft);
+
+    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 5);
+    StringGrid *grid = Overzicht(frame);
+    EXPECT_EQ(grid->rowHeight(0), 21);
+    EXPECT_EQ(grid->colCount(), 4);
+    EXPECT_EQ(grid->rowCount(), 2); // the one weighted member; no "Randvoorwaarden"
+    EXPECT_EQ(grid->cell(2, 1), "grondwater");
+    EXPECT_TRUE(grid->cellComment(3, 1).startsWith("Afhankelijk van basenrijk grondwater"));
+    EXPECT_EQ(grid->cellComment(3, 1), grid->cell(3, 1));
+    EXPECT_FALSE(grid->cellColor(2, 1).isValid() && grid->cellColor(2, 1) != QColor(Qt::white));
+    EXPECT_FALSE(grid->hasGradient(2, 1));
+    EXPECT_EQ(grid->cellAlignment(2, 1) & Qt::AlignHCenter, Qt::AlignmentFlag(0));
+    const int w = (grid->width() - grid->colWidth(0) - grid->colWidth(1) - 10) / 2;
+    EXPECT_NEAR(grid->colWidth(2), w, 1);
+    // The members grid is left-aligned in every column.
+    for (int col = 0; col < 4; ++col)
+        EXPECT_EQ(leden->cellAlignment(col, 1) & Qt::AlignHCenter, Qt::AlignmentFlag(0)) << col;
+}
+
+TEST_F(TypenView, AWeightSetToZeroKeepsItsRowAndLeavesTheOverview)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.29"));
+    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 1);
+    StringGrid *grid = Overzicht(frame);
+    ASSERT_EQ(grid->cell(4, 5), "0.95");
+
+    // The list offers 0 to 10 and shows them all.
+    QComboBox *editor = OpenWeightEditor(frame, 1);
+    ASSERT_NE(editor, nullptr);
+    QStringList offered;
+    for (int i = 0; i < editor->count(); ++i)
+        offered << editor->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    EXPECT_EQ(editor->maxVisibleItems(), 12);
+    EXPECT_FALSE(editor->isEditable());
+    PickWeight(editor, QStringLiteral("0"));
+
+    // 16AB01 (weight 5, rated 1) leaves: only 2a × 3 over 3 + 2 remain.
+    TRY_EQ(grid->cell(0, 1), QStringLiteral("16AB03"));
+    EXPECT_EQ(Leden(frame)->cell(1, 1), "16AB01");
+    EXPECT_EQ(Leden(frame)->cell(3, 1), "0");
+    EXPECT_EQ(Column(grid, 0), (QStringList{"16AB03", "16AB05", "", ""}));
+    EXPECT_EQ(grid->cell(4, 4), "0.90");
+    EXPECT_EQ(frame->FindWeegwaarde(QStringLiteral("16AB01")), -1);
+    EXPECT_EQ(frame->FindWeegwaarde(QStringLiteral("16AB03")), 3);
+    EXPECT_EQ(frame->FindKleur(QStringLiteral("16AB03")), int(LegendaKleur(1)));
+
+    // A heavier weight counts at once.
+    SetWeight(frame, 1, QStringLiteral("10"));
+    TRY_EQ(grid->cell(4, 5), QStringLiteral("0.97")); // (1 × 10 + 1.5 × 3) / 15
 }

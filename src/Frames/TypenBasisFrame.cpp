@@ -5,6 +5,7 @@
 #include "common/GeneralFunctions.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenData.h"
+#include "datamodules/TypenExport.h"
 #include "widgets/ErrorReporter.h"
 #include "widgets/MessageBox.h"
 #include "widgets/StringGrid.h"
@@ -556,8 +557,79 @@ void TframeTypenBasis::btnExportClick()
     ExportTypes();
 }
 
+TypenExportInput TframeTypenBasis::ExportInput() const
+{
+    TypenExportInput in;
+    in.main = &DB().QMain;
+    in.own = DB().OwnOpen() ? &DB().QOwn : nullptr;
+    in.soort = FSoort;
+    in.naamGeving = Context().NaamGeving;
+    in.omgrenzing = OmgrenzingVanIndex(OmgrenzingIndex());
+    in.kwel = cmxKwel->currentIndex();
+    in.overstroming = cmxOverstromingsafhankelijkheid->currentIndex();
+    in.bodemId = SelectedValue(cmxTextuurklassenEnBodemtypen);
+    in.weerstation = cmxWeerstation->currentText();
+    return in;
+}
+
 void TframeTypenBasis::ExportTypes()
 {
+    if (!SaveDialog.Execute(this))
+        return;
+    THourglass wait;
+    QCoreApplication::processEvents();
+    const int pageBefore = PageControl->currentIndex();
+    const int typeBefore = cmxItems->currentIndex();
+    FExporting = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{FExporting};
+    // The view keeps painting while the file is written, but takes no input:
+    // a click elsewhere must not change or close it half-way.
+    const auto progress = [this](int percent) {
+        Context().SetProgress(percent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    TypenExportVerslag verslag;
+    try {
+        if (SaveDialog.FilterIndex == 1) {
+            PageControl->setCurrentWidget(TabSheetKwantitatief);
+            verslag = ExportDbf(progress);
+        } else {
+            PageControl->setCurrentWidget(TabSheetKwalitatief);
+            verslag = ExportXls(progress);
+        }
+    } catch (...) {
+        // A failed export leaves the view as it was before it.
+        Context().SetProgress(0);
+        PageControl->setCurrentIndex(pageBefore);
+        if (cmxItems->currentIndex() != typeBefore)
+            cmxItems->setCurrentIndex(typeBefore);
+        throw;
+    }
+    Context().SetProgress(0);
+    // Afterwards the first type is shown again (and for the workbook the
+    // first factor) on the page the export chose.
+    if (SaveDialog.FilterIndex != 1)
+        TabControlParameters->setCurrentIndex(0);
+    if (cmxItems->count() > 0) {
+        cmxItems->setCurrentIndex(0);
+        LoadPlantengemeenschappen();
+    }
+    if (!verslag.Volledig())
+        MessageBox::show(verslag.Melding(), this);
+}
+
+TypenExportVerslag TframeTypenBasis::ExportDbf(const std::function<void(int)> &progress)
+{
+    return ExportTypenDbf(ExportInput(), SaveDialog.FileName, progress);
+}
+
+TypenExportVerslag TframeTypenBasis::ExportXls(const std::function<void(int)> &progress)
+{
+    return ExportTypenXls(ExportInput(), SaveDialog.FileName, progress);
 }
 
 void TframeTypenBasis::btnToevoegenClick()

@@ -15,6 +15,9 @@
 #include "common/TypenCurves.h"
 #include "common/TypenFunctions.h"
 #include "datamodules/DoeltypenData.h"
+#include "datamodules/TypenExport.h"
+
+#include <functional>
 
 #include <QStringList>
 
@@ -71,6 +74,13 @@ public:
     void LoadInstellingen();
     void StoreInstellingen();
     void ExportTypes();
+    // The two exports of every type of the list, with the choices the
+    // controls show; the report names the types that could not be computed.
+    TypenExportVerslag ExportDbf(const std::function<void(int)> &progress);
+    TypenExportVerslag ExportXls(const std::function<void(int)> &progress);
+    TypenExportInput ExportInput() const;
+    // Whether an export is running.
+    bool Exporting() const { return FExporting; }
     void AddToEigenTypen();
 
     // Read access for tests and callers.
