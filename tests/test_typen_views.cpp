@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -354,4 +355,198 @@ TEST_F(TypenView, AWeightSetToZeroKeepsItsRowAndLeavesTheOverview)
     // A heavier weight counts at once.
     SetWeight(frame, 1, QStringLiteral("10"));
     TRY_EQ(grid->cell(4, 5), QStringLiteral("0.97")); // (1 × 10 + 1.5 × 3) / 15
+}
+
+TEST_F(TypenView, ATypeWithoutMembers)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.27"));
+    StringGrid *leden = Leden(frame);
+    EXPECT_EQ(leden->rowCount(), 2);
+    EXPECT_EQ(leden->rowTexts(1), (QStringList{"", "", "", ""}));
+    EXPECT_TRUE(frame->Syntaxa().isEmpty());
+    EXPECT_TRUE(frame->syntaxons().Count() == 0);
+    StringGrid *grid = Overzicht(frame);
+    EXPECT_EQ(grid->rowTexts(0), TypenOverzichtKoppen(0));
+    EXPECT_EQ(grid->rowCount(), 100);
+    EXPECT_EQ(RowOf(grid, QStringLiteral("Randvoorwaarden"), 1), -1);
+    EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
+}
+
+TEST_F(TypenView, PagesSwitchTheLegendColumnAndTheLegends)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    StringGrid *leden = Leden(frame);
+    auto *pages = Child<QTabWidget>(frame, "PageControl");
+    EXPECT_EQ(pages->tabPosition(), QTabWidget::West);
+    EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheetKwalitatief");
+    EXPECT_EQ(leden->colWidth(0), 0);
+    const int name = leden->colWidth(2);
+    EXPECT_EQ(name, 429);
+    auto *stippel = Child<QWidget>(frame, "panelStippellijnen");
+    auto *optimaal = Child<QWidget>(frame, "panelOptimaal");
+    EXPECT_FALSE(stippel->isVisible());
+    EXPECT_TRUE(optimaal->isVisible());
+
+    for (int round = 0; round < 2; ++round) {
+        ClickPage(frame, 1);
+        EXPECT_EQ(leden->colWidth(0), 55);
+        EXPECT_EQ(leden->colWidth(2), name - 55);
+        EXPECT_TRUE(stippel->isVisible());
+        for (const char *legend : {"panelOptimaal", "panelSuboptimaal", "panelOndergrond", "panelBovengrond"})
+            EXPECT_FALSE(Child<QWidget>(frame, legend)->isVisible()) << legend;
+        ClickPage(frame, 0);
+        EXPECT_EQ(leden->colWidth(0), 0);
+        EXPECT_EQ(leden->colWidth(2), name);
+        EXPECT_FALSE(stippel->isVisible());
+        EXPECT_TRUE(optimaal->isVisible());
+    }
+    // Back on the qualitative page the overview is built again.
+    EXPECT_EQ(Overzicht(frame)->cell(1, 0), " plantengemeenschap");
+    EXPECT_EQ(Child<QToolButton>(frame, "btnToevoegen")->toolTip(), "Toevoegen aan Eigen natuurdoeltypen");
+}
+
+TEST_F(TypenView, TheFourPredefinedVariants)
+{
+    const struct
+    {
+        QAction *action;
+        const char *cls;
+        const char *label;
+        bool toevoegen;
+        std::array<int, 4> widths; // legend hidden on the qualitative page
+        const char *first;
+    } cases[] = {
+        {FMain->actNatuurdoeltypen2001, "TframeNatuurdoeltypen2001", "Natuurdoeltype 2001", true, {0, 74, 429, 84}, "3.23"},
+        {FMain->actNatuurdoeltypen1995, "TframeNatuurdoeltypen1995", "Plantengemeenschap", true, {0, 73, 424, 83}, "hz-3.4"},
+        {FMain->actHabitattypenNatura2000, "TframeHabitattypen", "Plantengemeenschap", true, {0, 73, 425, 83}, "H1310A"},
+        {FMain->actBeheertypen, "TframeBeheertypen", "Plantengemeenschap", true, {0, 73, 314, 191}, "N04.02"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cls);
+        TframeTypenBasis *frame = Open(c.action);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_STREQ(frame->metaObject()->className(), c.cls);
+        EXPECT_EQ(frame->DoelType(), dtVoorgedefinieerd);
+        EXPECT_EQ(Child<QLabel>(frame, "lblItem")->text(), c.label);
+        EXPECT_EQ(Child<QToolButton>(frame, "btnToevoegen")->isVisible(), c.toevoegen);
+        for (int col = 0; col < 4; ++col)
+            EXPECT_EQ(Leden(frame)->colWidth(col), c.widths[std::size_t(col)]) << col;
+        EXPECT_EQ(frame->TypeCode(), c.first);
+        EXPECT_FALSE(frame->Syntaxa().isEmpty());
+        EXPECT_EQ(Overzicht(frame)->cell(0, 1), frame->WeightedSyntaxa().value(0));
+    }
+}
+
+TEST_F(TypenView, ManagementTypesRefuseTheExport)
+{
+    TframeTypenBasis *frame = Open(FMain->actBeheertypen);
+    ASSERT_NE(frame, nullptr);
+    const QString file = tempPath(QStringLiteral("beheer.dbf"));
+    FileDialog::setNextSaveFileName(file, 1);
+    QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
+    TRY_EQ(MessageBox::lastText(),
+           QStringLiteral("Beheertypen te heterogeen voor gebruik in Korvelind;\n"
+                          "graag beheertypen specificeren in termen van smaller gedefinieerde eigen doeltypen."));
+    EXPECT_EQ(MessageBox::shownTexts().size(), 1);
+    EXPECT_FALSE(QFile::exists(file));
+    // No save dialog was asked: the answer given beforehand is still waiting.
+    EXPECT_TRUE(FileDialog::lastTitle().isEmpty());
+}
+
+TEST_F(TypenView, OwnTypesEmptyThenAddedFromAPredefinedType)
+{
+    // An empty store: an empty list, the pages disabled, no member query.
+    TframeTypenBasis *eigen = Open(FMain->actEigenNatuuurdoeltypen);
+    ASSERT_NE(eigen, nullptr);
+    EXPECT_EQ(eigen->DoelType(), dtZelfSamengesteld);
+    EXPECT_EQ(Child<QComboBox>(eigen, "cmxItems")->count(), 0);
+    EXPECT_FALSE(Child<QTabWidget>(eigen, "PageControl")->isEnabled());
+    EXPECT_FALSE(Child<QToolButton>(eigen, "btnToevoegen")->isVisible());
+    EXPECT_FALSE(FMain->DB()->QOwn.SQL().contains(QStringLiteral("weegwaarde")));
+    EXPECT_EQ(Leden(eigen)->rowCount(), 2);
+
+    // "Toevoegen" on 3.29 with a weight changed: the weighted members under the shown text.
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.29"));
+    const QString name = Child<QComboBox>(frame, "cmxItems")->currentText();
+    SetWeight(frame, 3, QStringLiteral("0"));
+    SetWeight(frame, 2, QStringLiteral("7"));
+    QTest::mouseClick(Child<QToolButton>(frame, "btnToevoegen"), Qt::LeftButton);
+    TRY_EQ(MessageBox::lastText(), QStringLiteral("Doeltype '") + name
+                                       + QStringLiteral("' is toegevoegd aan de lijst van eigen typen"));
+    // Adding again replaces the members.
+    SetWeight(frame, 1, QStringLiteral("4"));
+    QTest::mouseClick(Child<QToolButton>(frame, "btnToevoegen"), Qt::LeftButton);
+    TRY_EQ(MessageBox::shownTexts().size(), 2);
+
+    // A type without members leaves the store as it is.
+    Choose(frame, QStringLiteral("3.27"));
+    const QString leeg = Child<QComboBox>(frame, "cmxItems")->currentText();
+    QTest::mouseClick(Child<QToolButton>(frame, "btnToevoegen"), Qt::LeftButton);
+    TRY_EQ(MessageBox::lastText(), QStringLiteral("Doeltype '") + leeg
+                                       + QStringLiteral("' heeft geen plantengemeenschap met een weegwaarde boven 0; "
+                                                        "er is niets toegevoegd."));
+    EXPECT_EQ(FMain->DB()->NatuurdoeltypenNamen(), QStringList{name});
+
+    // The own-type view lists it, with the members and weights as added, its pages enabled.
+    eigen = Open(FMain->actEigenNatuuurdoeltypen);
+    ASSERT_NE(eigen, nullptr);
+    auto *items = Child<QComboBox>(eigen, "cmxItems");
+    EXPECT_EQ(items->count(), 1);
+    EXPECT_EQ(items->currentText(), name);
+    EXPECT_EQ(eigen->TypeCode(), name);
+    EXPECT_TRUE(Child<QTabWidget>(eigen, "PageControl")->isEnabled());
+    EXPECT_EQ(Column(Leden(eigen), 1), (QStringList{"16AB03", "16AB01"}));
+    EXPECT_EQ(Column(Leden(eigen), 3), (QStringList{"7", "4"}));
+    EXPECT_EQ(Overzicht(eigen)->cell(0, 1), "16AB01");
+    EXPECT_TRUE(FMain->DB()->QOwn.SQL().contains(QStringLiteral("natuurdoeltypen AS A")));
+}
+
+TEST_F(TypenView, TheNamingSwitchRebuildsTheViewChosenInTheGroupBar)
+{
+    // Chosen in the group bar: rebuilt with the other names.
+    GroupBarItem *item = nullptr;
+    for (GroupBarItem *candidate : FMain->grpFunctions()->items())
+        if (candidate->action() == FMain->actHabitattypenNatura2000)
+            item = candidate;
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(item, Qt::LeftButton);
+    auto *frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("H6410"));
+    EXPECT_EQ(Leden(frame)->cell(2, 1), "Cirsio dissecti-Molinietum");
+    FMain->findChild<QAction *>(QStringLiteral("menuNamenNederlands"))->trigger();
+    auto *rebuilt = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, frame);
+    Choose(rebuilt, QStringLiteral("H6410"));
+    EXPECT_EQ(Leden(rebuilt)->cell(2, 1), "Blauwgrasland");
+    EXPECT_EQ(Overzicht(rebuilt)->cell(1, 1), "Blauwgrasland");
+
+    // Own types keep their stored names whatever the preference.
+    QTest::mouseClick(Child<QToolButton>(rebuilt, "btnToevoegen"), Qt::LeftButton);
+    GroupBarItem *own = nullptr;
+    for (GroupBarItem *candidate : FMain->grpFunctions()->items())
+        if (candidate->action() == FMain->actEigenNatuuurdoeltypen)
+            own = candidate;
+    ASSERT_NE(own, nullptr);
+    QTest::mouseClick(own, Qt::LeftButton);
+    auto *eigen = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(eigen, nullptr);
+    EXPECT_EQ(Leden(eigen)->cell(2, 1), "Blauwgrasland");
+    FMain->findChild<QAction *>(QStringLiteral("menuNamenWetenschappelijk"))->trigger();
+    auto *eigenRebuilt = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(eigenRebuilt, nullptr);
+    EXPECT_NE(eigenRebuilt, eigen);
+    EXPECT_EQ(eigenRebuilt->Soort(), tsEigenTypen);
+    EXPECT_EQ(Leden(eigenRebuilt)->cell(2, 1), "Blauwgrasland");
+    // The habitat view, opened from the menu now, shows the scientific name.
+    TframeTypenBasis *menu = Open(FMain->actHabitattypenNatura2000);
+    ASSERT_NE(menu, nullptr);
+    Choose(menu, QStringLiteral("H6410"));
+    EXPECT_EQ(Leden(menu)->cell(2, 1), "Cirsio dissecti-Molinietum");
 }
