@@ -21,6 +21,10 @@
 #include <QAction>
 #include <QAbstractItemView>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProgressBar>
 #include <QMenu>
 #include <QApplication>
 #include <QComboBox>
@@ -112,6 +116,8 @@ protected:
     {
         StringGrid *leden = Leden(frame);
         const QRect cell = leden->visualRect(leden->model()->index(row, 3));
+        // Not taken for the second click of a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
         QTest::mouseClick(leden->viewport(), Qt::LeftButton, {}, cell.center());
         QComboBox *editor = nullptr;
         (void)QTest::qWaitFor([&] {
@@ -549,4 +555,189 @@ TEST_F(TypenView, TheNamingSwitchRebuildsTheViewChosenInTheGroupBar)
     ASSERT_NE(menu, nullptr);
     Choose(menu, QStringLiteral("H6410"));
     EXPECT_EQ(Leden(menu)->cell(2, 1), "Cirsio dissecti-Molinietum");
+}
+
+TEST_F(TypenView, SettingsAreStoredPerTypeAndAppliedWhenTheWeightEditorCloses)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    auto *kwel = Child<QComboBox>(frame, "cmxKwel");
+    auto *overstroming = Child<QComboBox>(frame, "cmxOverstromingsafhankelijkheid");
+    auto *soil = Child<QComboBox>(frame, "cmxTextuurklassenEnBodemtypen");
+    auto *station = Child<QComboBox>(frame, "cmxWeerstation");
+    auto *save = Child<QToolButton>(frame, "btnSave");
+    EXPECT_EQ(soil->currentIndex(), -1);
+    EXPECT_EQ(station->currentText(), "Eelde");
+    EXPECT_EQ(frame->OmgrenzingIndex(), 1);
+
+    // 3.23: seepage 1, flooding 2, the first soil unit, Vlissingen, "Buitengrenzen".
+    ClickPage(frame, 1);
+    ChooseIn(soil, 0);
+    ChooseIn(station, 2);
+    ClickPage(frame, 0);
+    ChooseIn(kwel, 1);
+    ChooseIn(overstroming, 2);
+    ClickOmgrenzing(frame, 0);
+    QTest::mouseClick(save, Qt::LeftButton);
+    // 3.29: other choices.
+    Choose(frame, QStringLiteral("3.29"));
+    EXPECT_EQ(kwel->currentIndex(), 1); // choosing a type keeps the controls
+    ChooseIn(kwel, 2);
+    ChooseIn(overstroming, 0);
+    ClickOmgrenzing(frame, 1);
+    ClickPage(frame, 1);
+    ChooseIn(station, 1);
+    ClickPage(frame, 0);
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
+
+    // Back to 3.23: the weight editor left puts 3.23's settings back, with its station's functions.
+    Choose(frame, QStringLiteral("3.23"));
+    EXPECT_EQ(kwel->currentIndex(), 2);
+    PickWeight(OpenWeightEditor(frame, 1), Leden(frame)->cell(3, 1));
+    TRY_EQ(kwel->currentIndex(), 1);
+    EXPECT_EQ(overstroming->currentIndex(), 2);
+    EXPECT_EQ(soil->currentIndex(), 0);
+    EXPECT_EQ(station->currentText(), "Vlissingen");
+    EXPECT_EQ(frame->loadedStation(), "Vlissingen");
+    EXPECT_EQ(frame->OmgrenzingIndex(), 0);
+    // ... and the overview follows the stored rule.
+    Choose(frame, QStringLiteral("3.29"));
+    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 1);
+    EXPECT_EQ(Overzicht(frame)->cell(4, 5), "1.5");
+
+    // 3.29's own settings, then a type without settings: nothing changes.
+    PickWeight(OpenWeightEditor(frame, 2), Leden(frame)->cell(3, 2));
+    TRY_EQ(kwel->currentIndex(), 2);
+    EXPECT_EQ(station->currentText(), "Eindhoven");
+    EXPECT_EQ(frame->loadedStation(), "Eindhoven");
+    EXPECT_EQ(Overzicht(frame)->cell(4, 5), "0.95");
+    Choose(frame, QStringLiteral("3.70"));
+    PickWeight(OpenWeightEditor(frame, 1), Leden(frame)->cell(3, 1));
+    QTest::qWait(50);
+    EXPECT_EQ(kwel->currentIndex(), 2);
+    EXPECT_EQ(overstroming->currentIndex(), 0);
+    EXPECT_EQ(station->currentText(), "Eindhoven");
+}
+
+namespace {
+
+// Reads a dBase file with Debian's dbfread: the records as JSON.
+const char *const DbfReader = R"PY(
+import json, sys
+from dbfread import DBF
+table = DBF(sys.argv[1], load=True)
+print(json.dumps({"fields": [f.name for f in table.fields],
+                  "records": [{k: (v if not isinstance(v, bytes) else v.decode()) for k, v in r.items()}
+                              for r in table.records]}, default=str))
+)PY";
+
+// Reads a workbook with openpyxl: per sheet its name and its cell texts.
+const char *const XlsxReader = R"PY(
+import json, sys
+from openpyxl import load_workbook
+book = load_workbook(sys.argv[1])
+print(json.dumps({"sheets": [{"name": s.title,
+                              "rows": [["" if c is None else str(c) for c in row]
+                                       for row in s.iter_rows(values_only=True)]}
+                             for s in book.worksheets]}))
+)PY";
+
+QJsonObject Read(const char *script, const QString &file)
+{
+    QString output;
+    const int rc = runPython(QString::fromUtf8(script), {file}, output);
+    EXPECT_EQ(rc, 0) << output.toStdString();
+    return QJsonDocument::fromJson(output.toUtf8()).object();
+}
+
+} // namespace
+
+TEST_F(TypenView, TheExportsWriteEveryTypeAndShowTheFirstTypeAfterwards)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    auto *pages = Child<QTabWidget>(frame, "PageControl");
+    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *export_ = Child<QToolButton>(frame, "btnExport");
+    QStringList codes;
+    for (int i = 0; i < items->count(); ++i)
+        codes << items->itemData(i).toString();
+
+    // dBase: one record per type with the controls' choices; the quantitative page stays.
+    Choose(frame, QStringLiteral("3.29"));
+    const QString dbf = tempPath(QStringLiteral("ndt.dbf"));
+    FileDialog::setNextSaveFileName(dbf, 1);
+    QTest::mouseClick(export_, Qt::LeftButton);
+    TRY_TRUE(QFile::exists(dbf));
+    EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheetKwantitatief");
+    EXPECT_EQ(items->currentIndex(), 0);
+    EXPECT_EQ(frame->TypeCode(), codes.first());
+    EXPECT_EQ(Column(Leden(frame), 1), (QStringList{"09AA02", "11BA02", "09AA01"}));
+    EXPECT_EQ(FMain->Progress()->value(), 0);
+    const QJsonObject table = Read(DbfReader, dbf);
+    const QJsonArray records = table.value("records").toArray();
+    ASSERT_EQ(records.size(), codes.size());
+    EXPECT_EQ(table.value("fields").toArray().size(), 17);
+    for (int i = 0; i < records.size(); ++i) {
+        const QJsonObject record = records[i].toObject();
+        EXPECT_EQ(record.value("TYPE").toString(), codes[i]);
+        // Types without members (3.27, and 3.24 whose members have no requirements) get TYPE and OMSCHRIJF only.
+        if (codes[i] == QLatin1String("3.27") || codes[i] == QLatin1String("3.24"))
+            EXPECT_TRUE(record.value("KWELAFH").isNull()) << codes[i].toStdString();
+        else
+            EXPECT_EQ(record.value("KWELAFH").toDouble(-1), 0) << codes[i].toStdString();
+        if (!record.value("BUITENGR").isNull()) {
+            EXPECT_EQ(record.value("BUITENGR").toBool(true), false) << codes[i].toStdString();
+        }
+    }
+
+    // Excel: the qualitative page, the first factor, the first type; each sheet's
+    // row of 3.29 holds the "Randvoorwaarden" the view shows for it.
+    ClickTab(tabs, 3);
+    Choose(frame, QStringLiteral("3.29"));
+    const QString xlsx = tempPath(QStringLiteral("ndt.xlsx"));
+    FileDialog::setNextSaveFileName(xlsx, 3);
+    QTest::mouseClick(export_, Qt::LeftButton);
+    TRY_TRUE(QFile::exists(xlsx));
+    EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheetKwalitatief");
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(items->currentIndex(), 0);
+    EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
+    const QJsonArray sheets = Read(XlsxReader, xlsx).value("sheets").toArray();
+    ASSERT_EQ(sheets.size(), 5);
+    Choose(frame, QStringLiteral("3.29"));
+    const int row = int(codes.indexOf(QStringLiteral("3.29"))) + 1;
+    for (int factor = 0; factor < 5; ++factor) {
+        SCOPED_TRACE(factor);
+        const QJsonObject sheet = sheets[factor].toObject();
+        EXPECT_EQ(sheet.value("name").toString(), FactorNamen[std::size_t(factor)]);
+        ClickTab(tabs, factor);
+        StringGrid *grid = Overzicht(frame);
+        const int rv = grid->rowCount() - 1;
+        ASSERT_EQ(grid->cell(1, rv), "Randvoorwaarden");
+        const QJsonArray cells = sheet.value("rows").toArray()[row].toArray();
+        EXPECT_EQ(cells[0].toString(), "3.29");
+        for (int col = 2; col < grid->colCount(); ++col)
+            EXPECT_EQ(cells[col].toString().trimmed(), grid->cell(col, rv).trimmed()) << col;
+    }
+}
+
+TEST_F(TypenView, AFailedExportLeavesTheViewAsItWas)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.29"));
+    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 2);
+    const QString file = tempPath(QStringLiteral("bestaat/niet/ndt.dbf"));
+    FileDialog::setNextSaveFileName(file, 1);
+    QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
+    TRY_EQ(MessageBox::shownTexts().size(), 1);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentWidget()->objectName(), "TabSheetKwalitatief");
+    EXPECT_EQ(frame->TypeCode(), "3.29");
+    EXPECT_EQ(Child<QTabBar>(frame, "TabControlParameters")->currentIndex(), 2);
+    EXPECT_EQ(FMain->Progress()->value(), 0);
+    EXPECT_EQ(Overzicht(frame)->cell(0, 1), "16AB01");
 }
