@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QProgressBar>
 #include <QMenu>
 #include <QApplication>
@@ -740,4 +741,103 @@ TEST_F(TypenView, AFailedExportLeavesTheViewAsItWas)
     EXPECT_EQ(Child<QTabBar>(frame, "TabControlParameters")->currentIndex(), 2);
     EXPECT_EQ(FMain->Progress()->value(), 0);
     EXPECT_EQ(Overzicht(frame)->cell(0, 1), "16AB01");
+}
+
+namespace {
+
+// A 2001 type whose members carry a rating that reads as no number ("1b").
+const char *const OnleesbaarSql = R"SQL(
+INSERT INTO qBasisgegevens (CodeDVN, [wetenschappelijke naam], [nederlandse naam], [zeer zoet], [zoet], [zwak brak])
+  VALUES ('16AA01', 'Primietum', 'Eerste gemeenschap', '2', '1b', '1'),
+         ('16AA02', 'Secundietum', 'Tweede gemeenschap', '1', '2', NULL);
+INSERT INTO syntaxaDVN VALUES ('16AA01', 'Primietum', 'Eerste gemeenschap', 0, 0),
+                              ('16AA02', 'Secundietum', 'Tweede gemeenschap', 0, 0);
+CREATE TABLE NDT_namen_2002 (id INTEGER, ndt TEXT COLLATE NOCASE, omschrijving TEXT);
+CREATE TABLE ndt_asso_2002_ (ndt TEXT COLLATE NOCASE, CodeDVN TEXT COLLATE NOCASE, weegwaarde INTEGER);
+INSERT INTO NDT_namen_2002 VALUES (10, '3.90', 'Onleesbaar');
+INSERT INTO ndt_asso_2002_ VALUES ('3.90', '16AA01', 4), ('3.90', '16AA02', 2);
+)SQL";
+
+} // namespace
+
+class TypenViewFixture : public KorvelindTest
+{
+protected:
+    void Start(const QString &program)
+    {
+        MainOptions options;
+        options.showSplash = false;
+        options.checkForUpdate = false;
+        options.applicationPath = program;
+        FMain = std::make_unique<TformMain>(options);
+        FMain->resize(1280, 860);
+        FMain->show();
+        ASSERT_TRUE(FMain->DB()->MainOpen());
+    }
+    void TearDown() override
+    {
+        FMain.reset();
+        KorvelindTest::TearDown();
+    }
+    std::unique_ptr<TformMain> FMain;
+};
+
+TEST_F(TypenViewFixture, AnUnreadableRatingStandsOutAndIsReported)
+{
+    Start(plantsfixture::MakeProgramFolder(tempPath(QStringLiteral("program")), OnleesbaarSql, false));
+    FMain->actNatuurdoeltypen2001->trigger();
+    auto *frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    // "Zuurgraad" has no ratings here; "Zoutgehalte" holds the "1b".
+    EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
+    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+    TRY_EQ(tabs->currentIndex(), 3);
+    StringGrid *grid = Child<StringGrid>(frame, "GridOverzicht");
+    // The members are shown, the unreadable cell white with black text.
+    EXPECT_EQ(grid->cell(3, 1), "1b");
+    EXPECT_EQ(grid->cellColor(3, 1), QColor(Qt::white));
+    EXPECT_EQ(grid->cellFontColor(3, 1), QColor(Qt::black));
+    EXPECT_EQ(grid->cellColor(2, 1), toQColor(clOptimaal));
+    // Started by a tab change, the error reaches the general error report.
+    TRY_EQ(MessageBox::shownTexts().size(), 1);
+    // Through a refresh it is reported with the overview's message.
+    MessageBox::clearRecord();
+    auto *buiten = Child<QRadioButton>(frame, "rdgOmgrenzing0");
+    QTest::mouseClick(buiten, Qt::LeftButton, {}, QPoint(8, buiten->height() / 2));
+    TRY_EQ(MessageBox::lastText(), QStringLiteral("Fout opgetreden met het aanmaken van de overzichttabel"));
+    // The first class column was combined before the one that failed.
+    EXPECT_EQ(grid->cell(1, grid->rowCount() - 1), "Randvoorwaarden");
+    EXPECT_EQ(grid->cell(2, grid->rowCount() - 1), "2");
+}
+
+TEST_F(TypenViewFixture, ATypeOf150MembersShowsThemAll)
+{
+    const QString program = tempPath(QStringLiteral("groot")) + QLatin1Char('/');
+    QDir().mkpath(program);
+    QProcess gen;
+    gen.setProcessChannelMode(QProcess::MergedChannels);
+    gen.start(binDir() + QStringLiteral("../bench/korvelind-gensynth"),
+              {"--out", program + "VereistenKorvelind3.sqlite", "--own-out", program + "MijnDoeltypen.sqlite",
+               "--communities", "400", "--types", "3", "--regime-rows", "0", "--big-type", "150"});
+    ASSERT_TRUE(gen.waitForFinished(120000));
+    ASSERT_EQ(gen.exitCode(), 0) << gen.readAll().toStdString();
+    Start(program);
+    FMain->actNatuurdoeltypen2001->trigger();
+    auto *frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    const int index = items->findData(QStringLiteral("9.150"));
+    ASSERT_GE(index, 0);
+    items->showPopup();
+    QAbstractItemView *view = items->view();
+    view->scrollTo(view->model()->index(index, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(index, 0)).center());
+    TRY_EQ(items->currentIndex(), index);
+    EXPECT_EQ(Child<StringGrid>(frame, "GridPlantengemeenschappen")->rowCount(), 151);
+    StringGrid *grid = Child<StringGrid>(frame, "GridOverzicht");
+    EXPECT_EQ(grid->rowCount(), 153);
+    EXPECT_EQ(frame->WeightedSyntaxa().size(), 150);
+    EXPECT_EQ(grid->cell(1, 152), "Randvoorwaarden");
+    EXPECT_FALSE(grid->cell(0, 150).isEmpty());
 }
