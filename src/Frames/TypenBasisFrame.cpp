@@ -574,6 +574,8 @@ TypenExportInput TframeTypenBasis::ExportInput() const
 
 void TframeTypenBasis::ExportTypes()
 {
+    if (FExporting)
+        return; // one export at a time
     if (!SaveDialog.Execute(this))
         return;
     THourglass wait;
