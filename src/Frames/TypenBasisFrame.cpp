@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -161,6 +162,7 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     GridOverzicht->setColCount(2);
     GridOverzicht->setRowCount(2);
     kwalitatief->addWidget(GridOverzicht, 1);
+    GridOverzicht->installEventFilter(this);
     PageControl->addTab(TabSheetKwalitatief, QStringLiteral("Kwalitatief"));
 
     // The quantitative page: its charts are built by BuildCharts; the soil
@@ -462,6 +464,28 @@ void TframeTypenBasis::FrameResize()
 {
     // The layouts place the members grid, the pages and the bars; the
     // quantitative page lays out its charts itself.
+    FitOverzichtColumns();
+}
+
+bool TframeTypenBasis::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == GridOverzicht && event->type() == QEvent::Resize)
+        FitOverzichtColumns();
+    return TframeFunctions::eventFilter(watched, event);
+}
+
+void TframeTypenBasis::FitOverzichtColumns()
+{
+    // The class columns share the grid's width as the build divides it, also
+    // when the grid was built before the window had its size.
+    StringGrid *grid = GridOverzicht;
+    const int n = grid->colCount() - 2;
+    if (n <= 0 || !grid->isVisible())
+        return;
+    const int rest = grid->width() - grid->colWidth(0) - grid->colWidth(1);
+    const int w = std::max(0, TabControlParameters->currentIndex() == HerkomstWaterTab ? (rest - 10) / 2 : rest / n);
+    for (int col = 2; col < grid->colCount(); ++col)
+        grid->setColWidth(col, w);
 }
 
 // ---------------------------------------------------------------- the qualitative overview

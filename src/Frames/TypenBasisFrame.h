@@ -101,6 +101,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Divides the grid's width over the class columns of the overview.
+    void FitOverzichtColumns();
 
     // Fills cmxItems from the list of the view's kind and chooses the first
     // entry; false when the list is empty.
