@@ -1,9 +1,11 @@
 #include "CliCommands.h"
 
 #include "common/Curves.h"
+#include "common/DataFolder.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "common/ProgramSettings.h"
+#include "datamodules/DatabaseSnapshot.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenData.h"
 #include "datamodules/PlantengemeenschappenExport.h"
@@ -89,7 +91,8 @@ Parsed Parse(const QStringList &args, const QStringList &withValue, const QStrin
 
 // The databases of one run. The requirements database is read from a
 // private copy (so any file can be named), the own-data store likewise: the
-// command never changes the user's files.
+// command never changes the user's files. The copies are made through SQLite,
+// so they hold what a reader of the files sees.
 class Databases
 {
 public:
@@ -100,15 +103,14 @@ public:
         if (!FDir.isValid())
             throw EFileError(QStringLiteral("Er kan geen tijdelijke map worden aangemaakt."));
         const QString source = requirements.isEmpty()
-                                   ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                                         + QLatin1String(TmodDbAcces::RequirementsFile)
+                                   ? DataFolder::Find().path + QLatin1String(TmodDbAcces::RequirementsFile)
                                    : requirements;
         if (!QFileInfo(source).isFile())
             throw EFileError(QStringLiteral("De vereistendatabase is niet gevonden: %1")
                                  .arg(QDir::toNativeSeparators(source)));
         const QString folder = FDir.path() + QLatin1Char('/');
-        Copy(source, folder + QLatin1String(TmodDbAcces::RequirementsFile),
-             QStringLiteral("De vereistendatabase kan niet worden gelezen: %1"));
+        const QString requirementsCopy = folder + QLatin1String(TmodDbAcces::RequirementsFile);
+        SnapshotDatabase(source, requirementsCopy, QStringLiteral("De vereistendatabase"));
 
         QString store = own;
         if (!own.isEmpty() && !QFileInfo(own).isFile())
@@ -121,10 +123,11 @@ public:
                 store = user;
         }
         const QString documents = folder + QStringLiteral("documenten/");
+        const QString storeCopy =
+            documents + QLatin1String(TmodDbAcces::OwnDataFolder) + QLatin1String(TmodDbAcces::OwnDataFile);
         if (!store.isEmpty()) {
             QDir().mkpath(documents + QLatin1String(TmodDbAcces::OwnDataFolder));
-            Copy(store, documents + QLatin1String(TmodDbAcces::OwnDataFolder) + QLatin1String(TmodDbAcces::OwnDataFile),
-                 QStringLiteral("Het bestand met eigen gegevens kan niet worden gelezen: %1"));
+            SnapshotDatabase(store, storeCopy, QStringLiteral("Het bestand met eigen gegevens"));
         }
 
         DbConfig config = DbConfig::fromApplication(folder);
@@ -132,11 +135,13 @@ public:
         FDb = std::make_unique<TmodDbAcces>(config);
         try {
             FDb->DataModuleCreate();
-        } catch (const Exception &) {
+        } catch (const Exception &e) {
             // Without a store there are no stored settings; every other
-            // failure is the command's failure.
+            // failure is the command's failure. Its message names the
+            // user's files, not the private copies.
             if (!FDb->MainOpen() || !store.isEmpty())
-                throw;
+                throw EDatabaseError(NameOriginal(NameOriginal(e.message(), requirementsCopy, source), storeCopy,
+                                                  store));
         }
         FHaveOwn = FDb->OwnOpen();
     }
@@ -145,14 +150,6 @@ public:
     bool haveOwn() const { return FHaveOwn; }
 
 private:
-    static void Copy(const QString &from, const QString &to, const QString &message)
-    {
-        QFile::remove(to);
-        if (!QFile::copy(from, to))
-            throw EFileError(message.arg(QDir::toNativeSeparators(from)));
-        QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-
     QTemporaryDir FDir;
     std::unique_ptr<TmodDbAcces> FDb;
     bool FHaveOwn = false;
