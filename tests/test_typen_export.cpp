@@ -590,3 +590,27 @@ TEST_F(TypenExport, CommandLine)
     ExportTypenDbf(in, own);
     EXPECT_EQ(ReadBack(ReadDbf, out), ReadBack(ReadDbf, own));
 }
+
+// A weight that is no whole number ends either export with the type named;
+// the files written before stay as they were.
+TEST_F(TypenExport, AFailedExportKeepsThePreviousFile)
+{
+    for (const char *ext : {".dbf", ".xlsx", ".xls"}) {
+        SCOPED_TRACE(ext);
+        const QString file = tempPath(QStringLiteral("vorige") + QLatin1String(ext));
+        const bool dbf = QLatin1String(ext) == QLatin1String(".dbf");
+        dbf ? ExportTypenDbf(Input(tsEigenTypen), file) : ExportTypenXls(Input(tsEigenTypen), file);
+        const QByteArray before = Hash(file);
+        ASSERT_FALSE(before.isEmpty());
+        FDB->ExecOwn(QStringLiteral("INSERT INTO natuurdoeltypen VALUES ('Kapot - gewicht', '16AA01', 'x', '2.5')"));
+        try {
+            dbf ? ExportTypenDbf(Input(tsEigenTypen), file) : ExportTypenXls(Input(tsEigenTypen), file);
+            ADD_FAILURE() << "the export did not fail";
+        } catch (const EConvertError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Type 'Kapot - gewicht': "))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("2.5"))) << e.what();
+        }
+        EXPECT_EQ(Hash(file), before);
+        FDB->ExecOwn(QStringLiteral("DELETE FROM natuurdoeltypen WHERE ndt = 'Kapot - gewicht'"));
+    }
+}
