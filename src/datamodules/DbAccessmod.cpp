@@ -92,12 +92,18 @@ void TQuery::Open(const QString &sql, const QVariantList &params)
     QSqlDatabase db = QSqlDatabase::database(FConnection, false);
     if (!db.isOpen())
         throw EDatabaseError(QStringLiteral("De database is niet geopend; de opdracht kan niet worden uitgevoerd."));
-    FQuery = std::make_unique<QSqlQuery>(db);
-    FQuery->setForwardOnly(true);
-    if (!FQuery->prepare(sql)) {
-        const QSqlError error = FQuery->lastError();
-        FQuery.reset();
-        throw EDatabaseError(DatabaseErrorText(error, sql));
+    if (FPrepared && FPreparedSQL == sql) {
+        FQuery = std::move(FPrepared);
+    } else {
+        FPrepared.reset();
+        FQuery = std::make_unique<QSqlQuery>(db);
+        FQuery->setForwardOnly(true);
+        if (!FQuery->prepare(sql)) {
+            const QSqlError error = FQuery->lastError();
+            FQuery.reset();
+            throw EDatabaseError(DatabaseErrorText(error, sql));
+        }
+        FPreparedSQL = sql;
     }
     bindAll(*FQuery, params);
     if (!FQuery->exec()) {
@@ -165,8 +171,14 @@ void TQuery::Close()
 {
     if (FQuery) {
         FQuery->finish();
-        FQuery.reset();
+        FPrepared = std::move(FQuery);
     }
+}
+
+void TQuery::Release()
+{
+    Close();
+    FPrepared.reset();
 }
 
 // ---------------------------------------------------------------- DbConfig
@@ -243,6 +255,7 @@ void TmodDbAcces::DataModuleCreate()
 
 void TmodDbAcces::OpenMain()
 {
+    QMain.Release();
     const QString path = RequirementsPath();
     if (!QFileInfo(path).isFile())
         throw EDatabaseError(QStringLiteral("De vereistendatabase is niet gevonden:\n%1")
@@ -290,6 +303,7 @@ void TmodDbAcces::OpenMain()
 
 void TmodDbAcces::OpenOwn()
 {
+    QOwn.Release();
     const QString folder = FConfig.documentsPath + QLatin1String(OwnDataFolder);
     const QString store = OwnDataPath();
     if (!QDir().mkpath(folder))
@@ -334,8 +348,8 @@ void TmodDbAcces::OpenOwn()
 
 void TmodDbAcces::DataModuleDestroy()
 {
-    QMain.Close();
-    QOwn.Close();
+    QMain.Release();
+    QOwn.Release();
     for (const QString &name : {FMainName, FOwnName}) {
         if (QSqlDatabase::contains(name)) {
             {

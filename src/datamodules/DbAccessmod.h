@@ -38,13 +38,20 @@ public:
     QString FieldName(int column) const;
     QSqlRecord Record() const;
     bool Active() const;
+    // Ends the walk. The statement stays prepared, so that opening the same
+    // text again (with other values) skips parsing it.
     void Close();
+    // Closes and drops the prepared statement too (before its connection is
+    // closed or opened anew).
+    void Release();
     QString SQL() const { return FSQL; }
 
 private:
     QString FConnection;
     QString FSQL;
     std::unique_ptr<QSqlQuery> FQuery;
+    std::unique_ptr<QSqlQuery> FPrepared; // the last statement, closed, with its text
+    QString FPreparedSQL;
 };
 
 // Where the databases are and how the requirements database is opened.
