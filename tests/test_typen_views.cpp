@@ -235,8 +235,21 @@ TEST_F(TypenView, ScreenshotsOfTheQualitativePages)
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(file + QStringLiteral("_scherm.png")));
         }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        if (QWidget *focus = QApplication::focusWidget())
+            QTest::keyClick(focus, Qt::Key_Escape);
     }
+
+    // The water origin of a type, at the default size and maximised.
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.70"));
+    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 5);
+    QTest::qWait(50);
+    EXPECT_TRUE(FMain->grab().save(folder + QStringLiteral("/typen_herkomst_water.png")));
+    FMain->showMaximized();
+    QTest::qWait(150);
+    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 1);
+    EXPECT_TRUE(FMain->grab().save(folder + QStringLiteral("/typen_ndt2001_maximaal.png")));
 }
 
 TEST_F(TypenView, TheOverviewOfAType)
