@@ -202,6 +202,9 @@ TEST_F(TypenView, The2001ListAndTheMembersOfAType)
         EXPECT_EQ(leden->cellColor(0, row), toQColor(LegendaKleur(row - 1)));
     }
     EXPECT_EQ(frame->Syntaxa(), (QStringList{"09AA02", "11BA02", "09AA01"}));
+    EXPECT_EQ(frame->SyntaxaInList(), "'09AA02','11BA02','09AA01'");
+    EXPECT_EQ(frame->syntaxons().Count(), 3);
+    EXPECT_TRUE(frame->FindSyntaxon(QStringLiteral("09AA02"))->BepalingGLGMin);
 }
 
 TEST_F(TypenView, ScreenshotsOfTheQualitativePages)

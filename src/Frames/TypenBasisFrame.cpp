@@ -628,11 +628,15 @@ void TframeTypenBasis::ExportTypes()
             verslag = ExportXls(progress);
         }
     } catch (...) {
-        // A failed export leaves the view as it was before it.
+        // A failed export leaves the view as it was before it; the export's
+        // error is the one reported.
         Context().SetProgress(0);
-        PageControl->setCurrentIndex(pageBefore);
-        if (cmxItems->currentIndex() != typeBefore)
-            cmxItems->setCurrentIndex(typeBefore);
+        try {
+            PageControl->setCurrentIndex(pageBefore);
+            if (cmxItems->currentIndex() != typeBefore)
+                cmxItems->setCurrentIndex(typeBefore);
+        } catch (...) {
+        }
         throw;
     }
     Context().SetProgress(0);
