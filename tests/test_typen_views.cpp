@@ -34,6 +34,7 @@
 #include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -527,6 +528,12 @@ TEST_F(TypenView, OwnTypesEmptyThenAddedFromAPredefinedType)
     EXPECT_EQ(Column(Leden(eigen), 3), (QStringList{"7", "4"}));
     EXPECT_EQ(Overzicht(eigen)->cell(0, 1), "16AB01");
     EXPECT_TRUE(FMain->DB()->QOwn.SQL().contains(QStringLiteral("natuurdoeltypen AS A")));
+
+    // The own-type editor lists it too.
+    FMain->actNatuurdoeltypenSamenstellen->trigger();
+    auto *editor = Child<QComboBox>(FMain->ActiveFrame(), "cmxDoeltypen");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_GE(editor->findText(name), 0);
 }
 
 TEST_F(TypenView, TheNamingSwitchRebuildsTheViewChosenInTheGroupBar)
@@ -856,4 +863,54 @@ TEST_F(TypenViewFixture, ATypeOf150MembersShowsThemAll)
     EXPECT_EQ(frame->WeightedSyntaxa().size(), 150);
     EXPECT_EQ(grid->cell(1, 152), "Randvoorwaarden");
     EXPECT_FALSE(grid->cell(0, 150).isEmpty());
+}
+
+TEST_F(TypenView, ATypeTypedInTheOwnTypeEditorAppearsInTheOwnTypeView)
+{
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    auto keyTarget = []() -> QWidget * {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return QApplication::focusWidget();
+    };
+    FMain->actNatuurdoeltypenSamenstellen->trigger();
+    QWidget *editor = FMain->ActiveFrame();
+    ASSERT_NE(editor, nullptr);
+    auto type = [&](const char *name, const QString &text) {
+        auto *edit = Child<QLineEdit>(editor, name);
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    };
+    type("edtCode", QStringLiteral("EIG1"));
+    type("edtNaam", QStringLiteral("Eigen heide"));
+    auto *grid = Child<StringGrid>(editor, "Grid");
+    // Column 1 the community (typed to narrow its list), column 2 the weight.
+    auto choose = [&](int col, int row, const QString &filter) {
+        const QModelIndex index = grid->model()->index(row, col);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        settle();
+        QTest::keyClicks(keyTarget(), filter);
+        settle();
+        QTest::keyClick(keyTarget(), Qt::Key_Down);
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        settle();
+    };
+    choose(1, 1, QStringLiteral("16AA01"));
+    choose(2, 1, QStringLiteral("3"));
+    choose(1, 2, QStringLiteral("16AB03"));
+    choose(2, 2, QStringLiteral("8"));
+    QTest::mouseClick(Child<QToolButton>(editor, "btnSave"), Qt::LeftButton);
+    settle();
+
+    TframeTypenBasis *eigen = Open(FMain->actEigenNatuuurdoeltypen);
+    ASSERT_NE(eigen, nullptr);
+    EXPECT_EQ(Child<QComboBox>(eigen, "cmxItems")->currentText(), "EIG1 - Eigen heide");
+    EXPECT_EQ(Column(Leden(eigen), 1), (QStringList{"16AB03", "16AA01"}));
+    EXPECT_EQ(Column(Leden(eigen), 3), (QStringList{"8", "3"}));
+    EXPECT_EQ(Column(Overzicht(eigen), 0), (QStringList{"16AA01", "16AB03", "", ""}));
 }
