@@ -396,6 +396,11 @@ TEST_F(TypenView, ATypeWithoutMembers)
     EXPECT_EQ(grid->rowCount(), 100);
     EXPECT_EQ(RowOf(grid, QStringLiteral("Randvoorwaarden"), 1), -1);
     EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
+    // The empty row has no weight to edit.
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    QTest::mouseClick(leden->viewport(), Qt::LeftButton, {}, leden->visualRect(leden->model()->index(1, 3)).center());
+    QTest::qWait(50);
+    EXPECT_EQ(leden->findChild<QComboBox *>(QStringLiteral("GridCellEditor")), nullptr);
 }
 
 TEST_F(TypenView, PagesSwitchTheLegendColumnAndTheLegends)

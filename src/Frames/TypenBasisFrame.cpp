@@ -301,8 +301,10 @@ void TframeTypenBasis::ApplyLedenLook()
         for (int col = 0; col < grid->colCount(); ++col) {
             if (row > 0) {
                 grid->setCell(col, row, grid->cell(col, row)); // makes the cell
-                // Only the weight is edited, and only through its list.
-                if (QTableWidgetItem *it = table->item(row, col); it && col != KolomWeegwaarde)
+                // Only the weight of a member is edited, and only through its
+                // list (the empty row of a type without members has none).
+                const bool lid = !grid->cell(KolomCode, row).isEmpty();
+                if (QTableWidgetItem *it = table->item(row, col); it && (col != KolomWeegwaarde || !lid))
                     it->setFlags(it->flags() & ~Qt::ItemIsEditable);
             }
             const bool centre = centred && col != KolomNaam;
