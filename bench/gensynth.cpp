@@ -10,7 +10,7 @@
 // the built database, then fills every table with synthetic rows, in one
 // transaction with prepared statements. The content depends on the arguments
 // and the seed only (the password hash is salted, so that table differs).
-// Like korvelind-mkdb it stores a salted Argon2 hash of the password in the
+// Like korvelind-mkdb it stores a salted Argon2id hash of the password in the
 // table beveiliging (default password "veldmuren").
 //
 // --types N gives each of the four predefined lists (2001, 1995, habitat
@@ -26,7 +26,8 @@
 // syntaxaDVN copied from the new database, and with --big-type one own type of
 // N members. Without these options the output is what it always was: they draw
 // from a random sequence of their own.
-#include <sodium.h>
+#include "common/PasswordHash.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -366,8 +367,6 @@ int main(int argc, char **argv)
         fail("--soils must be at least 1");
     if (o.bigType > o.communities - o.communities / 50)
         fail("--big-type asks for more members than there are communities in qBasisgegevens");
-    if (sodium_init() < 0)
-        fail("libsodium could not be initialised");
 
     const std::string tmp = o.out + ".tmp";
     std::remove(tmp.c_str());
@@ -626,10 +625,9 @@ int main(int argc, char **argv)
         }
 
         // The password hash, as korvelind-mkdb stores it.
-        char hash[crypto_pwhash_STRBYTES];
-        if (crypto_pwhash_str(hash, o.password.c_str(), o.password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-            fail("out of memory while hashing the password");
+        const std::string hash = PasswordHash::Hash(o.password);
+        if (hash.empty())
+            fail("the password could not be hashed");
         db.exec("CREATE TABLE beveiliging (wachtwoordhash TEXT NOT NULL);");
         Insert(db, "INSERT INTO beveiliging VALUES (?)").run({Value::text(hash)});
         db.exec("COMMIT; ANALYZE;");

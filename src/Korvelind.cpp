@@ -2,6 +2,9 @@
 
 #include "MainForm.h"
 #include "widgets/ErrorReporter.h"
+#include "widgets/QuitWhenIdle.h"
+
+#include <QIcon>
 
 #include <cfenv>
 
@@ -14,8 +17,13 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Dunsmar"));
     QApplication::setApplicationName(QStringLiteral("Korvelind 3"));
     QApplication::setApplicationVersion(QStringLiteral(KORVELIND_VERSION));
+    // The name of the menu entry, by which desktops match the window to it.
+    QApplication::setDesktopFileName(QStringLiteral("nl.dunsmar.korvelind"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/korvelind.svg")));
 
     TformMain window(MainOptions::fromArguments(QApplication::arguments()));
+    if (QuitWhenIdleRequested())
+        QuitWhenIdleAfterShown(&window);
     window.show();
     return app.exec();
 }

@@ -12,6 +12,7 @@
 #include "Frames/Natuurdoeltypen2001Frame.h"
 #include "PdfViewForm.h"
 #include "SplashformEx.h"
+#include "common/DataFolder.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "common/ProgramSettings.h"
@@ -118,9 +119,9 @@ void TformMain::FormCreate()
     // 4.
     FNaamgeving = ngWetenschappelijk;
     FSubDoeltypen = sdInclusief;
-    // 5.
-    FApplicationPath = FOptions.applicationPath.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                         : FOptions.applicationPath;
+    // 5. The program folder: where the databases and documents lie, beside
+    //    the executable or in the installed data folder.
+    FApplicationPath = FOptions.applicationPath.isEmpty() ? DataFolder::Find().path : FOptions.applicationPath;
     FApplicationPath = QDir::fromNativeSeparators(FApplicationPath);
     if (!FApplicationPath.endsWith(QLatin1Char('/')))
         FApplicationPath += QLatin1Char('/');
@@ -570,6 +571,7 @@ void TformMain::btnUpdateClick()
                 break;
             case WebUpdate::Outcome::Unpacked:
             case WebUpdate::Outcome::PackageKept:
+            case WebUpdate::Outcome::Announced:
                 MessageBox::information(result.message, QStringLiteral("Installeer update"), this);
                 break;
             }

@@ -30,7 +30,7 @@ struct MainOptions
 {
     bool showSplash = true;     // --no-splash turns it off
     bool checkForUpdate = true; // --no-update-check turns it off
-    QString applicationPath;    // empty: the executable's folder
+    QString applicationPath;    // empty: the data folder (beside the executable, or installed)
 
     // Reads --no-splash, --no-update-check and --test (both) from the arguments.
     static MainOptions fromArguments(const QStringList &arguments);

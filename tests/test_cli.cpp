@@ -101,9 +101,9 @@ protected:
         return QJsonDocument::fromJson(output.toUtf8()).object();
     }
     // The own-data store with settings for 16AA01 (soil 2, station 1, seepage 2, flooding 1).
-    QString OwnStore()
+    QString OwnStore(const QString &name = QStringLiteral("eigen.sqlite"))
     {
-        const QString file = tempPath(QStringLiteral("eigen.sqlite"));
+        const QString file = tempPath(name);
         EXPECT_TRUE(QFile::copy(FFolder + QStringLiteral("MijnDoeltypen.sqlite"), file));
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         {
@@ -359,5 +359,291 @@ TEST_F(Cli, ExcelExportIsTheViewsExport)
         EXPECT_EQ(cli.keys().size(), 5) << format.toStdString();
         EXPECT_EQ(cli.value(QStringLiteral("Zuurgraad")).toArray()[1].toArray()[0].toString(), QStringLiteral("16AA01"));
         EXPECT_EQ(Read(reader, viewFile), QJsonValue(cli)) << format.toStdString();
+    }
+}
+
+TEST_F(Cli, StoresAreReadAsAReaderOfTheDatabaseSeesThem)
+{
+    // The stored seepage choice of 16AA01 in the exported file: position 2
+    // (committed) is written as 3, position 0 as 1.
+    const QString output = tempPath(QStringLiteral("kwel.dbf"));
+    auto exportWith = [&](const QString &own) {
+        return Run({QStringLiteral("export"), QStringLiteral("plantengemeenschappen"), QStringLiteral("--format"),
+                    QStringLiteral("dbf"), QStringLiteral("--output"), output, QStringLiteral("--database"), FDatabase,
+                    QStringLiteral("--own-data"), own});
+    };
+    auto kwel = [&] {
+        return Read(ReadDbf, output).toObject().value(QStringLiteral("records")).toArray()[0].toObject().value(
+            QStringLiteral("KWELAFH")).toInt();
+    };
+    auto holder = [](const QString &file, const QString &name) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        EXPECT_TRUE(db.open());
+        return db;
+    };
+
+    {
+        SCOPED_TRACE("another program holds an uncommitted change");
+        const QString own = OwnStore();
+        {
+            QSqlDatabase db = holder(own, QStringLiteral("houder"));
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE instellingen SET kwelafhankelijkheid = 0")));
+            const Result r = exportWith(own);
+            ASSERT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_EQ(kwel(), 3);
+
+            // A change so large that SQLite writes it into the file before the
+            // commit: the writer locks the file, and the reader waits, then says so.
+            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA cache_size = 1")));
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO instellingen (code) WITH RECURSIVE n(i) AS (SELECT 1 UNION "
+                                              "ALL SELECT i + 1 FROM n WHERE i < 3000) SELECT 'x' || i || printf('%.200c', "
+                                              "'x') FROM n")));
+            const QByteArray before = [&] {
+                QFile f(output);
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            }();
+            const Result busy = exportWith(own);
+            EXPECT_EQ(busy.status, 1);
+            EXPECT_TRUE(busy.err.contains(QStringLiteral("Het bestand met eigen gegevens is in gebruik")))
+                << busy.err.toStdString();
+            EXPECT_TRUE(busy.err.contains(QDir::toNativeSeparators(own))) << busy.err.toStdString();
+            QFile after(output);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll(), before) << "the last good export is kept";
+            ASSERT_TRUE(q.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("houder"));
+    }
+    {
+        SCOPED_TRACE("a committed change still in the write-ahead log");
+        const QString own = OwnStore(QStringLiteral("wal.sqlite"));
+        {
+            QSqlDatabase db = holder(own, QStringLiteral("wal"));
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
+            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE instellingen SET kwelafhankelijkheid = 0")));
+            ASSERT_TRUE(QFileInfo(own + QStringLiteral("-wal")).size() > 0);
+            const Result r = exportWith(own);
+            ASSERT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_EQ(kwel(), 1);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("wal"));
+    }
+    {
+        SCOPED_TRACE("a writer was killed in the middle of a change");
+        const QString own = OwnStore(QStringLiteral("afgebroken.sqlite"));
+        QString output2;
+        ASSERT_EQ(runPython(QStringLiteral(R"(
+import os, signal, sqlite3, sys
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute('PRAGMA cache_size = 1')
+db.execute('BEGIN')
+db.execute('UPDATE instellingen SET kwelafhankelijkheid = 0')
+for i in range(3000):
+    db.execute('INSERT INTO instellingen (code) VALUES (?)', ('x%d' % i + 'x' * 200,))
+os.kill(os.getpid(), signal.SIGKILL)
+)"),
+                            {own}, output2),
+                  -1)
+            << output2.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(own + QStringLiteral("-journal")));
+        QFile f(own);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray damaged = f.readAll();
+        f.close();
+        const Result r = exportWith(own);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Het bestand met eigen gegevens is niet goed afgesloten")))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(own))) << r.err.toStdString();
+        // The user's file and its journal are left for the program to repair.
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), damaged);
+        EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("-journal")));
+        // Opened by a writer the change is undone, and the export reads the committed state.
+        {
+            QSqlDatabase db = holder(own, QStringLiteral("herstel"));
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM instellingen")) && q.next());
+            EXPECT_EQ(q.value(0).toInt(), 1);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("herstel"));
+        const Result repaired = exportWith(own);
+        ASSERT_EQ(repaired.status, 0) << repaired.err.toStdString();
+        EXPECT_EQ(kwel(), 3);
+    }
+}
+
+TEST_F(Cli, MessagesNameTheUsersFilesAndArgumentsMustBeUtf8)
+{
+    const QString foreign = tempPath(QStringLiteral("vreemd.sqlite"));
+    ASSERT_TRUE(buildDatabase(foreign, QStringLiteral("CREATE TABLE iets (a);"), QString()));
+    const QString garbage = tempPath(QStringLiteral("rommel.sqlite"));
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("SQLite format 3") + QByteArray(5000, '\x07'));
+    }
+    struct Case
+    {
+        QString own;
+        const char *message;
+    } cases[] = {
+        {foreign, "Het bestand met eigen gegevens is beschadigd of onvolledig"},
+        {garbage, "Het bestand met eigen gegevens is beschadigd of geen database"},
+    };
+    for (const Case &c : cases) {
+        const Result r = Run({QStringLiteral("export"), QStringLiteral("plantengemeenschappen"), QStringLiteral("--format"),
+                              QStringLiteral("dbf"), QStringLiteral("--output"), tempPath(QStringLiteral("uit.dbf")),
+                              QStringLiteral("--database"), FDatabase, QStringLiteral("--own-data"), c.own});
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(c.own))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("documenten"))) << "names the private copy: " << r.err.toStdString();
+    }
+
+    // An output name with a Latin-1 byte: refused, nothing written.
+    const QString folder = tempPath(QStringLiteral("latin1"));
+    QDir().mkpath(folder);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVELIND_DOCUMENTS_DIR"), documentsPath());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("exec \"$0\" export plantengemeenschappen --format dbf --output \"$1/$(printf "
+                                  "'uit\\351.dbf')\" --database \"$2\""),
+                   binDir() + QStringLiteral("korvelind-cli"), folder, FDatabase});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 2);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("geen geldige UTF-8-tekst"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("uit\\xE9.dbf"))) << err.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(Cli, AFailedExportKeepsThePreviousFile)
+{
+    // A good export first; then a requirements database with one bad value
+    // in the middle.
+    const QString folder = tempPath(QStringLiteral("uitvoer"));
+    QDir().mkpath(folder);
+    const QString bad = tempPath(QStringLiteral("slecht.sqlite"));
+    ASSERT_TRUE(QFile::copy(FDatabase, bad));
+    QFile::setPermissions(bad, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("slecht"));
+        db.setDatabaseName(bad);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        // Record 2 of 3: a breakpoint too wide for its 4-character field.
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE qBasisgegevens SET gvg_a1 = 10000 WHERE CodeDVN = '16AA02'")));
+        // Row 2 of the third worksheet: a value SQLite cannot compute.
+        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE qBasisgegevens DROP COLUMN [nat]")));
+        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE qBasisgegevens ADD COLUMN [nat] TEXT GENERATED ALWAYS AS "
+                                          "(CASE WHEN CodeDVN = '16AA02' THEN abs(-9223372036854775808) ELSE '1' END) "
+                                          "VIRTUAL")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("slecht"));
+
+    struct Case
+    {
+        const char *format;
+        QStringList messages;
+    } cases[] = {
+        {"dbf", {QStringLiteral("De export is afgebroken bij record 2 van 3 (16AA02)"), QStringLiteral("veld GVG_A1"),
+                 QStringLiteral("een bestaand bestand met deze naam is niet gewijzigd")}},
+        {"xlsx", {QStringLiteral("integer overflow"), QStringLiteral("A.[nat]")}},
+        {"xls", {QStringLiteral("integer overflow")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        const QString format = QLatin1String(c.format);
+        const QString output = QDir(folder).filePath(QStringLiteral("randvoorwaarden.") + format);
+        auto exportFrom = [&](const QString &database) {
+            return Run({QStringLiteral("export"), QStringLiteral("plantengemeenschappen"), QStringLiteral("--format"),
+                        format, QStringLiteral("--output"), output, QStringLiteral("--database"), database});
+        };
+        const Result good = exportFrom(FDatabase);
+        ASSERT_EQ(good.status, 0) << good.err.toStdString();
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray previous = file.readAll();
+        file.close();
+
+        const Result r = exportFrom(bad);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.isEmpty());
+        for (const QString &message : c.messages)
+            EXPECT_TRUE(r.err.contains(message)) << message.toStdString() << " in: " << r.err.toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), previous) << "the previous file is kept byte for byte";
+        file.close();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(format),
+                  QStringList{QFileInfo(output).fileName()})
+            << "no partial file beside it";
+        QFile::remove(output);
+    }
+}
+
+TEST_F(Cli, NumbersThatAreNotFiniteAreRefusedWithTheFieldAndTheRecord)
+{
+    struct Case
+    {
+        const char *sql;
+        const char *message; // nullptr: accepted
+    } cases[] = {
+        {"UPDATE qBasisgegevens SET gvg_a1 = 'NaN' WHERE CodeDVN = '16AA01'",
+         "Het veld gvg_a1 van plantengemeenschap 16AA01 bevat geen eindig getal: 'NaN'"},
+        {"UPDATE qBasisgegevens SET gvg_a2 = 'inf' WHERE CodeDVN = '16AA01'",
+         "Het veld gvg_a2 van plantengemeenschap 16AA01 bevat geen eindig getal: 'inf'"},
+        {"UPDATE qBasisgegevens SET glg_a2 = '1e400' WHERE CodeDVN = '16AA01'",
+         "Het veld glg_a2 van plantengemeenschap 16AA01 bevat geen eindig getal: '1e400'"},
+        {"UPDATE qBasisgegevens SET drstress_a2 = 1e999 WHERE CodeDVN = '16AA01'", // a REAL overflow: infinity
+         "Het veld drstress_a2 van plantengemeenschap 16AA01 bevat geen eindig getal"},
+        {"UPDATE qBasisgegevens SET drstress_b2 = 'abc' WHERE CodeDVN = '16AA01'",
+         "Het veld drstress_b2 van plantengemeenschap 16AA01 bevat geen geldig getal: 'abc'"},
+        {"UPDATE reprofuncties_droogtestress SET [Eelde b] = 'NaN' WHERE reprofuncties = 1",
+         "De coëfficiënt Eelde b van reproductiefunctie 1 bevat geen eindig getal: 'NaN'"},
+        {"UPDATE reprofuncties_droogtestress SET [Eelde c] = '-inf' WHERE reprofuncties = 1",
+         "De coëfficiënt Eelde c van reproductiefunctie 1 bevat geen eindig getal: '-inf'"},
+        {"UPDATE GLGgrenzenBodem SET GLGbuf_b2 = 'abc' WHERE NrFuncBodGLG = 1",
+         "De GLG-grens GLGbuf_b2 van bodemeenheid Z1 bevat geen geldig getal: 'abc'"},
+        {"UPDATE GLGgrenzenBodem SET GLGbuf_a2 = 1e999 WHERE NrFuncBodGLG = 1",
+         "De GLG-grens GLGbuf_a2 van bodemeenheid Z1 bevat geen eindig getal"},
+        {"UPDATE GLGgrenzenBodem SET GLGmin_a2 = 1e20 WHERE NrFuncBodGLG = 2",
+         "De GLG-grens GLGmin_a2 van bodemeenheid K1 valt met 1e+20 buiten het bereik"},
+        {"UPDATE GLGgrenzenBodem SET GLGbuf_b2 = ' 45.0 ' WHERE NrFuncBodGLG = 1", nullptr},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString database = tempPath(QStringLiteral("getallen%1.sqlite").arg(++n));
+        ASSERT_TRUE(QFile::copy(FDatabase, database));
+        QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("getallen"));
+            db.setDatabaseName(database);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QString::fromUtf8(c.sql)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("getallen"));
+        const Result r = Run({QStringLiteral("curves"), QStringLiteral("16AA01"), QStringLiteral("--bodem"),
+                              QStringLiteral("Z1"), QStringLiteral("--json"), QStringLiteral("--database"), database});
+        if (!c.message) {
+            ASSERT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_EQ(Json(r).value(QStringLiteral("bodem")).toObject().value(QStringLiteral("grondwateraanvoer"))
+                          .toObject().value(QStringLiteral("b2")).toInt(),
+                      45);
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.isEmpty()) << "no JSON with null for a value that is not there: " << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
     }
 }

@@ -2,6 +2,8 @@
 // the program names, the column order it reads by position, the statements
 // the Parts quote, the shapes of the sample content, and the synthetic
 // generator's output.
+#include "common/PasswordHash.h"
+
 #include <gtest/gtest.h>
 #include <sodium.h>
 #include <sqlite3.h>
@@ -351,6 +353,14 @@ void checkSchema(const Database &db)
     }
 }
 
+// Whether the stored hash is the cheap one that new databases get.
+bool hasCheapHash(const Database &db)
+{
+    const std::string hash = db.scalar("SELECT wachtwoordhash FROM beveiliging");
+    return sodium_init() >= 0 && hash.rfind("$argon2id$", 0) == 0
+           && crypto_pwhash_str_needs_rehash(hash.c_str(), PasswordHash::OpsLimit, PasswordHash::MemLimit) == 0;
+}
+
 bool verifyPassword(const Database &db, const std::string &password)
 {
     const std::string hash = db.scalar("SELECT wachtwoordhash FROM beveiliging");
@@ -490,6 +500,7 @@ TEST_F(SampleDatabase, OpensWithTheConfiguredPasswordOnly)
 {
     EXPECT_TRUE(verifyPassword(db(), KORVELIND_DEFAULT_DB_PASSWORD));
     EXPECT_FALSE(verifyPassword(db(), "veldmuur"));
+    EXPECT_TRUE(hasCheapHash(db()));
 }
 
 TEST_F(SampleDatabase, SaysItHoldsSampleData)
@@ -772,6 +783,7 @@ TEST(SyntheticDatabase, IsDeterministicAndTakesThePassword)
     EXPECT_NE(dump(da), dump(dc));
     EXPECT_TRUE(verifyPassword(dbb, "andermuur"));
     EXPECT_FALSE(verifyPassword(dbb, "veldmuren"));
+    EXPECT_TRUE(hasCheapHash(dbb));
 }
 
 TEST(SyntheticDatabase, RefusesBadArguments)

@@ -1,13 +1,25 @@
 // The data module: opening both databases and the own-data operations.
 
+#include "ScratchMount.h"
 #include "TestSupport.h"
 
 #include "common/Errors.h"
+#include "common/PasswordHash.h"
 #include "datamodules/DbAccessmod.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlQuery>
+
+#include <csignal>
+#include <cstdio>
+
+#include <sodium.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +71,47 @@ protected:
             m->Weegwaarde = std::uint8_t(weight);
         }
         return result;
+    }
+
+    // n members with codes <prefix>00000, <prefix>00001, ...
+    static std::unique_ptr<TNDTPlantengemeenschapList> numbered(const QString &prefix, int n)
+    {
+        auto result = std::make_unique<TNDTPlantengemeenschapList>();
+        for (int i = 0; i < n; ++i) {
+            auto *m = result->Add();
+            m->SyntaxonCode = prefix + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+            m->SyntaxonNaam = QStringLiteral("lid %1 van een groot eigen doeltype").arg(i);
+            m->Weegwaarde = std::uint8_t(i % 256);
+        }
+        return result;
+    }
+
+    // The codes stored for a type, in code order.
+    static QStringList codesOf(TmodDbAcces &db, const QString &type)
+    {
+        TNDTPlantengemeenschapList list;
+        db.GetMijnDoeltype(list, type);
+        QStringList codes;
+        for (const auto &m : list)
+            codes << m->SyntaxonCode;
+        return codes;
+    }
+
+    static QStringList codesOf(const TNDTPlantengemeenschapList &list)
+    {
+        QStringList codes;
+        for (const auto &m : list)
+            codes << m->SyntaxonCode;
+        codes.sort();
+        return codes;
+    }
+
+    static QString integrity(TmodDbAcces &db)
+    {
+        QSqlQuery q(db.ConOwn());
+        if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
+            return QStringLiteral("integrity_check did not run");
+        return q.value(0).toString();
     }
 
     QString programDir;
@@ -179,6 +232,22 @@ TEST_F(DbAccess, FailedSaveKeepsThePreviousMembers)
     db->GetMijnDoeltype(nieuw, "Nieuw");
     ASSERT_EQ(nieuw.Count(), 2);
     EXPECT_EQ(nieuw[1]->SyntaxonCode, "16AA01");
+
+    // A failure that makes SQLite undo the whole transaction (as a full disk
+    // does) ends the save: the members after it are not stored on their own.
+    db->ExecOwn("CREATE TRIGGER terugdraaien BEFORE INSERT ON natuurdoeltypen WHEN new.CodeDVN = 'WEG' "
+                "BEGIN SELECT RAISE(ROLLBACK, 'teruggedraaid'); END");
+    try {
+        db->SaveAsMijnDoeltype(*members({{"09AA01", 1}, {"WEG", 2}, {"16AA02", 3}}), "Nieuw");
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.message().contains("teruggedraaid")) << e.message().toStdString();
+    }
+    TNDTPlantengemeenschapList na;
+    db->GetMijnDoeltype(na, "Nieuw");
+    ASSERT_EQ(na.Count(), 2);
+    EXPECT_EQ(na[0]->SyntaxonCode, "11AA02");
+    EXPECT_EQ(na[1]->SyntaxonCode, "16AA01");
 }
 
 TEST_F(DbAccess, RequirementsReads)
@@ -268,6 +337,97 @@ TEST_F(DbAccess, OpeningFailures)
     }
 }
 
+// Rewrites the stored password hash of a requirements file outside the program.
+void storeHash(const QString &file, const std::string &hash)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt *stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE beveiliging SET wachtwoordhash = ?", -1, &stmt, nullptr), SQLITE_OK);
+    sqlite3_bind_text(stmt, 1, hash.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST_F(DbAccess, PasswordGateForOldAndNewHashes)
+{
+    // A database built before the cheap hash holds Argon2id at its
+    // interactive limits; it keeps opening, with its own parameters.
+    ASSERT_GE(sodium_init(), 0);
+    char interactive[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(interactive, "veldmuren", 9, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                crypto_pwhash_MEMLIMIT_INTERACTIVE),
+              0);
+    const std::string cheap = PasswordHash::Hash("veldmuren");
+    ASSERT_FALSE(cheap.empty());
+    EXPECT_NE(cheap, PasswordHash::Hash("veldmuren")) << "every hash has its own salt";
+    EXPECT_EQ(crypto_pwhash_str_needs_rehash(cheap.c_str(), PasswordHash::OpsLimit, PasswordHash::MemLimit), 0);
+
+    struct Case {
+        const char *what;
+        std::string stored;
+        const char *password;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"cheap hash, right password", cheap, "veldmuren", true},
+        {"cheap hash, wrong password", cheap, "veldmurem", false},
+        {"cheap hash, empty password", cheap, "", false},
+        {"interactive hash, right password", interactive, "veldmuren", true},
+        {"interactive hash, wrong password", interactive, "Veldmuren", false},
+        {"cut-off hash", cheap.substr(0, cheap.size() - 8), "veldmuren", false},
+        {"not a hash", "veldmuren", "veldmuren", false},
+        {"empty hash", "", "", false},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        storeHash(programDir + "VereistenKorvelind3.sqlite", c.stored);
+        TmodDbAcces db(config(c.password));
+        if (c.opens) {
+            EXPECT_NO_THROW(db.DataModuleCreate()) << c.what;
+        } else {
+            try {
+                db.DataModuleCreate();
+                ADD_FAILURE() << c.what << ": opened";
+            } catch (const EDatabaseError &e) {
+                EXPECT_TRUE(e.message().startsWith("Het wachtwoord van de vereistendatabase is onjuist")) << c.what;
+            }
+        }
+        EXPECT_EQ(db.MainOpen(), c.opens) << c.what;
+    }
+}
+
+TEST_F(DbAccess, RequirementsFileIsMappedOrCachedWhole)
+{
+    // A file of some megabytes, so that the default cache of 2 MiB is too small.
+    const QString file = programDir + "VereistenKorvelind3.sqlite";
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw,
+                               "CREATE TABLE ballast (t TEXT);"
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                               "INSERT INTO ballast SELECT randomblob(1500) FROM n;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    const qint64 size = QFileInfo(file).size();
+    ASSERT_GT(size, 4 << 20);
+    auto db = open();
+    QSqlQuery q(db->ConMain());
+    ASSERT_TRUE(q.exec("PRAGMA mmap_size") && q.next());
+    const qint64 mapped = q.value(0).toLongLong();
+    ASSERT_TRUE(q.exec("PRAGMA cache_size") && q.next());
+    const qint64 cache = q.value(0).toLongLong(); // negative: KiB
+    EXPECT_TRUE(mapped >= size || -cache * 1024 >= size) << "mapped " << mapped << ", cache " << cache;
+    // The data read through the connection is the file's.
+    ASSERT_TRUE(q.exec("SELECT count(*), sum(length(t)) FROM ballast") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 3000);
+    EXPECT_EQ(q.value(1).toLongLong(), 3000 * 1500);
+}
+
 TEST_F(DbAccess, UnwritableDocumentsFolder)
 {
     QDir(documentsPath()).removeRecursively();
@@ -324,4 +484,111 @@ TEST_F(DbAccess, BundledDatabaseOpensOnlyWithItsPassword)
     ASSERT_TRUE(right.QOwn.Next());
     EXPECT_TRUE(right.QOwn.Value(0).toBool());
     right.QOwn.Close();
+}
+
+TEST_F(DbAccess, SaveOnAFullDiskKeepsTheOldMembersWhole)
+{
+    // The store on a small disk that fills up while SQLite writes out its
+    // cache: SQLite then undoes the whole transaction by itself.
+    const QString disk = tempPath(QStringLiteral("klein"));
+    QString whyNot;
+    std::unique_ptr<ScratchMount> mount = ScratchMount::create(disk, 2048, whyNot);
+    if (!mount)
+        GTEST_SKIP() << whyNot.toStdString();
+    const auto oud = numbered(QStringLiteral("OUD"), 2000);
+    const auto nieuw = numbered(QStringLiteral("NIEUW"), 30000);
+    {
+        TmodDbAcces db(DbConfig{programDir, disk + '/', "veldmuren"});
+        db.DataModuleCreate();
+        db.SaveAsMijnDoeltype(*oud, QStringLiteral("Groot"));
+        db.SaveInstellingen(QStringLiteral("16AA01"), 1, 2, 1, 0, 2);
+    }
+    // Fill the disk but for about 200 kB: far less than the new members need.
+    {
+        QFile filler(disk + QStringLiteral("/vulling"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'v');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        filler.resize(std::max<qint64>(0, filler.size() - 200 * 1024));
+    }
+    TmodDbAcces db(DbConfig{programDir, disk + '/', "veldmuren"});
+    db.DataModuleCreate();
+    try {
+        db.SaveAsMijnDoeltype(*nieuw, QStringLiteral("Groot"));
+        ADD_FAILURE() << "the save on a full disk reported success";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Het doeltype 'Groot' kan niet worden opgeslagen.")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("full"))) << e.message().toStdString();
+    }
+    const QStringList stored = codesOf(db, QStringLiteral("Groot"));
+    EXPECT_TRUE(stored == codesOf(*oud)) << stored.size() << " members, the first " << stored.value(0).toStdString();
+    EXPECT_EQ(integrity(db), QStringLiteral("ok"));
+    // A failing settings save on the same disk raises its message and changes nothing.
+    {
+        QFile filler(disk + QStringLiteral("/vulling2"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(512, 'w')) == 512 && filler.flush()) {
+        }
+    }
+    db.ExecOwn(QStringLiteral("PRAGMA cache_size = 1"));
+    QString failure;
+    for (int i = 0; i < 50 && failure.isEmpty(); ++i) {
+        try {
+            db.SaveInstellingen(QStringLiteral("nieuw %1 ").arg(i) + QString(3000, u'x'), 1, 1, 1, 1, 1);
+        } catch (const EDatabaseError &e) {
+            failure = e.message();
+        }
+    }
+    EXPECT_EQ(failure, QStringLiteral("Het opslaan van de instellingen is mislukt"));
+    int t, l, o, k, v;
+    EXPECT_TRUE(db.GetInstellingen(QStringLiteral("16AA01"), t, l, o, k, v));
+    EXPECT_EQ((std::vector<int>{t, l, o, k, v}), (std::vector<int>{1, 2, 1, 0, 2}));
+    EXPECT_EQ(integrity(db), QStringLiteral("ok"));
+}
+
+TEST_F(DbAccess, SaveKilledAtAnyMomentLeavesTheOldOrTheNewMembers)
+{
+    const auto a = numbered(QStringLiteral("A"), 1500);
+    const auto b = numbered(QStringLiteral("B"), 2500);
+    {
+        auto db = open();
+        db->SaveAsMijnDoeltype(*a, QStringLiteral("Wissel"));
+    }
+    const QStringList codesA = codesOf(*a);
+    const QStringList codesB = codesOf(*b);
+    for (int round = 0; round < 12; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves the two versions in turn until it is killed; a byte on
+            // the pipe after each completed save.
+            close(ready[0]);
+            TmodDbAcces db(config());
+            db.DataModuleCreate();
+            for (int i = 0;; ++i) {
+                db.SaveAsMijnDoeltype(i % 2 ? *a : *b, QStringLiteral("Wissel"));
+                if (write(ready[1], "s", 1) != 1)
+                    _exit(3);
+            }
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the saving process did not get going";
+        usleep(useconds_t(QRandomGenerator::global()->bounded(1000, 60000)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(ready[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+
+        auto db = open();
+        const QStringList stored = codesOf(*db, QStringLiteral("Wissel"));
+        EXPECT_TRUE(stored == codesA || stored == codesB) << "round " << round << ": " << stored.size() << " members";
+        EXPECT_EQ(integrity(*db), QStringLiteral("ok")) << "round " << round;
+    }
 }

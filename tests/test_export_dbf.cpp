@@ -299,14 +299,20 @@ TEST_F(ExportDbfTest, AFileThatCannotBeCreatedShowsTheMessageOnceAndWritesNothin
     {
         const char *what;
         QString path;
+        const char *reason;
     } cases[] = {
-        {"folder missing", tempPath(QStringLiteral("bestaat-niet/uit.dbf"))},
-        {"a folder of that name", tempPath(QStringLiteral("map.dbf"))},
-        {"empty name", QString()},
+        {"folder missing", tempPath(QStringLiteral("bestaat-niet/uit.dbf")), "de map bestaat niet"},
+        {"a folder of that name", tempPath(QStringLiteral("map.dbf")), "er staat een map met deze naam"},
+        {"empty name", QString(), "de map bestaat niet"},
+        {"name too long", tempPath(QString(252, u'n') + QStringLiteral(".dbf")), "de bestandsnaam is te lang"},
     };
     for (const Case &c : cases) {
         TmodExportDbf mod;
-        EXPECT_EQ(createError(mod, c.path, dtVoorgedefinieerd), QStringLiteral("Uitvoerbestand kan niet worden aangemaakt"))
+        // The fixed first line, then the file and why it could not be made.
+        EXPECT_EQ(createError(mod, c.path, dtVoorgedefinieerd),
+                  QStringLiteral("Uitvoerbestand kan niet worden aangemaakt\nHet bestand \"%1\" kan niet worden "
+                                 "geschreven: %2.")
+                      .arg(QDir::toNativeSeparators(c.path), QLatin1String(c.reason)))
             << c.what;
         EXPECT_FALSE(mod.IsOpen());
         EXPECT_EQ(mod.Fields(), nullptr);
@@ -337,7 +343,9 @@ TEST_F(ExportDbfTest, AReadOnlyFileIsNotTouched)
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
     }
     TmodExportDbf mod;
-    EXPECT_EQ(createError(mod, path, dtPlantengemeenschappen), QStringLiteral("Uitvoerbestand kan niet worden aangemaakt"));
+    const QString message = createError(mod, path, dtPlantengemeenschappen);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Uitvoerbestand kan niet worden aangemaakt\n")));
+    EXPECT_TRUE(message.contains(QStringLiteral("alleen-lezen"))) << message.toStdString();
     QFile current(path);
     ASSERT_TRUE(current.open(QIODevice::ReadOnly));
     EXPECT_EQ(current.readAll(), QByteArray("oud"));
@@ -428,6 +436,6 @@ TEST_F(ExportDbfTest, OneWriterFillsEveryLayoutFromTheSameRecord)
             EXPECT_EQ(r["WEERSTATIO"].toString(), record.weerstation);
         }
     }
-    EXPECT_EQ(createErrorOfWriter(tempPath(QStringLiteral("geen/map/uit.dbf"))),
+    EXPECT_EQ(createErrorOfWriter(tempPath(QStringLiteral("geen/map/uit.dbf"))).section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("Uitvoerbestand kan niet worden aangemaakt"));
 }

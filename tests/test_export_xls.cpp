@@ -7,6 +7,7 @@
 
 #include "common/Errors.h"
 #include "common/ExportFormats.h"
+#include "datamodules/ExportDbfMod.h"
 #include "datamodules/ExportXlsMod.h"
 #include "formats/CompoundFile.h"
 #include "formats/TextWidths.h"
@@ -270,7 +271,7 @@ TEST_F(ExportXlsTest, CompoundFileStreamsAreReadBackByAnIndependentReader)
 {
     QByteArray big(8 * 1024 * 1024 + 1234, '\0');  // needs more FAT sectors than the header lists
     for (int i = 0; i < big.size(); ++i)
-        big[i] = char((i * 7919) >> 3);
+        big[i] = char((qint64(i) * 7919) >> 3);
     const QByteArray small = QByteArray("kleine stroom ").repeated(20);
     const QByteArray file = BuildCompoundFile({{QStringLiteral("Workbook"), big},
                                                {QStringLiteral("Klein"), small},
@@ -541,4 +542,67 @@ TEST_F(ExportXlsTest, AnExistingWorkbookIsReplacedAndEverySheetKeepsItsOwnRows)
     EXPECT_EQ(cellAt(sheets[4].toObject(), 1, 1)["value"].toString(),
               QStringLiteral("Kalkmoerasvarens-associatie (Overstromingstolerantie)"));
     EXPECT_EQ(filesIn(tempPath()), QStringList{QStringLiteral("abiotisch.xls")});
+}
+
+TEST_F(ExportXlsTest, EveryNameTheFileSystemAllowsCanBeWritten)
+{
+    // File systems count a name in bytes (255 on the usual ones): the
+    // temporary file beside the target must not make a legal name too long.
+    const QString folder = tempPath(QStringLiteral("namen"));
+    QDir().mkpath(folder);
+    struct Case
+    {
+        int baseLength;      // characters before the extension
+        QChar character;
+        bool fits;
+    } cases[] = {
+        {236, u'a', true},  // 240 bytes with ".dbf" or ".xls"
+        {251, u'a', true},  // 255 bytes with ".xls": the longest name allowed
+        {250, u'a', true},  // 255 bytes with ".xlsx"
+        {125, u'é', true},  // 254 bytes: two bytes per character
+        {252, u'a', false}, // 256 bytes with ".xls"
+        {127, u'é', false}, // 258 bytes
+    };
+    for (const Case &c : cases) {
+        for (const char *extension : {"dbf", "xls", "xlsx"}) {
+            const QString name = QString(c.baseLength, c.character) + QLatin1Char('.') + QLatin1String(extension);
+            const bool fits = c.fits && QFile::encodeName(name).size() <= 255;
+            SCOPED_TRACE(QStringLiteral("%1 bytes, .%2").arg(QFile::encodeName(name).size()).arg(QLatin1String(extension))
+                             .toStdString());
+            const QString path = QDir(folder).filePath(name);
+            QString error;
+            if (QLatin1String(extension) == QLatin1String("dbf")) {
+                try {
+                    TmodExportDbf mod;
+                    mod.CreateAndOpen(path, dtPlantengemeenschappen);
+                    mod.Insert();
+                    mod.Fields()->FieldByName(QStringLiteral("TYPE")).setAsString(QStringLiteral("16AA01"));
+                    mod.Post();
+                    mod.Close();
+                } catch (const EFileError &e) {
+                    error = e.message();
+                }
+            } else {
+                Workbook book(1);
+                book.setCell(0, 0, 0, QStringLiteral("lange naam"), 0);
+                try {
+                    book.save(path);
+                } catch (const EFileError &e) {
+                    error = e.message();
+                }
+            }
+            if (fits) {
+                EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+                EXPECT_TRUE(QFileInfo(path).isFile());
+                if (QLatin1String(extension) != QLatin1String("dbf")) {
+                    EXPECT_EQ(readWorkbook(path)["sheets"].toArray().size(), 1);
+                }
+            } else {
+                EXPECT_TRUE(error.contains(QStringLiteral("de bestandsnaam is te lang"))) << error.toStdString();
+            }
+            EXPECT_EQ(filesIn(folder).filter(QStringLiteral(".tmp")), QStringList()) << "no temporary file is left";
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+        }
+    }
 }

@@ -774,7 +774,10 @@ TEST_F(NatuurdoeltypenSamenstellenTest, AStoreThatCannotBeWrittenKeepsTheEditor)
     MessageBox::clearRecord();
     press("btnSave");
     ASSERT_EQ(MessageBox::shownTexts().size(), 1);
-    EXPECT_TRUE(MessageBox::lastText().startsWith(QStringLiteral("Databasefout"))) << MessageBox::lastText().toStdString();
+    EXPECT_TRUE(MessageBox::lastText().startsWith(QStringLiteral("Het doeltype 'HOU - Niet kwijt' kan niet worden "
+                                                                 "opgeslagen.")))
+        << MessageBox::lastText().toStdString();
+    EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("Databasefout"))) << MessageBox::lastText().toStdString();
     // Nothing typed is lost; the user can save again once the store is sound.
     EXPECT_EQ(edtCode->text(), QStringLiteral("HOU"));
     EXPECT_EQ(edtNaam->text(), QStringLiteral("Niet kwijt"));

@@ -789,7 +789,10 @@ TEST_F(PlantsView, DbfExportToAFolderThatDoesNotExist)
     FileDialog::setNextSaveFileName(tempPath(QStringLiteral("geen/map/uit.dbf")), 1);
     // Through the button: the view's guard shows what the export raises.
     QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
-    EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Uitvoerbestand kan niet worden aangemaakt"));
+    EXPECT_EQ(MessageBox::lastText().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("Uitvoerbestand kan niet worden aangemaakt"));
+    EXPECT_TRUE(MessageBox::lastText().endsWith(QStringLiteral("kan niet worden geschreven: de map bestaat niet.")))
+        << MessageBox::lastText().toStdString();
     EXPECT_EQ(MessageBox::shownTexts().size(), 1);
     EXPECT_EQ(Child<QComboBox>(frame, "cmxItems")->currentIndex(), 0);
     EXPECT_EQ(FMain->Progress()->value(), 0);
@@ -1219,4 +1222,40 @@ TEST_F(KorvelindTest, APickOnlyListEditorTakesAListedEntryAndReportsItsClosing)
     TRY_EQ(closed.size(), 2);
     EXPECT_EQ(grid.cell(2, 1), QStringLiteral("5"));
     EXPECT_EQ(edited.size(), 1);
+}
+
+class PlantsViewValueTooWide : public PlantsView
+{
+protected:
+    QString ExtraSql() const override
+    {
+        // The second of three communities: a breakpoint wider than its 4-character field.
+        return QStringLiteral("UPDATE qBasisgegevens SET gvg_a1 = 10000, gvg_a2 = 20000 WHERE CodeDVN = '16AA02';");
+    }
+};
+
+TEST_F(PlantsViewValueTooWide, AFailedDbfExportNamesTheRecordAndKeepsThePreviousFile)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    const QString file = tempPath(QStringLiteral("Hydrologische randvoorwaarden.dbf"));
+    {
+        QFile previous(file);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("de vorige export");
+    }
+    FileDialog::setNextSaveFileName(file, 1);
+    MessageBox::clearRecord();
+    QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
+    QTRY_VERIFY(!MessageBox::shownTexts().isEmpty());
+    const QString message = MessageBox::lastText();
+    EXPECT_TRUE(message.contains(QStringLiteral("De export is afgebroken bij record 2 van 3 (16AA02)")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("De waarde 10000 past niet in het veld GVG_A1")))
+        << message.toStdString();
+    QFile previous(file);
+    ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+    EXPECT_EQ(previous.readAll(), QByteArray("de vorige export"));
+    EXPECT_EQ(QDir(tempPath()).entryList({QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(FMain->Progress()->value(), 0);
 }

@@ -317,6 +317,68 @@ TEST(UpdateManifestParse, SignedManifestIsReadAndEveryFaultRefused)
     EXPECT_THROW(DecodePublicKey(QStringLiteral("geen sleutel")), EUpdateError);
 }
 
+TEST(UpdateManifestParse, HeaderLineAndDownloadAddressesAreCheckedExactly)
+{
+    // Every manifest below carries a valid signature: only its contents decide.
+    KeyPair keys;
+    const QByteArray package("pakket");
+    auto withUrl = [&](const QString &url) {
+        return manifestBody(QStringLiteral("3.1"), QStringLiteral("linux"), QStringLiteral("p.tar.gz"), package, url);
+    };
+    QByteArray plain = withUrl({});
+    const QUrl https(QStringLiteral("https://updates.example.nl/korvelind/update/korvelind3.inf"));
+    const QUrl http(QStringLiteral("http://updates.example.nl/korvelind/update/korvelind3.inf"));
+    struct Case
+    {
+        const char *what;
+        QByteArray body;
+        QUrl from;
+        const char *refusal; // nullptr: accepted, with the address below
+        const char *address;
+    } cases[] = {
+        {"relative address", plain, https, nullptr, "https://updates.example.nl/korvelind/update/p.tar.gz"},
+        {"header line with CR LF", QByteArray(plain).replace("KORVELIND-UPDATE 1\n", "KORVELIND-UPDATE 1\r\n"), https,
+         nullptr, "https://updates.example.nl/korvelind/update/p.tar.gz"},
+        {"same host, other path", withUrl(QStringLiteral("https://UPDATES.example.nl/pakketten/p.tar.gz")), https,
+         nullptr, "https://updates.example.nl/pakketten/p.tar.gz"},
+        {"http manifest, https download", withUrl(QStringLiteral("https://updates.example.nl/p.tar.gz")), http,
+         nullptr, "https://updates.example.nl/p.tar.gz"},
+        {"header 12", QByteArray(plain).replace("KORVELIND-UPDATE 1\n", "KORVELIND-UPDATE 12\n"), https,
+         "niet de verwachte opmaak", nullptr},
+        {"more on the header line",
+         QByteArray(plain).replace("KORVELIND-UPDATE 1\n", "KORVELIND-UPDATE 1 versie=9.9.9.9\n"), https,
+         "niet de verwachte opmaak", nullptr},
+        {"blank after the header", QByteArray(plain).replace("KORVELIND-UPDATE 1\n", "KORVELIND-UPDATE 1 \n"), https,
+         "niet de verwachte opmaak", nullptr},
+        {"http download from an https manifest", withUrl(QStringLiteral("http://updates.example.nl/p.tar.gz")), https,
+         "geen https-adres", nullptr},
+        {"another host", withUrl(QStringLiteral("https://elders.example.com/p.tar.gz")), https,
+         "andere server (elders.example.com)", nullptr},
+        {"another host by a network-path reference", withUrl(QStringLiteral("//elders.example.com/p.tar.gz")), https,
+         "andere server", nullptr},
+        {"a host that only starts alike", withUrl(QStringLiteral("https://updates.example.nl.elders.com/p.tar.gz")),
+         https, "andere server", nullptr},
+        {"user name and password", withUrl(QStringLiteral("https://jan:geheim@updates.example.nl/p.tar.gz")), https,
+         "gebruikersnaam of wachtwoord", nullptr},
+        {"user name only", withUrl(QStringLiteral("https://jan@updates.example.nl/p.tar.gz")), https,
+         "gebruikersnaam of wachtwoord", nullptr},
+    };
+    for (const Case &c : cases) {
+        try {
+            const Manifest m = ParseSignedManifest(keys.sign(c.body), keys.publicKey, c.from);
+            if (c.refusal)
+                ADD_FAILURE() << c.what << ": accepted";
+            else
+                EXPECT_EQ(m.package(QStringLiteral("linux"))->url.toString(), QLatin1String(c.address)) << c.what;
+        } catch (const EUpdateError &e) {
+            if (!c.refusal)
+                ADD_FAILURE() << c.what << ": refused with " << e.message().toStdString();
+            else
+                EXPECT_TRUE(e.message().contains(QLatin1String(c.refusal))) << c.what << ": " << e.message().toStdString();
+        }
+    }
+}
+
 TEST(UpdateSigningTool, ScriptSignsWhatTheProgramAccepts)
 {
     // The publisher's tool (Debian's python3-cryptography) and the program
@@ -602,6 +664,34 @@ TEST_F(UpdateTest, InstallerOrKeptPackageWhereUnpackingIsNoOption)
     EXPECT_EQ(result.outcome, WebUpdate::Outcome::PackageKept) << result.message.toStdString();
     EXPECT_TRUE(result.message.contains(QDir::toNativeSeparators(result.packagePath)));
     EXPECT_EQ(readBytes(result.packagePath), archive);
+}
+
+TEST_F(UpdateTest, InstalledProgramOnlyAnnouncesTheNewerVersion)
+{
+    // A program installed by the package manager learns of a newer version,
+    // also when the server has no package for this platform, and downloads
+    // and replaces nothing.
+    LoopbackServer server;
+    const QByteArray archive = makeArchive(tempPath(), {{QStringLiteral("korvelind"), "nieuwe versie"}});
+    for (const QString &platform : {QStringLiteral("linux"), QStringLiteral("windows")}) {
+        SCOPED_TRACE(platform.toStdString());
+        server.serve(ManifestPath, FKeys.sign(manifestBody(QStringLiteral("3.0.10"), platform,
+                                                          QStringLiteral("korvelind-3.0.10.tar.gz"), archive)));
+        server.serve("/korvelind/update/korvelind-3.0.10.tar.gz", archive);
+        WebUpdate update;
+        WebUpdate::Settings s = settings(server.base());
+        s.installed = true;
+        update.setSettings(s);
+        EXPECT_TRUE(check(update));
+        const qsizetype before = server.requests().size();
+        const WebUpdate::Result result = install(update);
+        EXPECT_EQ(result.outcome, WebUpdate::Outcome::Announced) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(QStringLiteral("Versie 3.0.10"))) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(QStringLiteral("pakketbeheer"))) << result.message.toStdString();
+        EXPECT_EQ(server.requests().mid(before), QList<QByteArray>{ManifestPath}) << "nothing but the manifest is fetched";
+        EXPECT_TRUE(filesUnder(s.programFolder).isEmpty());
+        EXPECT_TRUE(filesUnder(s.downloadFolder).isEmpty());
+    }
 }
 
 TEST_F(UpdateTest, InstallButtonReportsTheOutcome)

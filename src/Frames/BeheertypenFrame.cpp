@@ -1,6 +1,7 @@
 #include "BeheertypenFrame.h"
 
 #include "datamodules/DbAccessmod.h"
+#include "datamodules/TypenExport.h"
 #include "widgets/MessageBox.h"
 #include "widgets/StringGrid.h"
 
@@ -28,7 +29,5 @@ void TframeBeheertypen::LoadPlantengemeenschappen()
 
 void TframeBeheertypen::btnExportClick()
 {
-    MessageBox::show(QStringLiteral("Beheertypen te heterogeen voor gebruik in Korvelind;\n"
-                                    "graag beheertypen specificeren in termen van smaller gedefinieerde eigen doeltypen."),
-                     this);
+    MessageBox::show(BeheertypenWeigering(), this);
 }

@@ -7,6 +7,7 @@
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenData.h"
 #include "datamodules/TypenCurvesData.h"
+#include "datamodules/TypenExport.h"
 #include "widgets/ErrorReporter.h"
 #include "widgets/MessageBox.h"
 #include "widgets/StringGrid.h"
@@ -16,6 +17,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -163,6 +165,7 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     GridOverzicht->setColCount(2);
     GridOverzicht->setRowCount(2);
     kwalitatief->addWidget(GridOverzicht, 1);
+    GridOverzicht->installEventFilter(this);
     PageControl->addTab(TabSheetKwalitatief, QStringLiteral("Kwalitatief"));
 
     // The quantitative page: its charts are built by BuildCharts; the soil
@@ -306,8 +309,10 @@ void TframeTypenBasis::ApplyLedenLook()
         for (int col = 0; col < grid->colCount(); ++col) {
             if (row > 0) {
                 grid->setCell(col, row, grid->cell(col, row)); // makes the cell
-                // Only the weight is edited, and only through its list.
-                if (QTableWidgetItem *it = table->item(row, col); it && col != KolomWeegwaarde)
+                // Only the weight of a member is edited, and only through its
+                // list (the empty row of a type without members has none).
+                const bool lid = !grid->cell(KolomCode, row).isEmpty();
+                if (QTableWidgetItem *it = table->item(row, col); it && (col != KolomWeegwaarde || !lid))
                     it->setFlags(it->flags() & ~Qt::ItemIsEditable);
             }
             const bool centre = centred && col != KolomNaam;
@@ -528,6 +533,28 @@ void TframeTypenBasis::FrameResize()
     // quantitative page lays out its charts for its own size.
     if (Grafieken)
         Grafieken->FrameResize();
+    FitOverzichtColumns();
+}
+
+bool TframeTypenBasis::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == GridOverzicht && event->type() == QEvent::Resize)
+        FitOverzichtColumns();
+    return TframeFunctions::eventFilter(watched, event);
+}
+
+void TframeTypenBasis::FitOverzichtColumns()
+{
+    // The class columns share the grid's width as the build divides it, also
+    // when the grid was built before the window had its size.
+    StringGrid *grid = GridOverzicht;
+    const int n = grid->colCount() - 2;
+    if (n <= 0 || !grid->isVisible())
+        return;
+    const int rest = grid->width() - grid->colWidth(0) - grid->colWidth(1);
+    const int w = std::max(0, TabControlParameters->currentIndex() == HerkomstWaterTab ? (rest - 10) / 2 : rest / n);
+    for (int col = 2; col < grid->colCount(); ++col)
+        grid->setColWidth(col, w);
 }
 
 // ---------------------------------------------------------------- the qualitative overview
@@ -579,6 +606,15 @@ void TframeTypenBasis::BuildOverzicht()
     }
     FWeightedSyntaxa = overzicht.gewogenSyntaxa;
     grid->setRowCount(rows + 1);
+    // Codes stay readable where the font is wider than the column: the name
+    // column gives up what the code column needs beyond its 50.
+    int codeWidth = grid->colWidth(0);
+    for (const QString &code : FWeightedSyntaxa)
+        codeWidth = std::max(codeWidth, grid->fontMetrics().horizontalAdvance(code) + 12);
+    if (codeWidth > grid->colWidth(0)) {
+        grid->setColWidth(1, std::max(100, grid->colWidth(1) - (codeWidth - grid->colWidth(0))));
+        grid->setColWidth(0, codeWidth);
+    }
     if (!overzicht.fout.isEmpty())
         throw EConvertError(overzicht.fout);
 }
@@ -614,8 +650,85 @@ void TframeTypenBasis::btnExportClick()
     ExportTypes();
 }
 
+TypenExportInput TframeTypenBasis::ExportInput() const
+{
+    TypenExportInput in;
+    in.main = &DB().QMain;
+    in.own = DB().OwnOpen() ? &DB().QOwn : nullptr;
+    in.soort = FSoort;
+    in.naamGeving = Context().NaamGeving;
+    in.omgrenzing = OmgrenzingVanIndex(OmgrenzingIndex());
+    in.kwel = cmxKwel->currentIndex();
+    in.overstroming = cmxOverstromingsafhankelijkheid->currentIndex();
+    in.bodemId = SelectedValue(cmxTextuurklassenEnBodemtypen);
+    in.weerstation = cmxWeerstation->currentText();
+    return in;
+}
+
 void TframeTypenBasis::ExportTypes()
 {
+    if (FExporting)
+        return; // one export at a time
+    if (!SaveDialog.Execute(this))
+        return;
+    THourglass wait;
+    QCoreApplication::processEvents();
+    const int pageBefore = PageControl->currentIndex();
+    const int typeBefore = cmxItems->currentIndex();
+    FExporting = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{FExporting};
+    // The view keeps painting while the file is written, but takes no input:
+    // a click elsewhere must not change or close it half-way.
+    const auto progress = [this](int percent) {
+        Context().SetProgress(percent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    TypenExportVerslag verslag;
+    try {
+        if (SaveDialog.FilterIndex == 1) {
+            PageControl->setCurrentWidget(TabSheetKwantitatief);
+            verslag = ExportDbf(progress);
+        } else {
+            PageControl->setCurrentWidget(TabSheetKwalitatief);
+            verslag = ExportXls(progress);
+        }
+    } catch (...) {
+        // A failed export leaves the view as it was before it; the export's
+        // error is the one reported.
+        Context().SetProgress(0);
+        try {
+            PageControl->setCurrentIndex(pageBefore);
+            if (cmxItems->currentIndex() != typeBefore)
+                cmxItems->setCurrentIndex(typeBefore);
+        } catch (...) {
+        }
+        throw;
+    }
+    Context().SetProgress(0);
+    // Afterwards the first type is shown again (and for the workbook the
+    // first factor) on the page the export chose.
+    if (SaveDialog.FilterIndex != 1)
+        TabControlParameters->setCurrentIndex(0);
+    if (cmxItems->count() > 0) {
+        cmxItems->setCurrentIndex(0);
+        LoadPlantengemeenschappen();
+    }
+    if (!verslag.Volledig())
+        MessageBox::show(verslag.Melding(), this);
+}
+
+TypenExportVerslag TframeTypenBasis::ExportDbf(const std::function<void(int)> &progress)
+{
+    return ExportTypenDbf(ExportInput(), SaveDialog.FileName, progress);
+}
+
+TypenExportVerslag TframeTypenBasis::ExportXls(const std::function<void(int)> &progress)
+{
+    return ExportTypenXls(ExportInput(), SaveDialog.FileName, progress);
 }
 
 void TframeTypenBasis::btnToevoegenClick()
@@ -625,4 +738,28 @@ void TframeTypenBasis::btnToevoegenClick()
 
 void TframeTypenBasis::AddToEigenTypen()
 {
+    const QString name = cmxItems->currentText();
+    // The weights of the grid as they stand, the user's edits included.
+    CollectWeegwaarden();
+    TNDTPlantengemeenschapList leden;
+    for (const LidCellen &rij : LedenRijen()) {
+        const int w = FindWeegwaarde(rij[KolomCode]);
+        if (w <= 0)
+            continue;
+        auto *lid = leden.Add();
+        lid->SyntaxonCode = rij[KolomCode];
+        lid->SyntaxonNaam = rij[KolomNaam];
+        lid->Weegwaarde = std::uint8_t(w);
+    }
+    // Storing no members would only delete an own type of the same name.
+    if (name.isEmpty() || leden.Count() == 0) {
+        MessageBox::show(QStringLiteral("Doeltype '") + name
+                             + QStringLiteral("' heeft geen plantengemeenschap met een weegwaarde boven 0; "
+                                              "er is niets toegevoegd."),
+                         this);
+        return;
+    }
+    DB().SaveAsMijnDoeltype(leden, name);
+    MessageBox::show(QStringLiteral("Doeltype '") + name + QStringLiteral("' is toegevoegd aan de lijst van eigen typen"),
+                     this);
 }

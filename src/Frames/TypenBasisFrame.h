@@ -15,6 +15,9 @@
 #include "common/TypenCurves.h"
 #include "common/TypenFunctions.h"
 #include "datamodules/DoeltypenData.h"
+#include "datamodules/TypenExport.h"
+
+#include <functional>
 
 #include <QStringList>
 
@@ -80,6 +83,13 @@ public:
     void LoadInstellingen();
     void StoreInstellingen();
     void ExportTypes();
+    // The two exports of every type of the list, with the choices the
+    // controls show; the report names the types that could not be computed.
+    TypenExportVerslag ExportDbf(const std::function<void(int)> &progress);
+    TypenExportVerslag ExportXls(const std::function<void(int)> &progress);
+    TypenExportInput ExportInput() const;
+    // Whether an export is running.
+    bool Exporting() const { return FExporting; }
     void AddToEigenTypen();
 
     // Read access for tests and callers.
@@ -100,6 +110,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Divides the grid's width over the class columns of the overview.
+    void FitOverzichtColumns();
 
     // Fills cmxItems from the list of the view's kind and chooses the first
     // entry; false when the list is empty.

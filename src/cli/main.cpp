@@ -3,6 +3,7 @@
 #include "cli/CliCommands.h"
 
 #include <QCoreApplication>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <cfenv>
@@ -15,8 +16,31 @@ int main(int argc, char *argv[])
     std::feholdexcept(&environment);
 
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
+#ifndef _WIN32
+        // A file name that is not UTF-8 would be written under another name;
+        // such an argument is refused rather than guessed at.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8(QByteArrayView(argv[i]));
+        if (utf8.hasError()) {
+            QByteArray shown;
+            for (const char *c = argv[i]; *c; ++c) {
+                if (*c >= 0x20 && *c < 0x7f)
+                    shown += *c;
+                else
+                    shown += "\\x" + QByteArray::number(uchar(*c), 16).toUpper().rightJustified(2, '0');
+            }
+            std::fprintf(stderr,
+                         "korvelind-cli: argument %d (\"%s\") is geen geldige UTF-8-tekst; geef namen en "
+                         "waarden in UTF-8 op.\nZie korvelind-cli --help.\n",
+                         i, shown.constData());
+            return cli::BadArguments;
+        }
+        arguments << text;
+#else
         arguments << QString::fromLocal8Bit(argv[i]);
+#endif
+    }
 
     // The core raises its failures; cli::Run writes them to standard error.
     QCoreApplication app(argc, argv);

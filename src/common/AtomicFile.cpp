@@ -111,6 +111,13 @@ bool AtomicFile::open(const QString &tempSuffix)
         return fail(ENOENT);
     if (!folder.isDir())
         return fail(ENOTDIR);
+#ifndef _WIN32
+    // The final rename would fail on a name the file system cannot hold; say
+    // so before anything is written.
+    const long nameMax = pathconf(QFile::encodeName(folder.absoluteFilePath()).constData(), _PC_NAME_MAX);
+    if (nameMax > 0 && QFile::encodeName(target.fileName()).size() > nameMax)
+        return fail(ENAMETOOLONG);
+#endif
     if (target.exists() || target.isSymLink()) {
         if (target.isDir())
             return fail(EISDIR);
@@ -123,10 +130,11 @@ bool AtomicFile::open(const QString &tempSuffix)
         std::fclose(probe);
     }
 
-    // A fresh name beside the target; "x" makes the creation exclusive.
+    // A fresh name beside the target; "x" makes the creation exclusive. The
+    // name does not include the target's, so that a target whose name is as
+    // long as the file system allows can still be written.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = QStringLiteral(".%1.%2.tmp%3")
-                                 .arg(target.fileName())
+        const QString name = QStringLiteral(".korvelind-%1.tmp%2")
                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
                                  .arg(tempSuffix);
         const QString path = QDir(target.absolutePath()).filePath(name);

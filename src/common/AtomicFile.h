@@ -1,8 +1,8 @@
 #pragma once
 // Writing a file so that it is either complete or not there at all.
 //
-// The data go to a temporary file beside the target (same folder, so the
-// final step is a rename on one file system). Only commit() puts the file
+// The data go to a temporary file with a short name beside the target (same
+// folder, so the final step is a rename on one file system). Only commit() puts the file
 // under its real name; until then an existing file of that name stays as it
 // was. A failure at any step, or destroying the object before commit(),
 // removes the temporary file.

@@ -27,12 +27,30 @@ QUrl downloadUrl(const QString &text, const QUrl &manifestUrl, const QString &se
     QUrl url(text, QUrl::StrictMode);
     if (!url.isValid())
         throw EUpdateError(QStringLiteral("Het downloadadres van [%1] in het updatebestand is ongeldig.").arg(section));
+    // Credentials in a published address would be sent to whoever serves it.
+    if (!url.userInfo().isEmpty())
+        throw EUpdateError(
+            QStringLiteral("Het downloadadres van [%1] in het updatebestand bevat een gebruikersnaam of wachtwoord.")
+                .arg(section));
     if (url.isRelative())
         url = manifestUrl.resolved(url);
     const QString scheme = url.scheme().toLower();
     if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
         throw EUpdateError(
             QStringLiteral("Het downloadadres van [%1] in het updatebestand is geen http- of https-adres.").arg(section));
+    // Downloads come from the server that published the manifest, and no
+    // less safely than the manifest came.
+    if (manifestUrl.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+        && scheme != QLatin1String("https"))
+        throw EUpdateError(
+            QStringLiteral("Het downloadadres van [%1] in het updatebestand is geen https-adres, terwijl het "
+                           "updatebestand zelf over https kwam.")
+                .arg(section));
+    if (url.host().compare(manifestUrl.host(), Qt::CaseInsensitive) != 0)
+        throw EUpdateError(
+            QStringLiteral("Het downloadadres van [%1] in het updatebestand ligt op een andere server (%2) dan het "
+                           "updatebestand.")
+                .arg(section, url.host()));
     return url;
 }
 
@@ -120,7 +138,13 @@ Manifest ParseSignedManifest(const QByteArray &bytes, const QByteArray &publicKe
         throw EUpdateError(QStringLiteral("Het updatebestand is te groot."));
     if (publicKey.size() != crypto_sign_PUBLICKEYBYTES)
         throw EUpdateError(QStringLiteral("De ingestelde publieke sleutel voor updates is ongeldig."));
-    if (!bytes.startsWith(ManifestHeader))
+    // The first line is the header and nothing else (another format version
+    // or anything after it is not this format).
+    const qsizetype firstEnd = bytes.indexOf('\n');
+    QByteArray firstLine = bytes.left(firstEnd < 0 ? bytes.size() : firstEnd);
+    if (firstLine.endsWith('\r'))
+        firstLine.chop(1);
+    if (firstLine != ManifestHeader)
         throw EUpdateError(QStringLiteral("Het updatebestand heeft niet de verwachte opmaak."));
 
     // The signature is the last line; trailing line ends after it are allowed.

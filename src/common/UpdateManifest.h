@@ -86,8 +86,10 @@ QByteArray DecodePublicKey(const QString &base64);
 
 // Checks the signature with the public key, then parses the manifest.
 // Relative download addresses are resolved against manifestUrl. Every fault
-// (no header, no or bad signature, missing or malformed field, unsafe file
-// name, address that is not http or https) raises EUpdateError.
+// (a first line that is not exactly the header, no or bad signature, missing
+// or malformed field, unsafe file name, address that is not http or https,
+// http when the manifest came over https, another host than the manifest's,
+// a user name or password in the address) raises EUpdateError.
 Manifest ParseSignedManifest(const QByteArray &bytes, const QByteArray &publicKey, const QUrl &manifestUrl);
 
 // The manifest address on a server given as "host", "host:port" or

@@ -2,6 +2,8 @@
 
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
+#include "common/PasswordHash.h"
+#include "datamodules/OwnStoreTransaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +12,6 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-#include <sodium.h>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -39,6 +40,26 @@ void bindAll(QSqlQuery &query, const QVariantList &params)
 }
 
 } // namespace
+
+void UseCacheForWholeFile(QSqlDatabase &db, qint64 fileSize)
+{
+    // The views and the exports read much of the file; with SQLite's default
+    // cache of 2 MiB a large database is read from disk again and again.
+    // Memory-mapped, its pages come straight from the system's file cache.
+    // Where mapping is not available (or capped below the size), a page
+    // cache of the file's size does the same.
+    if (fileSize <= 0)
+        return;
+    QSqlQuery q(db);
+    qint64 mapped = 0;
+    if (q.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(fileSize)) && q.next())
+        mapped = q.value(0).toLongLong();
+    q.finish();
+    if (mapped < fileSize) {
+        const qint64 kib = (fileSize + 1023) / 1024;
+        q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
+    }
+}
 
 QString DatabaseErrorText(const QSqlError &error, const QString &sql)
 {
@@ -71,12 +92,18 @@ void TQuery::Open(const QString &sql, const QVariantList &params)
     QSqlDatabase db = QSqlDatabase::database(FConnection, false);
     if (!db.isOpen())
         throw EDatabaseError(QStringLiteral("De database is niet geopend; de opdracht kan niet worden uitgevoerd."));
-    FQuery = std::make_unique<QSqlQuery>(db);
-    FQuery->setForwardOnly(true);
-    if (!FQuery->prepare(sql)) {
-        const QSqlError error = FQuery->lastError();
-        FQuery.reset();
-        throw EDatabaseError(DatabaseErrorText(error, sql));
+    if (FPrepared && FPreparedSQL == sql) {
+        FQuery = std::move(FPrepared);
+    } else {
+        FPrepared.reset();
+        FQuery = std::make_unique<QSqlQuery>(db);
+        FQuery->setForwardOnly(true);
+        if (!FQuery->prepare(sql)) {
+            const QSqlError error = FQuery->lastError();
+            FQuery.reset();
+            throw EDatabaseError(DatabaseErrorText(error, sql));
+        }
+        FPreparedSQL = sql;
     }
     bindAll(*FQuery, params);
     if (!FQuery->exec()) {
@@ -88,7 +115,16 @@ void TQuery::Open(const QString &sql, const QVariantList &params)
 
 bool TQuery::Next()
 {
-    return FQuery && FQuery->next();
+    if (!FQuery)
+        return false;
+    if (FQuery->next())
+        return true;
+    // A row that SQLite cannot produce ends the walk with an error, not as
+    // if the rows had run out.
+    const QSqlError error = FQuery->lastError();
+    if (error.type() != QSqlError::NoError)
+        throw EDatabaseError(DatabaseErrorText(error, FSQL));
+    return false;
 }
 
 QVariant TQuery::Value(int column) const
@@ -135,8 +171,14 @@ void TQuery::Close()
 {
     if (FQuery) {
         FQuery->finish();
-        FQuery.reset();
+        FPrepared = std::move(FQuery);
     }
+}
+
+void TQuery::Release()
+{
+    Close();
+    FPrepared.reset();
 }
 
 // ---------------------------------------------------------------- DbConfig
@@ -213,6 +255,7 @@ void TmodDbAcces::DataModuleCreate()
 
 void TmodDbAcces::OpenMain()
 {
+    QMain.Release();
     const QString path = RequirementsPath();
     if (!QFileInfo(path).isFile())
         throw EDatabaseError(QStringLiteral("De vereistendatabase is niet gevonden:\n%1")
@@ -252,15 +295,15 @@ void TmodDbAcces::OpenMain()
         }
     }
     const QByteArray password = FConfig.password.toUtf8();
-    if (hash.isEmpty() || sodium_init() < 0
-        || crypto_pwhash_str_verify(hash.toLatin1().constData(), password.constData(),
-                                    std::size_t(password.size())) != 0)
+    if (!PasswordHash::Verify(hash.toStdString(), std::string_view(password.constData(), password.size())))
         fail(QStringLiteral("Het wachtwoord van de vereistendatabase is onjuist; de database kan niet worden geopend."));
     RegisterSqlFunctions(db);
+    UseCacheForWholeFile(db, QFileInfo(path).size());
 }
 
 void TmodDbAcces::OpenOwn()
 {
+    QOwn.Release();
     const QString folder = FConfig.documentsPath + QLatin1String(OwnDataFolder);
     const QString store = OwnDataPath();
     if (!QDir().mkpath(folder))
@@ -305,8 +348,8 @@ void TmodDbAcces::OpenOwn()
 
 void TmodDbAcces::DataModuleDestroy()
 {
-    QMain.Close();
-    QOwn.Close();
+    QMain.Release();
+    QOwn.Release();
     for (const QString &name : {FMainName, FOwnName}) {
         if (QSqlDatabase::contains(name)) {
             {
@@ -348,19 +391,9 @@ void TmodDbAcces::DeleteMijnDoeltype(const QString &aDoeltype)
 
 void TmodDbAcces::SaveAsMijnDoeltype(const TNDTPlantengemeenschapList &mijnDoeltype, const QString &aDoeltype)
 {
-    QSqlDatabase db = ConOwn();
-    if (!db.isOpen())
-        throw EDatabaseError(QStringLiteral("Het bestand met eigen gegevens is niet geopend; "
-                                            "het doeltype kan niet worden opgeslagen."));
-    if (!db.transaction())
-        throw EDatabaseError(DatabaseErrorText(db.lastError()));
-    try {
-        DeleteMijnDoeltype(aDoeltype);
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    QSqlQuery insert(db);
+    TOwnTransaction transaction(ConOwn(), QStringLiteral("Het doeltype '%1' kan niet worden opgeslagen.").arg(aDoeltype));
+    transaction.Exec(QStringLiteral("DELETE FROM natuurdoeltypen WHERE ndt = ?"), {aDoeltype});
+    QSqlQuery insert(ConOwn());
     insert.prepare(QStringLiteral(
         "INSERT INTO natuurdoeltypen (ndt, CodeDVN, [Associatie Naam], Weegwaarde) VALUES (?, ?, ?, ?)"));
     for (const auto &member : mijnDoeltype) {
@@ -368,14 +401,10 @@ void TmodDbAcces::SaveAsMijnDoeltype(const TNDTPlantengemeenschapList &mijnDoelt
         insert.bindValue(1, member->SyntaxonCode);
         insert.bindValue(2, member->SyntaxonNaam);
         insert.bindValue(3, int(member->Weegwaarde));
-        insert.exec(); // a member that cannot be stored is skipped
+        transaction.ExecRow(insert); // a member that breaks a constraint is skipped
     }
     insert.finish();
-    if (!db.commit()) {
-        const QSqlError error = db.lastError();
-        db.rollback();
-        throw EDatabaseError(DatabaseErrorText(error));
-    }
+    transaction.Commit();
 }
 
 void TmodDbAcces::GetMijnDoeltype(TNDTPlantengemeenschapList &mijnDoeltype, const QString &aType)
@@ -478,16 +507,16 @@ void TmodDbAcces::SaveInstellingen(const QString &cCode, int nTextuur, int nLoca
                                    int nOverstroming)
 {
     try {
-        ExecOwn(QStringLiteral("INSERT INTO instellingen (code, textuurklasse, locatie, omgrenzing, "
-                               "kwelafhankelijkheid, overstromingsafhankelijkheid) VALUES (?, ?, ?, ?, ?, ?)"),
-                {cCode, nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming});
-        return;
-    } catch (const Exception &) {
-    }
-    try {
-        ExecOwn(QStringLiteral("UPDATE instellingen SET textuurklasse = ?, locatie = ?, omgrenzing = ?, "
-                               "kwelafhankelijkheid = ?, overstromingsafhankelijkheid = ? WHERE code = ?"),
-                {nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming, cCode});
+        TOwnTransaction transaction(ConOwn(), QStringLiteral("Het opslaan van de instellingen is mislukt"));
+        // The insert breaks the key when the subject has a row; then that row is updated.
+        if (!transaction.ExecRow(QStringLiteral("INSERT INTO instellingen (code, textuurklasse, locatie, "
+                                                "omgrenzing, kwelafhankelijkheid, overstromingsafhankelijkheid) "
+                                                "VALUES (?, ?, ?, ?, ?, ?)"),
+                                 {cCode, nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming}))
+            transaction.Exec(QStringLiteral("UPDATE instellingen SET textuurklasse = ?, locatie = ?, omgrenzing = ?, "
+                                            "kwelafhankelijkheid = ?, overstromingsafhankelijkheid = ? WHERE code = ?"),
+                             {nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming, cCode});
+        transaction.Commit();
     } catch (const Exception &) {
         throw EDatabaseError(QStringLiteral("Het opslaan van de instellingen is mislukt"));
     }

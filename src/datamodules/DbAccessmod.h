@@ -28,6 +28,8 @@ public:
 
     // Runs a reading statement; raises EDatabaseError with a Dutch message.
     void Open(const QString &sql, const QVariantList &params = {});
+    // The next row; false after the last. A row that cannot be read raises
+    // EDatabaseError.
     bool Next();
     QVariant Value(int column) const;
     QVariant Value(const QString &name) const;
@@ -36,13 +38,20 @@ public:
     QString FieldName(int column) const;
     QSqlRecord Record() const;
     bool Active() const;
+    // Ends the walk. The statement stays prepared, so that opening the same
+    // text again (with other values) skips parsing it.
     void Close();
+    // Closes and drops the prepared statement too (before its connection is
+    // closed or opened anew).
+    void Release();
     QString SQL() const { return FSQL; }
 
 private:
     QString FConnection;
     QString FSQL;
     std::unique_ptr<QSqlQuery> FQuery;
+    std::unique_ptr<QSqlQuery> FPrepared; // the last statement, closed, with its text
+    QString FPreparedSQL;
 };
 
 // Where the databases are and how the requirements database is opened.
@@ -96,8 +105,9 @@ public:
 
     // Own target types.
     void DeleteMijnDoeltype(const QString &aDoeltype);
-    // Replaces the type's members in one transaction. A member that cannot be
-    // inserted is skipped; a failing delete leaves the old members and raises.
+    // Replaces the type's members in one transaction. A member that breaks a
+    // constraint of the table is skipped; any other failure rolls back, so the
+    // type keeps its old members, and raises EDatabaseError.
     void SaveAsMijnDoeltype(const TNDTPlantengemeenschapList &mijnDoeltype, const QString &aDoeltype);
     // Appends the type's members (ordered by code); a stored weight outside
     // 0..255 raises ERangeError.
@@ -113,8 +123,9 @@ public:
     void GetMinMaxRegimeCurves(int &theMin, int &theMax, const QString &aSyntaxon);
 
     // Settings per subject. Get returns whether a row was found (else the
-    // defaults -1, 0, 0, -1, -1). Save inserts, or updates an existing row; when
-    // both fail it raises EDatabaseError "Het opslaan van de instellingen is mislukt".
+    // defaults -1, 0, 0, -1, -1). Save inserts, or updates an existing row, in
+    // one transaction; when that fails it rolls back and raises EDatabaseError
+    // "Het opslaan van de instellingen is mislukt".
     bool GetInstellingen(const QString &cCode, int &nTextuur, int &nLocatie, int &nOmgrenzing, int &nKwel,
                          int &nOverstroming);
     void SaveInstellingen(const QString &cCode, int nTextuur, int nLocatie, int nOmgrenzing, int nKwel,
@@ -133,6 +144,10 @@ private:
 
 // Registers the SQL function LEN(text) on an SQLite connection.
 void RegisterSqlFunctions(QSqlDatabase &db);
+
+// Memory-maps a read-only database of fileSize bytes as a whole, or, where
+// SQLite cannot map it, gives it a page cache of that size.
+void UseCacheForWholeFile(QSqlDatabase &db, qint64 fileSize);
 
 // A Dutch message for a failed statement.
 QString DatabaseErrorText(const QSqlError &error, const QString &sql = {});

@@ -7,11 +7,13 @@
 #include <shapefil.h>
 
 #include <QDate>
+#include <QDir>
 #include <QtGlobal>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 // The file-access hooks of shapelib, on our own file opening (names in UTF-8,
 // wide names on Windows) and with every write checked: shapelib does not
@@ -319,8 +321,12 @@ void TmodExportDbf::DataModuleDestroy()
 {
     if (!IsOpen())
         return;
-    // Reached while an error unwinds the writer: that error is the one the
-    // caller reports, and the file is completed as far as it got.
+    // Freed while an error is on its way out: the export failed, so its file
+    // is dropped and an existing file of that name stays as it was.
+    if (std::uncaught_exceptions() > FUncaught) {
+        abandon();
+        return;
+    }
     try {
         Close();
     } catch (const Exception &e) {
@@ -342,6 +348,7 @@ void TmodExportDbf::CreateAndOpen(const QString &aFilename, TDoeltype aType)
     FRecordCount = 0;
     FInserting = false;
     FFailed = false;
+    FUncaught = std::uncaught_exceptions();
     *FIo = IoState{};
 
     FFile = std::make_unique<AtomicFile>(aFilename);
@@ -369,10 +376,13 @@ void TmodExportDbf::CreateAndOpen(const QString &aFilename, TDoeltype aType)
     if (!ok) {
         if (FIo->handle)
             DBFClose(FIo->handle);
+        const QString reason = FFile->failed() ? FFile->errorReason() : FileErrorReason(FIo->errnum);
         *FIo = IoState{};
         FFile.reset();
         FLayout.clear();
-        throw EFileError(CannotCreate);
+        throw EFileError(CannotCreate + QLatin1Char('\n')
+                         + QStringLiteral("Het bestand \"%1\" kan niet worden geschreven: %2.")
+                               .arg(QDir::toNativeSeparators(aFilename), reason));
     }
     FRecord = QByteArray(DbfRecordLength(FLayout), ' ');
     FFields = std::make_unique<TDbfFields>(FLayout, &FRecord);
@@ -431,6 +441,12 @@ void TmodExportDbf::Close()
     }
 }
 
+void TmodExportDbf::Abandon()
+{
+    if (FFile)
+        abandon();
+}
+
 void TmodExportDbf::abandon()
 {
     if (FIo->handle)
@@ -454,34 +470,53 @@ void WriteDbfRecords(const QString &fileName, TDoeltype aType, const std::vector
     const bool target = aType != dtPlantengemeenschappen;
     const bool own = aType == dtZelfSamengesteld;
 
-    // Freeing the module completes the file, also when a record fails.
+    // An error in a record ends the export; the module, freed by it, drops
+    // the file, so an existing file of that name stays as it was.
     TmodExportDbf mod;
     mod.CreateAndOpen(fileName, aType);
     for (int i = 0; i < int(records.size()); ++i) {
         if (beforeRecord)
             beforeRecord(i);
         const DbfRecord &record = records[std::size_t(i)];
-        mod.Insert();
-        TDbfFields &fields = *mod.Fields();
-        fields.FieldByName(QStringLiteral("TYPE")).setAsString(record.code);
-        fields.FieldByName(QStringLiteral("OMSCHRIJF")).setAsString(record.naam);
-        for (int k = 0; k < 4; ++k) {
-            const std::size_t n = std::size_t(k);
-            fields.FieldByName(QLatin1String(gvg[k])).setAsInteger(ExportInteger(record.gvg[n]));
-            fields.FieldByName(QLatin1String(glg[k])).setAsInteger(ExportInteger(record.glg[n]));
-            fields.FieldByName(QLatin1String(stress[k])).setAsInteger(ExportInteger(record.droogtestress[n]));
-            if (own)
-                fields.FieldByName(QLatin1String(glgStress[k])).setAsInteger(ExportInteger(record.glgDroogtestress[n]));
+        // The message of a failing record says which one it is; the field
+        // names itself.
+        auto where = [&](const QString &message) {
+            return QStringLiteral("De export is afgebroken bij record %1 van %2 (%3): %4\n"
+                                  "Er is geen bestand geschreven; een bestaand bestand met deze naam is niet "
+                                  "gewijzigd.")
+                .arg(i + 1)
+                .arg(records.size())
+                .arg(record.code, message);
+        };
+        try {
+            mod.Insert();
+            TDbfFields &fields = *mod.Fields();
+            fields.FieldByName(QStringLiteral("TYPE")).setAsString(record.code);
+            fields.FieldByName(QStringLiteral("OMSCHRIJF")).setAsString(record.naam);
+            for (int k = 0; k < 4; ++k) {
+                const std::size_t n = std::size_t(k);
+                fields.FieldByName(QLatin1String(gvg[k])).setAsInteger(ExportInteger(record.gvg[n]));
+                fields.FieldByName(QLatin1String(glg[k])).setAsInteger(ExportInteger(record.glg[n]));
+                fields.FieldByName(QLatin1String(stress[k])).setAsInteger(ExportInteger(record.droogtestress[n]));
+                if (own)
+                    fields.FieldByName(QLatin1String(glgStress[k])).setAsInteger(ExportInteger(record.glgDroogtestress[n]));
+            }
+            if (own) {
+                fields.FieldByName(QStringLiteral("BODEMTYPE")).setAsString(record.bodemtype);
+                fields.FieldByName(QStringLiteral("WEERSTATION")).setAsString(record.weerstation);
+            }
+            fields.FieldByName(QStringLiteral("KWELAFH")).setAsInteger(record.kwel);
+            fields.FieldByName(QStringLiteral("OVERSTRAFH")).setAsInteger(record.overstroming);
+            if (target)
+                fields.FieldByName(QStringLiteral("BUITENGR")).setAsBoolean(record.buitengrenzen);
+            mod.Post();
+        } catch (const ERangeError &e) {
+            throw ERangeError(where(e.message()));
+        } catch (const EConvertError &e) {
+            throw EConvertError(where(e.message()));
+        } catch (const EFileError &e) {
+            throw EFileError(where(e.message()));
         }
-        if (own) {
-            fields.FieldByName(QStringLiteral("BODEMTYPE")).setAsString(record.bodemtype);
-            fields.FieldByName(QStringLiteral("WEERSTATION")).setAsString(record.weerstation);
-        }
-        fields.FieldByName(QStringLiteral("KWELAFH")).setAsInteger(record.kwel);
-        fields.FieldByName(QStringLiteral("OVERSTRAFH")).setAsInteger(record.overstroming);
-        if (target)
-            fields.FieldByName(QStringLiteral("BUITENGR")).setAsBoolean(record.buitengrenzen);
-        mod.Post();
     }
     mod.Close();
 }

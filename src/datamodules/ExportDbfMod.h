@@ -28,8 +28,9 @@
 //
 // The records are written into a temporary file beside the target; Close()
 // (or the destructor) puts it under its name, replacing an existing file of
-// that name. Until then an existing file stays as it was, and after a write
-// error (a full disk) no file of that name appears.
+// that name. Until then an existing file stays as it was; after a write
+// error (a full disk), or when an error ends the export before the module is
+// freed, the temporary file is removed and the existing file is kept.
 
 #include "common/Curves.h"
 #include "common/KorvelindFunctions.h"
@@ -99,12 +100,14 @@ public:
     explicit TmodExportDbf(QObject *parent = nullptr);
     // Closes the table if it is still open, so freeing the module completes
     // the file (a failure to complete it is only logged: the destructor runs
-    // while another error unwinds, and that one is reported).
+    // while another error unwinds, and that one is reported). Freed by an
+    // error that ends the export, it drops the file instead, and an existing
+    // file of that name stays as it was.
     ~TmodExportDbf() override;
 
     // Creates aFilename with the layout of aType and opens it for writing.
     // When that fails it leaves the table closed and raises EFileError
-    // "Uitvoerbestand kan niet worden aangemaakt".
+    // "Uitvoerbestand kan niet worden aangemaakt" with the reason on the next line.
     void CreateAndOpen(const QString &aFilename, TDoeltype aType);
 
     // Starts a new blank record at the end (a record still being filled is
@@ -116,6 +119,9 @@ public:
     // Completes the file under its name. A record not posted is dropped.
     // Raises EFileError when the file cannot be completed.
     void Close();
+    // Gives the file up: nothing appears under its name and an existing file
+    // of that name stays as it was (for an export that fails part-way).
+    void Abandon();
 
     bool IsOpen() const;
     // The fields of the current record; nullptr while the table is closed.
@@ -133,6 +139,7 @@ private:
     QByteArray FRecord;
     bool FInserting = false;
     bool FFailed = false;
+    int FUncaught = 0; // errors in flight when the file was opened
     int FRecordCount = 0;
     std::unique_ptr<TDbfFields> FFields;
 

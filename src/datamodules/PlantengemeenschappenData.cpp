@@ -1,6 +1,7 @@
 #include "PlantengemeenschappenData.h"
 
 #include "common/Errors.h"
+#include "common/FiniteNumbers.h"
 #include "common/GeneralFunctions.h"
 #include "datamodules/DbAccessmod.h"
 
@@ -22,28 +23,10 @@ private:
 };
 
 // A number field that may be empty: NULL or an empty text has no value; a
-// text is read with '.' as the decimal separator.
+// text is read with '.' as the decimal separator; NaN and infinities are refused.
 std::optional<double> NumberOrEmpty(const QVariant &value, const QString &field, const QString &code)
 {
-    if (value.isNull())
-        return std::nullopt;
-    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
-        const QString text = value.toString();
-        if (text.trimmed().isEmpty())
-            return std::nullopt;
-        try {
-            return StrToFloatDot(text);
-        } catch (const EConvertError &e) {
-            throw EConvertError(QStringLiteral("Het veld %1 van plantengemeenschap %2 bevat geen geldig getal: %3")
-                                    .arg(field, code, e.message()));
-        }
-    }
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("Het veld %1 van plantengemeenschap %2 bevat geen geldig getal.")
-                                .arg(field, code));
-    return number;
+    return FiniteFieldNumber(value, QStringLiteral("Het veld %1 van plantengemeenschap %2").arg(field, code));
 }
 
 BreakpointFields FieldsAt(const TQuery &q, int first, const QString &prefix, const QString &code)
@@ -63,14 +46,8 @@ QString BreakpointColumns(const QString &p)
 
 double Coefficient(const TQuery &q, int column, const QString &name, int id)
 {
-    try {
-        return StrToFloatDot(q.Value(column).toString());
-    } catch (const EConvertError &e) {
-        throw EConvertError(QStringLiteral("De coëfficiënt %1 van reproductiefunctie %2 is geen geldig getal: %3")
-                                .arg(name)
-                                .arg(id)
-                                .arg(e.message()));
-    }
+    return RequiredFiniteNumber(q.Value(column),
+                                QStringLiteral("De coëfficiënt %1 van reproductiefunctie %2").arg(name).arg(id));
 }
 
 } // namespace
@@ -140,10 +117,14 @@ void ReadBodems(TQuery &q, const TReproFunctieList &functies, TBodemList &list)
         bodem->ID = q.Value(0).toString();
         bodem->Naam = CapitaliseFirst(q.Value(1).toString());
         bodem->Reprofunctie = FindReprofunctie(functies, q.Value(2).toInt());
-        bodem->GLGbuf_b2 = q.Value(3).toInt();
-        bodem->GLGbuf_a2 = q.Value(4).toInt();
-        bodem->GLGmin_b2 = q.Value(5).toInt();
-        bodem->GLGmin_a2 = q.Value(6).toInt();
+        auto limit = [&](int column, const char *field) {
+            return FiniteWholeNumber(q.Value(column), QStringLiteral("De GLG-grens %1 van bodemeenheid %2")
+                                                          .arg(QLatin1String(field), bodem->ID));
+        };
+        bodem->GLGbuf_b2 = limit(3, "GLGbuf_b2");
+        bodem->GLGbuf_a2 = limit(4, "GLGbuf_a2");
+        bodem->GLGmin_b2 = limit(5, "GLGmin_b2");
+        bodem->GLGmin_a2 = limit(6, "GLGmin_a2");
         list.Add(std::move(bodem));
     }
 }

@@ -1,5 +1,6 @@
 #include "PlantengemeenschappenExport.h"
 
+#include "common/Errors.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/ExportDbfMod.h"
 #include "datamodules/ExportXlsMod.h"

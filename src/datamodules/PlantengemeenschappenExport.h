@@ -20,8 +20,8 @@ class TmodDbAcces;
 // OMSCHRIJF, GVG_A1 ... DSTRESS_A2, KWELAFH, OVERSTRAFH). beforeRecord(i) runs
 // before record i is written. Raises EFileError "Uitvoerbestand kan niet
 // worden aangemaakt" when the file cannot be created; an error while a record
-// is written ends the export, and the records posted before it are completed
-// in the file.
+// is written ends the export with a message that names the record and the
+// field, no file is written and an existing file of that name stays as it was.
 void WritePlantRecordsDbf(const QString &fileName, const std::vector<PlantRecord> &records,
                           const std::function<void(int)> &beforeRecord = {});
 

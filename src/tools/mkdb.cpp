@@ -3,11 +3,12 @@
 //   korvelind-mkdb --out FILE [--password PW] [--syntaxa-from DB] SQLFILE...
 //
 // The SQL files run in the order given, inside one transaction. With
-// --password the database gets a table "beveiliging" holding a salted Argon2
+// --password the database gets a table "beveiliging" holding a salted Argon2id
 // hash of the password (never the password). With --syntaxa-from the table
 // syntaxaDVN of the given requirements database is copied into the new file
 // (the own-data template carries this copy).
-#include <sodium.h>
+#include "common/PasswordHash.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -57,8 +58,6 @@ int main(int argc, char **argv)
     }
     if (out.empty())
         return fail("--out is required");
-    if (sodium_init() < 0)
-        return fail("libsodium could not be initialised");
 
     std::string tmp = out + ".tmp";
     std::remove(tmp.c_str());
@@ -79,16 +78,14 @@ int main(int argc, char **argv)
             return fail(file + ": " + error);
     }
     if (withPassword) {
-        char hash[crypto_pwhash_STRBYTES];
-        if (crypto_pwhash_str(hash, password.c_str(), password.size(),
-                              crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-            return fail("out of memory while hashing the password");
+        const std::string hash = PasswordHash::Hash(password);
+        if (hash.empty())
+            return fail("the password could not be hashed");
         sqlite3_stmt *stmt = nullptr;
         if (!exec(db, "CREATE TABLE beveiliging (wachtwoordhash TEXT NOT NULL);", error))
             return fail(error);
         sqlite3_prepare_v2(db, "INSERT INTO beveiliging VALUES (?)", -1, &stmt, nullptr);
-        sqlite3_bind_text(stmt, 1, hash, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 1, hash.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(stmt) != SQLITE_DONE)
             return fail(sqlite3_errmsg(db));
         sqlite3_finalize(stmt);

@@ -1,5 +1,6 @@
 #include "WebUpdate.h"
 
+#include "common/DataFolder.h"
 #include "update/ArchiveInstall.h"
 
 #include <QDir>
@@ -84,6 +85,7 @@ WebUpdate::Settings WebUpdate::Settings::fromSettings(const QString &programFold
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     s.downloadFolder = QDir(data).filePath(QStringLiteral("updates"));
     s.logPath = UpdateLog::defaultPath();
+    s.installed = DataFolder::IsInstalled(programFolder);
     return s;
 }
 
@@ -209,7 +211,9 @@ void WebUpdate::checkForUpdate()
         } catch (const EUpdateError &e) {
             log(QStringLiteral("Geen nieuwere versie: %1").arg(e.message()));
         }
-        if (newer && !manifest->package(FSettings.platform)) {
+        // An installed program gets its update from the package manager, so
+        // whether the server offers a package for this platform does not matter.
+        if (newer && !FSettings.installed && !manifest->package(FSettings.platform)) {
             log(QStringLiteral("Versie %1 wordt aangeboden, maar zonder pakket voor %2")
                     .arg(manifest->version, FSettings.platform));
             newer = false;
@@ -248,6 +252,15 @@ void WebUpdate::performUpdate()
         if (!newer) {
             finishUpdate({Outcome::Failed,
                           QStringLiteral("De server biedt geen nieuwere versie aan dan %1.").arg(FSettings.installedVersion),
+                          {}});
+            return;
+        }
+        if (FSettings.installed) {
+            finishUpdate({Outcome::Announced,
+                          QStringLiteral("Versie %1 van Korvelind is beschikbaar (geïnstalleerd: %2). Korvelind is "
+                                         "geïnstalleerd met het pakketbeheer van dit systeem; installeer de nieuwe "
+                                         "versie op dezelfde manier.")
+                              .arg(manifest->version, FSettings.installedVersion),
                           {}});
             return;
         }
@@ -429,7 +442,8 @@ void WebUpdate::finishUpdate(Result result)
 {
     FUpdating = false;
     FVerifier.reset();
-    static const char *names[] = {"mislukt", "installatieprogramma gestart", "uitgepakt", "pakket bewaard"};
+    static const char *names[] = {"mislukt", "installatieprogramma gestart", "uitgepakt", "pakket bewaard",
+                                  "aangekondigd"};
     log(QStringLiteral("Update %1: %2").arg(QLatin1String(names[int(result.outcome)]), result.message));
     emit updateFinished(result);
 }

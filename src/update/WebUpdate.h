@@ -41,6 +41,10 @@ public:
         QString programFolder;
         QString downloadFolder;
         QString logPath;
+        // The program runs from an installed tree that a package manager
+        // owns: a newer version is only announced, nothing is downloaded or
+        // replaced.
+        bool installed = false;
 
         static Settings fromSettings(const QString &programFolder, const QString &installedVersion);
     };
@@ -53,6 +57,7 @@ public:
         InstallerStarted, // the platform's installer runs; the program should close
         Unpacked,         // the archive was unpacked over the program folder
         PackageKept,      // verified, but not installed: message names where it lies
+        Announced,        // installed by a package manager: message names the newer version
     };
     struct Result
     {
