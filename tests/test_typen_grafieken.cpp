@@ -566,6 +566,27 @@ TEST_F(TypenKwantitatief, SoilUnitAndStationChooseTheStrip)
     EXPECT_EQ(FFrame->loadedStation(), "Eindhoven");
 }
 
+TEST_F(TypenKwantitatief, TheCurvesUseTheStationTheBoxShows)
+{
+    // Stored settings move the station box without its handler (and without loading its functions);
+    // the next build still converts with the station the box shows.
+    ChooseType(QStringLiteral("3.29"));
+    ClickPage(QStringLiteral("Kwantitatief"));
+    ChooseEntry(FBodem, QStringLiteral("vWp"));
+    FStation->setCurrentIndex(FStation->findText(QStringLiteral("Vlissingen")));
+    EXPECT_EQ(FFrame->loadedStation(), "Eelde");
+    auto *buiten = FFrame->findChild<QWidget *>(QStringLiteral("rdgOmgrenzing0"));
+    QTest::mouseClick(buiten, Qt::LeftButton, {}, QPoint(6, buiten->height() / 2));
+    TRY_EQ(FFrame->Curven().omgrenzing, Omgrenzing::Buitengrenzen);
+    EXPECT_EQ(FFrame->loadedStation(), "Vlissingen");
+    const TypenCurven t =
+        Expected(QStringLiteral("3.29"), Omgrenzing::Buitengrenzen, QStringLiteral("vWp"), QStringLiteral("Vlissingen"));
+    ExpectSeries(ChartNamed("ChartGLGDroogtestress"), 0, t.omgerekend[0], LegendaKleur(0), 2);
+    ExpectSeries(ChartNamed("ChartGLGDroogtestress_s"), 0, t.omgerekendGecombineerd, clMaroon, 3);
+    EXPECT_NE(ChartNamed("ChartGLGDroogtestress")->series(0)->points(),
+              Drawn(Expected(QStringLiteral("3.29"), Omgrenzing::Buitengrenzen, QStringLiteral("vWp")).omgerekend[0]));
+}
+
 TEST_F(TypenKwantitatief, AnotherTypeReplacesEveryCurve)
 {
     ChooseType(QStringLiteral("3.70")); // nine members
