@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -92,10 +93,12 @@ void TQuery::Open(const QString &sql, const QVariantList &params)
     QSqlDatabase db = QSqlDatabase::database(FConnection, false);
     if (!db.isOpen())
         throw EDatabaseError(QStringLiteral("De database is niet geopend; de opdracht kan niet worden uitgevoerd."));
-    if (FPrepared && FPreparedSQL == sql) {
-        FQuery = std::move(FPrepared);
+    const auto kept = std::find_if(FPrepared.begin(), FPrepared.end(), [&](const auto &p) { return p.first == sql; });
+    if (kept != FPrepared.end()) {
+        FQuery = std::move(kept->second);
+        FPrepared.erase(kept);
+        FPreparedSQL = sql;
     } else {
-        FPrepared.reset();
         FQuery = std::make_unique<QSqlQuery>(db);
         FQuery->setForwardOnly(true);
         if (!FQuery->prepare(sql)) {
@@ -171,14 +174,16 @@ void TQuery::Close()
 {
     if (FQuery) {
         FQuery->finish();
-        FPrepared = std::move(FQuery);
+        if (FPrepared.size() >= MaxPrepared)
+            FPrepared.erase(FPrepared.begin());
+        FPrepared.emplace_back(FPreparedSQL, std::move(FQuery));
     }
 }
 
 void TQuery::Release()
 {
     Close();
-    FPrepared.reset();
+    FPrepared.clear();
 }
 
 // ---------------------------------------------------------------- DbConfig

@@ -114,6 +114,14 @@ std::unique_ptr<BodemGegevens> LeesBodem(TQuery &main, const TypenExportInput &i
     return b;
 }
 
+// A value that a field cannot take, as an error that names the field.
+ERangeError MetVeld(const QString &naam, const Exception &e)
+{
+    if (e.message().contains(naam))
+        return ERangeError(e.message());
+    return ERangeError(QStringLiteral("veld %1: %2").arg(naam, e.message()));
+}
+
 // One breakpoint group into its four fields; none leaves them blank.
 void ZetKnikpunten(TDbfFields &fields, const char *prefix, const std::optional<std::array<int, 4>> &waarden)
 {
@@ -125,7 +133,7 @@ void ZetKnikpunten(TDbfFields &fields, const char *prefix, const std::optional<s
         try {
             fields.FieldByName(naam).setAsInteger((*waarden)[std::size_t(k)]);
         } catch (const Exception &e) {
-            throw ERangeError(QStringLiteral("veld %1: %2").arg(naam, e.message()));
+            throw MetVeld(naam, e);
         }
     }
 }
@@ -136,7 +144,7 @@ void ZetVeld(TDbfFields &fields, const QString &naam, Set &&set)
     try {
         set(fields.FieldByName(naam));
     } catch (const Exception &e) {
-        throw ERangeError(QStringLiteral("veld %1: %2").arg(naam, e.message()));
+        throw MetVeld(naam, e);
     }
 }
 
