@@ -2,6 +2,7 @@
 // its output compared with what the view shows and writes.
 
 #include "PlantsFixture.h"
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 
 #include "Frames/PlantengemeenschappenFrame.h"
@@ -123,13 +124,7 @@ protected:
             QDir().mkpath(documentsPath() + QStringLiteral("/Korvelind"));
             QFile::copy(ownStore, documentsPath() + QStringLiteral("/Korvelind/MijnDoeltypen.sqlite"));
         }
-        MainOptions options;
-        options.showSplash = false;
-        options.checkForUpdate = false;
-        options.applicationPath = FFolder;
-        FMain = std::make_unique<TformMain>(options);
-        FMain->resize(1200, 800);
-        FMain->show();
+        FMain = ShowMainWindow(FFolder, QSize(1200, 800));
         FMain->ShowPlantengemeenschappen();
         auto *frame = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
         if (frame)

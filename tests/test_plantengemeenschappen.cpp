@@ -4,6 +4,7 @@
 // preference and the exports.
 
 #include "PlantsFixture.h"
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 
 #include "Frames/PlantengemeenschappenFrame.h"
@@ -72,13 +73,7 @@ protected:
     {
         KorvelindTest::SetUp();
         FFolder = plantsfixture::MakeProgramFolder(tempPath(QStringLiteral("program")), ExtraSql());
-        MainOptions options;
-        options.showSplash = false;
-        options.checkForUpdate = false;
-        options.applicationPath = FFolder;
-        FMain = std::make_unique<TformMain>(options);
-        FMain->resize(1280, 860);
-        FMain->show();
+        FMain = ShowMainWindow(FFolder);
         ASSERT_TRUE(FMain->DB()->MainOpen());
         ASSERT_TRUE(FMain->DB()->OwnOpen());
     }
@@ -844,13 +839,7 @@ protected:
     void SetUp() override
     {
         KorvelindTest::SetUp();
-        MainOptions options;
-        options.showSplash = false;
-        options.checkForUpdate = false;
-        options.applicationPath = binDir();
-        FMain = std::make_unique<TformMain>(options);
-        FMain->resize(1280, 860);
-        FMain->show();
+        FMain = ShowMainWindow(binDir());
         ASSERT_TRUE(FMain->DB()->MainOpen());
         ASSERT_TRUE(FMain->DB()->OwnOpen());
     }

@@ -6,6 +6,7 @@
 // sample database, driven by clicks and keys: the tab, the soil unit and the
 // weather station.
 
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 
 #include "Frames/TypenBasisFrame.h"
@@ -399,14 +400,7 @@ protected:
     void SetUp() override
     {
         KorvelindTest::SetUp();
-        MainOptions options;
-        options.showSplash = false;
-        options.checkForUpdate = false;
-        options.applicationPath = binDir();
-        FMain = std::make_unique<TformMain>(options);
-        FDefaultSize = FMain->size();
-        FMain->resize(1280, 860);
-        FMain->show();
+        FMain = ShowMainWindow(binDir(), QSize(1280, 860), &FDefaultSize);
         ASSERT_TRUE(FMain->DB()->MainOpen());
         FMain->actNatuurdoeltypen2001->trigger();
         FFrame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());

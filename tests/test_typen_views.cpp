@@ -4,6 +4,7 @@
 // preference, the settings, "Toevoegen" and the export.
 
 #include "PlantsFixture.h"
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 
 #include "Frames/BeheertypenFrame.h"
@@ -70,13 +71,7 @@ protected:
     void SetUp() override
     {
         KorvelindTest::SetUp();
-        MainOptions options;
-        options.showSplash = false;
-        options.checkForUpdate = false;
-        options.applicationPath = binDir();
-        FMain = std::make_unique<TformMain>(options);
-        FMain->resize(1280, 860);
-        FMain->show();
+        FMain = ShowMainWindow(binDir());
         ASSERT_TRUE(FMain->DB()->MainOpen());
         ASSERT_TRUE(FMain->DB()->OwnOpen());
     }
@@ -793,13 +788,7 @@ class TypenViewFixture : public KorvelindTest
 protected:
     void Start(const QString &program)
     {
-        MainOptions options;
-        options.showSplash = false;
-        options.checkForUpdate = false;
-        options.applicationPath = program;
-        FMain = std::make_unique<TformMain>(options);
-        FMain->resize(1280, 860);
-        FMain->show();
+        FMain = ShowMainWindow(program);
         ASSERT_TRUE(FMain->DB()->MainOpen());
     }
     void TearDown() override
