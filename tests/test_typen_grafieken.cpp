@@ -8,6 +8,7 @@
 
 #include "MainWindowFixture.h"
 #include "TestSupport.h"
+#include "TypenFixture.h"
 
 #include "Frames/TypenBasisFrame.h"
 #include "Frames/TypenGrafieken.h"
@@ -40,23 +41,9 @@ namespace {
 
 using Opt = std::optional<double>;
 
-BreakpointFields F(Opt a1, Opt b1, Opt opt, Opt b2, Opt a2)
-{
-    return BreakpointFields{a1, b1, opt, b2, a2};
-}
+using typenfixture::F;
 
-TypeLid Lid(const QString &code, int w, const BreakpointFields &gvg, const BreakpointFields &glg,
-            const BreakpointFields &ds, TColor kleur, bool buf = false, bool min = false)
-{
-    TypeLid lid;
-    lid.code = code;
-    lid.weegwaarde = w;
-    lid.kleur = kleur;
-    lid.bepalingGLGBuf = buf;
-    lid.bepalingGLGMin = min;
-    lid.vereisten = LidVereisten{{gvg, {}}, {glg, {}}, {ds, {}}};
-    return lid;
-}
+using typenfixture::Lid;
 
 // The points of a curve as the page draws them: the breakpoints with a value, in order.
 QList<QPointF> Drawn(const TDataArray &curve)
