@@ -1,11 +1,18 @@
 #pragma once
-// The main window as the view tests open it: on a program folder, without the
-// splash screen or the update check, shown at a fixed size.
+// The main window as the view tests open it (on a program folder, without the
+// splash screen or the update check, shown at a fixed size), and the clicks
+// the view tests share.
 
 #include "MainForm.h"
+#include "TestSupport.h"
+#include "widgets/GroupBar.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
 #include <QSize>
 #include <QString>
+#include <QTest>
 
 #include <memory>
 
@@ -23,4 +30,25 @@ inline std::unique_ptr<TformMain> ShowMainWindow(const QString &applicationPath,
     main->resize(size);
     main->show();
     return main;
+}
+
+// The group bar's item of a navigation action; null when it has none.
+inline GroupBarItem *GroupBarItemFor(TformMain &main, const QAction *action)
+{
+    for (GroupBarItem *item : main.grpFunctions()->items())
+        if (item->action() == action)
+            return item;
+    return nullptr;
+}
+
+// Chooses entry index of a combo box as the user does: the list opened, the
+// entry clicked.
+inline void ClickComboEntry(QComboBox *box, int index)
+{
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    const QModelIndex item = view->model()->index(index, 0);
+    view->scrollTo(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    TRY_EQ(box->currentIndex(), index);
 }

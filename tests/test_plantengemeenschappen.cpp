@@ -648,10 +648,7 @@ TEST_F(PlantsView, UserEventsRunTheHandlers)
 
 TEST_F(PlantsView, DutchNamesRebuildTheSelectedView)
 {
-    GroupBarItem *item = nullptr;
-    for (GroupBarItem *i : FMain->grpFunctions()->items())
-        if (i->action() == FMain->actFunctionsPlantengemeenschappen)
-            item = i;
+    GroupBarItem *item = GroupBarItemFor(*FMain, FMain->actFunctionsPlantengemeenschappen);
     ASSERT_TRUE(item);
     ASSERT_TRUE(item->isEnabled());
     item->click();

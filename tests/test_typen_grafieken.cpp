@@ -371,12 +371,7 @@ void ChooseEntry(QComboBox *box, const QString &value)
     if (index < 0)
         index = box->findText(value);
     ASSERT_GE(index, 0) << value.toStdString();
-    box->showPopup();
-    QAbstractItemView *view = box->view();
-    const QModelIndex item = view->model()->index(index, 0);
-    view->scrollTo(item);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
-    TRY_EQ(box->currentIndex(), index);
+    ClickComboEntry(box, index);
 }
 
 } // namespace
