@@ -1,6 +1,8 @@
 #pragma once
 // Shared by the benchmark programs that drive real widgets.
 
+#include "datamodules/DbAccessmod.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QProcess>
@@ -55,4 +57,15 @@ inline void makeSynthDatabase(const QStringList &args)
         std::fprintf(stderr, "korvelind-gensynth failed: %s\n", gen.readAll().constData());
         std::exit(1);
     }
+}
+
+// The data module on the program folder made by makeSynthDatabase, with the
+// documents folder documents of the scratch folder.
+inline std::unique_ptr<TmodDbAcces> openSynthDatabase(const QTemporaryDir &temp, const QString &folder,
+                                                      const QString &documents)
+{
+    qputenv("KORVELIND_DOCUMENTS_DIR", temp.filePath(documents).toUtf8());
+    auto db = std::make_unique<TmodDbAcces>(DbConfig::fromApplication(folder));
+    db->DataModuleCreate();
+    return db;
 }

@@ -42,9 +42,7 @@ TmodDbAcces &Database()
                        QStringLiteral("--types"), QStringLiteral("1000"), QStringLiteral("--own-types"), QStringLiteral("1000"),
                        QStringLiteral("--big-type"), QString::number(Leden), QStringLiteral("--regime-rows"),
                        QStringLiteral("1000")});
-    qputenv("KORVELIND_DOCUMENTS_DIR", Temp->filePath(QStringLiteral("documents")).toUtf8());
-    Db = std::make_unique<TmodDbAcces>(DbConfig::fromApplication(folder));
-    Db->DataModuleCreate();
+    Db = openSynthDatabase(*Temp, folder, QStringLiteral("documents"));
     return *Db;
 }
 

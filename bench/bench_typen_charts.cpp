@@ -47,9 +47,7 @@ TframeNatuurdoeltypen2001 &Frame()
                        QStringLiteral("2000"), QStringLiteral("--types"), QStringLiteral("1000"), QStringLiteral("--big-type"),
                        QString::number(Leden), QStringLiteral("--own-out"), folder + QStringLiteral("MijnDoeltypen.sqlite"),
                        QStringLiteral("--own-types"), QStringLiteral("10")});
-    qputenv("KORVELIND_DOCUMENTS_DIR", Temp->filePath(QStringLiteral("documents")).toUtf8());
-    Db = std::make_unique<TmodDbAcces>(DbConfig::fromApplication(folder));
-    Db->DataModuleCreate();
+    Db = openSynthDatabase(*Temp, folder, QStringLiteral("documents"));
 
     TViewContext context;
     context.DB = Db.get();

@@ -43,9 +43,7 @@ TmodDbAcces &Database(int n)
                        QStringLiteral("--types"), QString::number(n), QStringLiteral("--own-types"), QString::number(n),
                        QStringLiteral("--min-members"), QStringLiteral("20"), QStringLiteral("--max-members"),
                        QStringLiteral("60"), QStringLiteral("--regime-rows"), QStringLiteral("0")});
-    qputenv("KORVELIND_DOCUMENTS_DIR", Temp->filePath(QStringLiteral("documents%1").arg(n)).toUtf8());
-    db = std::make_unique<TmodDbAcces>(DbConfig::fromApplication(folder));
-    db->DataModuleCreate();
+    db = openSynthDatabase(*Temp, folder, QStringLiteral("documents%1").arg(n));
     return *db;
 }
 

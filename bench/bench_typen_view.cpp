@@ -45,9 +45,7 @@ TframeNatuurdoeltypen2001 &Frame()
                        folder + QStringLiteral("MijnDoeltypen.sqlite"), QStringLiteral("--communities"), QStringLiteral("2000"),
                        QStringLiteral("--types"), QStringLiteral("1000"), QStringLiteral("--big-type"), QString::number(Leden),
                        QStringLiteral("--regime-rows"), QStringLiteral("0")});
-    qputenv("KORVELIND_DOCUMENTS_DIR", Temp->filePath(QStringLiteral("documents")).toUtf8());
-    Db = std::make_unique<TmodDbAcces>(DbConfig::fromApplication(folder));
-    Db->DataModuleCreate();
+    Db = openSynthDatabase(*Temp, folder, QStringLiteral("documents"));
     TViewContext context;
     context.DB = Db.get();
     context.NaamGeving = ngNederlands;
