@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QGraphicsLayout>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -76,6 +77,9 @@ TframePlantengemeenschappen::TframePlantengemeenschappen(QWidget *aOwner, const 
     connect(btnSave, &QToolButton::clicked, this, Guarded("btnSaveClick", [this] { btnSaveClick(); }));
     connect(btnExport, &QToolButton::clicked, this, Guarded("btnExportClick", [this] { btnExportClick(); }));
     connect(Timer, &QTimer::timeout, this, Guarded("TimerTimer", [this] { TimerTimer(); }));
+    // A click or an arrow key on a row of the overview chooses that community.
+    connect(GridOverzicht->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            Guarded("GridOverzichtRowChange", [this] { GridOverzichtRowChange(); }));
 
     LoadBodems(cmxTextuurklassenEnBodemtypen, cmxWeerstation->currentText());
     Timer->start();
@@ -330,8 +334,29 @@ void TframePlantengemeenschappen::TabControlParametersChange()
     FillParameterGrid(GridOverzicht, OverzichtTab(), true);
 }
 
+void TframePlantengemeenschappen::GridOverzichtRowChange()
+{
+    if (FFilling)
+        return;
+    const int entry = GridOverzicht->currentRow() - 1;
+    if (entry < 0 || entry >= cmxItems->count() || entry == cmxItems->currentIndex())
+        return;
+    cmxItems->setCurrentIndex(entry);
+    cmxItemsChange();
+}
+
 void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor, bool overview)
 {
+    // Rows come and go while the grid is built: that chooses no community.
+    const bool wasFilling = FFilling;
+    FFilling = true;
+    struct Restore
+    {
+        bool &flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{FFilling, wasFilling};
+
     const bool firstFill = cmxItems->count() == 0;
     if (firstFill)
         FSyntaxons.Clear();
@@ -353,8 +378,10 @@ void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor
         FSyntaxon = SelectedValue(cmxItems);
     }
     // The overview keeps the chosen community's row selected.
-    if (overview && grid == GridOverzicht && cmxItems->currentIndex() >= 0)
-        grid->selectRow(cmxItems->currentIndex() + 1);
+    if (overview && grid == GridOverzicht && cmxItems->currentIndex() >= 0) {
+        const QModelIndex chosen = grid->model()->index(cmxItems->currentIndex() + 1, 0);
+        grid->selectionModel()->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
 }
 
 // ---------------------------------------------------------------- choosing a community
@@ -370,8 +397,13 @@ void TframePlantengemeenschappen::SelectItemRow()
 {
     const int row = cmxItems->currentIndex() + 1;
     if (row > 0 && row < GridOverzicht->rowCount()) {
-        GridOverzicht->selectRow(row);
-        GridOverzicht->scrollTo(GridOverzicht->model()->index(row, 0));
+        const bool wasFilling = FFilling;
+        FFilling = true; // the row follows the list here, not the other way round
+        const QModelIndex chosen = GridOverzicht->model()->index(row, 0);
+        GridOverzicht->selectionModel()->setCurrentIndex(chosen,
+                                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        GridOverzicht->scrollTo(chosen);
+        FFilling = wasFilling;
     }
     if (PageControl->currentIndex() == 1)
         RefreshDetails();
