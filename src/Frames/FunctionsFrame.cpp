@@ -4,6 +4,7 @@
 #include "common/Ratings.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenData.h"
+#include "widgets/FilterComboBox.h"
 #include "widgets/Chart.h"
 #include "widgets/ImageList.h"
 #include "widgets/StringGrid.h"
@@ -161,7 +162,7 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     cmxItems = new QComboBox(RzPanel1);
     cmxItems->setObjectName(QStringLiteral("cmxItems"));
     cmxItems->setEditable(false);
-    cmxItems->setMaxVisibleItems(25);
+    SetListRows(cmxItems, 25);
     cmxItems->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // Long names stay readable in the list; the box itself may narrow with the window.
     cmxItems->setMinimumContentsLength(30);
@@ -258,6 +259,34 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     // No start folder of its own: the dialog opens in the folder of the last
     // file chosen, at first in the documents folder.
     SaveDialog.InitialDir.clear();
+}
+
+void TframeFunctions::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    ArrangeTabOrder();
+}
+
+void TframeFunctions::ArrangeTabOrder()
+{
+    // The derived views make their content after the lower bar; the chain
+    // still runs from the selector through the content to the lower bar.
+    QList<QWidget *> upper, content, lower, other;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (RzPanel1->isAncestorOf(w))
+            upper << w;
+        else if (RzPanel3->isAncestorOf(w))
+            content << w;
+        else if (RzPanel2->isAncestorOf(w))
+            lower << w;
+        else
+            other << w;
+    }
+    const QList<QWidget *> order = upper + content + lower + other;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
 TframeFunctions::~TframeFunctions()

@@ -5,6 +5,7 @@
 #include "common/Ratings.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenExport.h"
+#include "widgets/FilterComboBox.h"
 #include "widgets/Chart.h"
 #include "widgets/ErrorReporter.h"
 #include "widgets/StringGrid.h"
@@ -255,7 +256,7 @@ void TframePlantengemeenschappen::BuildDetailsPage()
     cmxTextuurklassenEnBodemtypen = new QComboBox(RzGroupBox1);
     cmxTextuurklassenEnBodemtypen->setObjectName(QStringLiteral("cmxTextuurklassenEnBodemtypen"));
     cmxTextuurklassenEnBodemtypen->setEditable(false);
-    cmxTextuurklassenEnBodemtypen->setMaxVisibleItems(25);
+    SetListRows(cmxTextuurklassenEnBodemtypen, 25);
     cmxTextuurklassenEnBodemtypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // Narrows with the window; the open list shows whole names.
     cmxTextuurklassenEnBodemtypen->setMinimumContentsLength(20);
