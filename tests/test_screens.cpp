@@ -11,9 +11,11 @@
 #include "TestSupport.h"
 
 #include "Frames/PlantengemeenschappenFrame.h"
+#include "Frames/RequirementGrid.h"
 #include "MainForm.h"
 #include "common/KorvelindFunctions.h"
 #include "datamodules/DbAccessmod.h"
+#include "widgets/Chart.h"
 #include "widgets/FilterComboBox.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
@@ -280,4 +283,245 @@ TEST_F(Screens, ClassColumnsAndDetailGridsFollowTheWindowsWidth)
     TRY_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), vocht->cell(cut, 0));
     QToolTip::hideText();
+}
+
+// ---------------------------------------------------------------- choosing a community in the overview
+
+TEST_F(Screens, TheChosenRowIsMarkedAndAClickOrAnArrowKeyChoosesARow)
+{
+    TframePlantengemeenschappen *frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    ASSERT_GE(items->count(), 4);
+
+    // A click on a class cell of the third row chooses its community.
+    const QRect third = grid->visualRect(grid->model()->index(3, 3));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, third.center());
+    TRY_EQ(items->currentIndex(), 2);
+    EXPECT_EQ(frame->Syntaxon(), grid->cell(0, 3));
+
+    // The arrow keys move on from there; so does a click on the name.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    TRY_EQ(items->currentIndex(), 3);
+    EXPECT_EQ(frame->Syntaxon(), grid->cell(0, 4));
+    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(grid, Qt::Key_Up);
+    TRY_EQ(items->currentIndex(), 1);
+    QTableView *left = nullptr;
+    for (QTableView *pane : grid->findChildren<QTableView *>())
+        if (pane->isVisible() && pane->width() == grid->colWidth(0) + grid->colWidth(1) && pane->height() > 100)
+            left = pane;
+    ASSERT_TRUE(left);
+    QTest::mouseClick(left->viewport(), Qt::LeftButton, {}, left->visualRect(grid->model()->index(4, 1)).center());
+    TRY_EQ(items->currentIndex(), 3);
+
+    // The list chooses the row the other way round, and only that row is marked.
+    items->setCurrentIndex(0);
+    frame->cmxItemsChange();
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(items->currentIndex(), 0);
+
+    // The mark: a frame on the row's edges and bold code and name; the rating
+    // colours inside the cells stay.
+    QTest::qWait(30);
+    const QImage image = grid->grab().toImage();
+    const QPoint origin = grid->viewport()->geometry().topLeft();
+    for (int col = 2; col < grid->colCount(); ++col) {
+        SCOPED_TRACE(col);
+        const QRect chosen = grid->visualRect(grid->model()->index(1, col)).translated(origin);
+        const QRect other = grid->visualRect(grid->model()->index(2, col)).translated(origin);
+        const QColor edge = image.pixelColor(chosen.center().x(), chosen.top());
+        EXPECT_LT(edge.red() + edge.green(), 200) << "a dark line on the row's top edge";
+        // Inside, the chosen row paints as any row with the same rating.
+        if (grid->cell(col, 1) == grid->cell(col, 2) && !grid->hasGradient(col, 1)) {
+            EXPECT_EQ(image.pixelColor(chosen.center() + QPoint(-chosen.width() / 4, 0)),
+                      image.pixelColor(other.center() + QPoint(-other.width() / 4, 0)));
+        }
+        EXPECT_EQ(grid->cellColor(col, 1), RequirementCellStyle(grid->cell(col, 1), 1, col, true, 0).color);
+    }
+}
+
+// ---------------------------------------------------------------- keyboard
+
+TEST_F(Screens, TabLeavesTheGridAndRunsFromTheSelectorThroughTheContentToTheLowerBar)
+{
+    TframePlantengemeenschappen *frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    QApplication::setActiveWindow(FMain.get());
+
+    // From the selector, Tab reaches the overview's controls before any of the lower bar.
+    items->setFocus();
+    TRY_TRUE(items->hasFocus());
+    QWidget *lowerBar = Child<QWidget>(frame, "RzPanel2");
+    QWidget *content = Child<QWidget>(frame, "RzPanel3");
+    bool reachedGrid = false;
+    bool reachedLowerBar = false;
+    for (int i = 0; i < 12 && !reachedLowerBar; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        if (focus == grid)
+            reachedGrid = true;
+        if (lowerBar->isAncestorOf(focus))
+            reachedLowerBar = true;
+        else
+            EXPECT_TRUE(content->isAncestorOf(focus)) << focus->objectName().toStdString();
+    }
+    EXPECT_TRUE(reachedGrid);
+    EXPECT_TRUE(reachedLowerBar);
+
+    // Tab in the grid leaves it: the arrows move inside.
+    grid->setFocus();
+    TRY_TRUE(grid->hasFocus());
+    const int row = grid->currentRow();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_FALSE(grid->hasFocus());
+    EXPECT_EQ(grid->currentRow(), row);
+
+    // The navigation bar shows where the keyboard is: a focused item differs
+    // from the same item without focus.
+    GroupBarItem *item = NavItem("Achtergrondinformatie");
+    const QImage plain = item->grab().toImage();
+    item->setFocus(Qt::TabFocusReason);
+    TRY_TRUE(item->hasFocus());
+    EXPECT_NE(item->grab().toImage(), plain);
+}
+
+TEST_F(Screens, ReturnTakesTheOneCommunityANarrowedListLeavesInTheOwnTypeEditor)
+{
+    QTest::mouseClick(NavItem("Doeltypen samenstellen"), Qt::LeftButton);
+    QWidget *frame = FMain->ActiveFrame();
+    ASSERT_TRUE(frame);
+    auto *grid = Child<StringGrid>(frame, "Grid");
+    QApplication::setActiveWindow(FMain.get());
+    QStringList communities = grid->columnList(1);
+    ASSERT_GT(communities.size(), 5);
+    const QString wanted = communities.at(3);
+    const QString typed = wanted.section(QStringLiteral(" - "), 1); // the name alone: one match
+
+    auto editorOf = [] { return qobject_cast<FilterComboBox *>(QApplication::focusWidget()); };
+    auto keyTarget = [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return QApplication::focusWidget();
+    };
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
+    TRY_TRUE(editorOf() != nullptr);
+    QTest::keyClicks(keyTarget(), typed);
+    TRY_EQ(editorOf() ? editorOf()->visibleEntries() : QStringList(), QStringList{wanted});
+    // Return takes the one entry left.
+    QTest::keyClick(keyTarget(), Qt::Key_Return);
+    TRY_EQ(grid->cell(1, 1), wanted);
+
+    // In the next row, Down after typing stays in the narrowed list: it does
+    // not step to another entry of the full one.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 1)).center());
+    TRY_TRUE(editorOf() != nullptr);
+    QTest::keyClicks(keyTarget(), typed);
+    TRY_EQ(editorOf() ? editorOf()->visibleEntries() : QStringList(), QStringList{wanted});
+    if (QApplication::activePopupWidget())
+        QApplication::activePopupWidget()->hide(); // the narrowed list closed, the typed text kept
+    QTest::keyClick(keyTarget(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editorOf());
+    EXPECT_EQ(editorOf()->lineEdit()->text(), typed);
+    EXPECT_TRUE(editorOf()->filterPopupVisible());
+    QTest::keyClick(keyTarget(), Qt::Key_Escape);
+    QTest::keyClick(keyTarget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid->cell(1, 2).isEmpty());
+
+    // The weight cell opens its list on the first click.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 2)).center());
+    TRY_TRUE(QApplication::activePopupWidget() != nullptr);
+}
+
+// ---------------------------------------------------------------- Dutch dialogs and lists
+
+TEST_F(Screens, QuestionsAnswerJaOrNeeAndTheSaveDialogStartsInTheDocumentsFolder)
+{
+    // A real question box, read and answered as the user does.
+    MessageBox::setShowDialogs(true);
+    QStringList buttons;
+    QTimer::singleShot(50, [&buttons] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text().remove(QLatin1Char('&'));
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(MessageBox::question(QStringLiteral("Doorgaan?")), QMessageBox::Yes);
+    MessageBox::setShowDialogs(false);
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nee")}));
+
+    // The first export asks in the documents folder, the next in the folder chosen last.
+    TframePlantengemeenschappen *frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    auto *exportButton = Child<QToolButton>(frame, "btnExport");
+    FileDialog::setNextSaveFileName(QString()); // cancelled
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    EXPECT_EQ(FileDialog::lastStartFolder(), QDir::cleanPath(documentsPath()));
+    const QString folder = tempPath(QStringLiteral("uitvoer"));
+    QDir().mkpath(folder);
+    FileDialog::setNextSaveFileName(folder + QStringLiteral("/overzicht.xlsx"), 3);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    TRY_TRUE(QFileInfo::exists(folder + QStringLiteral("/overzicht.xlsx")));
+    // Also in a view opened anew.
+    frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    FileDialog::setNextSaveFileName(QString());
+    QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
+    EXPECT_EQ(FileDialog::lastStartFolder(), QDir::cleanPath(folder));
+}
+
+TEST_F(Screens, TheCommunityListOpensWith25Rows)
+{
+    TframePlantengemeenschappen *frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    ASSERT_GT(items->count(), 25);
+    items->showPopup();
+    TRY_TRUE(items->view()->isVisible());
+    const int rowHeight = items->view()->sizeHintForRow(0);
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_NEAR(items->view()->viewport()->height() / double(rowHeight), 25.0, 1.0);
+    items->hidePopup();
+}
+
+TEST_F(Screens, AnEmptyRegimeChartAndAnEmptySeepageTextSayWhy)
+{
+    QTest::mouseClick(NavItem("Achtergrondinformatie"), Qt::LeftButton);
+    QWidget *frame = FMain->ActiveFrame();
+    ASSERT_TRUE(frame);
+    auto *list = Child<QComboBox>(frame, "cmxPlantengemeenschappen");
+    auto *chart = frame->findChild<Chart *>(QStringLiteral("ChartRegimes"));
+    ASSERT_TRUE(chart);
+    auto choose = [&](const QString &code) {
+        const int index = list->findData(code);
+        ASSERT_GE(index, 0) << code.toStdString();
+        list->setCurrentIndex(index);
+        Q_EMIT list->activated(index);
+    };
+    choose(QStringLiteral("04AC01")); // no measurements in the sample
+    TRY_EQ(chart->title(), QStringLiteral("Geen meetgegevens voor deze plantengemeenschap"));
+    choose(QStringLiteral("09AA02")); // measured
+    TRY_EQ(chart->title(), QString());
+
+    QTest::mouseClick(NavItem("Grondwaterkarakteristieken bodemeenheden"), Qt::LeftButton);
+    frame = FMain->ActiveFrame();
+    ASSERT_TRUE(frame);
+    auto *kwel = Child<QLineEdit>(frame, "edtKwelkarakteristiek");
+    auto *soils = Child<QComboBox>(frame, "cmxBodemtypen");
+    const int index = soils->findData(QStringLiteral("hVz"));
+    ASSERT_GE(index, 0);
+    soils->setCurrentIndex(index);
+    Q_EMIT soils->activated(index);
+    TRY_TRUE(kwel->text().isEmpty());
+    EXPECT_EQ(kwel->placeholderText(), QStringLiteral("Geen kwelkarakteristiek bekend voor deze bodemeenheid"));
 }

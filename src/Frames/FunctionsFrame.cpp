@@ -226,8 +226,8 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
                  QStringLiteral("type is voor aanvoer van nutriënten en basen afhankelijk van overstromin mte "
                                 "(schoon) oppervlaktewater"));
     selector(RzLabel2, cmxOverstromingsafhankelijkheid);
-    // The captions take their room before the lists grow.
-    selectors->setColumnStretch(1, 1);
+    // The captions take their room before the lists; the lists stay beside them.
+    selectors->setColumnStretch(2, 1);
     FLowerBar->addStretch(0);
 
     // The legend explains the colours of the grids.
