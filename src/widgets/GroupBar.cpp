@@ -30,9 +30,9 @@ GroupBarItem::GroupBarItem(QAction *action, const QString &ownCaption, const QIc
         f.setBold(true);
         setFont(f);
         setCursor(Qt::ArrowCursor);
+        setFocusPolicy(Qt::NoFocus); // a heading does nothing: the keyboard passes it by
     }
     setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding-left: %1px; border: none; }"
-                                 "QToolButton:hover { text-decoration: underline; }"
                                  "QToolButton[selected=\"true\"] { background: #cfe0f7; border: 1px solid #7da2ce; }"
                                  // The keyboard's place in the bar.
                                  "QToolButton:focus { border: 1px dotted #1f3a93; }")
@@ -51,6 +51,28 @@ void GroupBarItem::setCaption(const QString &caption)
     FCaption = caption;
     setToolTip(caption);
     wrapCaption();
+}
+
+void GroupBarItem::enterEvent(QEnterEvent *event)
+{
+    // Under the mouse a command's caption is underlined, as a link. (Set on
+    // the font here: a style-sheet rule for it would replace the bar's font.)
+    if (FAction && isEnabled()) {
+        QFont f = font();
+        f.setUnderline(true);
+        setFont(f);
+    }
+    QToolButton::enterEvent(event);
+}
+
+void GroupBarItem::leaveEvent(QEvent *event)
+{
+    if (font().underline()) {
+        QFont f = font();
+        f.setUnderline(false);
+        setFont(f);
+    }
+    QToolButton::leaveEvent(event);
 }
 
 void GroupBarItem::setLineHeight(int height)
@@ -101,6 +123,14 @@ void GroupBarItem::setSelected(bool selected)
     setProperty("selected", selected);
     style()->unpolish(this);
     style()->polish(this);
+    // Polishing again would give the item the application's font instead of the bar's.
+    if (parentWidget()) {
+        QFont f = parentWidget()->font();
+        f.setBold(font().bold());
+        f.setUnderline(font().underline());
+        setFont(f);
+    }
+    wrapCaption();
 }
 
 GroupBarGroup::GroupBarGroup(GroupBar *bar, const QString &caption) : QFrame(bar), FBar(bar), FCaption(caption)
