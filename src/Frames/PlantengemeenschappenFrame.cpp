@@ -463,11 +463,16 @@ void TframePlantengemeenschappen::FrameResize()
     if (FInResize || !TabSheetDetails)
         return;
     FInResize = true;
-    panelDroogtestress->setFixedHeight(TabSheetDetails->height() / 3);
-    ChartGLGDroogtestress->setFixedHeight(std::max(0, panelDroogtestress->height() - 77));
+    // Each size from the one just given, not from the height a panel still
+    // has until its layout runs (that would keep the old sizes, and a window
+    // made smaller would cut the soil chart at the bottom).
+    const int lower = TabSheetDetails->height() / 3;
+    panelDroogtestress->setFixedHeight(lower);
+    ChartGLGDroogtestress->setFixedHeight(std::max(0, lower - 77));
     panelLeft->setFixedWidth(panelLeft->parentWidget()->width() / 2);
-    panelTop->setFixedHeight(panelTop->parentWidget()->height() / 3);
-    panelMiddle->setFixedHeight(panelTop->height());
+    const int top = panelTop->parentWidget()->height() / 3;
+    panelTop->setFixedHeight(top);
+    panelMiddle->setFixedHeight(top);
     FInResize = false;
 }
 
