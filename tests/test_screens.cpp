@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -459,6 +460,34 @@ TEST_F(Screens, QuestionsAnswerJaOrNeeAndTheSaveDialogStartsInTheDocumentsFolder
     MessageBox::setShowDialogs(false);
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nee")}));
+
+    // The save dialog itself: Dutch, in the documents folder on first use.
+    MessageBox::setShowDialogs(true);
+    QStringList texts;
+    QString directory;
+    QTimer::singleShot(200, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->isVisible())
+                texts << label->text();
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            if (button->isVisible() && !button->text().isEmpty())
+                texts << button->text();
+        directory = dialog->directory().absolutePath();
+        if (!FFolder.isEmpty())
+            dialog->grab().save(FFolder + QStringLiteral("/opslaan_als.png"));
+        dialog->reject();
+    });
+    int index = 1;
+    EXPECT_TRUE(FileDialog::getSaveFileName(nullptr, QStringLiteral("Opslaan als"), QStringLiteral("Proef (*.dbf)|*.dbf"),
+                                            QStringLiteral("dbf"), index)
+                    .isEmpty());
+    MessageBox::setShowDialogs(false);
+    for (const char *dutch : {"Zoeken in:", "Bestandsnaam:", "Opslaan als type:", "Opslaan", "Annuleren"})
+        EXPECT_TRUE(texts.contains(QLatin1String(dutch))) << dutch << " in " << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(directory, QDir(documentsPath()).absolutePath());
 
     // The first export asks in the documents folder, the next in the folder chosen last.
     TframePlantengemeenschappen *frame = OpenPlants();

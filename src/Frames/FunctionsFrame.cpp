@@ -445,6 +445,8 @@ Chart *TframeFunctions::MakeCurveChart(QWidget *parent, const char *name, const 
     ChartSeries *series = chart->addLineSeries(QString(), toQColor(0x00FF0000), 3);
     series->lineSeries()->setObjectName(QLatin1String(seriesName));
     chart->setMinimumHeight(60);
+    // In a low chart Qt shortens the axis titles; the tooltip has them whole.
+    chart->setToolTip(QStringLiteral("%1 / Doelstelling in %").arg(bottomTitle));
     TuneChart(chart, tickInterval);
     return chart;
 }

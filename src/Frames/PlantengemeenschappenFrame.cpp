@@ -253,6 +253,7 @@ void TframePlantengemeenschappen::BuildDetailsPage()
     RzLabel8 = new QLabel(QStringLiteral("Textuurklassen en bodemtypen"), RzGroupBox1);
     RzLabel8->setObjectName(QStringLiteral("RzLabel8"));
     RzLabel8->setMinimumWidth(24); // may be cut in a narrow window rather than widen the view
+    RzLabel8->setToolTip(RzLabel8->text());
     cmxTextuurklassenEnBodemtypen = new QComboBox(RzGroupBox1);
     cmxTextuurklassenEnBodemtypen->setObjectName(QStringLiteral("cmxTextuurklassenEnBodemtypen"));
     cmxTextuurklassenEnBodemtypen->setEditable(false);

@@ -163,6 +163,12 @@ QString FileDialog::getSaveFileName(QWidget *parent, const QString &title, const
         names << parts[i];
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Qt's Dutch catalogue leaves these captions of its own dialog untranslated.
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Zoeken in:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Bestandsnaam:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Opslaan als type:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Opslaan"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annuleren"));
     dialog.setNameFilters(names);
     dialog.setDefaultSuffix(defaultSuffix);
     // The suffix added to a name typed without one follows the chosen type,
