@@ -12,8 +12,11 @@ namespace {
 
 constexpr int OverzichtStartRijen = 500;
 
-// The width the longest word of the captions needs in the header's bold font:
-// narrower class columns would cut words such as "neutraal" or "basisch".
+// The width the longest word of the captions needs in the header's bold font
+// (narrower class columns would cut words such as "neutraal" or "basisch"),
+// but no more than a word of that length: the longest words ("droogvallend")
+// would leave room for only one class in a small window; they show whole as
+// the cell's tooltip.
 int WidestCaptionWord(const StringGrid *grid, int factor)
 {
     const auto &captions = ParameterKoppen.at(std::size_t(factor));
@@ -24,6 +27,7 @@ int WidestCaptionWord(const StringGrid *grid, int factor)
     for (int k = 0; k < AantalKlassen(factor); ++k)
         for (const QString &word : captions[std::size_t(k)].split(QLatin1Char(' '), Qt::SkipEmptyParts))
             widest = std::max(widest, metrics.horizontalAdvance(word));
+    widest = std::min(widest, metrics.horizontalAdvance(QStringLiteral("neutraal")));
     // The leading blank and the cell's margins.
     return widest + metrics.horizontalAdvance(QLatin1Char(' ')) + 10;
 }
