@@ -90,7 +90,12 @@ int RequirementClassWidth(const StringGrid *grid, const RequirementGridFill &fil
     // captions' words; the detail grids have no scroll bar and keep to their
     // width (a cut caption shows whole as the cell's tooltip).
     const int n = std::max(1, AantalKlassen(fill.factor));
-    const int w = std::max(0, (grid->width() - grid->colWidth(0) - grid->colWidth(1) - 20) / n);
+    const int rest = grid->width() - grid->colWidth(0) - grid->colWidth(1);
+    if (fill.typen)
+        // The target-type overview divides the whole width; its two texts of
+        // the water origin share it less a margin.
+        return std::max(0, fill.factor == HerkomstWaterTab ? (rest - 10) / 2 : rest / n);
+    const int w = std::max(0, (rest - 20) / n);
     return fill.overview ? std::max(w, WidestCaptionWord(grid, fill.factor)) : w;
 }
 
@@ -107,6 +112,8 @@ int RequirementHeaderHeight(const RequirementGridFill &fill)
 
 int RequirementRowHeight(const RequirementGridFill &fill)
 {
+    if (fill.typen)
+        return 18;
     return fill.overview ? 20 : 22;
 }
 
@@ -134,7 +141,7 @@ void BuildRequirementHeader(StringGrid *grid, const RequirementGridFill &fill, i
 
     grid->setDefaultRowHeight(rowHeight);
     grid->setRowHeight(0, headerHeight);
-    grid->setColWidth(0, overview ? 55 : 0);
+    grid->setColWidth(0, fill.typen ? 50 : (overview ? 55 : 0));
     grid->setColWidth(1, overview ? 275 : 0);
     const int w = RequirementClassWidth(grid, fill);
     FitterOf(grid)->setFill(fill);

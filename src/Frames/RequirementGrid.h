@@ -26,6 +26,7 @@ struct RequirementGridFill
     TNaamGeving naamGeving = ngWetenschappelijk;
     const QString *code = nullptr; // the community of a detail grid
     bool paintByNumber = false;    // paint class cells by their number (TypenRatingLook), not their text
+    bool typen = false;            // the target-type overview's sizes: code 50 wide, rows 18 high
 };
 
 // Rebuilds the grid as the view does (headers, merges, sizes, texts, colours,
@@ -51,7 +52,8 @@ StringGrid::CellStyle RequirementCellStyle(const QString &text, int row, int col
 void BuildRequirementHeader(StringGrid *grid, const RequirementGridFill &fill, int rows);
 // The width of each class column: the grid's width less the code and name
 // columns and 20 for the scroll bar, shared by the classes; in the overview at
-// least the width of the captions' longest word. The header build keeps the
+// least the width of the captions' longest word (up to a short one). The
+// target-type overview divides its whole width. The header build keeps the
 // class columns at this width as the grid changes size.
 int RequirementClassWidth(const StringGrid *grid, const RequirementGridFill &fill);
 // Whether the class cells of the grid are painted; the heights of its header

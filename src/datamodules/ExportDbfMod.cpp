@@ -441,6 +441,12 @@ void TmodExportDbf::Close()
     }
 }
 
+void TmodExportDbf::Abandon()
+{
+    if (FFile)
+        abandon();
+}
+
 void TmodExportDbf::abandon()
 {
     if (FIo->handle)
