@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
@@ -553,4 +554,35 @@ TEST_F(Screens, AnEmptyRegimeChartAndAnEmptySeepageTextSayWhy)
     Q_EMIT soils->activated(index);
     TRY_TRUE(kwel->text().isEmpty());
     EXPECT_EQ(kwel->placeholderText(), QStringLiteral("Geen kwelkarakteristiek bekend voor deze bodemeenheid"));
+}
+
+TEST_F(Screens, TheDetailsPageFitsAMaximisedWindowAfterASmallOne)
+{
+    TframePlantengemeenschappen *frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    // Maximised on the overview, then the details page.
+    const QSize start = FMain->size();
+    Maximise();
+    auto *pages = Child<QTabWidget>(frame, "PageControl");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    TRY_EQ(pages->currentIndex(), 1);
+    auto *scroller = Child<QScrollArea>(frame, "ScrollDetails");
+    auto *page = Child<QWidget>(frame, "TabSheetDetails");
+    auto *soilChart = Child<QWidget>(frame, "ChartGLGDroogtestress");
+    // Then small and large again: the page never keeps a height it had in a
+    // smaller window.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) {
+            FMain->resize(start);
+            QTest::qWait(30);
+            Maximise();
+        }
+        TRY_EQ(page->height(), scroller->viewport()->height());
+        EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
+        // The soil chart lies whole inside the page.
+        const QRect chart(soilChart->mapTo(page, QPoint(0, 0)), soilChart->size());
+        EXPECT_TRUE(page->rect().contains(chart));
+    }
+    FMain->resize(start);
 }

@@ -310,6 +310,7 @@ void TframePlantengemeenschappen::BuildDetailsPage()
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
     scroller->setWidget(TabSheetDetails);
+    scroller->viewport()->installEventFilter(this);
     PageControl->addTab(scroller, QStringLiteral("Details"));
 }
 
@@ -454,7 +455,9 @@ void TframePlantengemeenschappen::resizeEvent(QResizeEvent *event)
 
 bool TframePlantengemeenschappen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && (watched == TabSheetDetails || watched == panelUpper))
+    if (event->type() == QEvent::Resize
+        && (watched == TabSheetDetails || watched == panelUpper
+            || (TabSheetDetails && TabSheetDetails->parentWidget() == watched)))
         FrameResize();
     return TframeFunctions::eventFilter(watched, event);
 }
@@ -467,7 +470,11 @@ void TframePlantengemeenschappen::FrameResize()
     // Each size from the one just given, not from the height a panel still
     // has until its layout runs (that would keep the old sizes, and a window
     // made smaller would cut the soil chart at the bottom).
-    const int lower = TabSheetDetails->height() / 3;
+    // The page's height is the height the user sees of it: the page itself
+    // may have grown past that in a small window, where it scrolls.
+    const auto *scroller = findChild<QScrollArea *>(QStringLiteral("ScrollDetails"));
+    const int pageHeight = scroller ? scroller->viewport()->height() : TabSheetDetails->height();
+    const int lower = pageHeight / 3;
     panelDroogtestress->setFixedHeight(lower);
     ChartGLGDroogtestress->setFixedHeight(std::max(0, lower - 77));
     panelLeft->setFixedWidth(panelLeft->parentWidget()->width() / 2);
