@@ -69,6 +69,7 @@ struct TSaveDialog
 class TframeFunctions : public QFrame
 {
     Q_OBJECT
+    friend class TypenGrafieken; // the target-type charts share the chart look
 public:
     TframeFunctions(QWidget *aOwner, const TViewContext &context);
     ~TframeFunctions() override;

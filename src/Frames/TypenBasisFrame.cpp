@@ -1,10 +1,12 @@
 #include "TypenBasisFrame.h"
 
 #include "Frames/RequirementGrid.h"
+#include "Frames/TypenGrafieken.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenData.h"
+#include "datamodules/TypenCurvesData.h"
 #include "datamodules/TypenExport.h"
 #include "widgets/ErrorReporter.h"
 #include "widgets/MessageBox.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -170,31 +173,32 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     TabSheetKwantitatief = new QWidget;
     TabSheetKwantitatief->setObjectName(QStringLiteral("TabSheetKwantitatief"));
     auto *kwantitatief = new QVBoxLayout(TabSheetKwantitatief);
-    kwantitatief->setContentsMargins(4, 4, 4, 4);
-    auto *keuzes = new QHBoxLayout;
-    auto *soilLabel = new QLabel(QStringLiteral("Textuurklassen en bodemtypen"), TabSheetKwantitatief);
-    soilLabel->setObjectName(QStringLiteral("RzLabel8"));
+    kwantitatief->setContentsMargins(0, 0, 0, 0);
     cmxTextuurklassenEnBodemtypen = new QComboBox(TabSheetKwantitatief);
     cmxTextuurklassenEnBodemtypen->setObjectName(QStringLiteral("cmxTextuurklassenEnBodemtypen"));
     cmxTextuurklassenEnBodemtypen->setEditable(false);
     cmxTextuurklassenEnBodemtypen->setMaxVisibleItems(25);
     cmxTextuurklassenEnBodemtypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmxTextuurklassenEnBodemtypen->setMinimumContentsLength(20);
-    auto *stationLabel = new QLabel(QStringLiteral("Weerstation"), TabSheetKwantitatief);
-    stationLabel->setObjectName(QStringLiteral("RzLabel7"));
+    // Narrows with the window; the open list shows whole names.
+    cmxTextuurklassenEnBodemtypen->setMaximumWidth(cmxTextuurklassenEnBodemtypen->fontMetrics().averageCharWidth() * 44);
+    cmxTextuurklassenEnBodemtypen->view()->setMinimumWidth(
+        cmxTextuurklassenEnBodemtypen->fontMetrics().averageCharWidth() * 44);
     cmxWeerstation = new QComboBox(TabSheetKwantitatief);
     cmxWeerstation->setObjectName(QStringLiteral("cmxWeerstation"));
     cmxWeerstation->setEditable(false);
     cmxWeerstation->addItems(Weerstations());
     cmxWeerstation->setCurrentIndex(0);
-    keuzes->addWidget(soilLabel);
-    keuzes->addWidget(cmxTextuurklassenEnBodemtypen, 1);
-    keuzes->addSpacing(12);
-    keuzes->addWidget(stationLabel);
-    keuzes->addWidget(cmxWeerstation);
-    keuzes->addStretch(1);
-    kwantitatief->addLayout(keuzes);
-    kwantitatief->addStretch(1);
+    Grafieken = new TypenGrafieken;
+    Grafieken->PlaatsKeuzes(cmxTextuurklassenEnBodemtypen, cmxWeerstation);
+    // In a small window the page scrolls rather than squeezing its charts
+    // below legibility.
+    auto *scroller = new QScrollArea(TabSheetKwantitatief);
+    scroller->setObjectName(QStringLiteral("ScrollKwantitatief"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(Grafieken);
+    kwantitatief->addWidget(scroller);
     PageControl->addTab(TabSheetKwantitatief, QStringLiteral("Kwantitatief"));
     PageControl->setCurrentIndex(0);
 
@@ -229,6 +233,10 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
             Guarded("TabControlParametersChange", [this] { TabControlParametersChange(); }));
     connect(PageControl, &QTabWidget::currentChanged, this,
             Guarded("PageControlChange", [this] { PageControlChange(); }));
+    connect(cmxTextuurklassenEnBodemtypen, &QComboBox::activated, this,
+            Guarded("cmxTextuurklassenEnBodemtypenChange", [this] { cmxTextuurklassenEnBodemtypenChange(); }));
+    connect(cmxWeerstation, &QComboBox::activated, this,
+            Guarded("cmxWeerstationChange", [this] { cmxWeerstationChange(); }));
     connect(btnSave, &QToolButton::clicked, this, Guarded("btnSaveClick", [this] { btnSaveClick(); }));
     connect(btnExport, &QToolButton::clicked, this, Guarded("btnExportClick", [this] { btnExportClick(); }));
     connect(btnToevoegen, &QToolButton::clicked, this,
@@ -407,8 +415,65 @@ void TframeTypenBasis::RefreshResults()
     }
 }
 
+// ---------------------------------------------------------------- the quantitative page
+
 void TframeTypenBasis::BuildCharts()
 {
+    // The members as read, with the weights and colours the grid shows now.
+    FGrafiekLeden = FLeden;
+    for (TypeLid &lid : FGrafiekLeden) {
+        lid.weegwaarde = std::max(0, FindWeegwaarde(lid.code));
+        if (const int kleur = FindKleur(lid.code); kleur >= 0)
+            lid.kleur = TColor(kleur);
+    }
+    FGrafiekRegel = OmgrenzingVanIndex(OmgrenzingIndex());
+    try {
+        KoppelVereisten(FGrafiekLeden, ReadLidVereisten(DB().QMain, LedenCodes(FGrafiekLeden)));
+        FCurven = BerekenTypenCurven(FGrafiekLeden, FGrafiekRegel, GekozenBodem());
+    } catch (const Exception &e) {
+        // Nothing of the previous type may stay in the charts.
+        FGrafiekLeden.clear();
+        FCurven = TypenCurven{};
+        FCurven.status = TypenCurvenStatus::Mislukt;
+        FCurven.fout = e.message();
+    }
+    FWeightedSyntaxa.clear();
+    for (const LidCurven &lid : FCurven.leden)
+        FWeightedSyntaxa << lid.code;
+    Grafieken->Toon(FCurven);
+}
+
+Bodemkeuze TframeTypenBasis::GekozenBodem()
+{
+    const QString id = SelectedValue(cmxTextuurklassenEnBodemtypen);
+    if (id.isEmpty())
+        return {};
+    // The curves use the functions of the station the box shows.
+    const QString station = cmxWeerstation->currentText();
+    if (cmxWeerstation->currentIndex() >= 0 && station != loadedStation())
+        LoadBodems(cmxTextuurklassenEnBodemtypen, station);
+    return Bodemkeuze{FindBodem(id), loadedStation()};
+}
+
+void TframeTypenBasis::BuildGLGDroogtestress()
+{
+    // The members and rule of the last build with the soil unit and station
+    // the boxes show now; the charts above stay as they are.
+    if (FCurven.status == TypenCurvenStatus::Mislukt && FGrafiekLeden.empty())
+        return; // the members could not be read: nothing to convert
+    FCurven = BerekenTypenCurven(FGrafiekLeden, FGrafiekRegel, GekozenBodem());
+    Grafieken->ToonBodem(FCurven);
+}
+
+void TframeTypenBasis::cmxTextuurklassenEnBodemtypenChange()
+{
+    BuildGLGDroogtestress();
+}
+
+void TframeTypenBasis::cmxWeerstationChange()
+{
+    LoadBodems(cmxTextuurklassenEnBodemtypen, cmxWeerstation->currentText());
+    BuildGLGDroogtestress();
 }
 
 void TframeTypenBasis::cmxItemsChange()
@@ -465,7 +530,9 @@ void TframeTypenBasis::resizeEvent(QResizeEvent *event)
 void TframeTypenBasis::FrameResize()
 {
     // The layouts place the members grid, the pages and the bars; the
-    // quantitative page lays out its charts itself.
+    // quantitative page lays out its charts for its own size.
+    if (Grafieken)
+        Grafieken->FrameResize();
     FitOverzichtColumns();
 }
 

@@ -28,6 +28,7 @@ class QGroupBox;
 class QTabBar;
 class QTabWidget;
 class StringGrid;
+class TypenGrafieken;
 
 class TframeTypenBasis : public TframeFunctions
 {
@@ -67,8 +68,16 @@ public:
 
     // The qualitative overview of the chosen factor tab.
     void BuildOverzicht();
-    // The charts of the quantitative page.
+    // The charts of the quantitative page: the curves of the members with
+    // the weights of the grid, combined by the rule "Omgrenzing" shows, and
+    // converted for the soil unit and station the boxes show.
     virtual void BuildCharts();
+    // Redraws the two soil-dependent charts for the members of the last build.
+    void BuildGLGDroogtestress();
+    void cmxTextuurklassenEnBodemtypenChange();
+    void cmxWeerstationChange();
+    // What the charts show now.
+    const TypenCurven &Curven() const { return FCurven; }
 
     // Settings, export and adding to the own types.
     void LoadInstellingen();
@@ -117,6 +126,9 @@ protected:
     // alignment).
     void ApplyLedenLook();
     bool KwalitatiefActief() const;
+    // The chosen soil unit with the functions of the station the box shows
+    // (loaded when another station's are); none when no soil unit is chosen.
+    Bodemkeuze GekozenBodem();
 
     TTypenSoort FSoort;
     TDoeltype FDoelType = dtVoorgedefinieerd;
@@ -138,9 +150,14 @@ protected:
     // The soil unit and weather station of the soil-dependent curves.
     QComboBox *cmxTextuurklassenEnBodemtypen = nullptr;
     QComboBox *cmxWeerstation = nullptr;
+    TypenGrafieken *Grafieken = nullptr;
 
 private:
     TSyntaxonWeegwaardeList FWeegwaarden;
+    // The members, rule and curves of the last chart build.
+    std::vector<TypeLid> FGrafiekLeden;
+    Omgrenzing FGrafiekRegel = Omgrenzing::Gemiddelden;
+    TypenCurven FCurven;
     int FLastPage = 0;
     bool FExporting = false;
 };
