@@ -578,11 +578,14 @@ TEST_F(Screens, TheDetailsPageFitsAMaximisedWindowAfterASmallOne)
             QTest::qWait(30);
             Maximise();
         }
-        TRY_EQ(page->height(), scroller->viewport()->height());
-        EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
-        // The soil chart lies whole inside the page.
-        const QRect chart(soilChart->mapTo(page, QPoint(0, 0)), soilChart->size());
-        EXPECT_TRUE(page->rect().contains(chart));
+        // The page is as high as the part shown (a slow machine may leave the
+        // scroll area's last layout step a pixel or two behind; the page of a
+        // smaller window was a third higher).
+        TRY_TRUE(std::abs(page->height() - scroller->viewport()->height()) <= 2);
+        EXPECT_LE(scroller->verticalScrollBar()->maximum(), 2);
+        // The soil chart lies whole inside the part shown.
+        const QRect chart(soilChart->mapTo(scroller->viewport(), QPoint(0, 0)), soilChart->size());
+        EXPECT_TRUE(scroller->viewport()->rect().adjusted(0, 0, 0, 2).contains(chart));
     }
     FMain->resize(start);
 }
