@@ -454,63 +454,79 @@ void TmodExportDbf::abandon()
     FFile.reset();
 }
 
-void WriteDbfRecords(const QString &fileName, TDoeltype aType, const std::vector<DbfRecord> &records,
-                     const std::function<void(int)> &beforeRecord)
+DbfRecordWriter::DbfRecordWriter(const QString &fileName, TDoeltype aType, int count)
+    : FType(aType), FCount(count)
+{
+    FMod.CreateAndOpen(fileName, aType);
+}
+
+void DbfRecordWriter::Write(const DbfRecord &record)
 {
     static const char *const gvg[] = {"GVG_A1", "GVG_B1", "GVG_B2", "GVG_A2"};
     static const char *const glg[] = {"GLG_A1", "GLG_B1", "GLG_B2", "GLG_A2"};
     static const char *const stress[] = {"DSTRESS_A1", "DSTRESS_B1", "DSTRESS_B2", "DSTRESS_A2"};
     static const char *const glgStress[] = {"GLG_DST_A1", "GLG_DST_B1", "GLG_DST_B2", "GLG_DST_A2"};
-    const bool target = aType != dtPlantengemeenschappen;
-    const bool own = aType == dtZelfSamengesteld;
+    const bool target = FType != dtPlantengemeenschappen;
+    const bool own = FType == dtZelfSamengesteld;
+    const int i = FWritten;
 
-    // An error in a record ends the export; the module, freed by it, drops
+    // The message of a failing record says which one it is; the field
+    // names itself.
+    auto where = [&](const QString &message) {
+        return QStringLiteral("De export is afgebroken bij record %1 van %2 (%3): %4\n"
+                              "Er is geen bestand geschreven; een bestaand bestand met deze naam is niet "
+                              "gewijzigd.")
+            .arg(i + 1)
+            .arg(FCount)
+            .arg(record.code, message);
+    };
+    try {
+        FMod.Insert();
+        TDbfFields &fields = *FMod.Fields();
+        fields.FieldByName(QStringLiteral("TYPE")).setAsString(record.code);
+        fields.FieldByName(QStringLiteral("OMSCHRIJF")).setAsString(record.naam);
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t n = std::size_t(k);
+            fields.FieldByName(QLatin1String(gvg[k])).setAsInteger(ExportInteger(record.gvg[n]));
+            fields.FieldByName(QLatin1String(glg[k])).setAsInteger(ExportInteger(record.glg[n]));
+            fields.FieldByName(QLatin1String(stress[k])).setAsInteger(ExportInteger(record.droogtestress[n]));
+            if (own)
+                fields.FieldByName(QLatin1String(glgStress[k])).setAsInteger(ExportInteger(record.glgDroogtestress[n]));
+        }
+        if (own) {
+            fields.FieldByName(QStringLiteral("BODEMTYPE")).setAsString(record.bodemtype);
+            fields.FieldByName(QStringLiteral("WEERSTATION")).setAsString(record.weerstation);
+        }
+        fields.FieldByName(QStringLiteral("KWELAFH")).setAsInteger(record.kwel);
+        fields.FieldByName(QStringLiteral("OVERSTRAFH")).setAsInteger(record.overstroming);
+        if (target)
+            fields.FieldByName(QStringLiteral("BUITENGR")).setAsBoolean(record.buitengrenzen);
+        FMod.Post();
+    } catch (const ERangeError &e) {
+        throw ERangeError(where(e.message()));
+    } catch (const EConvertError &e) {
+        throw EConvertError(where(e.message()));
+    } catch (const EFileError &e) {
+        throw EFileError(where(e.message()));
+    }
+    ++FWritten;
+}
+
+void DbfRecordWriter::Close()
+{
+    FMod.Close();
+}
+
+void WriteDbfRecords(const QString &fileName, TDoeltype aType, const std::vector<DbfRecord> &records,
+                     const std::function<void(int)> &beforeRecord)
+{
+    // An error in a record ends the export; the writer, freed by it, drops
     // the file, so an existing file of that name stays as it was.
-    TmodExportDbf mod;
-    mod.CreateAndOpen(fileName, aType);
+    DbfRecordWriter out(fileName, aType, int(records.size()));
     for (int i = 0; i < int(records.size()); ++i) {
         if (beforeRecord)
             beforeRecord(i);
-        const DbfRecord &record = records[std::size_t(i)];
-        // The message of a failing record says which one it is; the field
-        // names itself.
-        auto where = [&](const QString &message) {
-            return QStringLiteral("De export is afgebroken bij record %1 van %2 (%3): %4\n"
-                                  "Er is geen bestand geschreven; een bestaand bestand met deze naam is niet "
-                                  "gewijzigd.")
-                .arg(i + 1)
-                .arg(records.size())
-                .arg(record.code, message);
-        };
-        try {
-            mod.Insert();
-            TDbfFields &fields = *mod.Fields();
-            fields.FieldByName(QStringLiteral("TYPE")).setAsString(record.code);
-            fields.FieldByName(QStringLiteral("OMSCHRIJF")).setAsString(record.naam);
-            for (int k = 0; k < 4; ++k) {
-                const std::size_t n = std::size_t(k);
-                fields.FieldByName(QLatin1String(gvg[k])).setAsInteger(ExportInteger(record.gvg[n]));
-                fields.FieldByName(QLatin1String(glg[k])).setAsInteger(ExportInteger(record.glg[n]));
-                fields.FieldByName(QLatin1String(stress[k])).setAsInteger(ExportInteger(record.droogtestress[n]));
-                if (own)
-                    fields.FieldByName(QLatin1String(glgStress[k])).setAsInteger(ExportInteger(record.glgDroogtestress[n]));
-            }
-            if (own) {
-                fields.FieldByName(QStringLiteral("BODEMTYPE")).setAsString(record.bodemtype);
-                fields.FieldByName(QStringLiteral("WEERSTATION")).setAsString(record.weerstation);
-            }
-            fields.FieldByName(QStringLiteral("KWELAFH")).setAsInteger(record.kwel);
-            fields.FieldByName(QStringLiteral("OVERSTRAFH")).setAsInteger(record.overstroming);
-            if (target)
-                fields.FieldByName(QStringLiteral("BUITENGR")).setAsBoolean(record.buitengrenzen);
-            mod.Post();
-        } catch (const ERangeError &e) {
-            throw ERangeError(where(e.message()));
-        } catch (const EConvertError &e) {
-            throw EConvertError(where(e.message()));
-        } catch (const EFileError &e) {
-            throw EFileError(where(e.message()));
-        }
+        out.Write(records[std::size_t(i)]);
     }
-    mod.Close();
+    out.Close();
 }
