@@ -455,7 +455,12 @@ void TmodExportDbf::abandon()
 }
 
 DbfRecordWriter::DbfRecordWriter(const QString &fileName, TDoeltype aType, int count)
-    : FType(aType), FCount(count)
+    : DbfRecordWriter(fileName, aType, [count] { return count; })
+{
+}
+
+DbfRecordWriter::DbfRecordWriter(const QString &fileName, TDoeltype aType, std::function<int()> count)
+    : FType(aType), FCount(std::move(count))
 {
     FMod.CreateAndOpen(fileName, aType);
 }
@@ -477,7 +482,7 @@ void DbfRecordWriter::Write(const DbfRecord &record)
                               "Er is geen bestand geschreven; een bestaand bestand met deze naam is niet "
                               "gewijzigd.")
             .arg(i + 1)
-            .arg(FCount)
+            .arg(FCount ? FCount() : FWritten + 1)
             .arg(record.code, message);
     };
     try {

@@ -164,6 +164,9 @@ public:
     // when it cannot); count is the number of records the caller will write,
     // for the messages.
     DbfRecordWriter(const QString &fileName, TDoeltype aType, int count);
+    // The same, for a caller that learns the number only when a message
+    // needs it.
+    DbfRecordWriter(const QString &fileName, TDoeltype aType, std::function<int()> count);
 
     // Writes the next record: every field of the layout from its member of
     // DbfRecord, the breakpoints as ExportInteger. A value that cannot be
@@ -178,7 +181,7 @@ public:
 private:
     TmodExportDbf FMod;
     TDoeltype FType;
-    int FCount;
+    std::function<int()> FCount;
     int FWritten = 0;
 };
 

@@ -20,16 +20,26 @@ void ExportHydrologischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving,
         db.OwnOpen() ? ReadAllInstellingen(db.QOwn) : QHash<QString, Instelling>();
     const int kwelCount = int(KwelKeuzes().size());
     const int overstromingCount = int(OverstromingKeuzes().size());
-    const int count = CountCommunities(db.QMain);
+    // The number of communities costs a pass over the overview of its own:
+    // it is counted up front only for the progress, otherwise only when a
+    // message names it (on a query of its own, beside the one being read).
+    const int count = progress ? CountCommunities(db.QMain) : -1;
+    auto total = [&db, count] {
+        if (count >= 0)
+            return count;
+        TQuery q(db.ConMain().connectionName());
+        return CountCommunities(q);
+    };
     // An error ends the export; the writer, freed by it, drops the file.
-    DbfRecordWriter out(fileName, dtPlantengemeenschappen, count);
+    DbfRecordWriter out(fileName, dtPlantengemeenschappen, total);
     int shown = -1;
     ReadPlantCurves(db.QMain, naamGeving, [&](const ItemEntry &entry, const Hydrologie &curves) {
-        const int percent = (out.Written() + 1) * 100 / std::max(count, out.Written() + 1);
-        if (percent != shown) {
-            shown = percent;
-            if (progress)
+        if (progress) {
+            const int percent = (out.Written() + 1) * 100 / std::max(count, out.Written() + 1);
+            if (percent != shown) {
+                shown = percent;
                 progress(percent);
+            }
         }
         out.Write(MakePlantRecord(entry, curves, instellingen, kwelCount, overstromingCount));
     });
