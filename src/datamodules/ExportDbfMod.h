@@ -183,6 +183,10 @@ private:
     TDoeltype FType;
     std::function<int()> FCount;
     int FWritten = 0;
+    // The fields of the layout, looked up once (nullptr: not in the layout).
+    TDbfField *FTypeField = nullptr, *FOmschrijving = nullptr, *FBodemtype = nullptr, *FWeerstation = nullptr,
+              *FKwel = nullptr, *FOverstroming = nullptr, *FBuitengrenzen = nullptr;
+    TDbfField *FGvg[4] = {}, *FGlg[4] = {}, *FStress[4] = {}, *FGlgStress[4] = {};
 };
 
 // Writes one record per entry in the layout of aType: every field of the
