@@ -46,8 +46,18 @@ class Bytes
 public:
     QByteArray data;
     Bytes &u8(unsigned v) { data.append(char(v & 0xFF)); return *this; }
-    Bytes &u16(unsigned v) { u8(v); return u8(v >> 8); }
-    Bytes &u32(std::uint32_t v) { u16(v & 0xFFFF); return u16(v >> 16); }
+    Bytes &u16(unsigned v)
+    {
+        const char b[2] = {char(v & 0xFF), char((v >> 8) & 0xFF)};
+        data.append(b, 2);
+        return *this;
+    }
+    Bytes &u32(std::uint32_t v)
+    {
+        const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)};
+        data.append(b, 4);
+        return *this;
+    }
     Bytes &f64(double v)
     {
         std::uint64_t bits;
@@ -596,14 +606,15 @@ public:
             FBlock.push_back(PendingRow{row, col, col, {}});
         PendingRow &pending = FBlock.back();
         pending.lastCol = col;
-        Bytes b;
-        b.u16(unsigned(row)).u16(unsigned(col)).u16(unsigned(FirstCellXF + format));
-        if (text.isEmpty()) {
-            pending.cells.u16(rtBlank).u16(unsigned(b.data.size())).raw(b.data);
-        } else {
-            b.u32(FSst.add(text));
-            pending.cells.u16(rtLabelSst).u16(unsigned(b.data.size())).raw(b.data);
-        }
+        // Blank (6 bytes: row, column, XF) or LabelSst (the same and the
+        // string's index).
+        if (text.isEmpty())
+            pending.cells.u16(rtBlank).u16(6);
+        else
+            pending.cells.u16(rtLabelSst).u16(10);
+        pending.cells.u16(unsigned(row)).u16(unsigned(col)).u16(unsigned(FirstCellXF + format));
+        if (!text.isEmpty())
+            pending.cells.u32(FSst.add(text));
     }
 
     void endSheet(const std::vector<std::optional<double>> &widths) override
