@@ -5,6 +5,11 @@
 #include "Frames/NatuurdoeltypenSamenstellenFrame.h"
 #include "Frames/PdfViewFrame.h"
 #include "Frames/PlantengemeenschappenFrame.h"
+#include "Frames/BeheertypenFrame.h"
+#include "Frames/EigenTypenFrame.h"
+#include "Frames/HabitattypenFrame.h"
+#include "Frames/Natuurdoeltypen1995Frame.h"
+#include "Frames/Natuurdoeltypen2001Frame.h"
 #include "PdfViewForm.h"
 #include "SplashformEx.h"
 #include "common/DataFolder.h"
@@ -221,15 +226,10 @@ void TformMain::CreateActions()
     // A view that this build does not have yet keeps its action, disabled.
     // Each line below is switched on when its view arrives.
     //
-    actNatuurdoeltypen2001->setEnabled(false);
     //
-    actNatuurdoeltypen1995->setEnabled(false);
     //
-    actHabitattypenNatura2000->setEnabled(false);
     //
-    actBeheertypen->setEnabled(false);
     //
-    actEigenNatuuurdoeltypen->setEnabled(false);
     //
     //
     //
@@ -447,26 +447,29 @@ void TformMain::ShowPlantengemeenschappen()
     ShowView([this] { return new TframePlantengemeenschappen(nullptr, ViewContext()); });
 }
 
-// The target-type views are not part of this build yet; their actions stay disabled.
-
 void TformMain::ShowNatuurdoeltypen2001()
 {
+    ShowView([this] { return new TframeNatuurdoeltypen2001(nullptr, ViewContext()); });
 }
 
 void TformMain::ShowNatuurdoeltypen1995()
 {
+    ShowView([this] { return new TframeNatuurdoeltypen1995(nullptr, ViewContext()); });
 }
 
 void TformMain::ShowHabitattypen()
 {
+    ShowView([this] { return new TframeHabitattypen(nullptr, ViewContext()); });
 }
 
 void TformMain::ShowBeheertypen()
 {
+    ShowView([this] { return new TframeBeheertypen(nullptr, ViewContext()); });
 }
 
 void TformMain::ShowEigenTypen()
 {
+    ShowView([this] { return new TframeEigenTypen(nullptr, ViewContext()); });
 }
 
 void TformMain::ShowNatuurdoeltypenSamenstellen()

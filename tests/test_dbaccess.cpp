@@ -592,3 +592,38 @@ TEST_F(DbAccess, SaveKilledAtAnyMomentLeavesTheOldOrTheNewMembers)
         EXPECT_EQ(integrity(*db), QStringLiteral("ok")) << "round " << round;
     }
 }
+
+// A statement kept prepared after Close gives the rows of its new values, also
+// when other statements ran in between, when the rows changed meanwhile, and
+// after the module opened its databases anew.
+TEST_F(DbAccess, KeptStatementsReadTheirNewValues)
+{
+    auto db = open();
+    db->SaveAsMijnDoeltype(*members({{"16AA01", 3}, {"11AA02", 4}}), "Een");
+    db->SaveAsMijnDoeltype(*members({{"09AA01", 5}}), "Twee");
+    const QString sql = "SELECT CodeDVN, Weegwaarde FROM natuurdoeltypen WHERE ndt = ? ORDER BY CodeDVN";
+    auto rows = [&](const QString &type) {
+        QStringList result;
+        db->QOwn.Open(sql, {type});
+        while (db->QOwn.Next())
+            result << db->QOwn.Value(0).toString() + '=' + db->QOwn.Value(1).toString();
+        db->QOwn.Close();
+        return result;
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(rows("Een"), (QStringList{"11AA02=4", "16AA01=3"}));
+        for (int other = 0; other < 6; ++other) { // more other statements than are kept
+            db->QOwn.Open(QStringLiteral("SELECT %1").arg(other));
+            ASSERT_TRUE(db->QOwn.Next());
+            EXPECT_EQ(db->QOwn.Value(0).toInt(), other);
+            db->QOwn.Close();
+        }
+        EXPECT_EQ(rows("Twee"), QStringList{"09AA01=5"});
+        EXPECT_TRUE(rows("Drie").isEmpty());
+        db->SaveAsMijnDoeltype(*members({{"09AA01", 7}}), "Twee");
+        EXPECT_EQ(rows("Twee"), QStringList{"09AA01=7"});
+        db->SaveAsMijnDoeltype(*members({{"09AA01", 5}}), "Twee");
+        db->DataModuleDestroy();
+        db->DataModuleCreate();
+    }
+}

@@ -147,7 +147,11 @@ TEST(Documents, ManualDescribesTheDbaseLayoutsAndTheCommandLineAsBuilt)
     QStringList words{QStringLiteral("export plantengemeenschappen"), QStringLiteral("curves CODE"),
                       QStringLiteral("dbf|xls|xlsx"), QStringLiteral("Eelde|Eindhoven|Vlissingen"),
                       QStringLiteral("wetenschappelijk|nederlands"), QStringLiteral("standaard Eelde"),
-                      QStringLiteral("null")};
+                      QStringLiteral("null"), QStringLiteral("export ndt2001|ndt1995|habitattypen|eigen"),
+                      QStringLiteral("type ndt2001|ndt1995|habitattypen|beheertypen|eigen CODE"),
+                      QStringLiteral("buitengrenzen|gemiddelden"), QStringLiteral("standaard gemiddelden"),
+                      QStringLiteral("--kwel 0-3"), QStringLiteral("--overstroming 0-4"),
+                      QStringLiteral("--gewicht CODE=W")};
     for (auto it = option.globalMatch(help); it.hasNext();)
         words << it.next().captured();
     ASSERT_GT(words.size(), 12);

@@ -318,10 +318,13 @@ void TframeFunctions::ComputeCurve(Chart *chart, int n, const TReproFunctie *rep
     ComputeCurve(series, n, reprofunctie);
 }
 
-void TframeFunctions::LoadInstellingen(const QString &code, QComboBox *soil, QComboBox *station, int *boundary)
+bool TframeFunctions::LoadInstellingen(const QString &code, QComboBox *soil, QComboBox *station, int *boundary,
+                                       bool keepWhenNone)
 {
     int nTextuur = -1, nLocatie = 0, nOmgrenzing = 0, nKwel = -1, nOverstroming = -1;
-    DB().GetInstellingen(code, nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming);
+    const bool stored = DB().GetInstellingen(code, nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming);
+    if (!stored && keepWhenNone)
+        return false;
     soil->setCurrentIndex(SelectorPosition(nTextuur, soil->count()));
     station->setCurrentIndex(SelectorPosition(nLocatie, station->count()));
     cmxKwel->setCurrentIndex(SelectorPosition(nKwel, cmxKwel->count()));
@@ -329,6 +332,7 @@ void TframeFunctions::LoadInstellingen(const QString &code, QComboBox *soil, QCo
         SelectorPosition(nOverstroming, cmxOverstromingsafhankelijkheid->count()));
     if (boundary)
         *boundary = nOmgrenzing;
+    return stored;
 }
 
 void TframeFunctions::StoreInstellingen(const QString &code, QComboBox *soil, QComboBox *station, int boundary)

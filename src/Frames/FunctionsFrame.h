@@ -69,6 +69,7 @@ struct TSaveDialog
 class TframeFunctions : public QFrame
 {
     Q_OBJECT
+    friend class TypenGrafieken; // the target-type charts share the chart look
 public:
     TframeFunctions(QWidget *aOwner, const TViewContext &context);
     ~TframeFunctions() override;
@@ -93,8 +94,11 @@ public:
 
     // The stored settings of an item put into the selectors: soil, station,
     // seepage and flooding; boundary receives the stored boundary choice
-    // (Buitengrenzen or Gemiddelden) for views that offer one.
-    void LoadInstellingen(const QString &code, QComboBox *soil, QComboBox *station, int *boundary = nullptr);
+    // (Buitengrenzen or Gemiddelden) for views that offer one. With
+    // keepWhenNone an item without stored settings changes nothing. Returns
+    // whether settings were stored.
+    bool LoadInstellingen(const QString &code, QComboBox *soil, QComboBox *station, int *boundary = nullptr,
+                          bool keepWhenNone = false);
     // Stores the selectors' choices for the item with the view's boundary
     // choice; nothing for an empty code. EDatabaseError when it fails.
     void StoreInstellingen(const QString &code, QComboBox *soil, QComboBox *station, int boundary);

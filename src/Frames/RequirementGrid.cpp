@@ -25,6 +25,8 @@ int RequirementHeaderHeight(const RequirementGridFill &fill)
 
 int RequirementRowHeight(const RequirementGridFill &fill)
 {
+    if (fill.typen)
+        return 18;
     return fill.overview ? 20 : 22;
 }
 
@@ -52,9 +54,14 @@ void BuildRequirementHeader(StringGrid *grid, const RequirementGridFill &fill, i
 
     grid->setDefaultRowHeight(rowHeight);
     grid->setRowHeight(0, headerHeight);
-    grid->setColWidth(0, overview ? 55 : 0);
+    grid->setColWidth(0, fill.typen ? 50 : (overview ? 55 : 0));
     grid->setColWidth(1, overview ? 275 : 0);
-    const int w = std::max(0, (grid->width() - grid->colWidth(0) - grid->colWidth(1) - 20) / std::max(1, n));
+    const int rest = grid->width() - grid->colWidth(0) - grid->colWidth(1);
+    int w = std::max(0, (rest - 20) / std::max(1, n));
+    if (fill.typen)
+        // The target-type overview divides the whole width; its two texts of
+        // the water origin share it less a margin.
+        w = std::max(0, fill.factor == HerkomstWaterTab ? (rest - 10) / 2 : rest / std::max(1, n));
     for (int k = 0; k < n; ++k) {
         grid->setCell(k + 2, 0, QLatin1Char(' ') + koppen[std::size_t(k)]);
         grid->setColWidth(k + 2, w);

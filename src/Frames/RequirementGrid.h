@@ -26,6 +26,7 @@ struct RequirementGridFill
     TNaamGeving naamGeving = ngWetenschappelijk;
     const QString *code = nullptr; // the community of a detail grid
     bool paintByNumber = false;    // paint class cells by their number (TypenRatingLook), not their text
+    bool typen = false;            // the target-type overview's sizes: code 50 wide, rows 18 high
 };
 
 // Rebuilds the grid as the view does (headers, merges, sizes, texts, colours,

@@ -8,6 +8,12 @@
 //                 [--database FILE] [--own-data FILE] [--naming wetenschappelijk|nederlands]
 //   korvelind-cli curves CODE [--bodem ID] [--weerstation Eelde|Eindhoven|Vlissingen]
 //                 [--database FILE] --json
+//   korvelind-cli export ndt2001|ndt1995|habitattypen|eigen --format dbf|xls|xlsx --output FILE
+//                 [--database FILE] [--own-data FILE] [--omgrenzing buitengrenzen|gemiddelden]
+//                 [--kwel 0-3] [--overstroming 0-4] [--bodem ID] [--weerstation ...]
+//   korvelind-cli type ndt2001|ndt1995|habitattypen|beheertypen|eigen CODE --json
+//                 [--omgrenzing ...] [--gewicht CODE=W]... [--bodem ID] [--weerstation ...]
+//                 [--naming ...] [--database FILE] [--own-data FILE]
 //   korvelind-cli --help
 
 #include <QString>

@@ -28,6 +28,7 @@ struct AbioticCellLook
     bool bold = false;
     bool klasse = false; // a class cell: font XlsKlasseTekst, centred
     AbioticFill fill = AbioticFill::None;
+    bool gecentreerd = false; // centred without the class font (a header caption)
 
     bool operator==(const AbioticCellLook &other) const = default;
 };

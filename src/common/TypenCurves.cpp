@@ -23,16 +23,6 @@ bool HeeftGeenWaarde(const TDataArray &curve)
     return true;
 }
 
-// A breakpoint as a whole number for a numeric dBase field: halves to the
-// even neighbour; no value, and a value that does not fit 32 bits, give 0.
-int RoundedBreakpoint(double x)
-{
-    if (IsUnset(x) || !(x >= double(std::numeric_limits<std::int32_t>::min())
-                        && x <= double(std::numeric_limits<std::int32_t>::max())))
-        return 0;
-    return roundHalfEven(x);
-}
-
 // The pair decision of one side of the combined GLG and drought-stress curves.
 void PaarZijde(GLGDroogtestress &paar, bool onder, const ZijdeGewichten &g, const ZijdeGewichten &d,
                Omgrenzing regel)
@@ -322,8 +312,8 @@ TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, Omgrenzing reg
 
 std::array<int, 4> ExportBreakpointIntegers(const TDataArray &curve)
 {
-    return {RoundedBreakpoint(curve[0][0]), RoundedBreakpoint(curve[1][0]), RoundedBreakpoint(curve[2][0]),
-            RoundedBreakpoint(curve[3][0])};
+    return {ExportInteger(curve[0][0]), ExportInteger(curve[1][0]), ExportInteger(curve[2][0]),
+            ExportInteger(curve[3][0])};
 }
 
 TypenExportWaarden ExportWaarden(const TypenCurven &curven)

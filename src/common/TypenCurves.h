@@ -244,9 +244,9 @@ struct TypenExportWaarden
     std::optional<std::array<int, 4>> glgDroogtestress; // only with a soil unit
 };
 
-// The x values a1, b1, b2, a2 of a curve as integers for the dBase record:
-// rounded halves to even, -9999 and values beyond 32 bits 0, the open ends
-// -999 and 999 as they are.
+// The x values a1, b1, b2, a2 of a curve as integers for the dBase record,
+// each ExportInteger of its row: rounded halves to even, -9999 and values
+// beyond 32 bits 0, the open ends -999 and 999 as they are.
 std::array<int, 4> ExportBreakpointIntegers(const TDataArray &curve);
 
 // A type with weighted members writes its combined curves; a type whose

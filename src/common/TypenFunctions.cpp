@@ -42,6 +42,9 @@ std::optional<double> RatingNumber(const QString &text)
         return 1.5;
     if (text == QLatin1String("1a"))
         return 0.5;
+    // The common case, a single digit, without the general number parser.
+    if (text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9'))
+        return double(text[0].unicode() - u'0');
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok); // always '.' as the decimal separator
     // "nan" and "inf" read as numbers to Qt, not to a user.

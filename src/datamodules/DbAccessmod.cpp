@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -92,12 +93,20 @@ void TQuery::Open(const QString &sql, const QVariantList &params)
     QSqlDatabase db = QSqlDatabase::database(FConnection, false);
     if (!db.isOpen())
         throw EDatabaseError(QStringLiteral("De database is niet geopend; de opdracht kan niet worden uitgevoerd."));
-    FQuery = std::make_unique<QSqlQuery>(db);
-    FQuery->setForwardOnly(true);
-    if (!FQuery->prepare(sql)) {
-        const QSqlError error = FQuery->lastError();
-        FQuery.reset();
-        throw EDatabaseError(DatabaseErrorText(error, sql));
+    const auto kept = std::find_if(FPrepared.begin(), FPrepared.end(), [&](const auto &p) { return p.first == sql; });
+    if (kept != FPrepared.end()) {
+        FQuery = std::move(kept->second);
+        FPrepared.erase(kept);
+        FPreparedSQL = sql;
+    } else {
+        FQuery = std::make_unique<QSqlQuery>(db);
+        FQuery->setForwardOnly(true);
+        if (!FQuery->prepare(sql)) {
+            const QSqlError error = FQuery->lastError();
+            FQuery.reset();
+            throw EDatabaseError(DatabaseErrorText(error, sql));
+        }
+        FPreparedSQL = sql;
     }
     bindAll(*FQuery, params);
     if (!FQuery->exec()) {
@@ -165,8 +174,16 @@ void TQuery::Close()
 {
     if (FQuery) {
         FQuery->finish();
-        FQuery.reset();
+        if (FPrepared.size() >= MaxPrepared)
+            FPrepared.erase(FPrepared.begin());
+        FPrepared.emplace_back(FPreparedSQL, std::move(FQuery));
     }
+}
+
+void TQuery::Release()
+{
+    Close();
+    FPrepared.clear();
 }
 
 // ---------------------------------------------------------------- DbConfig
@@ -243,6 +260,7 @@ void TmodDbAcces::DataModuleCreate()
 
 void TmodDbAcces::OpenMain()
 {
+    QMain.Release();
     const QString path = RequirementsPath();
     if (!QFileInfo(path).isFile())
         throw EDatabaseError(QStringLiteral("De vereistendatabase is niet gevonden:\n%1")
@@ -290,6 +308,7 @@ void TmodDbAcces::OpenMain()
 
 void TmodDbAcces::OpenOwn()
 {
+    QOwn.Release();
     const QString folder = FConfig.documentsPath + QLatin1String(OwnDataFolder);
     const QString store = OwnDataPath();
     if (!QDir().mkpath(folder))
@@ -334,8 +353,8 @@ void TmodDbAcces::OpenOwn()
 
 void TmodDbAcces::DataModuleDestroy()
 {
-    QMain.Close();
-    QOwn.Close();
+    QMain.Release();
+    QOwn.Release();
     for (const QString &name : {FMainName, FOwnName}) {
         if (QSqlDatabase::contains(name)) {
             {

@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 
 // A shared query object on one connection. A caller opens it, walks its rows
@@ -38,13 +40,22 @@ public:
     QString FieldName(int column) const;
     QSqlRecord Record() const;
     bool Active() const;
+    // Ends the walk. The statement stays prepared (the last few are kept),
+    // so that opening the same text again, with other values, skips parsing it.
     void Close();
+    // Closes and drops the prepared statement too (before its connection is
+    // closed or opened anew).
+    void Release();
     QString SQL() const { return FSQL; }
 
 private:
     QString FConnection;
     QString FSQL;
     std::unique_ptr<QSqlQuery> FQuery;
+    // The last statements, closed, by their text; the most recent last.
+    std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> FPrepared;
+    QString FPreparedSQL; // the text of FQuery
+    static constexpr std::size_t MaxPrepared = 4;
 };
 
 // Where the databases are and how the requirements database is opened.

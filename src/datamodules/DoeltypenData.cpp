@@ -277,17 +277,28 @@ LidCellen LidCellenVan(const TypeLid &lid)
 
 // ---------------------------------------------------------------- class ratings
 
-BoundStatement TypenBeoordelingenStatement(int factor, const QStringList &codes, TNaamGeving naamGeving)
+namespace {
+
+// The columns of the class ratings of a factor, from qBasisgegevens.
+QString BeoordelingenSelect(int factor, TNaamGeving naamGeving)
 {
     if (factor < 0 || factor >= AantalFactoren)
         throw ERangeError(QStringLiteral("Onbekende factor %1.").arg(factor));
-    if (codes.isEmpty())
-        return {};
     QString sql = QStringLiteral("SELECT A.[codeDVN], A.[") + NaamWoord(naamGeving) + QStringLiteral(" naam]");
     for (const QString &kolom : ParameterKolommen[std::size_t(factor)])
         if (!kolom.isEmpty())
             sql += QStringLiteral(", A.[") + kolom + QLatin1Char(']');
-    sql += QStringLiteral(" FROM qBasisgegevens AS A ") + QStringLiteral(" WHERE A.[codeDVN] IN (")
+    return sql + QStringLiteral(" FROM qBasisgegevens AS A ");
+}
+
+} // namespace
+
+BoundStatement TypenBeoordelingenStatement(int factor, const QStringList &codes, TNaamGeving naamGeving)
+{
+    QString sql = BeoordelingenSelect(factor, naamGeving);
+    if (codes.isEmpty())
+        return {};
+    sql += QStringLiteral(" WHERE A.[codeDVN] IN (")
            + InPlaceholders(int(codes.size())) + QStringLiteral(") ORDER BY A.[codeDVN]");
     QVariantList params;
     params.reserve(codes.size());
@@ -313,6 +324,26 @@ std::vector<LidBeoordelingen> ReadTypenBeoordelingen(TQuery &main, int factor, c
         for (int k = 0; k < n; ++k)
             record.klassen << main.Value(2 + k).toString();
         records.push_back(std::move(record));
+    }
+    return records;
+}
+
+QHash<QString, LidBeoordelingen> ReadAlleTypenBeoordelingen(TQuery &main, int factor, TNaamGeving naamGeving)
+{
+    const QString sql = BeoordelingenSelect(factor, naamGeving) + QStringLiteral(" ORDER BY A.[codeDVN]");
+    QHash<QString, LidBeoordelingen> records;
+    const int n = AantalKlassen(factor);
+    main.Open(sql);
+    Closing closing{main};
+    while (main.Next()) {
+        LidBeoordelingen record;
+        record.code = main.Value(0).toString();
+        record.naam = main.Value(1).toString();
+        for (int k = 0; k < n; ++k)
+            record.klassen << main.Value(2 + k).toString();
+        const QString key = record.code.toLower();
+        if (!records.contains(key)) // the first row of a code
+            records.insert(key, std::move(record));
     }
     return records;
 }

@@ -11,6 +11,7 @@
 #include "common/TypenCurves.h"
 #include "common/TypenFunctions.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -118,6 +119,11 @@ BoundStatement TypenBeoordelingenStatement(int factor, const QStringList &codes,
 // raises ERangeError.
 std::vector<LidBeoordelingen> ReadTypenBeoordelingen(TQuery &main, int factor, const QStringList &codes,
                                                      TNaamGeving naamGeving);
+
+// The class ratings of a factor of every community at once, keyed by code in
+// lower case (for the exports of a whole list, which read them once). A factor
+// outside 0 to 5 raises ERangeError.
+QHash<QString, LidBeoordelingen> ReadAlleTypenBeoordelingen(TQuery &main, int factor, TNaamGeving naamGeving);
 
 // The overview of a factor for the given members, read and built in one go
 // (the members' weights as they stand in leden).

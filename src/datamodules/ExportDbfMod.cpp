@@ -477,6 +477,12 @@ void TmodExportDbf::Close()
     }
 }
 
+void TmodExportDbf::Abandon()
+{
+    if (FFile)
+        abandon();
+}
+
 void TmodExportDbf::abandon()
 {
     if (FIo->handle)

@@ -119,6 +119,9 @@ public:
     // Completes the file under its name. A record not posted is dropped.
     // Raises EFileError when the file cannot be completed.
     void Close();
+    // Gives the file up: nothing appears under its name and an existing file
+    // of that name stays as it was (for an export that fails part-way).
+    void Abandon();
 
     bool IsOpen() const;
     // The fields of the current record; nullptr while the table is closed.

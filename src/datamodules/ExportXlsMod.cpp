@@ -6,6 +6,8 @@ CellFormat AbioticCellFormat(const AbioticCellLook &look)
 {
     CellFormat f;
     f.bold = look.bold;
+    if (look.gecentreerd)
+        f.align = HAlign::Center;
     if (look.klasse) {
         f.fontColor = XlsKlasseTekst;
         f.align = HAlign::Center;

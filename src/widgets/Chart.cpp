@@ -295,6 +295,25 @@ void Chart::removeAllSeries()
     FSeries.clear();
 }
 
+void Chart::removeSeriesFrom(int first)
+{
+    while (FSeries.size() > std::max(0, first)) {
+        ChartSeries *s = FSeries.takeLast();
+        for (QLineSeries *segment : std::as_const(s->FSegments)) {
+            chart()->removeSeries(segment);
+            delete segment;
+        }
+        if (s->FArea) {
+            chart()->removeSeries(s->FArea);
+            delete s->FArea;
+        } else {
+            chart()->removeSeries(s->FLine);
+        }
+        delete s->FLine;
+        delete s;
+    }
+}
+
 void Chart::setBottomAxis(double min, double max, const QString &title)
 {
     FBottomAuto = false;

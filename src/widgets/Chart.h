@@ -105,6 +105,8 @@ public:
     int seriesCount() const { return int(FSeries.size()); }
     ChartSeries *series(int i) const { return FSeries.at(i); }
     void removeAllSeries();
+    // Removes the series from index first on; those before it stay.
+    void removeSeriesFrom(int first);
 
     // Axis ranges. A fixed axis keeps its range; an automatic one follows the data.
     void setBottomAxis(double min, double max, const QString &title = {});

@@ -95,6 +95,7 @@ public:
         combo->setObjectName(QStringLiteral("GridCellEditor"));
         combo->setEditable(false);
         combo->addItems(list);
+        combo->setMaxVisibleItems(12);
         QTimer::singleShot(0, combo, [combo] {
             if (combo->isVisible())
                 combo->showPopup();

@@ -1,0 +1,765 @@
+#include "TypenBasisFrame.h"
+
+#include "Frames/RequirementGrid.h"
+#include "Frames/TypenGrafieken.h"
+#include "common/Errors.h"
+#include "common/GeneralFunctions.h"
+#include "datamodules/DbAccessmod.h"
+#include "datamodules/PlantengemeenschappenData.h"
+#include "datamodules/TypenCurvesData.h"
+#include "datamodules/TypenExport.h"
+#include "widgets/ErrorReporter.h"
+#include "widgets/MessageBox.h"
+#include "widgets/StringGrid.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int KolomLegenda = 0;
+constexpr int KolomCode = 1;
+constexpr int KolomNaam = 2;
+constexpr int KolomWeegwaarde = 3;
+// The legend column's width on the quantitative page (0 on the qualitative one).
+constexpr int LegendaBreedte = 55;
+// The overview starts with this many rows; it grows to fit its members.
+constexpr int OverzichtStartRijen = 100;
+
+// A caption followed by a short dashed line in one colour: the legend of the
+// dashed limits of the soil-dependent chart.
+class TDashLegend : public QWidget
+{
+public:
+    TDashLegend(const QString &caption, const QColor &colour, QWidget *parent)
+        : QWidget(parent), FCaption(caption), FColour(colour)
+    {
+        setMinimumWidth(fontMetrics().horizontalAdvance(caption) + 50);
+        setFixedHeight(18);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const int textWidth = fontMetrics().horizontalAdvance(FCaption);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRect(0, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, FCaption);
+        painter.setPen(QPen(FColour, 2, Qt::DashLine));
+        const int y = height() / 2;
+        painter.drawLine(textWidth + 6, y, width() - 2, y);
+    }
+
+private:
+    QString FCaption;
+    QColor FColour;
+};
+
+} // namespace
+
+TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context, TTypenSoort soort)
+    : TframeFunctions(aOwner, context), FSoort(soort), FDoelType(DoeltypeVan(soort))
+{
+    setObjectName(QStringLiteral("frameTypenBasis"));
+    btnToevoegen->setToolTip(QStringLiteral("Toevoegen aan Eigen natuurdoeltypen"));
+    SaveDialog.InitialDir = QDir::rootPath();
+
+    // The members grid with the boundary choice at its right.
+    RzPanel4 = new QWidget(RzPanel3);
+    RzPanel4->setObjectName(QStringLiteral("RzPanel4"));
+    RzPanel4->setFixedHeight(123);
+    auto *top = new QHBoxLayout(RzPanel4);
+    top->setContentsMargins(4, 4, 4, 4);
+    top->setSpacing(8);
+    GridPlantengemeenschappen = new StringGrid(RzPanel4);
+    GridPlantengemeenschappen->setObjectName(QStringLiteral("GridPlantengemeenschappen"));
+    StyleGrid(GridPlantengemeenschappen);
+    GridPlantengemeenschappen->setFixedRows(1);
+    GridPlantengemeenschappen->setFixedCols(0);
+    GridPlantengemeenschappen->setColCount(4);
+    GridPlantengemeenschappen->setRowCount(2);
+    GridPlantengemeenschappen->setDefaultRowHeight(18);
+    GridPlantengemeenschappen->setRowHeight(0, 20);
+    GridPlantengemeenschappen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    GridPlantengemeenschappen->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    GridPlantengemeenschappen->setSelectionMode(QAbstractItemView::NoSelection);
+    GridPlantengemeenschappen->setEditable(true);
+    GridPlantengemeenschappen->setMinimumWidth(300);
+    GridPlantengemeenschappen->setMaximumWidth(640);
+    const int widths[] = {6, 73, 417, 180};
+    for (int col = 0; col < 4; ++col)
+        GridPlantengemeenschappen->setColWidth(col, widths[col]);
+    top->addWidget(GridPlantengemeenschappen, 1);
+
+    rdgOmgrenzing = new QGroupBox(QStringLiteral("Omgrenzing"), RzPanel4);
+    rdgOmgrenzing->setObjectName(QStringLiteral("rdgOmgrenzing"));
+    auto *choices = new QVBoxLayout(rdgOmgrenzing);
+    FOmgrenzingKnoppen = new QButtonGroup(rdgOmgrenzing);
+    const QString captions[] = {QStringLiteral("Buitengrenzen"), QStringLiteral("Gemiddelden")};
+    for (int i = 0; i < 2; ++i) {
+        auto *button = new QRadioButton(captions[i], rdgOmgrenzing);
+        button->setObjectName(QStringLiteral("rdgOmgrenzing%1").arg(i));
+        FOmgrenzingKnoppen->addButton(button, i);
+        choices->addWidget(button);
+    }
+    choices->addStretch(1);
+    SetOmgrenzingIndex(1);
+    top->addWidget(rdgOmgrenzing, 0, Qt::AlignTop);
+    top->addStretch(0);
+    FContent->addWidget(RzPanel4);
+
+    // The page control: qualitative and quantitative, tabs on the left edge.
+    RzPanel5 = new QWidget(RzPanel3);
+    RzPanel5->setObjectName(QStringLiteral("RzPanel5"));
+    auto *pages = new QVBoxLayout(RzPanel5);
+    pages->setContentsMargins(0, 0, 0, 0);
+    PageControl = new QTabWidget(RzPanel5);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setTabPosition(QTabWidget::West);
+    PageControl->setDocumentMode(true);
+    pages->addWidget(PageControl);
+    FContent->addWidget(RzPanel5, 1);
+
+    TabSheetKwalitatief = new QWidget;
+    TabSheetKwalitatief->setObjectName(QStringLiteral("TabSheetKwalitatief"));
+    auto *kwalitatief = new QVBoxLayout(TabSheetKwalitatief);
+    kwalitatief->setContentsMargins(0, 0, 0, 0);
+    kwalitatief->setSpacing(0);
+    TabControlParameters = new QTabBar(TabSheetKwalitatief);
+    TabControlParameters->setObjectName(QStringLiteral("TabControlParameters"));
+    TabControlParameters->setExpanding(false);
+    TabControlParameters->setUsesScrollButtons(true);
+    TabControlParameters->setDrawBase(false);
+    for (const QString &name : FactorNamen)
+        TabControlParameters->addTab(name);
+    TabControlParameters->setCurrentIndex(0);
+    TabControlParameters->setStyleSheet(
+        QStringLiteral("QTabBar::tab { background: %1; color: white; padding: 4px 10px; margin-right: 1px; "
+                       "border-top: 3px solid %1; }"
+                       "QTabBar::tab:selected { background: white; color: black; border-top: 3px solid %2; }")
+            .arg(toQColor(0x009C9B91).name(), toQColor(0x00149BF0).name()));
+    kwalitatief->addWidget(TabControlParameters);
+    GridOverzicht = new StringGrid(TabSheetKwalitatief);
+    GridOverzicht->setObjectName(QStringLiteral("GridOverzicht"));
+    StyleGrid(GridOverzicht);
+    GridOverzicht->setFixedCols(2);
+    GridOverzicht->setFixedRows(1);
+    GridOverzicht->setSelectionMode(QAbstractItemView::NoSelection);
+    GridOverzicht->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    GridOverzicht->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    GridOverzicht->setFreezeFixed(true);
+    GridOverzicht->setColCount(2);
+    GridOverzicht->setRowCount(2);
+    kwalitatief->addWidget(GridOverzicht, 1);
+    GridOverzicht->installEventFilter(this);
+    PageControl->addTab(TabSheetKwalitatief, QStringLiteral("Kwalitatief"));
+
+    // The quantitative page: its charts are built by BuildCharts; the soil
+    // unit and the weather station choose the soil-dependent curves.
+    TabSheetKwantitatief = new QWidget;
+    TabSheetKwantitatief->setObjectName(QStringLiteral("TabSheetKwantitatief"));
+    auto *kwantitatief = new QVBoxLayout(TabSheetKwantitatief);
+    kwantitatief->setContentsMargins(0, 0, 0, 0);
+    cmxTextuurklassenEnBodemtypen = new QComboBox(TabSheetKwantitatief);
+    cmxTextuurklassenEnBodemtypen->setObjectName(QStringLiteral("cmxTextuurklassenEnBodemtypen"));
+    cmxTextuurklassenEnBodemtypen->setEditable(false);
+    cmxTextuurklassenEnBodemtypen->setMaxVisibleItems(25);
+    cmxTextuurklassenEnBodemtypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmxTextuurklassenEnBodemtypen->setMinimumContentsLength(20);
+    // Narrows with the window; the open list shows whole names.
+    cmxTextuurklassenEnBodemtypen->setMaximumWidth(cmxTextuurklassenEnBodemtypen->fontMetrics().averageCharWidth() * 44);
+    cmxTextuurklassenEnBodemtypen->view()->setMinimumWidth(
+        cmxTextuurklassenEnBodemtypen->fontMetrics().averageCharWidth() * 44);
+    cmxWeerstation = new QComboBox(TabSheetKwantitatief);
+    cmxWeerstation->setObjectName(QStringLiteral("cmxWeerstation"));
+    cmxWeerstation->setEditable(false);
+    cmxWeerstation->addItems(Weerstations());
+    cmxWeerstation->setCurrentIndex(0);
+    Grafieken = new TypenGrafieken;
+    Grafieken->PlaatsKeuzes(cmxTextuurklassenEnBodemtypen, cmxWeerstation);
+    // In a small window the page scrolls rather than squeezing its charts
+    // below legibility.
+    auto *scroller = new QScrollArea(TabSheetKwantitatief);
+    scroller->setObjectName(QStringLiteral("ScrollKwantitatief"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(Grafieken);
+    kwantitatief->addWidget(scroller);
+    PageControl->addTab(TabSheetKwantitatief, QStringLiteral("Kwantitatief"));
+    PageControl->setCurrentIndex(0);
+
+    // The legend of the dashed limits, shown on the quantitative page only.
+    panelStippellijnen = new QWidget(RzPanel2);
+    panelStippellijnen->setObjectName(QStringLiteral("panelStippellijnen"));
+    auto *dashes = new QVBoxLayout(panelStippellijnen);
+    dashes->setContentsMargins(0, 0, 0, 0);
+    dashes->setSpacing(2);
+    dashes->addWidget(new TDashLegend(QStringLiteral("Grondwateraanvoer"), toQColor(0x000000FF), panelStippellijnen));
+    dashes->addWidget(new TDashLegend(QStringLiteral("Veenafbraak"), toQColor(0x00008000), panelStippellijnen));
+    FLegendBar->addWidget(panelStippellijnen, 0, Qt::AlignBottom);
+    panelStippellijnen->hide();
+
+    // The legend column is hidden while the qualitative page is shown.
+    GridPlantengemeenschappen->setColWidth(KolomLegenda, 0);
+    LoadBodems(cmxTextuurklassenEnBodemtypen, cmxWeerstation->currentText());
+    FillWeegwaardeKeuze();
+    const QStringList koppen{QStringLiteral("legenda"), QStringLiteral("code"), QStringLiteral("plantengemeenschap"),
+                             QStringLiteral("weegwaarde")};
+    for (int col = 0; col < 4; ++col)
+        GridPlantengemeenschappen->setCell(col, 0, koppen[col]);
+
+    connect(cmxItems, &QComboBox::activated, this, Guarded("cmxItemsChange", [this] { cmxItemsChange(); }));
+    connect(GridPlantengemeenschappen, &StringGrid::editorClosed, this, [this](int col, int) {
+        if (col == KolomWeegwaarde)
+            ErrorReporter::guard([this] { ChangeComboGrid(); }, QStringLiteral("ChangeComboGrid"));
+    });
+    connect(FOmgrenzingKnoppen, &QButtonGroup::idClicked, this,
+            Guarded("rdgOmgrenzingClick", [this] { rdgOmgrenzingClick(); }));
+    connect(TabControlParameters, &QTabBar::currentChanged, this,
+            Guarded("TabControlParametersChange", [this] { TabControlParametersChange(); }));
+    connect(PageControl, &QTabWidget::currentChanged, this,
+            Guarded("PageControlChange", [this] { PageControlChange(); }));
+    connect(cmxTextuurklassenEnBodemtypen, &QComboBox::activated, this,
+            Guarded("cmxTextuurklassenEnBodemtypenChange", [this] { cmxTextuurklassenEnBodemtypenChange(); }));
+    connect(cmxWeerstation, &QComboBox::activated, this,
+            Guarded("cmxWeerstationChange", [this] { cmxWeerstationChange(); }));
+    connect(btnSave, &QToolButton::clicked, this, Guarded("btnSaveClick", [this] { btnSaveClick(); }));
+    connect(btnExport, &QToolButton::clicked, this, Guarded("btnExportClick", [this] { btnExportClick(); }));
+    connect(btnToevoegen, &QToolButton::clicked, this,
+            Guarded("btnToevoegenClick", [this] { btnToevoegenClick(); }));
+}
+
+TframeTypenBasis::~TframeTypenBasis() = default;
+
+// ---------------------------------------------------------------- the type list and its members
+
+void TframeTypenBasis::LoadPlantengemeenschappen()
+{
+}
+
+bool TframeTypenBasis::LoadItems()
+{
+    TQuery &q = UitEigenGegevens(FSoort) ? DB().QOwn : DB().QMain;
+    cmxItems->clear();
+    for (const TypeItem &item : ReadTypeItems(q, FSoort, sdInclusief))
+        AddItem(cmxItems, item.tekst, item.code);
+    if (cmxItems->count() == 0)
+        return false;
+    cmxItems->setCurrentIndex(0);
+    return true;
+}
+
+QString TframeTypenBasis::TypeCode() const
+{
+    return SelectedValue(cmxItems);
+}
+
+void TframeTypenBasis::ReadLeden(TQuery &q, bool toClipboard)
+{
+    StringGrid *grid = GridPlantengemeenschappen;
+    FSyntaxa.clear();
+    FSyntaxons.Clear();
+    FLeden.clear();
+    const QString code = TypeCode();
+    if (!code.isEmpty()) {
+        const TNaamGeving naamGeving = Context().NaamGeving;
+        if (toClipboard)
+            CopyToClipboard(TypeLedenStatement(FSoort, code, naamGeving).Printable(), false);
+        FLeden = ReadTypeLeden(q, DB().QMain, FSoort, code, naamGeving);
+    }
+
+    grid->beginUpdate();
+    grid->setRowCount(2);
+    grid->clearRow(1);
+    int r = 0;
+    for (const TypeLid &lid : FLeden) {
+        FSyntaxa << lid.code;
+        FSyntaxons.Add(std::make_unique<TSyntaxon>(lid.code, lid.bepalingGLGBuf, lid.bepalingGLGMin));
+        ++r;
+        grid->setRowCount(r + 1);
+        const LidCellen cellen = LidCellenVan(lid);
+        for (int col = 0; col < 4; ++col)
+            grid->setCell(col, r, cellen[std::size_t(col)]);
+    }
+    ApplyLedenLook();
+    grid->endUpdate();
+    RefreshResults();
+}
+
+void TframeTypenBasis::ApplyLedenLook()
+{
+    StringGrid *grid = GridPlantengemeenschappen;
+    auto *table = static_cast<QTableWidget *>(grid);
+    const bool centred = TabControlParameters->currentIndex() < HerkomstWaterTab;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int col = 0; col < grid->colCount(); ++col) {
+            if (row > 0) {
+                grid->setCell(col, row, grid->cell(col, row)); // makes the cell
+                // Only the weight of a member is edited, and only through its
+                // list (the empty row of a type without members has none).
+                const bool lid = !grid->cell(KolomCode, row).isEmpty();
+                if (QTableWidgetItem *it = table->item(row, col); it && (col != KolomWeegwaarde || !lid))
+                    it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+            }
+            const bool centre = centred && col != KolomNaam;
+            grid->setCellAlignment(col, row, centre ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+        }
+        // The legend column shows a plain swatch of the member's colour.
+        const QString kleur = grid->cell(KolomLegenda, row);
+        if (row > 0 && !kleur.isEmpty()) {
+            bool ok = false;
+            const uint value = kleur.toUInt(&ok);
+            if (ok) {
+                grid->setCellColor(KolomLegenda, row, toQColor(TColor(value)));
+                grid->setCellFontColor(KolomLegenda, row, toQColor(TColor(value)));
+            }
+        }
+    }
+}
+
+QList<LidCellen> TframeTypenBasis::LedenRijen() const
+{
+    QList<LidCellen> rijen;
+    for (int row = 1; row < GridPlantengemeenschappen->rowCount(); ++row)
+        rijen << LidCellen{GridPlantengemeenschappen->cell(0, row), GridPlantengemeenschappen->cell(1, row),
+                           GridPlantengemeenschappen->cell(2, row), GridPlantengemeenschappen->cell(3, row)};
+    return rijen;
+}
+
+// ---------------------------------------------------------------- weights and colours
+
+TColor TframeTypenBasis::LegendaKleur(int n)
+{
+    return ::LegendaKleur(n);
+}
+
+void TframeTypenBasis::CollectWeegwaarden()
+{
+    ::CollectWeegwaarden(LedenRijen(), FWeegwaarden);
+}
+
+int TframeTypenBasis::FindWeegwaarde(const QString &code) const
+{
+    return ::FindWeegwaarde(FWeegwaarden, code);
+}
+
+int TframeTypenBasis::FindKleur(const QString &code) const
+{
+    return ::FindKleur(FWeegwaarden, code);
+}
+
+QString TframeTypenBasis::SyntaxaInList() const
+{
+    QStringList quoted;
+    quoted.reserve(FSyntaxa.size());
+    for (const QString &code : FSyntaxa)
+        quoted << QLatin1Char('\'') + code + QLatin1Char('\'');
+    return quoted.join(QLatin1Char(','));
+}
+
+void TframeTypenBasis::FillWeegwaardeKeuze()
+{
+    QStringList keuzes;
+    for (int w = 0; w <= 10; ++w)
+        keuzes << QString::number(w);
+    GridPlantengemeenschappen->setColumnList(KolomWeegwaarde, keuzes, StringGrid::ListEditor::PickOnly);
+}
+
+int TframeTypenBasis::OmgrenzingIndex() const
+{
+    return FOmgrenzingKnoppen->checkedId();
+}
+
+void TframeTypenBasis::SetOmgrenzingIndex(int index)
+{
+    if (QAbstractButton *button = FOmgrenzingKnoppen->button(index))
+        button->setChecked(true);
+}
+
+// ---------------------------------------------------------------- refreshing
+
+bool TframeTypenBasis::KwalitatiefActief() const
+{
+    return PageControl->currentWidget() == TabSheetKwalitatief;
+}
+
+void TframeTypenBasis::RefreshResults()
+{
+    CollectWeegwaarden();
+    if (KwalitatiefActief()) {
+        try {
+            BuildOverzicht();
+        } catch (const std::exception &) {
+            MessageBox::show(QStringLiteral("Fout opgetreden met het aanmaken van de overzichttabel"), this);
+        }
+    } else {
+        try {
+            BuildCharts();
+        } catch (const std::exception &) {
+            MessageBox::show(QStringLiteral("Fout opgetreden met het aanmaken van (een van) de grafieken"), this);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the quantitative page
+
+void TframeTypenBasis::BuildCharts()
+{
+    // The members as read, with the weights and colours the grid shows now.
+    FGrafiekLeden = FLeden;
+    for (TypeLid &lid : FGrafiekLeden) {
+        lid.weegwaarde = std::max(0, FindWeegwaarde(lid.code));
+        if (const int kleur = FindKleur(lid.code); kleur >= 0)
+            lid.kleur = TColor(kleur);
+    }
+    FGrafiekRegel = OmgrenzingVanIndex(OmgrenzingIndex());
+    try {
+        KoppelVereisten(FGrafiekLeden, ReadLidVereisten(DB().QMain, LedenCodes(FGrafiekLeden)));
+        FCurven = BerekenTypenCurven(FGrafiekLeden, FGrafiekRegel, GekozenBodem());
+    } catch (const Exception &e) {
+        // Nothing of the previous type may stay in the charts.
+        FGrafiekLeden.clear();
+        FCurven = TypenCurven{};
+        FCurven.status = TypenCurvenStatus::Mislukt;
+        FCurven.fout = e.message();
+    }
+    FWeightedSyntaxa.clear();
+    for (const LidCurven &lid : FCurven.leden)
+        FWeightedSyntaxa << lid.code;
+    Grafieken->Toon(FCurven);
+}
+
+Bodemkeuze TframeTypenBasis::GekozenBodem()
+{
+    const QString id = SelectedValue(cmxTextuurklassenEnBodemtypen);
+    if (id.isEmpty())
+        return {};
+    // The curves use the functions of the station the box shows.
+    const QString station = cmxWeerstation->currentText();
+    if (cmxWeerstation->currentIndex() >= 0 && station != loadedStation())
+        LoadBodems(cmxTextuurklassenEnBodemtypen, station);
+    return Bodemkeuze{FindBodem(id), loadedStation()};
+}
+
+void TframeTypenBasis::BuildGLGDroogtestress()
+{
+    // The members and rule of the last build with the soil unit and station
+    // the boxes show now; the charts above stay as they are.
+    if (FCurven.status == TypenCurvenStatus::Mislukt && FGrafiekLeden.empty())
+        return; // the members could not be read: nothing to convert
+    FCurven = BerekenTypenCurven(FGrafiekLeden, FGrafiekRegel, GekozenBodem());
+    Grafieken->ToonBodem(FCurven);
+}
+
+void TframeTypenBasis::cmxTextuurklassenEnBodemtypenChange()
+{
+    BuildGLGDroogtestress();
+}
+
+void TframeTypenBasis::cmxWeerstationChange()
+{
+    LoadBodems(cmxTextuurklassenEnBodemtypen, cmxWeerstation->currentText());
+    BuildGLGDroogtestress();
+}
+
+void TframeTypenBasis::cmxItemsChange()
+{
+    LoadPlantengemeenschappen();
+}
+
+void TframeTypenBasis::ChangeComboGrid()
+{
+    LoadInstellingen();
+    RefreshResults();
+}
+
+void TframeTypenBasis::rdgOmgrenzingClick()
+{
+    RefreshResults();
+}
+
+void TframeTypenBasis::TabControlParametersChange()
+{
+    ApplyLedenLook();
+    BuildOverzicht();
+}
+
+void TframeTypenBasis::PageControlChange()
+{
+    const int page = PageControl->currentIndex();
+    if (page == FLastPage)
+        return;
+    FLastPage = page;
+    const bool kwalitatief = KwalitatiefActief();
+    panelStippellijnen->setVisible(!kwalitatief);
+    for (TLegendPanel *panel : {panelOptimaal, panelSuboptimaal, panelOndergrond, panelBovengrond})
+        panel->setVisible(kwalitatief);
+    StringGrid *grid = GridPlantengemeenschappen;
+    if (kwalitatief) {
+        grid->setColWidth(KolomLegenda, 0);
+        grid->setColWidth(KolomNaam, grid->colWidth(KolomNaam) + LegendaBreedte);
+        BuildOverzicht();
+    } else {
+        grid->setColWidth(KolomLegenda, LegendaBreedte);
+        grid->setColWidth(KolomNaam, grid->colWidth(KolomNaam) - LegendaBreedte);
+        BuildCharts();
+    }
+    FrameResize();
+}
+
+void TframeTypenBasis::resizeEvent(QResizeEvent *event)
+{
+    TframeFunctions::resizeEvent(event);
+    FrameResize();
+}
+
+void TframeTypenBasis::FrameResize()
+{
+    // The layouts place the members grid, the pages and the bars; the
+    // quantitative page lays out its charts for its own size.
+    if (Grafieken)
+        Grafieken->FrameResize();
+    FitOverzichtColumns();
+}
+
+bool TframeTypenBasis::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == GridOverzicht && event->type() == QEvent::Resize)
+        FitOverzichtColumns();
+    return TframeFunctions::eventFilter(watched, event);
+}
+
+void TframeTypenBasis::FitOverzichtColumns()
+{
+    // The class columns share the grid's width as the build divides it, also
+    // when the grid was built before the window had its size.
+    StringGrid *grid = GridOverzicht;
+    const int n = grid->colCount() - 2;
+    if (n <= 0 || !grid->isVisible())
+        return;
+    const int rest = grid->width() - grid->colWidth(0) - grid->colWidth(1);
+    const int w = std::max(0, TabControlParameters->currentIndex() == HerkomstWaterTab ? (rest - 10) / 2 : rest / n);
+    for (int col = 2; col < grid->colCount(); ++col)
+        grid->setColWidth(col, w);
+}
+
+// ---------------------------------------------------------------- the qualitative overview
+
+void TframeTypenBasis::BuildOverzicht()
+{
+    FWeightedSyntaxa.clear();
+    const int t = TabControlParameters->currentIndex();
+    RequirementGridFill fill;
+    fill.factor = t;
+    fill.overview = true;
+    fill.isOverviewGrid = true;
+    fill.overviewTab = t;
+    fill.naamGeving = Context().NaamGeving;
+    fill.paintByNumber = true;
+    fill.typen = true;
+    StringGrid *grid = GridOverzicht;
+
+    grid->beginUpdate();
+    struct EndUpdate
+    {
+        StringGrid *grid;
+        ~EndUpdate() { grid->endUpdate(); }
+    } endUpdate{grid};
+    BuildRequirementHeader(grid, fill, OverzichtStartRijen);
+    if (FSyntaxa.isEmpty())
+        return; // the header and empty rows
+
+    const std::vector<LidBeoordelingen> records =
+        ReadTypenBeoordelingen(DB().QMain, t, FSyntaxa, Context().NaamGeving);
+    const TypenOverzicht overzicht =
+        BuildTypenOverzicht(t, FSyntaxa, records, FWeegwaarden, OmgrenzingVanIndex(OmgrenzingIndex()));
+    const bool coloured = t < HerkomstWaterTab;
+    const int rows = int(overzicht.rijen.size());
+    grid->setRowCount(std::max(OverzichtStartRijen, rows + 1));
+    for (int i = 0; i < rows; ++i) {
+        const TypenOverzichtRij &rij = overzicht.rijen[std::size_t(i)];
+        const int r = i + 1;
+        grid->setCellStyled(0, r, rij.code, RequirementCellStyle(rij.code, r, 0, coloured, t, true));
+        grid->setCellStyled(1, r, rij.naam, RequirementCellStyle(rij.naam, r, 1, coloured, t, true));
+        for (std::size_t k = 0; k < rij.klassen.size(); ++k) {
+            const QString &text = rij.klassen[k].tekst;
+            const int col = int(k) + 2;
+            StringGrid::CellStyle style = RequirementCellStyle(text, r, col, coloured, t, true);
+            if (!coloured && k + 1 == rij.klassen.size() && !rij.hint.isEmpty())
+                style.comment = rij.hint;
+            grid->setCellStyled(col, r, text, style);
+        }
+    }
+    FWeightedSyntaxa = overzicht.gewogenSyntaxa;
+    grid->setRowCount(rows + 1);
+    // Codes stay readable where the font is wider than the column: the name
+    // column gives up what the code column needs beyond its 50.
+    int codeWidth = grid->colWidth(0);
+    for (const QString &code : FWeightedSyntaxa)
+        codeWidth = std::max(codeWidth, grid->fontMetrics().horizontalAdvance(code) + 12);
+    if (codeWidth > grid->colWidth(0)) {
+        grid->setColWidth(1, std::max(100, grid->colWidth(1) - (codeWidth - grid->colWidth(0))));
+        grid->setColWidth(0, codeWidth);
+    }
+    if (!overzicht.fout.isEmpty())
+        throw EConvertError(overzicht.fout);
+}
+
+// ---------------------------------------------------------------- settings
+
+void TframeTypenBasis::LoadInstellingen()
+{
+    int omgrenzing = OmgrenzingIndex();
+    if (!TframeFunctions::LoadInstellingen(TypeCode(), cmxTextuurklassenEnBodemtypen, cmxWeerstation, &omgrenzing,
+                                           true))
+        return;
+    SetOmgrenzingIndex(omgrenzing == 0 ? 0 : 1);
+    // The soil-dependent curves use the functions of the station the box shows.
+    if (cmxWeerstation->currentIndex() >= 0 && cmxWeerstation->currentText() != loadedStation())
+        LoadBodems(cmxTextuurklassenEnBodemtypen, cmxWeerstation->currentText());
+}
+
+void TframeTypenBasis::StoreInstellingen()
+{
+    TframeFunctions::StoreInstellingen(TypeCode(), cmxTextuurklassenEnBodemtypen, cmxWeerstation, OmgrenzingIndex());
+}
+
+void TframeTypenBasis::btnSaveClick()
+{
+    StoreInstellingen();
+}
+
+// ---------------------------------------------------------------- export and adding
+
+void TframeTypenBasis::btnExportClick()
+{
+    ExportTypes();
+}
+
+TypenExportInput TframeTypenBasis::ExportInput() const
+{
+    TypenExportInput in;
+    in.main = &DB().QMain;
+    in.own = DB().OwnOpen() ? &DB().QOwn : nullptr;
+    in.soort = FSoort;
+    in.naamGeving = Context().NaamGeving;
+    in.omgrenzing = OmgrenzingVanIndex(OmgrenzingIndex());
+    in.kwel = cmxKwel->currentIndex();
+    in.overstroming = cmxOverstromingsafhankelijkheid->currentIndex();
+    in.bodemId = SelectedValue(cmxTextuurklassenEnBodemtypen);
+    in.weerstation = cmxWeerstation->currentText();
+    return in;
+}
+
+void TframeTypenBasis::ExportTypes()
+{
+    if (FExporting)
+        return; // one export at a time
+    if (!SaveDialog.Execute(this))
+        return;
+    THourglass wait;
+    QCoreApplication::processEvents();
+    const int pageBefore = PageControl->currentIndex();
+    const int typeBefore = cmxItems->currentIndex();
+    FExporting = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{FExporting};
+    // The view keeps painting while the file is written, but takes no input:
+    // a click elsewhere must not change or close it half-way.
+    const auto progress = [this](int percent) {
+        Context().SetProgress(percent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    TypenExportVerslag verslag;
+    try {
+        if (SaveDialog.FilterIndex == 1) {
+            PageControl->setCurrentWidget(TabSheetKwantitatief);
+            verslag = ExportDbf(progress);
+        } else {
+            PageControl->setCurrentWidget(TabSheetKwalitatief);
+            verslag = ExportXls(progress);
+        }
+    } catch (...) {
+        // A failed export leaves the view as it was before it; the export's
+        // error is the one reported.
+        Context().SetProgress(0);
+        try {
+            PageControl->setCurrentIndex(pageBefore);
+            if (cmxItems->currentIndex() != typeBefore)
+                cmxItems->setCurrentIndex(typeBefore);
+        } catch (...) {
+        }
+        throw;
+    }
+    Context().SetProgress(0);
+    // Afterwards the first type is shown again (and for the workbook the
+    // first factor) on the page the export chose.
+    if (SaveDialog.FilterIndex != 1)
+        TabControlParameters->setCurrentIndex(0);
+    if (cmxItems->count() > 0) {
+        cmxItems->setCurrentIndex(0);
+        LoadPlantengemeenschappen();
+    }
+    if (!verslag.Volledig())
+        MessageBox::show(verslag.Melding(), this);
+}
+
+TypenExportVerslag TframeTypenBasis::ExportDbf(const std::function<void(int)> &progress)
+{
+    return ExportTypenDbf(ExportInput(), SaveDialog.FileName, progress);
+}
+
+TypenExportVerslag TframeTypenBasis::ExportXls(const std::function<void(int)> &progress)
+{
+    return ExportTypenXls(ExportInput(), SaveDialog.FileName, progress);
+}
+
+void TframeTypenBasis::btnToevoegenClick()
+{
+    AddToEigenTypen();
+}
+
+void TframeTypenBasis::AddToEigenTypen()
+{
+    const QString name = cmxItems->currentText();
+    // The weights of the grid as they stand, the user's edits included.
+    CollectWeegwaarden();
+    TNDTPlantengemeenschapList leden;
+    for (const LidCellen &rij : LedenRijen()) {
+        const int w = FindWeegwaarde(rij[KolomCode]);
+        if (w <= 0)
+            continue;
+        auto *lid = leden.Add();
+        lid->SyntaxonCode = rij[KolomCode];
+        lid->SyntaxonNaam = rij[KolomNaam];
+        lid->Weegwaarde = std::uint8_t(w);
+    }
+    // Storing no members would only delete an own type of the same name.
+    if (name.isEmpty() || leden.Count() == 0) {
+        MessageBox::show(QStringLiteral("Doeltype '") + name
+                             + QStringLiteral("' heeft geen plantengemeenschap met een weegwaarde boven 0; "
+                                              "er is niets toegevoegd."),
+                         this);
+        return;
+    }
+    DB().SaveAsMijnDoeltype(leden, name);
+    MessageBox::show(QStringLiteral("Doeltype '") + name + QStringLiteral("' is toegevoegd aan de lijst van eigen typen"),
+                     this);
+}

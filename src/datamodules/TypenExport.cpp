@@ -1,0 +1,366 @@
+#include "TypenExport.h"
+
+#include "common/Errors.h"
+#include "common/ExportFormats.h"
+#include "common/TypenFunctions.h"
+#include "datamodules/DbAccessmod.h"
+#include "datamodules/ExportDbfMod.h"
+#include "datamodules/ExportXlsMod.h"
+#include "datamodules/PlantengemeenschappenData.h"
+#include "datamodules/TypenCurvesData.h"
+
+#include <QMap>
+
+#include <array>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// Sets the progress to 0 when the export ends, however it ends.
+struct ProgressReset
+{
+    const std::function<void(int)> &progress;
+    ~ProgressReset()
+    {
+        if (progress)
+            progress(0);
+    }
+};
+
+// The same error with the type named in front of its message.
+template <class E>
+[[noreturn]] void MetType(const QString &type, const E &e)
+{
+    throw E(QStringLiteral("Type '%1': %2").arg(type, e.message()));
+}
+
+// Runs f; an error of the hierarchy comes out naming the type.
+template <class F>
+auto VoorType(const QString &type, F &&f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const EDatabaseError &e) {
+        MetType(type, e);
+    } catch (const EConvertError &e) {
+        MetType(type, e);
+    } catch (const ERangeError &e) {
+        MetType(type, e);
+    } catch (const EFileError &e) {
+        MetType(type, e);
+    } catch (const EAssertionFailed &e) {
+        MetType(type, e);
+    }
+}
+
+void Controleer(const TypenExportInput &in)
+{
+    if (in.soort == tsBeheertypen)
+        throw ERangeError(BeheertypenWeigering());
+    if (!in.main)
+        throw EDatabaseError(QStringLiteral("De vereistendatabase is niet geopend."));
+    if (UitEigenGegevens(in.soort) && !in.own)
+        throw EDatabaseError(QStringLiteral("Het bestand met eigen doeltypen is niet geopend; "
+                                            "de eigen typen kunnen niet worden geëxporteerd."));
+    if (!in.bodemId.isEmpty() && !IsWeerstation(in.weerstation))
+        throw ERangeError(QStringLiteral("Onbekend weerstation '%1'; kies uit %2.")
+                              .arg(in.weerstation, Weerstations().join(QStringLiteral(", "))));
+}
+
+TQuery &LijstQuery(const TypenExportInput &in)
+{
+    return UitEigenGegevens(in.soort) ? *in.own : *in.main;
+}
+
+// Code and description of a shown text: split at the first " - ". A text
+// without it (an own type's name) is all code.
+std::pair<QString, std::optional<QString>> Splits(const QString &tekst)
+{
+    const qsizetype i = tekst.indexOf(QStringLiteral(" - "));
+    if (i < 0)
+        return {tekst, std::nullopt};
+    return {tekst.left(i), tekst.mid(i + 3)};
+}
+
+// At most a few names of a long list, for a message.
+QString Opsomming(const QStringList &namen)
+{
+    constexpr int Max = 10;
+    if (namen.size() <= Max)
+        return namen.join(QStringLiteral(", "));
+    return namen.mid(0, Max).join(QStringLiteral(", ")) + QStringLiteral(" en nog %1").arg(namen.size() - Max);
+}
+
+// The chosen soil unit with the functions of its station, read once.
+struct BodemGegevens
+{
+    TReproFunctieList functies;
+    TBodemList bodems;
+    const TBodem *bodem = nullptr;
+};
+
+std::unique_ptr<BodemGegevens> LeesBodem(TQuery &main, const TypenExportInput &in)
+{
+    if (in.bodemId.isEmpty())
+        return nullptr;
+    auto b = std::make_unique<BodemGegevens>();
+    ReadReprofuncties(main, in.weerstation, b->functies);
+    ReadBodems(main, b->functies, b->bodems);
+    b->bodem = FindBodem(b->bodems, in.bodemId);
+    if (!b->bodem)
+        throw EDatabaseError(
+            QStringLiteral("Bodemeenheid '%1' komt niet voor in de vereistendatabase.").arg(in.bodemId));
+    return b;
+}
+
+// A value that a field cannot take, as an error that names the field.
+ERangeError MetVeld(const QString &naam, const Exception &e)
+{
+    if (e.message().contains(naam))
+        return ERangeError(e.message());
+    return ERangeError(QStringLiteral("veld %1: %2").arg(naam, e.message()));
+}
+
+// One breakpoint group into its four fields; none leaves them blank.
+void ZetKnikpunten(TDbfFields &fields, const char *prefix, const std::optional<std::array<int, 4>> &waarden)
+{
+    if (!waarden)
+        return;
+    static const char *const punten[] = {"A1", "B1", "B2", "A2"};
+    for (int k = 0; k < 4; ++k) {
+        const QString naam = QStringLiteral("%1_%2").arg(QLatin1String(prefix), QLatin1String(punten[k]));
+        try {
+            fields.FieldByName(naam).setAsInteger((*waarden)[std::size_t(k)]);
+        } catch (const Exception &e) {
+            throw MetVeld(naam, e);
+        }
+    }
+}
+
+template <class Set>
+void ZetVeld(TDbfFields &fields, const QString &naam, Set &&set)
+{
+    try {
+        set(fields.FieldByName(naam));
+    } catch (const Exception &e) {
+        throw MetVeld(naam, e);
+    }
+}
+
+constexpr const char *Kop = "De export is geschreven, maar niet volledig.";
+
+} // namespace
+
+QString TypenExportVerslag::Melding() const
+{
+    if (Volledig())
+        return {};
+    QStringList regels{QString::fromUtf8(Kop)};
+    if (!nietBerekend.isEmpty()) {
+        regels << QStringLiteral("Deze typen konden niet worden berekend; hun knikpunten zijn leeg gelaten:");
+        constexpr int Max = 20;
+        for (int i = 0; i < nietBerekend.size() && i < Max; ++i)
+            regels << QStringLiteral("- ") + nietBerekend[i];
+        if (nietBerekend.size() > Max)
+            regels << QStringLiteral("- en nog %1 typen").arg(nietBerekend.size() - Max);
+    }
+    if (!onleesbaar.isEmpty()) {
+        regels << QStringLiteral("Niet leesbare beoordelingen; de cellen van die factor zijn leeg gelaten:");
+        for (const QString &regel : onleesbaar)
+            regels << QStringLiteral("- ") + regel;
+    }
+    return regels.join(QLatin1Char('\n'));
+}
+
+QString BeheertypenWeigering()
+{
+    return QStringLiteral("Beheertypen te heterogeen voor gebruik in Korvelind;\n"
+                          "graag beheertypen specificeren in termen van smaller gedefinieerde eigen doeltypen.");
+}
+
+// ---------------------------------------------------------------- dBase
+
+TypenExportVerslag ExportTypenDbf(const TypenExportInput &in, const QString &fileName,
+                                  const std::function<void(int percent)> &progress)
+{
+    Controleer(in);
+    const ProgressReset reset{progress};
+    TQuery &main = *in.main;
+    TQuery &lijst = LijstQuery(in);
+    const bool eigen = in.soort == tsEigenTypen;
+
+    const std::vector<TypeItem> items = ReadTypeItems(lijst, in.soort);
+    const QHash<QString, LidVereisten> vereisten = ReadAlleLidVereisten(main);
+    // The soil unit changes only the own-type fields; the predefined layout has none.
+    const std::unique_ptr<BodemGegevens> bodem = LeesBodem(main, in);
+    Bodemkeuze keuze;
+    if (eigen && bodem)
+        keuze = {bodem->bodem, in.weerstation};
+
+    const int kwel = in.kwel < 0 ? 0 : in.kwel + 1;
+    const int overstroming = in.overstroming < 0 ? 0 : in.overstroming + 1;
+
+    TypenExportVerslag verslag;
+    TmodExportDbf mod;
+    mod.CreateAndOpen(fileName, DoeltypeVan(in.soort));
+    try {
+        const int count = int(items.size());
+        for (int k = 0; k < count; ++k) {
+            if (progress)
+                progress((k + 1) * 100 / count);
+            const TypeItem &item = items[std::size_t(k)];
+            VoorType(item.tekst, [&] {
+                std::vector<TypeLid> leden = ReadTypeLeden(lijst, main, in.soort, item.code, in.naamGeving);
+                KoppelVereisten(leden, vereisten);
+                const TypenCurven curven = BerekenTypenCurven(leden, in.omgrenzing, keuze);
+                if (curven.status == TypenCurvenStatus::Mislukt)
+                    verslag.nietBerekend << QStringLiteral("%1: %2").arg(item.tekst, curven.fout);
+
+                mod.Insert();
+                TDbfFields &fields = *mod.Fields();
+                const auto [code, omschrijving] = Splits(item.tekst);
+                ZetVeld(fields, QStringLiteral("TYPE"), [&](TDbfField &f) { f.setAsString(code); });
+                ZetVeld(fields, QStringLiteral("OMSCHRIJF"),
+                        [&](TDbfField &f) { f.setAsString(omschrijving.value_or(item.tekst)); });
+                if (curven.status != TypenCurvenStatus::GeenLeden) {
+                    const TypenExportWaarden w = ExportWaarden(curven);
+                    ZetKnikpunten(fields, "GVG", w.gvg);
+                    ZetKnikpunten(fields, "GLG", w.glg);
+                    ZetKnikpunten(fields, "DSTRESS", w.droogtestress);
+                    ZetVeld(fields, QStringLiteral("KWELAFH"), [&](TDbfField &f) { f.setAsInteger(kwel); });
+                    ZetVeld(fields, QStringLiteral("OVERSTRAFH"),
+                            [&](TDbfField &f) { f.setAsInteger(overstroming); });
+                    if (eigen) {
+                        if (curven.metBodem) {
+                            ZetKnikpunten(fields, "GLG_DST", w.glgDroogtestress);
+                            ZetVeld(fields, QStringLiteral("BODEMTYPE"),
+                                    [&](TDbfField &f) { f.setAsString(curven.bodemNaam); });
+                            ZetVeld(fields, QStringLiteral("WEERSTATION"),
+                                    [&](TDbfField &f) { f.setAsString(curven.weerstation); });
+                        }
+                    } else {
+                        ZetVeld(fields, QStringLiteral("BUITENGR"), [&](TDbfField &f) {
+                            f.setAsBoolean(in.omgrenzing == Omgrenzing::Buitengrenzen);
+                        });
+                    }
+                }
+                mod.Post();
+            });
+            ++verslag.aantalTypen;
+        }
+        mod.Close();
+    } catch (...) {
+        // A failed export leaves the file that was there.
+        mod.Abandon();
+        throw;
+    }
+    return verslag;
+}
+
+// ---------------------------------------------------------------- Excel
+
+namespace {
+
+// The look of a "Randvoorwaarden" value in the workbook, by its number.
+AbioticCellLook WaardeLook(const QString &tekst)
+{
+    AbioticCellLook look;
+    look.klasse = true;
+    bool ok = false;
+    const double v = tekst.trimmed().toDouble(&ok);
+    if (ok) {
+        if (v >= 1.5)
+            look.fill = AbioticFill::Optimaal;
+        else if (v >= 0.5)
+            look.fill = AbioticFill::SuboptimaalLicht;
+    }
+    return look;
+}
+
+} // namespace
+
+TypenExportVerslag ExportTypenXls(const TypenExportInput &in, const QString &fileName,
+                                  const std::function<void(int percent)> &progress)
+{
+    Controleer(in);
+    const ProgressReset reset{progress};
+    TQuery &main = *in.main;
+    TQuery &lijst = LijstQuery(in);
+    constexpr int Factoren = TmodExportXls::SheetCount;
+
+    const std::vector<TypeItem> items = ReadTypeItems(lijst, in.soort);
+    std::array<QHash<QString, LidBeoordelingen>, Factoren> beoordelingen;
+    for (int j = 0; j < Factoren; ++j)
+        beoordelingen[std::size_t(j)] = ReadAlleTypenBeoordelingen(main, j, in.naamGeving);
+
+    std::vector<AbioticSheet> sheets(Factoren);
+    for (int j = 0; j < Factoren; ++j) {
+        AbioticSheet &sheet = sheets[std::size_t(j)];
+        sheet.name = FactorNamen.at(std::size_t(j));
+        const QStringList koppen = TypenOverzichtKoppen(j);
+        std::vector<AbioticCell> kop;
+        AbioticCellLook links;
+        links.bold = true;
+        kop.push_back({QStringLiteral("type"), links});
+        kop.push_back({QString(), links});
+        AbioticCellLook midden = links;
+        midden.gecentreerd = true;
+        for (qsizetype i = 2; i < koppen.size(); ++i)
+            kop.push_back({koppen[i], midden});
+        sheet.rows.push_back(std::move(kop));
+        sheet.rows.reserve(items.size() + 1);
+    }
+
+    // Unreadable ratings per factor and message: the types they met.
+    std::array<QMap<QString, QStringList>, Factoren> onleesbaar;
+    TypenExportVerslag verslag;
+    const int total = Factoren * int(items.size());
+    int done = 0;
+    for (const TypeItem &item : items) {
+        VoorType(item.tekst, [&] {
+            const std::vector<TypeLid> leden = ReadTypeLeden(lijst, main, in.soort, item.code, in.naamGeving);
+            const QStringList codes = LedenCodes(leden);
+            TSyntaxonWeegwaardeList weegwaarden;
+            WeegwaardenVan(leden, weegwaarden);
+            const auto [code, omschrijving] = Splits(item.tekst);
+            for (int j = 0; j < Factoren; ++j) {
+                ++done;
+                if (progress)
+                    progress(done * 100 / total);
+                std::vector<LidBeoordelingen> records;
+                const QHash<QString, LidBeoordelingen> &alle = beoordelingen[std::size_t(j)];
+                for (const QString &c : codes) {
+                    const auto it = alle.constFind(c.toLower());
+                    if (it != alle.constEnd())
+                        records.push_back(*it);
+                }
+                const TypenOverzicht overzicht = BuildTypenOverzicht(j, codes, records, weegwaarden, in.omgrenzing);
+                AbioticSheet &sheet = sheets[std::size_t(j)];
+                std::vector<AbioticCell> rij;
+                rij.push_back({code, {}});
+                rij.push_back({omschrijving.value_or(QString()), {}});
+                const int n = AantalKlassen(j);
+                const TypenOverzichtRij *rv = overzicht.randvoorwaarden();
+                if (!overzicht.fout.isEmpty()) {
+                    onleesbaar[std::size_t(j)][overzicht.fout] << item.tekst;
+                    rv = nullptr;
+                }
+                for (int k = 0; k < n; ++k) {
+                    const QString tekst = rv ? rv->klassen[std::size_t(k)].tekst : QString();
+                    rij.push_back(tekst.isEmpty() ? AbioticCell{} : AbioticCell{tekst, WaardeLook(tekst)});
+                }
+                sheet.rows.push_back(std::move(rij));
+            }
+        });
+        ++verslag.aantalTypen;
+    }
+    for (int j = 0; j < Factoren; ++j)
+        for (auto it = onleesbaar[std::size_t(j)].cbegin(); it != onleesbaar[std::size_t(j)].cend(); ++it)
+            verslag.onleesbaar << QStringLiteral("%1: %2 (%3)")
+                                      .arg(FactorNamen.at(std::size_t(j)), it.key(), Opsomming(it.value()));
+
+    TmodExportXls mod;
+    mod.Export(fileName, sheets);
+    return verslag;
+}

@@ -1,0 +1,921 @@
+// The target-type views on the real widgets (offscreen), driven as a user
+// drives them: the type list, the members grid with its weight editor, the
+// qualitative overview per factor, the pages, the five variants, the naming
+// preference, the settings, "Toevoegen" and the export.
+
+#include "PlantsFixture.h"
+#include "TestSupport.h"
+
+#include "Frames/BeheertypenFrame.h"
+#include "Frames/EigenTypenFrame.h"
+#include "Frames/HabitattypenFrame.h"
+#include "Frames/Natuurdoeltypen1995Frame.h"
+#include "Frames/Natuurdoeltypen2001Frame.h"
+#include "MainForm.h"
+#include "common/TypenFunctions.h"
+#include "datamodules/DbAccessmod.h"
+#include "widgets/GroupBar.h"
+#include "widgets/MessageBox.h"
+#include "widgets/StringGrid.h"
+
+#include <QAction>
+#include <QAbstractItemView>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProgressBar>
+#include <QMenu>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+template <class T>
+T *Child(QWidget *parent, const char *name)
+{
+    T *child = parent ? parent->findChild<T *>(QLatin1String(name)) : nullptr;
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+QStringList Column(const StringGrid *grid, int col, int from = 1)
+{
+    QStringList texts;
+    for (int row = from; row < grid->rowCount(); ++row)
+        texts << grid->cell(col, row);
+    return texts;
+}
+
+} // namespace
+
+class TypenView : public KorvelindTest
+{
+protected:
+    void SetUp() override
+    {
+        KorvelindTest::SetUp();
+        MainOptions options;
+        options.showSplash = false;
+        options.checkForUpdate = false;
+        options.applicationPath = binDir();
+        FMain = std::make_unique<TformMain>(options);
+        FMain->resize(1280, 860);
+        FMain->show();
+        ASSERT_TRUE(FMain->DB()->MainOpen());
+        ASSERT_TRUE(FMain->DB()->OwnOpen());
+    }
+    void TearDown() override
+    {
+        FMain.reset();
+        KorvelindTest::TearDown();
+    }
+
+    // Opens a view through its navigation action.
+    TframeTypenBasis *Open(QAction *action)
+    {
+        action->trigger();
+        auto *frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+        EXPECT_NE(frame, nullptr) << action->objectName().toStdString();
+        return frame;
+    }
+    TframeTypenBasis *Open2001() { return Open(FMain->actNatuurdoeltypen2001); }
+
+    // Chooses a type by its code as the user does: the list opened, the
+    // entry clicked.
+    void Choose(TframeTypenBasis *frame, const QString &code)
+    {
+        auto *box = Child<QComboBox>(frame, "cmxItems");
+        const int index = box->findData(code);
+        ASSERT_GE(index, 0) << code.toStdString();
+        box->showPopup();
+        QAbstractItemView *view = box->view();
+        const QModelIndex item = view->model()->index(index, 0);
+        view->scrollTo(item);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+        TRY_EQ(box->currentIndex(), index);
+    }
+
+    StringGrid *Leden(TframeTypenBasis *frame) { return Child<StringGrid>(frame, "GridPlantengemeenschappen"); }
+
+    // Opens the weight editor of a member row with a click; the editor's list.
+    QComboBox *OpenWeightEditor(TframeTypenBasis *frame, int row)
+    {
+        StringGrid *leden = Leden(frame);
+        const QRect cell = leden->visualRect(leden->model()->index(row, 3));
+        // Not taken for the second click of a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+        QTest::mouseClick(leden->viewport(), Qt::LeftButton, {}, cell.center());
+        QComboBox *editor = nullptr;
+        (void)QTest::qWaitFor([&] {
+            editor = leden->findChild<QComboBox *>(QStringLiteral("GridCellEditor"));
+            return editor && editor->view()->isVisible();
+        }, 5000);
+        EXPECT_NE(editor, nullptr);
+        return editor;
+    }
+    // Picks a weight from the open list with a click.
+    void PickWeight(QComboBox *editor, const QString &weight)
+    {
+        QAbstractItemView *view = editor->view();
+        const QModelIndex item = view->model()->index(editor->findText(weight), 0);
+        ASSERT_TRUE(item.isValid()) << weight.toStdString();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    }
+    void SetWeight(TframeTypenBasis *frame, int row, const QString &weight)
+    {
+        QComboBox *editor = OpenWeightEditor(frame, row);
+        ASSERT_NE(editor, nullptr);
+        PickWeight(editor, weight);
+        TRY_EQ(Leden(frame)->cell(3, row), weight);
+        TRY_TRUE(!Leden(frame)->findChild<QComboBox *>(QStringLiteral("GridCellEditor")));
+    }
+    void ClickTab(QTabBar *bar, int index)
+    {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        TRY_EQ(bar->currentIndex(), index);
+    }
+    void ClickPage(TframeTypenBasis *frame, int index)
+    {
+        ClickTab(Child<QTabWidget>(frame, "PageControl")->tabBar(), index);
+    }
+    void ChooseIn(QComboBox *box, int index)
+    {
+        box->showPopup();
+        QAbstractItemView *view = box->view();
+        const QModelIndex item = view->model()->index(index, 0);
+        view->scrollTo(item);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+        TRY_EQ(box->currentIndex(), index);
+    }
+    void ClickOmgrenzing(TframeTypenBasis *frame, int index)
+    {
+        auto *button = Child<QRadioButton>(frame, index == 0 ? "rdgOmgrenzing0" : "rdgOmgrenzing1");
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        TRY_TRUE(button->isChecked());
+    }
+    // The row of the overview whose first column holds the text (-1: none).
+    static int RowOf(const StringGrid *grid, const QString &text, int col = 0)
+    {
+        for (int row = 1; row < grid->rowCount(); ++row)
+            if (grid->cell(col, row) == text)
+                return row;
+        return -1;
+    }
+    StringGrid *Overzicht(TframeTypenBasis *frame) { return Child<StringGrid>(frame, "GridOverzicht"); }
+
+    std::unique_ptr<TformMain> FMain;
+};
+
+TEST_F(TypenView, The2001ListAndTheMembersOfAType)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    EXPECT_EQ(items->currentText(), "3.23 - Veenmosrietland en moerasheide");
+    EXPECT_GE(items->findData(QStringLiteral("3.23a")), 0); // a sub-type
+    for (int i = 0; i < items->count(); ++i)
+        EXPECT_GT(items->itemData(i).toString().size(), 1);
+    EXPECT_EQ(Child<QLabel>(frame, "lblItem")->text(), "Natuurdoeltype 2001");
+
+    // 3.23 lists 09AA02 twice: once, with its heaviest weight, members by weight then code.
+    StringGrid *leden = Leden(frame);
+    EXPECT_EQ(leden->rowTexts(0), (QStringList{"legenda", "code", "plantengemeenschap", "weegwaarde"}));
+    EXPECT_EQ(Column(leden, 1), (QStringList{"09AA02", "11BA02", "09AA01"}));
+    EXPECT_EQ(Column(leden, 3), (QStringList{"5", "3", "2"}));
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(leden->cell(0, row), QString::number(LegendaKleur(row - 1)));
+        EXPECT_EQ(leden->cellColor(0, row), toQColor(LegendaKleur(row - 1)));
+    }
+    EXPECT_EQ(frame->Syntaxa(), (QStringList{"09AA02", "11BA02", "09AA01"}));
+    EXPECT_EQ(frame->SyntaxaInList(), "'09AA02','11BA02','09AA01'");
+    EXPECT_EQ(frame->syntaxons().Count(), 3);
+    EXPECT_TRUE(frame->FindSyntaxon(QStringLiteral("09AA02"))->BepalingGLGMin);
+}
+
+TEST_F(TypenView, ScreenshotsOfTheQualitativePages)
+{
+    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", binDir() + QStringLiteral("../screenshots"));
+    QDir().mkpath(folder);
+    const struct
+    {
+        QAction *action;
+        const char *name;
+        const char *type;
+    } views[] = {{FMain->actNatuurdoeltypen2001, "typen_ndt2001", "3.29"},
+                 {FMain->actNatuurdoeltypen1995, "typen_ndt1995", nullptr},
+                 {FMain->actHabitattypenNatura2000, "typen_habitattypen", nullptr},
+                 {FMain->actBeheertypen, "typen_beheertypen", nullptr},
+                 {FMain->actEigenNatuuurdoeltypen, "typen_eigen", nullptr}};
+    for (const auto &view : views) {
+        TframeTypenBasis *frame = Open(view.action);
+        ASSERT_NE(frame, nullptr);
+        if (view.type)
+            Choose(frame, QString::fromUtf8(view.type));
+        // The weight editor of the first member open.
+        StringGrid *leden = Leden(frame);
+        if (!leden->cell(1, 1).isEmpty()) {
+            const QRect cell = leden->visualRect(leden->model()->index(1, 3));
+            QTest::mouseClick(leden->viewport(), Qt::LeftButton, {}, cell.center());
+        }
+        QTest::qWait(150);
+        const QString file = folder + QLatin1Char('/') + QLatin1String(view.name);
+        EXPECT_TRUE(FMain->grab().save(file + QStringLiteral(".png")));
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(file + QStringLiteral("_scherm.png")));
+        }
+        if (QWidget *focus = QApplication::focusWidget())
+            QTest::keyClick(focus, Qt::Key_Escape);
+    }
+
+    // The water origin of a type, at the default size and maximised.
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.70"));
+    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 5);
+    QTest::qWait(50);
+    EXPECT_TRUE(FMain->grab().save(folder + QStringLiteral("/typen_herkomst_water.png")));
+    FMain->showMaximized();
+    QTest::qWait(150);
+    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 1);
+    EXPECT_TRUE(FMain->grab().save(folder + QStringLiteral("/typen_ndt2001_maximaal.png")));
+}
+
+TEST_F(TypenView, TheOverviewOfAType)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.29"));
+    StringGrid *grid = Overzicht(frame);
+    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+
+    // "Zuurgraad": nine class columns under five captions, four of them over two merged cells.
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(grid->colCount(), 11);
+    EXPECT_EQ(grid->rowTexts(0), TypenOverzichtKoppen(0));
+    int merged = 0;
+    for (int col = 2; col < grid->colCount(); ++col)
+        if (grid->isMergedStart(col, 0)) {
+            ++merged;
+            EXPECT_EQ(grid->columnSpan(0, col), 2);
+            ++col; // the covered cell
+        }
+    EXPECT_EQ(merged, 4);
+    EXPECT_EQ(grid->rowHeight(0), 35);
+    EXPECT_EQ(grid->rowHeight(1), 18);
+    EXPECT_EQ(grid->cell(0, 0), " code");
+    EXPECT_EQ(grid->cell(1, 0), " plantengemeenschap");
+    // Members by code, the empty row, then "Randvoorwaarden".
+    EXPECT_EQ(Column(grid, 0), (QStringList{"16AB01", "16AB03", "16AB05", "", ""}));
+    EXPECT_EQ(grid->cell(1, 5), "Randvoorwaarden");
+    EXPECT_EQ(frame->WeightedSyntaxa(), (QStringList{"16AB01", "16AB03", "16AB05"}));
+
+    // "Voedselrijkdom": licht voedselrijk rated 1, 2a and empty with weights 5, 3 and 2.
+    ClickTab(tabs, 1);
+    EXPECT_EQ(grid->rowTexts(0), TypenOverzichtKoppen(1));
+    const int rv = RowOf(grid, QStringLiteral("Randvoorwaarden"), 1);
+    ASSERT_EQ(rv, 5);
+    EXPECT_EQ(grid->cell(4, rv), "0.95");
+    EXPECT_EQ(grid->cellColor(4, rv), toQColor(clSuboptimaal));
+    EXPECT_EQ(grid->cellFontColor(4, rv), toQColor(0x00C0C0C0));
+    EXPECT_EQ(grid->cellAlignment(4, rv) & Qt::AlignHCenter, Qt::AlignHCenter);
+    // The "2a" cell has the top-soil gradient, a "2" cell the optimal colour.
+    const int lid = RowOf(grid, QStringLiteral("16AB03"));
+    EXPECT_EQ(grid->cell(4, lid), "2a");
+    EXPECT_TRUE(grid->hasGradient(4, lid));
+    EXPECT_EQ(grid->gradientFrom(4, lid), toQColor(clOptimaal));
+    EXPECT_EQ(grid->gradientTo(4, lid), QColor(Qt::white));
+    // "Buitengrenzen": the largest rating.
+    ClickOmgrenzing(frame, 0);
+    TRY_EQ(grid->cell(4, rv), QStringLiteral("1.5"));
+    EXPECT_EQ(grid->cellColor(4, rv), toQColor(clOptimaal));
+    ClickOmgrenzing(frame, 1);
+    TRY_EQ(grid->cell(4, rv), QStringLiteral("0.95"));
+
+    // "Vocht": ten columns and no merged caption; every factor has its own captions.
+    ClickTab(tabs, 2);
+    EXPECT_EQ(grid->colCount(), 12);
+    for (int col = 0; col < grid->colCount(); ++col)
+        EXPECT_FALSE(grid->isMergedStart(col, 0)) << col;
+    for (int factor : {3, 4, 0, 1, 2}) {
+        ClickTab(tabs, factor);
+        EXPECT_EQ(grid->rowTexts(0), TypenOverzichtKoppen(factor)) << factor;
+    }
+}
+
+TEST_F(TypenView, WaterOriginHasTextsAHintAndNoColours)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.32a"));
+    StringGrid *leden = Leden(frame);
+    // Centred but for the name while a factor of classes is shown.
+    EXPECT_EQ(leden->cellAlignment(1, 1) & Qt::AlignHCenter, Qt::AlignHCenter);
+    EXPECT_EQ(leden->cellAlignment(2, 1) & Qt::AlignLeft, Qt::AlignLeft);
+
+    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 5);
+    StringGrid *grid = Overzicht(frame);
+    EXPECT_EQ(grid->rowHeight(0), 21);
+    EXPECT_EQ(grid->colCount(), 4);
+    EXPECT_EQ(grid->rowCount(), 2); // the one weighted member; no "Randvoorwaarden"
+    EXPECT_EQ(grid->cell(2, 1), "grondwater");
+    EXPECT_TRUE(grid->cellComment(3, 1).startsWith("Afhankelijk van basenrijk grondwater"));
+    EXPECT_EQ(grid->cellComment(3, 1), grid->cell(3, 1));
+    EXPECT_FALSE(grid->cellColor(2, 1).isValid() && grid->cellColor(2, 1) != QColor(Qt::white));
+    EXPECT_FALSE(grid->hasGradient(2, 1));
+    EXPECT_EQ(grid->cellAlignment(2, 1) & Qt::AlignHCenter, Qt::AlignmentFlag(0));
+    const int w = (grid->width() - grid->colWidth(0) - grid->colWidth(1) - 10) / 2;
+    EXPECT_NEAR(grid->colWidth(2), w, 1);
+    // The members grid is left-aligned in every column.
+    for (int col = 0; col < 4; ++col)
+        EXPECT_EQ(leden->cellAlignment(col, 1) & Qt::AlignHCenter, Qt::AlignmentFlag(0)) << col;
+}
+
+TEST_F(TypenView, AWeightSetToZeroKeepsItsRowAndLeavesTheOverview)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.29"));
+    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 1);
+    StringGrid *grid = Overzicht(frame);
+    ASSERT_EQ(grid->cell(4, 5), "0.95");
+
+    // The list offers 0 to 10 and shows them all.
+    QComboBox *editor = OpenWeightEditor(frame, 1);
+    ASSERT_NE(editor, nullptr);
+    QStringList offered;
+    for (int i = 0; i < editor->count(); ++i)
+        offered << editor->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    EXPECT_EQ(editor->maxVisibleItems(), 12);
+    EXPECT_FALSE(editor->isEditable());
+    PickWeight(editor, QStringLiteral("0"));
+
+    // 16AB01 (weight 5, rated 1) leaves: only 2a × 3 over 3 + 2 remain.
+    TRY_EQ(grid->cell(0, 1), QStringLiteral("16AB03"));
+    EXPECT_EQ(Leden(frame)->cell(1, 1), "16AB01");
+    EXPECT_EQ(Leden(frame)->cell(3, 1), "0");
+    EXPECT_EQ(Column(grid, 0), (QStringList{"16AB03", "16AB05", "", ""}));
+    EXPECT_EQ(grid->cell(4, 4), "0.90");
+    EXPECT_EQ(frame->FindWeegwaarde(QStringLiteral("16AB01")), -1);
+    EXPECT_EQ(frame->FindWeegwaarde(QStringLiteral("16AB03")), 3);
+    EXPECT_EQ(frame->FindKleur(QStringLiteral("16AB03")), int(LegendaKleur(1)));
+
+    // A heavier weight counts at once.
+    SetWeight(frame, 1, QStringLiteral("10"));
+    TRY_EQ(grid->cell(4, 5), QStringLiteral("0.97")); // (1 × 10 + 1.5 × 3) / 15
+}
+
+TEST_F(TypenView, ATypeWithoutMembers)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.27"));
+    StringGrid *leden = Leden(frame);
+    EXPECT_EQ(leden->rowCount(), 2);
+    EXPECT_EQ(leden->rowTexts(1), (QStringList{"", "", "", ""}));
+    EXPECT_TRUE(frame->Syntaxa().isEmpty());
+    EXPECT_TRUE(frame->syntaxons().Count() == 0);
+    StringGrid *grid = Overzicht(frame);
+    EXPECT_EQ(grid->rowTexts(0), TypenOverzichtKoppen(0));
+    EXPECT_EQ(grid->rowCount(), 100);
+    EXPECT_EQ(RowOf(grid, QStringLiteral("Randvoorwaarden"), 1), -1);
+    EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
+    // The empty row has no weight to edit.
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    QTest::mouseClick(leden->viewport(), Qt::LeftButton, {}, leden->visualRect(leden->model()->index(1, 3)).center());
+    QTest::qWait(50);
+    EXPECT_EQ(leden->findChild<QComboBox *>(QStringLiteral("GridCellEditor")), nullptr);
+}
+
+TEST_F(TypenView, PagesSwitchTheLegendColumnAndTheLegends)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    StringGrid *leden = Leden(frame);
+    auto *pages = Child<QTabWidget>(frame, "PageControl");
+    EXPECT_EQ(pages->tabPosition(), QTabWidget::West);
+    EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheetKwalitatief");
+    EXPECT_EQ(leden->colWidth(0), 0);
+    const int name = leden->colWidth(2);
+    EXPECT_EQ(name, 429);
+    auto *stippel = Child<QWidget>(frame, "panelStippellijnen");
+    auto *optimaal = Child<QWidget>(frame, "panelOptimaal");
+    EXPECT_FALSE(stippel->isVisible());
+    EXPECT_TRUE(optimaal->isVisible());
+
+    for (int round = 0; round < 2; ++round) {
+        ClickPage(frame, 1);
+        EXPECT_EQ(leden->colWidth(0), 55);
+        EXPECT_EQ(leden->colWidth(2), name - 55);
+        EXPECT_TRUE(stippel->isVisible());
+        for (const char *legend : {"panelOptimaal", "panelSuboptimaal", "panelOndergrond", "panelBovengrond"})
+            EXPECT_FALSE(Child<QWidget>(frame, legend)->isVisible()) << legend;
+        ClickPage(frame, 0);
+        EXPECT_EQ(leden->colWidth(0), 0);
+        EXPECT_EQ(leden->colWidth(2), name);
+        EXPECT_FALSE(stippel->isVisible());
+        EXPECT_TRUE(optimaal->isVisible());
+    }
+    // Back on the qualitative page the overview is built again.
+    EXPECT_EQ(Overzicht(frame)->cell(1, 0), " plantengemeenschap");
+    EXPECT_EQ(Child<QToolButton>(frame, "btnToevoegen")->toolTip(), "Toevoegen aan Eigen natuurdoeltypen");
+}
+
+TEST_F(TypenView, TheFourPredefinedVariants)
+{
+    const struct
+    {
+        QAction *action;
+        const char *cls;
+        const char *label;
+        bool toevoegen;
+        std::array<int, 4> widths; // legend hidden on the qualitative page
+        const char *first;
+    } cases[] = {
+        {FMain->actNatuurdoeltypen2001, "TframeNatuurdoeltypen2001", "Natuurdoeltype 2001", true, {0, 74, 429, 84}, "3.23"},
+        {FMain->actNatuurdoeltypen1995, "TframeNatuurdoeltypen1995", "Plantengemeenschap", true, {0, 73, 424, 83}, "hz-3.4"},
+        {FMain->actHabitattypenNatura2000, "TframeHabitattypen", "Plantengemeenschap", true, {0, 73, 425, 83}, "H1310A"},
+        {FMain->actBeheertypen, "TframeBeheertypen", "Plantengemeenschap", true, {0, 73, 314, 191}, "N04.02"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cls);
+        TframeTypenBasis *frame = Open(c.action);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_STREQ(frame->metaObject()->className(), c.cls);
+        EXPECT_EQ(frame->DoelType(), dtVoorgedefinieerd);
+        EXPECT_EQ(Child<QLabel>(frame, "lblItem")->text(), c.label);
+        EXPECT_EQ(Child<QToolButton>(frame, "btnToevoegen")->isVisible(), c.toevoegen);
+        for (int col = 0; col < 4; ++col)
+            EXPECT_EQ(Leden(frame)->colWidth(col), c.widths[std::size_t(col)]) << col;
+        EXPECT_EQ(frame->TypeCode(), c.first);
+        EXPECT_FALSE(frame->Syntaxa().isEmpty());
+        EXPECT_EQ(Overzicht(frame)->cell(0, 1), frame->WeightedSyntaxa().value(0));
+    }
+}
+
+TEST_F(TypenView, ManagementTypesRefuseTheExport)
+{
+    TframeTypenBasis *frame = Open(FMain->actBeheertypen);
+    ASSERT_NE(frame, nullptr);
+    const QString file = tempPath(QStringLiteral("beheer.dbf"));
+    FileDialog::setNextSaveFileName(file, 1);
+    QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
+    TRY_EQ(MessageBox::lastText(),
+           QStringLiteral("Beheertypen te heterogeen voor gebruik in Korvelind;\n"
+                          "graag beheertypen specificeren in termen van smaller gedefinieerde eigen doeltypen."));
+    EXPECT_EQ(MessageBox::shownTexts().size(), 1);
+    EXPECT_FALSE(QFile::exists(file));
+    // No save dialog was asked: the answer given beforehand is still waiting.
+    EXPECT_TRUE(FileDialog::lastTitle().isEmpty());
+}
+
+TEST_F(TypenView, OwnTypesEmptyThenAddedFromAPredefinedType)
+{
+    // An empty store: an empty list, the pages disabled, no member query.
+    TframeTypenBasis *eigen = Open(FMain->actEigenNatuuurdoeltypen);
+    ASSERT_NE(eigen, nullptr);
+    EXPECT_EQ(eigen->DoelType(), dtZelfSamengesteld);
+    EXPECT_EQ(Child<QComboBox>(eigen, "cmxItems")->count(), 0);
+    EXPECT_FALSE(Child<QTabWidget>(eigen, "PageControl")->isEnabled());
+    EXPECT_FALSE(Child<QToolButton>(eigen, "btnToevoegen")->isVisible());
+    EXPECT_FALSE(FMain->DB()->QOwn.SQL().contains(QStringLiteral("weegwaarde")));
+    EXPECT_EQ(Leden(eigen)->rowCount(), 2);
+
+    // "Toevoegen" on 3.29 with a weight changed: the weighted members under the shown text.
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.29"));
+    const QString name = Child<QComboBox>(frame, "cmxItems")->currentText();
+    SetWeight(frame, 3, QStringLiteral("0"));
+    SetWeight(frame, 2, QStringLiteral("7"));
+    QTest::mouseClick(Child<QToolButton>(frame, "btnToevoegen"), Qt::LeftButton);
+    TRY_EQ(MessageBox::lastText(), QStringLiteral("Doeltype '") + name
+                                       + QStringLiteral("' is toegevoegd aan de lijst van eigen typen"));
+    // Adding again replaces the members.
+    SetWeight(frame, 1, QStringLiteral("4"));
+    QTest::mouseClick(Child<QToolButton>(frame, "btnToevoegen"), Qt::LeftButton);
+    TRY_EQ(MessageBox::shownTexts().size(), 2);
+
+    // A type without members leaves the store as it is.
+    Choose(frame, QStringLiteral("3.27"));
+    const QString leeg = Child<QComboBox>(frame, "cmxItems")->currentText();
+    QTest::mouseClick(Child<QToolButton>(frame, "btnToevoegen"), Qt::LeftButton);
+    TRY_EQ(MessageBox::lastText(), QStringLiteral("Doeltype '") + leeg
+                                       + QStringLiteral("' heeft geen plantengemeenschap met een weegwaarde boven 0; "
+                                                        "er is niets toegevoegd."));
+    EXPECT_EQ(FMain->DB()->NatuurdoeltypenNamen(), QStringList{name});
+
+    // The own-type view lists it, with the members and weights as added, its pages enabled.
+    eigen = Open(FMain->actEigenNatuuurdoeltypen);
+    ASSERT_NE(eigen, nullptr);
+    auto *items = Child<QComboBox>(eigen, "cmxItems");
+    EXPECT_EQ(items->count(), 1);
+    EXPECT_EQ(items->currentText(), name);
+    EXPECT_EQ(eigen->TypeCode(), name);
+    EXPECT_TRUE(Child<QTabWidget>(eigen, "PageControl")->isEnabled());
+    EXPECT_EQ(Column(Leden(eigen), 1), (QStringList{"16AB03", "16AB01"}));
+    EXPECT_EQ(Column(Leden(eigen), 3), (QStringList{"7", "4"}));
+    EXPECT_EQ(Overzicht(eigen)->cell(0, 1), "16AB01");
+    EXPECT_TRUE(FMain->DB()->QOwn.SQL().contains(QStringLiteral("natuurdoeltypen AS A")));
+
+    // The own-type editor lists it too.
+    FMain->actNatuurdoeltypenSamenstellen->trigger();
+    auto *editor = Child<QComboBox>(FMain->ActiveFrame(), "cmxDoeltypen");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_GE(editor->findText(name), 0);
+}
+
+TEST_F(TypenView, TheNamingSwitchRebuildsTheViewChosenInTheGroupBar)
+{
+    // Chosen in the group bar: rebuilt with the other names.
+    GroupBarItem *item = nullptr;
+    for (GroupBarItem *candidate : FMain->grpFunctions()->items())
+        if (candidate->action() == FMain->actHabitattypenNatura2000)
+            item = candidate;
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(item, Qt::LeftButton);
+    auto *frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("H6410"));
+    EXPECT_EQ(Leden(frame)->cell(2, 1), "Cirsio dissecti-Molinietum");
+    FMain->findChild<QAction *>(QStringLiteral("menuNamenNederlands"))->trigger();
+    auto *rebuilt = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, frame);
+    Choose(rebuilt, QStringLiteral("H6410"));
+    EXPECT_EQ(Leden(rebuilt)->cell(2, 1), "Blauwgrasland");
+    EXPECT_EQ(Overzicht(rebuilt)->cell(1, 1), "Blauwgrasland");
+
+    // Own types keep their stored names whatever the preference.
+    QTest::mouseClick(Child<QToolButton>(rebuilt, "btnToevoegen"), Qt::LeftButton);
+    GroupBarItem *own = nullptr;
+    for (GroupBarItem *candidate : FMain->grpFunctions()->items())
+        if (candidate->action() == FMain->actEigenNatuuurdoeltypen)
+            own = candidate;
+    ASSERT_NE(own, nullptr);
+    QTest::mouseClick(own, Qt::LeftButton);
+    auto *eigen = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(eigen, nullptr);
+    EXPECT_EQ(Leden(eigen)->cell(2, 1), "Blauwgrasland");
+    FMain->findChild<QAction *>(QStringLiteral("menuNamenWetenschappelijk"))->trigger();
+    auto *eigenRebuilt = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(eigenRebuilt, nullptr);
+    EXPECT_NE(eigenRebuilt, eigen);
+    EXPECT_EQ(eigenRebuilt->Soort(), tsEigenTypen);
+    EXPECT_EQ(Leden(eigenRebuilt)->cell(2, 1), "Blauwgrasland");
+    // The habitat view, opened from the menu now, shows the scientific name.
+    TframeTypenBasis *menu = Open(FMain->actHabitattypenNatura2000);
+    ASSERT_NE(menu, nullptr);
+    Choose(menu, QStringLiteral("H6410"));
+    EXPECT_EQ(Leden(menu)->cell(2, 1), "Cirsio dissecti-Molinietum");
+}
+
+TEST_F(TypenView, SettingsAreStoredPerTypeAndAppliedWhenTheWeightEditorCloses)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    auto *kwel = Child<QComboBox>(frame, "cmxKwel");
+    auto *overstroming = Child<QComboBox>(frame, "cmxOverstromingsafhankelijkheid");
+    auto *soil = Child<QComboBox>(frame, "cmxTextuurklassenEnBodemtypen");
+    auto *station = Child<QComboBox>(frame, "cmxWeerstation");
+    auto *save = Child<QToolButton>(frame, "btnSave");
+    EXPECT_EQ(soil->currentIndex(), -1);
+    EXPECT_EQ(station->currentText(), "Eelde");
+    EXPECT_EQ(frame->OmgrenzingIndex(), 1);
+
+    // 3.23: seepage 1, flooding 2, the first soil unit, Vlissingen, "Buitengrenzen".
+    ClickPage(frame, 1);
+    ChooseIn(soil, 0);
+    ChooseIn(station, 2);
+    ClickPage(frame, 0);
+    ChooseIn(kwel, 1);
+    ChooseIn(overstroming, 2);
+    ClickOmgrenzing(frame, 0);
+    QTest::mouseClick(save, Qt::LeftButton);
+    // 3.29: other choices.
+    Choose(frame, QStringLiteral("3.29"));
+    EXPECT_EQ(kwel->currentIndex(), 1); // choosing a type keeps the controls
+    ChooseIn(kwel, 2);
+    ChooseIn(overstroming, 0);
+    ClickOmgrenzing(frame, 1);
+    ClickPage(frame, 1);
+    ChooseIn(station, 1);
+    ClickPage(frame, 0);
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
+
+    // Back to 3.23: the weight editor left puts 3.23's settings back, with its station's functions.
+    Choose(frame, QStringLiteral("3.23"));
+    EXPECT_EQ(kwel->currentIndex(), 2);
+    PickWeight(OpenWeightEditor(frame, 1), Leden(frame)->cell(3, 1));
+    TRY_EQ(kwel->currentIndex(), 1);
+    EXPECT_EQ(overstroming->currentIndex(), 2);
+    EXPECT_EQ(soil->currentIndex(), 0);
+    EXPECT_EQ(station->currentText(), "Vlissingen");
+    EXPECT_EQ(frame->loadedStation(), "Vlissingen");
+    EXPECT_EQ(frame->OmgrenzingIndex(), 0);
+    // ... and the overview follows the stored rule.
+    Choose(frame, QStringLiteral("3.29"));
+    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 1);
+    EXPECT_EQ(Overzicht(frame)->cell(4, 5), "1.5");
+
+    // 3.29's own settings, then a type without settings: nothing changes.
+    PickWeight(OpenWeightEditor(frame, 2), Leden(frame)->cell(3, 2));
+    TRY_EQ(kwel->currentIndex(), 2);
+    EXPECT_EQ(station->currentText(), "Eindhoven");
+    EXPECT_EQ(frame->loadedStation(), "Eindhoven");
+    EXPECT_EQ(Overzicht(frame)->cell(4, 5), "0.95");
+    Choose(frame, QStringLiteral("3.70"));
+    PickWeight(OpenWeightEditor(frame, 1), Leden(frame)->cell(3, 1));
+    QTest::qWait(50);
+    EXPECT_EQ(kwel->currentIndex(), 2);
+    EXPECT_EQ(overstroming->currentIndex(), 0);
+    EXPECT_EQ(station->currentText(), "Eindhoven");
+}
+
+namespace {
+
+// Reads a dBase file with Debian's dbfread: the records as JSON.
+const char *const DbfReader = R"PY(
+import json, sys
+from dbfread import DBF
+table = DBF(sys.argv[1], load=True)
+print(json.dumps({"fields": [f.name for f in table.fields],
+                  "records": [{k: (v if not isinstance(v, bytes) else v.decode()) for k, v in r.items()}
+                              for r in table.records]}, default=str))
+)PY";
+
+// Reads a workbook with openpyxl: per sheet its name and its cell texts.
+const char *const XlsxReader = R"PY(
+import json, sys
+from openpyxl import load_workbook
+book = load_workbook(sys.argv[1])
+print(json.dumps({"sheets": [{"name": s.title,
+                              "rows": [["" if c is None else str(c) for c in row]
+                                       for row in s.iter_rows(values_only=True)]}
+                             for s in book.worksheets]}))
+)PY";
+
+QJsonObject Read(const char *script, const QString &file)
+{
+    QString output;
+    const int rc = runPython(QString::fromUtf8(script), {file}, output);
+    EXPECT_EQ(rc, 0) << output.toStdString();
+    return QJsonDocument::fromJson(output.toUtf8()).object();
+}
+
+} // namespace
+
+TEST_F(TypenView, TheExportsWriteEveryTypeAndShowTheFirstTypeAfterwards)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    auto *pages = Child<QTabWidget>(frame, "PageControl");
+    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *export_ = Child<QToolButton>(frame, "btnExport");
+    QStringList codes;
+    for (int i = 0; i < items->count(); ++i)
+        codes << items->itemData(i).toString();
+
+    // dBase: one record per type with the controls' choices; the quantitative page stays.
+    Choose(frame, QStringLiteral("3.29"));
+    const QString dbf = tempPath(QStringLiteral("ndt.dbf"));
+    FileDialog::setNextSaveFileName(dbf, 1);
+    QTest::mouseClick(export_, Qt::LeftButton);
+    TRY_TRUE(QFile::exists(dbf));
+    EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheetKwantitatief");
+    EXPECT_EQ(items->currentIndex(), 0);
+    EXPECT_EQ(frame->TypeCode(), codes.first());
+    EXPECT_EQ(Column(Leden(frame), 1), (QStringList{"09AA02", "11BA02", "09AA01"}));
+    EXPECT_EQ(FMain->Progress()->value(), 0);
+    const QJsonObject table = Read(DbfReader, dbf);
+    const QJsonArray records = table.value("records").toArray();
+    ASSERT_EQ(records.size(), codes.size());
+    EXPECT_EQ(table.value("fields").toArray().size(), 17);
+    for (int i = 0; i < records.size(); ++i) {
+        const QJsonObject record = records[i].toObject();
+        EXPECT_EQ(record.value("TYPE").toString(), codes[i]);
+        // Types without members (3.27, and 3.24 whose members have no requirements) get TYPE and OMSCHRIJF only.
+        if (codes[i] == QLatin1String("3.27") || codes[i] == QLatin1String("3.24"))
+            EXPECT_TRUE(record.value("KWELAFH").isNull()) << codes[i].toStdString();
+        else
+            EXPECT_EQ(record.value("KWELAFH").toDouble(-1), 0) << codes[i].toStdString();
+        if (!record.value("BUITENGR").isNull()) {
+            EXPECT_EQ(record.value("BUITENGR").toBool(true), false) << codes[i].toStdString();
+        }
+    }
+
+    // Excel: the qualitative page, the first factor, the first type; each sheet's
+    // row of 3.29 holds the "Randvoorwaarden" the view shows for it.
+    ClickTab(tabs, 3);
+    Choose(frame, QStringLiteral("3.29"));
+    const QString xlsx = tempPath(QStringLiteral("ndt.xlsx"));
+    FileDialog::setNextSaveFileName(xlsx, 3);
+    QTest::mouseClick(export_, Qt::LeftButton);
+    TRY_TRUE(QFile::exists(xlsx));
+    EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheetKwalitatief");
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(items->currentIndex(), 0);
+    EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
+    const QJsonArray sheets = Read(XlsxReader, xlsx).value("sheets").toArray();
+    ASSERT_EQ(sheets.size(), 5);
+    Choose(frame, QStringLiteral("3.29"));
+    const int row = int(codes.indexOf(QStringLiteral("3.29"))) + 1;
+    for (int factor = 0; factor < 5; ++factor) {
+        SCOPED_TRACE(factor);
+        const QJsonObject sheet = sheets[factor].toObject();
+        EXPECT_EQ(sheet.value("name").toString(), FactorNamen[std::size_t(factor)]);
+        ClickTab(tabs, factor);
+        StringGrid *grid = Overzicht(frame);
+        const int rv = grid->rowCount() - 1;
+        ASSERT_EQ(grid->cell(1, rv), "Randvoorwaarden");
+        const QJsonArray cells = sheet.value("rows").toArray()[row].toArray();
+        EXPECT_EQ(cells[0].toString(), "3.29");
+        for (int col = 2; col < grid->colCount(); ++col)
+            EXPECT_EQ(cells[col].toString().trimmed(), grid->cell(col, rv).trimmed()) << col;
+    }
+}
+
+TEST_F(TypenView, AFailedExportLeavesTheViewAsItWas)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.29"));
+    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 2);
+    const QString file = tempPath(QStringLiteral("bestaat/niet/ndt.dbf"));
+    FileDialog::setNextSaveFileName(file, 1);
+    QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
+    TRY_EQ(MessageBox::shownTexts().size(), 1);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentWidget()->objectName(), "TabSheetKwalitatief");
+    EXPECT_EQ(frame->TypeCode(), "3.29");
+    EXPECT_EQ(Child<QTabBar>(frame, "TabControlParameters")->currentIndex(), 2);
+    EXPECT_EQ(FMain->Progress()->value(), 0);
+    EXPECT_EQ(Overzicht(frame)->cell(0, 1), "16AB01");
+}
+
+namespace {
+
+// A 2001 type whose members carry a rating that reads as no number ("1b").
+const char *const OnleesbaarSql = R"SQL(
+INSERT INTO qBasisgegevens (CodeDVN, [wetenschappelijke naam], [nederlandse naam], [zeer zoet], [zoet], [zwak brak])
+  VALUES ('16AA01', 'Primietum', 'Eerste gemeenschap', '2', '1b', '1'),
+         ('16AA02', 'Secundietum', 'Tweede gemeenschap', '1', '2', NULL);
+INSERT INTO syntaxaDVN VALUES ('16AA01', 'Primietum', 'Eerste gemeenschap', 0, 0),
+                              ('16AA02', 'Secundietum', 'Tweede gemeenschap', 0, 0);
+CREATE TABLE NDT_namen_2002 (id INTEGER, ndt TEXT COLLATE NOCASE, omschrijving TEXT);
+CREATE TABLE ndt_asso_2002_ (ndt TEXT COLLATE NOCASE, CodeDVN TEXT COLLATE NOCASE, weegwaarde INTEGER);
+INSERT INTO NDT_namen_2002 VALUES (10, '3.90', 'Onleesbaar');
+INSERT INTO ndt_asso_2002_ VALUES ('3.90', '16AA01', 4), ('3.90', '16AA02', 2);
+)SQL";
+
+} // namespace
+
+class TypenViewFixture : public KorvelindTest
+{
+protected:
+    void Start(const QString &program)
+    {
+        MainOptions options;
+        options.showSplash = false;
+        options.checkForUpdate = false;
+        options.applicationPath = program;
+        FMain = std::make_unique<TformMain>(options);
+        FMain->resize(1280, 860);
+        FMain->show();
+        ASSERT_TRUE(FMain->DB()->MainOpen());
+    }
+    void TearDown() override
+    {
+        FMain.reset();
+        KorvelindTest::TearDown();
+    }
+    std::unique_ptr<TformMain> FMain;
+};
+
+TEST_F(TypenViewFixture, AnUnreadableRatingStandsOutAndIsReported)
+{
+    Start(plantsfixture::MakeProgramFolder(tempPath(QStringLiteral("program")), OnleesbaarSql, false));
+    FMain->actNatuurdoeltypen2001->trigger();
+    auto *frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    // "Zuurgraad" has no ratings here; "Zoutgehalte" holds the "1b".
+    EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
+    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+    TRY_EQ(tabs->currentIndex(), 3);
+    StringGrid *grid = Child<StringGrid>(frame, "GridOverzicht");
+    // The members are shown, the unreadable cell white with black text.
+    EXPECT_EQ(grid->cell(3, 1), "1b");
+    EXPECT_EQ(grid->cellColor(3, 1), QColor(Qt::white));
+    EXPECT_EQ(grid->cellFontColor(3, 1), QColor(Qt::black));
+    EXPECT_EQ(grid->cellColor(2, 1), toQColor(clOptimaal));
+    // Started by a tab change, the error reaches the general error report.
+    TRY_EQ(MessageBox::shownTexts().size(), 1);
+    // Through a refresh it is reported with the overview's message.
+    MessageBox::clearRecord();
+    auto *buiten = Child<QRadioButton>(frame, "rdgOmgrenzing0");
+    QTest::mouseClick(buiten, Qt::LeftButton, {}, QPoint(8, buiten->height() / 2));
+    TRY_EQ(MessageBox::lastText(), QStringLiteral("Fout opgetreden met het aanmaken van de overzichttabel"));
+    // The first class column was combined before the one that failed.
+    EXPECT_EQ(grid->cell(1, grid->rowCount() - 1), "Randvoorwaarden");
+    EXPECT_EQ(grid->cell(2, grid->rowCount() - 1), "2");
+}
+
+TEST_F(TypenViewFixture, ATypeOf150MembersShowsThemAll)
+{
+    const QString program = tempPath(QStringLiteral("groot")) + QLatin1Char('/');
+    QDir().mkpath(program);
+    QProcess gen;
+    gen.setProcessChannelMode(QProcess::MergedChannels);
+    gen.start(binDir() + QStringLiteral("../bench/korvelind-gensynth"),
+              {"--out", program + "VereistenKorvelind3.sqlite", "--own-out", program + "MijnDoeltypen.sqlite",
+               "--communities", "400", "--types", "3", "--regime-rows", "0", "--big-type", "150"});
+    ASSERT_TRUE(gen.waitForFinished(120000));
+    ASSERT_EQ(gen.exitCode(), 0) << gen.readAll().toStdString();
+    Start(program);
+    FMain->actNatuurdoeltypen2001->trigger();
+    auto *frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    const int index = items->findData(QStringLiteral("9.150"));
+    ASSERT_GE(index, 0);
+    items->showPopup();
+    QAbstractItemView *view = items->view();
+    view->scrollTo(view->model()->index(index, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(index, 0)).center());
+    TRY_EQ(items->currentIndex(), index);
+    EXPECT_EQ(Child<StringGrid>(frame, "GridPlantengemeenschappen")->rowCount(), 151);
+    StringGrid *grid = Child<StringGrid>(frame, "GridOverzicht");
+    EXPECT_EQ(grid->rowCount(), 153);
+    EXPECT_EQ(frame->WeightedSyntaxa().size(), 150);
+    EXPECT_EQ(grid->cell(1, 152), "Randvoorwaarden");
+    EXPECT_FALSE(grid->cell(0, 150).isEmpty());
+}
+
+TEST_F(TypenView, ATypeTypedInTheOwnTypeEditorAppearsInTheOwnTypeView)
+{
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    auto keyTarget = []() -> QWidget * {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return QApplication::focusWidget();
+    };
+    FMain->actNatuurdoeltypenSamenstellen->trigger();
+    QWidget *editor = FMain->ActiveFrame();
+    ASSERT_NE(editor, nullptr);
+    auto type = [&](const char *name, const QString &text) {
+        auto *edit = Child<QLineEdit>(editor, name);
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    };
+    type("edtCode", QStringLiteral("EIG1"));
+    type("edtNaam", QStringLiteral("Eigen heide"));
+    auto *grid = Child<StringGrid>(editor, "Grid");
+    // Column 1 the community (typed to narrow its list), column 2 the weight.
+    auto choose = [&](int col, int row, const QString &filter) {
+        const QModelIndex index = grid->model()->index(row, col);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        settle();
+        QTest::keyClicks(keyTarget(), filter);
+        settle();
+        QTest::keyClick(keyTarget(), Qt::Key_Down);
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        settle();
+    };
+    choose(1, 1, QStringLiteral("16AA01"));
+    choose(2, 1, QStringLiteral("3"));
+    choose(1, 2, QStringLiteral("16AB03"));
+    choose(2, 2, QStringLiteral("8"));
+    QTest::mouseClick(Child<QToolButton>(editor, "btnSave"), Qt::LeftButton);
+    settle();
+
+    TframeTypenBasis *eigen = Open(FMain->actEigenNatuuurdoeltypen);
+    ASSERT_NE(eigen, nullptr);
+    EXPECT_EQ(Child<QComboBox>(eigen, "cmxItems")->currentText(), "EIG1 - Eigen heide");
+    EXPECT_EQ(Column(Leden(eigen), 1), (QStringList{"16AB03", "16AA01"}));
+    EXPECT_EQ(Column(Leden(eigen), 3), (QStringList{"8", "3"}));
+    EXPECT_EQ(Column(Overzicht(eigen), 0), (QStringList{"16AA01", "16AB03", "", ""}));
+}
