@@ -49,6 +49,16 @@ QSettings programSettings()
     return ProgramSettings();
 }
 
+// The host of the active view. What a view would need at least does not
+// reach the window: opening a view never widens the window or narrows the
+// navigation; a view in a window narrower than it likes is cut at the right.
+class ContentPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override { return QSize(120, 120); }
+};
+
 } // namespace
 
 MainOptions MainOptions::fromArguments(const QStringList &arguments)
@@ -74,6 +84,9 @@ TformMain::TformMain(const MainOptions &options, QWidget *parent)
     setObjectName(QStringLiteral("formMain"));
     setWindowTitle(QStringLiteral("Korvelind terrestrisch"));
     QFont f(QStringLiteral("Tahoma"));
+    // Where Tahoma is missing, a face of similar width: the sizes of the
+    // window and its views are made for it.
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     f.setPointSize(8);
     setFont(f);
     CreateActions();
@@ -294,10 +307,11 @@ void TformMain::CreateLayout()
     panelUpdate->hide();
     leftLayout->addWidget(panelUpdate);
 
-    panelContent = new QWidget(RzSplitter);
+    panelContent = new ContentPanel(RzSplitter);
     panelContent->setObjectName(QStringLiteral("panelContent"));
     auto *contentLayout = new QVBoxLayout(panelContent);
     contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSizeConstraint(QLayout::SetNoConstraint);
 
     RzSplitter->addWidget(left);
     RzSplitter->addWidget(panelContent);

@@ -466,9 +466,10 @@ TEST_F(PlantsView, DetailsShowGridsRemarksWaterOriginAndCurves)
     EXPECT_EQ(stress->bottomMax(), 95);
     EXPECT_EQ(stress->bottomTitle(), QStringLiteral("Droogtestress in dagen"));
 
-    // The page's layout: the soil part a third of the page, the curve charts half its width.
+    // The page's layout: the soil part a third of the page as shown (the
+    // page scrolls where it needs more), the curve charts half its width.
     QTest::qWait(20);
-    auto *page = Child<QWidget>(frame, "TabSheetDetails");
+    auto *page = Child<QWidget>(frame, "TabSheetDetails")->parentWidget(); // the part shown
     auto *lower = Child<QWidget>(frame, "panelDroogtestress");
     auto *left = Child<QWidget>(frame, "panelLeft");
     EXPECT_EQ(lower->height(), page->height() / 3);

@@ -5,6 +5,7 @@
 #include "common/Regimes.h"
 #include "common/VochtIndeling.h"
 #include "datamodules/DbAccessmod.h"
+#include "widgets/FilterComboBox.h"
 #include "widgets/Chart.h"
 #include "widgets/ErrorReporter.h"
 
@@ -102,7 +103,7 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     cmxPlantengemeenschappen = new QComboBox(RzPanel1);
     cmxPlantengemeenschappen->setObjectName(QStringLiteral("cmxPlantengemeenschappen"));
     cmxPlantengemeenschappen->setEditable(false);
-    cmxPlantengemeenschappen->setMaxVisibleItems(25);
+    SetListRows(cmxPlantengemeenschappen, 25);
     // 452 pixels wide, narrower only when the view is too small for it.
     cmxPlantengemeenschappen->setMaximumWidth(452);
     cmxPlantengemeenschappen->setMinimumWidth(200);
@@ -738,6 +739,7 @@ void TframeAchtergromdInformatie::DrawRegimeCurves()
     Chart *chart = ChartRegimes;
     // 1. An empty chart with a fixed left axis.
     chart->removeAllSeries();
+    chart->setTitle(QString());
     chart->setLeftAxis(chart->leftMin(), chart->leftMax());
     if (cmxPlantengemeenschappen->currentIndex() < 0)
         return;
@@ -794,9 +796,11 @@ void TframeAchtergromdInformatie::DrawRegimeCurves()
         }
         flush();
     }
-    // 4. No regimes, no requirements.
-    if (chart->seriesCount() == 0)
+    // 4. No regimes, no requirements; the chart says why it stays empty.
+    if (chart->seriesCount() == 0) {
+        chart->setTitle(QStringLiteral("Geen meetgegevens voor deze plantengemeenschap"));
         return;
+    }
 
     // 5. The requirement levels of the community.
     RequirementLevels gvg, glg;

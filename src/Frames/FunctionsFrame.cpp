@@ -4,6 +4,7 @@
 #include "common/Ratings.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenData.h"
+#include "widgets/FilterComboBox.h"
 #include "widgets/Chart.h"
 #include "widgets/ImageList.h"
 #include "widgets/StringGrid.h"
@@ -49,14 +50,13 @@ void TLegendPanel::setGradient(TColor from, TColor to)
 
 QSize TLegendPanel::sizeHint() const
 {
-    return QSize(fontMetrics().horizontalAdvance(FCaption) + 16, 22);
+    return QSize(fontMetrics().horizontalAdvance(FCaption) + 12, 22);
 }
 
 QSize TLegendPanel::minimumSizeHint() const
 {
-    // In a narrow view the caption is shortened rather than widening the view;
-    // the tooltip keeps the whole caption.
-    return QSize(std::min(sizeHint().width(), fontMetrics().horizontalAdvance(QStringLiteral("Suboptimaal")) + 12), 22);
+    // The legend explains the grid's colours: its captions stay whole.
+    return sizeHint();
 }
 
 void TLegendPanel::paintEvent(QPaintEvent *)
@@ -125,7 +125,7 @@ QComboBox *MakeList(QWidget *parent, const char *name, const QStringList &items,
     // and grows up to the width of its longest entry.
     const int natural = box->sizeHint().width();
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(8);
+    box->setMinimumContentsLength(3);
     box->setMaximumWidth(natural);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     box->view()->setMinimumWidth(natural);
@@ -162,7 +162,7 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     cmxItems = new QComboBox(RzPanel1);
     cmxItems->setObjectName(QStringLiteral("cmxItems"));
     cmxItems->setEditable(false);
-    cmxItems->setMaxVisibleItems(25);
+    SetListRows(cmxItems, 25);
     cmxItems->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // Long names stay readable in the list; the box itself may narrow with the window.
     cmxItems->setMinimumContentsLength(30);
@@ -191,18 +191,30 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     btnExport = MakeToolButton(RzPanel2, "btnExport", 43, QStringLiteral("Export"));
     btnExport->setToolTip(QStringLiteral("Export naar dBaseIII+ of Excel document"));
     btnToevoegen = MakeToolButton(RzPanel2, "btnToevoegen", 35, QStringLiteral("Toevoegen"));
-    for (QToolButton *button : {btnSave, btnExport, btnToevoegen})
-        FLowerBar->addWidget(button, 0, Qt::AlignBottom);
+    // The buttons one above the other (the third beside them), so that the
+    // selectors and the legend keep room for their whole captions.
+    auto *buttons = new QGridLayout;
+    buttons->setSpacing(0);
+    buttons->addWidget(btnSave, 0, 0);
+    buttons->addWidget(btnExport, 1, 0);
+    buttons->addWidget(btnToevoegen, 0, 1);
+    FLowerBar->addLayout(buttons);
+    FLowerBar->setAlignment(buttons, Qt::AlignBottom | Qt::AlignLeft);
 
-    auto selector = [this](QLabel *label, QComboBox *box) {
-        auto *column = new QVBoxLayout;
-        column->setSpacing(1);
-        // In a narrow window the caption may be cut rather than widen the view.
+    // Each selector on a line of its own, its caption whole at its left.
+    auto *selectors = new QGridLayout;
+    selectors->setHorizontalSpacing(4);
+    selectors->setVerticalSpacing(2);
+    FLowerBar->addLayout(selectors, 1);
+    FLowerBar->setAlignment(selectors, Qt::AlignBottom);
+    auto selector = [selectors](QLabel *label, QComboBox *box) {
+        const int row = selectors->rowCount() == 1 && !selectors->itemAtPosition(0, 0) ? 0 : selectors->rowCount();
+        label->setBuddy(box);
+        // Cut only in a window too narrow for the bar; the tooltip has it whole.
+        label->setToolTip(label->text());
         label->setMinimumWidth(24);
-        column->addWidget(label);
-        column->addWidget(box);
-        FLowerBar->addLayout(column, 1);
-        FLowerBar->setAlignment(column, Qt::AlignBottom);
+        selectors->addWidget(label, row, 0);
+        selectors->addWidget(box, row, 1);
     };
     RzLabel1 = MakeLabel(RzPanel2, "RzLabel1", QStringLiteral("Kwelafhankelijkheid"));
     cmxKwel = MakeList(RzPanel2, "cmxKwel", KwelKeuzes(),
@@ -214,7 +226,9 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
                  QStringLiteral("type is voor aanvoer van nutriënten en basen afhankelijk van overstromin mte "
                                 "(schoon) oppervlaktewater"));
     selector(RzLabel2, cmxOverstromingsafhankelijkheid);
-    FLowerBar->addStretch(1);
+    // The captions take their room before the lists; the lists stay beside them.
+    selectors->setColumnStretch(2, 1);
+    FLowerBar->addStretch(0);
 
     // The legend explains the colours of the grids.
     auto *legend = new QGridLayout;
@@ -242,7 +256,37 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     FLowerBar->setAlignment(FLegendBar, Qt::AlignBottom | Qt::AlignRight);
     layout->addWidget(RzPanel2);
 
-    SaveDialog.InitialDir = QDir::rootPath();
+    // No start folder of its own: the dialog opens in the folder of the last
+    // file chosen, at first in the documents folder.
+    SaveDialog.InitialDir.clear();
+}
+
+void TframeFunctions::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    ArrangeTabOrder();
+}
+
+void TframeFunctions::ArrangeTabOrder()
+{
+    // The derived views make their content after the lower bar; the chain
+    // still runs from the selector through the content to the lower bar.
+    QList<QWidget *> upper, content, lower, other;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (RzPanel1->isAncestorOf(w))
+            upper << w;
+        else if (RzPanel3->isAncestorOf(w))
+            content << w;
+        else if (RzPanel2->isAncestorOf(w))
+            lower << w;
+        else
+            other << w;
+    }
+    const QList<QWidget *> order = upper + content + lower + other;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
 TframeFunctions::~TframeFunctions()
@@ -405,6 +449,8 @@ Chart *TframeFunctions::MakeCurveChart(QWidget *parent, const char *name, const 
     ChartSeries *series = chart->addLineSeries(QString(), toQColor(0x00FF0000), 3);
     series->lineSeries()->setObjectName(QLatin1String(seriesName));
     chart->setMinimumHeight(60);
+    // In a low chart Qt shortens the axis titles; the tooltip has them whole.
+    chart->setToolTip(QStringLiteral("%1 / Doelstelling in %").arg(bottomTitle));
     TuneChart(chart, tickInterval);
     return chart;
 }

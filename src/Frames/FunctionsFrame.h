@@ -123,6 +123,10 @@ public:
     const TViewContext &Context() const { return FContext; }
 
 protected:
+    void showEvent(QShowEvent *event) override;
+    // Tab runs from the item selector through the view's content to the lower bar.
+    void ArrangeTabOrder();
+
     // The look the function views share: the grid font, compact charts, white
     // borderless grids and a requirement-curve chart with one blue series.
     static QFont GridFont();

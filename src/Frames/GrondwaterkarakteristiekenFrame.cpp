@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "datamodules/DbAccessmod.h"
+#include "widgets/FilterComboBox.h"
 #include "widgets/Chart.h"
 #include "widgets/ErrorReporter.h"
 
@@ -55,7 +56,7 @@ TframeGrondwaterkarakteristieken::TframeGrondwaterkarakteristieken(QWidget *pare
     cmxBodemtypen = new QComboBox(RzPanel1);
     cmxBodemtypen->setObjectName(QStringLiteral("cmxBodemtypen"));
     cmxBodemtypen->setEditable(false);
-    cmxBodemtypen->setMaxVisibleItems(25);
+    SetListRows(cmxBodemtypen, 25);
     cmxBodemtypen->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     cmxBodemtypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     top->addWidget(RzLabel1);
@@ -91,6 +92,8 @@ TframeGrondwaterkarakteristieken::TframeGrondwaterkarakteristieken(QWidget *pare
     edtKwelkarakteristiek = new QLineEdit(RzPanel2);
     edtKwelkarakteristiek->setObjectName(QStringLiteral("edtKwelkarakteristiek"));
     edtKwelkarakteristiek->setReadOnly(true);
+    // Shown while the soil unit has no seepage description (the text stays empty).
+    edtKwelkarakteristiek->setPlaceholderText(QStringLiteral("Geen kwelkarakteristiek bekend voor deze bodemeenheid"));
     QPalette tip = edtKwelkarakteristiek->palette();
     tip.setColor(QPalette::Base, palette().color(QPalette::ToolTipBase));
     tip.setColor(QPalette::Text, palette().color(QPalette::ToolTipText));

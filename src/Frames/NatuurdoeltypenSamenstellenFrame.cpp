@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "datamodules/DbAccessmod.h"
+#include "widgets/FilterComboBox.h"
 #include "widgets/ErrorReporter.h"
 #include "widgets/ImageList.h"
 #include "widgets/MessageBox.h"
@@ -63,7 +64,7 @@ void TframeNatuurdoeltypenSamenstellen::CreateComponents()
     cmxDoeltypen = new QComboBox(this);
     cmxDoeltypen->setObjectName(QStringLiteral("cmxDoeltypen"));
     cmxDoeltypen->setEditable(false);
-    cmxDoeltypen->setMaxVisibleItems(25);
+    SetListRows(cmxDoeltypen, 25);
     cmxDoeltypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmxDoeltypen->setMinimumContentsLength(40);
     RzLabel2 = new QLabel(QStringLiteral("Code doeltype"), this);

@@ -5,6 +5,7 @@
 #include "common/Ratings.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenExport.h"
+#include "widgets/FilterComboBox.h"
 #include "widgets/Chart.h"
 #include "widgets/ErrorReporter.h"
 #include "widgets/StringGrid.h"
@@ -17,6 +18,7 @@
 #include <QEvent>
 #include <QGraphicsLayout>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -76,6 +78,9 @@ TframePlantengemeenschappen::TframePlantengemeenschappen(QWidget *aOwner, const 
     connect(btnSave, &QToolButton::clicked, this, Guarded("btnSaveClick", [this] { btnSaveClick(); }));
     connect(btnExport, &QToolButton::clicked, this, Guarded("btnExportClick", [this] { btnExportClick(); }));
     connect(Timer, &QTimer::timeout, this, Guarded("TimerTimer", [this] { TimerTimer(); }));
+    // A click or an arrow key on a row of the overview chooses that community.
+    connect(GridOverzicht->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            Guarded("GridOverzichtRowChange", [this] { GridOverzichtRowChange(); }));
 
     LoadBodems(cmxTextuurklassenEnBodemtypen, cmxWeerstation->currentText());
     Timer->start();
@@ -248,10 +253,11 @@ void TframePlantengemeenschappen::BuildDetailsPage()
     RzLabel8 = new QLabel(QStringLiteral("Textuurklassen en bodemtypen"), RzGroupBox1);
     RzLabel8->setObjectName(QStringLiteral("RzLabel8"));
     RzLabel8->setMinimumWidth(24); // may be cut in a narrow window rather than widen the view
+    RzLabel8->setToolTip(RzLabel8->text());
     cmxTextuurklassenEnBodemtypen = new QComboBox(RzGroupBox1);
     cmxTextuurklassenEnBodemtypen->setObjectName(QStringLiteral("cmxTextuurklassenEnBodemtypen"));
     cmxTextuurklassenEnBodemtypen->setEditable(false);
-    cmxTextuurklassenEnBodemtypen->setMaxVisibleItems(25);
+    SetListRows(cmxTextuurklassenEnBodemtypen, 25);
     cmxTextuurklassenEnBodemtypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // Narrows with the window; the open list shows whole names.
     cmxTextuurklassenEnBodemtypen->setMinimumContentsLength(20);
@@ -304,6 +310,7 @@ void TframePlantengemeenschappen::BuildDetailsPage()
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
     scroller->setWidget(TabSheetDetails);
+    scroller->viewport()->installEventFilter(this);
     PageControl->addTab(scroller, QStringLiteral("Details"));
 }
 
@@ -330,8 +337,29 @@ void TframePlantengemeenschappen::TabControlParametersChange()
     FillParameterGrid(GridOverzicht, OverzichtTab(), true);
 }
 
+void TframePlantengemeenschappen::GridOverzichtRowChange()
+{
+    if (FFilling)
+        return;
+    const int entry = GridOverzicht->currentRow() - 1;
+    if (entry < 0 || entry >= cmxItems->count() || entry == cmxItems->currentIndex())
+        return;
+    cmxItems->setCurrentIndex(entry);
+    cmxItemsChange();
+}
+
 void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor, bool overview)
 {
+    // Rows come and go while the grid is built: that chooses no community.
+    const bool wasFilling = FFilling;
+    FFilling = true;
+    struct Restore
+    {
+        bool &flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{FFilling, wasFilling};
+
     const bool firstFill = cmxItems->count() == 0;
     if (firstFill)
         FSyntaxons.Clear();
@@ -353,8 +381,10 @@ void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor
         FSyntaxon = SelectedValue(cmxItems);
     }
     // The overview keeps the chosen community's row selected.
-    if (overview && grid == GridOverzicht && cmxItems->currentIndex() >= 0)
-        grid->selectRow(cmxItems->currentIndex() + 1);
+    if (overview && grid == GridOverzicht && cmxItems->currentIndex() >= 0) {
+        const QModelIndex chosen = grid->model()->index(cmxItems->currentIndex() + 1, 0);
+        grid->selectionModel()->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
 }
 
 // ---------------------------------------------------------------- choosing a community
@@ -370,8 +400,13 @@ void TframePlantengemeenschappen::SelectItemRow()
 {
     const int row = cmxItems->currentIndex() + 1;
     if (row > 0 && row < GridOverzicht->rowCount()) {
-        GridOverzicht->selectRow(row);
-        GridOverzicht->scrollTo(GridOverzicht->model()->index(row, 0));
+        const bool wasFilling = FFilling;
+        FFilling = true; // the row follows the list here, not the other way round
+        const QModelIndex chosen = GridOverzicht->model()->index(row, 0);
+        GridOverzicht->selectionModel()->setCurrentIndex(chosen,
+                                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        GridOverzicht->scrollTo(chosen);
+        FFilling = wasFilling;
     }
     if (PageControl->currentIndex() == 1)
         RefreshDetails();
@@ -420,7 +455,9 @@ void TframePlantengemeenschappen::resizeEvent(QResizeEvent *event)
 
 bool TframePlantengemeenschappen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && (watched == TabSheetDetails || watched == panelUpper))
+    if (event->type() == QEvent::Resize
+        && (watched == TabSheetDetails || watched == panelUpper
+            || (TabSheetDetails && TabSheetDetails->parentWidget() == watched)))
         FrameResize();
     return TframeFunctions::eventFilter(watched, event);
 }
@@ -430,11 +467,20 @@ void TframePlantengemeenschappen::FrameResize()
     if (FInResize || !TabSheetDetails)
         return;
     FInResize = true;
-    panelDroogtestress->setFixedHeight(TabSheetDetails->height() / 3);
-    ChartGLGDroogtestress->setFixedHeight(std::max(0, panelDroogtestress->height() - 77));
+    // Each size from the one just given, not from the height a panel still
+    // has until its layout runs (that would keep the old sizes, and a window
+    // made smaller would cut the soil chart at the bottom).
+    // The page's height is the height the user sees of it: the page itself
+    // may have grown past that in a small window, where it scrolls.
+    const auto *scroller = findChild<QScrollArea *>(QStringLiteral("ScrollDetails"));
+    const int pageHeight = scroller ? scroller->viewport()->height() : TabSheetDetails->height();
+    const int lower = pageHeight / 3;
+    panelDroogtestress->setFixedHeight(lower);
+    ChartGLGDroogtestress->setFixedHeight(std::max(0, lower - 77));
     panelLeft->setFixedWidth(panelLeft->parentWidget()->width() / 2);
-    panelTop->setFixedHeight(panelTop->parentWidget()->height() / 3);
-    panelMiddle->setFixedHeight(panelTop->height());
+    const int top = panelTop->parentWidget()->height() / 3;
+    panelTop->setFixedHeight(top);
+    panelMiddle->setFixedHeight(top);
     FInResize = false;
 }
 

@@ -40,6 +40,9 @@ public:
     void PageControlChange();
     void btnExportClick();
     void btnSaveClick();
+    // The current row of the overview moved (a click, an arrow key): its
+    // community becomes the chosen one.
+    void GridOverzichtRowChange();
 
     // Rebuilds a grid for a factor: all communities (overview) or FSyntaxon only.
     void FillParameterGrid(StringGrid *grid, int factor, bool overview);
@@ -90,6 +93,7 @@ private:
     TDataArray FCurveDroogtestress;
     TDataArray FConverted;
     bool FInResize = false;
+    bool FFilling = false; // the overview is being built or follows the list
 
     QTabWidget *PageControl = nullptr;
     QWidget *TabSheetOverzicht = nullptr;

@@ -4,13 +4,100 @@
 #include "common/Ratings.h"
 #include "common/TypenFunctions.h"
 
+#include <QEvent>
+
 #include <algorithm>
 
 namespace {
 
 constexpr int OverzichtStartRijen = 500;
 
+// The width the longest word of the captions needs in the header's bold font
+// (narrower class columns would cut words such as "neutraal" or "basisch"),
+// but no more than a word of that length: the longest words ("droogvallend")
+// would leave room for only one class in a small window; they show whole as
+// the cell's tooltip.
+int WidestCaptionWord(const StringGrid *grid, int factor)
+{
+    const auto &captions = ParameterKoppen.at(std::size_t(factor));
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (int k = 0; k < AantalKlassen(factor); ++k)
+        for (const QString &word : captions[std::size_t(k)].split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+    widest = std::min(widest, metrics.horizontalAdvance(QStringLiteral("neutraal")));
+    // The leading blank and the cell's margins.
+    return widest + metrics.horizontalAdvance(QLatin1Char(' ')) + 10;
+}
+
+// Lays the class columns of a requirement grid out again whenever the grid
+// changes size, by the rule of its build, so that a maximised window uses its
+// width and a restored one needs no scrolling it did not need before.
+class ClassColumnFitter : public QObject
+{
+public:
+    explicit ClassColumnFitter(StringGrid *grid) : QObject(grid), FGrid(grid)
+    {
+        setObjectName(QStringLiteral("RequirementColumnFitter"));
+        grid->installEventFilter(this);
+    }
+    void setFill(const RequirementGridFill &fill)
+    {
+        FFill = fill;
+        FFill.code = nullptr; // only the layout is kept
+        FActive = true;
+    }
+    void fit()
+    {
+        const int n = AantalKlassen(FFill.factor);
+        if (!FActive || FGrid->columnCount() < n + 2)
+            return;
+        const int w = RequirementClassWidth(FGrid, FFill);
+        for (int col = 2; col < n + 2; ++col)
+            if (FGrid->colWidth(col) != w)
+                FGrid->setColWidth(col, w);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == FGrid && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    StringGrid *FGrid;
+    RequirementGridFill FFill;
+    bool FActive = false;
+};
+
+ClassColumnFitter *FitterOf(StringGrid *grid)
+{
+    // Only this unit makes children of that name.
+    QObject *fitter = grid->findChild<QObject *>(QStringLiteral("RequirementColumnFitter"), Qt::FindDirectChildrenOnly);
+    return fitter ? static_cast<ClassColumnFitter *>(fitter) : new ClassColumnFitter(grid);
+}
+
 } // namespace
+
+int RequirementClassWidth(const StringGrid *grid, const RequirementGridFill &fill)
+{
+    // The room beside the code and name columns, less 20 for the scroll bar,
+    // shared by the classes. The overview scrolls sideways rather than cut its
+    // captions' words; the detail grids have no scroll bar and keep to their
+    // width (a cut caption shows whole as the cell's tooltip).
+    const int n = std::max(1, AantalKlassen(fill.factor));
+    const int rest = grid->width() - grid->colWidth(0) - grid->colWidth(1);
+    if (fill.typen)
+        // The target-type overview divides the whole width; its two texts of
+        // the water origin share it less a margin.
+        return std::max(0, fill.factor == HerkomstWaterTab ? (rest - 10) / 2 : rest / n);
+    const int w = std::max(0, (rest - 20) / n);
+    return fill.overview ? std::max(w, WidestCaptionWord(grid, fill.factor)) : w;
+}
 
 bool RequirementColoured(const RequirementGridFill &fill)
 {
@@ -56,12 +143,8 @@ void BuildRequirementHeader(StringGrid *grid, const RequirementGridFill &fill, i
     grid->setRowHeight(0, headerHeight);
     grid->setColWidth(0, fill.typen ? 50 : (overview ? 55 : 0));
     grid->setColWidth(1, overview ? 275 : 0);
-    const int rest = grid->width() - grid->colWidth(0) - grid->colWidth(1);
-    int w = std::max(0, (rest - 20) / std::max(1, n));
-    if (fill.typen)
-        // The target-type overview divides the whole width; its two texts of
-        // the water origin share it less a margin.
-        w = std::max(0, fill.factor == HerkomstWaterTab ? (rest - 10) / 2 : rest / std::max(1, n));
+    const int w = RequirementClassWidth(grid, fill);
+    FitterOf(grid)->setFill(fill);
     for (int k = 0; k < n; ++k) {
         grid->setCell(k + 2, 0, QLatin1Char(' ') + koppen[std::size_t(k)]);
         grid->setColWidth(k + 2, w);

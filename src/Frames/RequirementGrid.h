@@ -50,6 +50,12 @@ StringGrid::CellStyle RequirementCellStyle(const QString &text, int row, int col
 // " plantengemeenschap", the captions, merges, heights, widths) as the
 // requirement grids have it; the rows follow.
 void BuildRequirementHeader(StringGrid *grid, const RequirementGridFill &fill, int rows);
+// The width of each class column: the grid's width less the code and name
+// columns and 20 for the scroll bar, shared by the classes; in the overview at
+// least the width of the captions' longest word (up to a short one). The
+// target-type overview divides its whole width. The header build keeps the
+// class columns at this width as the grid changes size.
+int RequirementClassWidth(const StringGrid *grid, const RequirementGridFill &fill);
 // Whether the class cells of the grid are painted; the heights of its header
 // row and of the other rows.
 bool RequirementColoured(const RequirementGridFill &fill);

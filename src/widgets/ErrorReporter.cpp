@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -58,7 +60,24 @@ void ErrorReporter::guard(const std::function<void()> &fn, const QString &where)
     }
 }
 
-KorvelindApplication::KorvelindApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+KorvelindApplication::KorvelindApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    InstallDutchTranslations();
+}
+
+bool KorvelindApplication::InstallDutchTranslations()
+{
+    // Qt's own texts (the buttons of message boxes, the file dialog) in Dutch,
+    // from the translations installed with Qt.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto *translator = new QTranslator(this);
+    if (!translator->load(QStringLiteral("qtbase_nl"), folder)) {
+        delete translator;
+        return false;
+    }
+    installTranslator(translator);
+    return true;
+}
 
 bool KorvelindApplication::notify(QObject *receiver, QEvent *event)
 {

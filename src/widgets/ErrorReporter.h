@@ -27,5 +27,7 @@ class KorvelindApplication : public QApplication
 {
 public:
     KorvelindApplication(int &argc, char **argv);
+    // Loads Qt's Dutch translations; false when none is installed.
+    bool InstallDutchTranslations();
     bool notify(QObject *receiver, QEvent *event) override;
 };

@@ -47,6 +47,48 @@ FilterComboBox::FilterComboBox(QWidget *parent)
     });
     // Keys typed while the full list is open go to the edit.
     view()->installEventFilter(this);
+    // Return in the narrowed list takes its one entry (before the completer
+    // sees the key, which would only close the list).
+    completer->popup()->installEventFilter(this);
+}
+
+bool FilterComboBox::takeSingleEntry()
+{
+    const QString typed = lineEdit()->text();
+    if (typed.isEmpty() || !acceptedText().isEmpty())
+        return false;
+    const QStringList left = visibleEntries();
+    if (left.size() != 1)
+        return false;
+    if (filterPopupVisible())
+        completer()->popup()->hide();
+    setAcceptedText(left.first());
+    Q_EMIT entryChosen(left.first());
+    return true;
+}
+
+void FilterComboBox::keyPressEvent(QKeyEvent *event)
+{
+    const bool typedText = !lineEdit()->text().isEmpty() && acceptedText().isEmpty();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (takeSingleEntry())
+            return;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        // With a typed text the arrows move in the narrowed list, never
+        // silently to another entry of the full one.
+        if (typedText && !(event->modifiers() & Qt::AltModifier)) {
+            showFilterPopup();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 void FilterComboBox::setEntries(const QStringList &entries)
@@ -103,6 +145,13 @@ void FilterComboBox::showFilterPopup()
 
 bool FilterComboBox::eventFilter(QObject *watched, QEvent *event)
 {
+    if (completer() && watched == completer()->popup() && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool confirm = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (confirm && !completer()->popup()->currentIndex().isValid() && takeSingleEntry())
+            return true;
+        return QComboBox::eventFilter(watched, event);
+    }
     if (watched == view() && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -133,4 +182,10 @@ void FilterComboBox::focusOutEvent(QFocusEvent *event)
             lineEdit()->clear();
     }
     QComboBox::focusOutEvent(event);
+}
+
+void SetListRows(QComboBox *box, int rows)
+{
+    box->setMaxVisibleItems(rows);
+    box->setStyleSheet(box->styleSheet() + QStringLiteral("QComboBox { combobox-popup: 0; }"));
 }

@@ -42,9 +42,18 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Chooses the one entry the typed text leaves; false when it leaves none
+    // or several, or an entry is already chosen.
+    bool takeSingleEntry();
+
     QStringList FEntries;
     QStringListModel *FModel;
     QSortFilterProxyModel *FFilter;
 };
+
+// Makes a drop-down list open with at most this many rows: styles that open a
+// non-editable list over the whole screen otherwise ignore the number.
+void SetListRows(QComboBox *box, int rows);

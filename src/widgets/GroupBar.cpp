@@ -11,8 +11,8 @@ GroupBarItem::GroupBarItem(QAction *action, const QString &ownCaption, const QIc
 {
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(true);
-    // A narrow bar clips long captions rather than forcing its width; the
-    // tooltip then shows the whole caption.
+    // A narrow bar wraps long captions onto a second line rather than
+    // forcing its width; the tooltip shows the whole caption too.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setMinimumWidth(0);
     setCursor(Qt::PointingHandCursor);
@@ -24,25 +24,97 @@ GroupBarItem::GroupBarItem(QAction *action, const QString &ownCaption, const QIc
         connect(this, &QToolButton::clicked, FAction, &QAction::trigger);
         syncFromAction();
     } else {
-        setText(ownCaption);
+        setCaption(ownCaption);
         setIcon(icon);
         QFont f = font();
         f.setBold(true);
         setFont(f);
         setCursor(Qt::ArrowCursor);
+        setFocusPolicy(Qt::NoFocus); // a heading does nothing: the keyboard passes it by
     }
     setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding-left: %1px; border: none; }"
-                                 "QToolButton:hover { text-decoration: underline; }"
-                                 "QToolButton[selected=\"true\"] { background: #cfe0f7; border: 1px solid #7da2ce; }")
+                                 "QToolButton[selected=\"true\"] { background: #cfe0f7; border: 1px solid #7da2ce; }"
+                                 // The keyboard's place in the bar.
+                                 "QToolButton:focus { border: 1px dotted #1f3a93; }")
                       .arg(4 + 16 * indent));
 }
 
 void GroupBarItem::syncFromAction()
 {
-    setText(FOwnCaption.isEmpty() ? FAction->text() : FOwnCaption);
+    setCaption(FOwnCaption.isEmpty() ? FAction->text() : FOwnCaption);
     setIcon(FAction->icon());
     setEnabled(FAction->isEnabled());
-    setToolTip(text());
+}
+
+void GroupBarItem::setCaption(const QString &caption)
+{
+    FCaption = caption;
+    setToolTip(caption);
+    wrapCaption();
+}
+
+void GroupBarItem::enterEvent(QEnterEvent *event)
+{
+    // Under the mouse a command's caption is underlined, as a link. (Set on
+    // the font here: a style-sheet rule for it would replace the bar's font.)
+    if (FAction && isEnabled()) {
+        QFont f = font();
+        f.setUnderline(true);
+        setFont(f);
+    }
+    QToolButton::enterEvent(event);
+}
+
+void GroupBarItem::leaveEvent(QEvent *event)
+{
+    if (font().underline()) {
+        QFont f = font();
+        f.setUnderline(false);
+        setFont(f);
+    }
+    QToolButton::leaveEvent(event);
+}
+
+void GroupBarItem::setLineHeight(int height)
+{
+    FLineHeight = height;
+    wrapCaption();
+}
+
+int GroupBarItem::captionRoom() const
+{
+    // The indent and the left padding, the image and the gap beside it, and
+    // the border at the right.
+    return width() - (4 + 16 * FIndent) - iconSize().width() - 6 - 4;
+}
+
+void GroupBarItem::resizeEvent(QResizeEvent *event)
+{
+    QToolButton::resizeEvent(event);
+    wrapCaption();
+}
+
+void GroupBarItem::wrapCaption()
+{
+    // A caption that is wider than its room breaks at the last blank that
+    // leaves a first line that fits; the item then grows to two lines.
+    QString shown = FCaption;
+    const QFontMetrics metrics(font());
+    const int room = captionRoom();
+    if (room > 0 && metrics.horizontalAdvance(FCaption) > room) {
+        for (qsizetype blank = FCaption.lastIndexOf(QLatin1Char(' ')); blank > 0;
+             blank = FCaption.lastIndexOf(QLatin1Char(' '), blank - 1)) {
+            if (metrics.horizontalAdvance(FCaption.left(blank)) <= room) {
+                shown = FCaption.left(blank) + QLatin1Char('\n') + FCaption.mid(blank + 1);
+                break;
+            }
+        }
+    }
+    if (shown != text())
+        setText(shown);
+    const int height = shown == FCaption ? FLineHeight : std::max(FLineHeight, 2 * metrics.lineSpacing() + 6);
+    if (height != this->height() || minimumHeight() != height)
+        setFixedHeight(height);
 }
 
 void GroupBarItem::setSelected(bool selected)
@@ -51,6 +123,14 @@ void GroupBarItem::setSelected(bool selected)
     setProperty("selected", selected);
     style()->unpolish(this);
     style()->polish(this);
+    // Polishing again would give the item the application's font instead of the bar's.
+    if (parentWidget()) {
+        QFont f = parentWidget()->font();
+        f.setBold(font().bold());
+        f.setUnderline(font().underline());
+        setFont(f);
+    }
+    wrapCaption();
 }
 
 GroupBarGroup::GroupBarGroup(GroupBar *bar, const QString &caption) : QFrame(bar), FBar(bar), FCaption(caption)
@@ -77,7 +157,7 @@ GroupBarGroup::GroupBarGroup(GroupBar *bar, const QString &caption) : QFrame(bar
 GroupBarItem *GroupBarGroup::addItem(QAction *action, int indent, const QString &ownCaption)
 {
     auto *item = new GroupBarItem(action, ownCaption, {}, indent, this);
-    item->setFixedHeight(FItemHeight);
+    item->setLineHeight(FItemHeight);
     FLayout->addWidget(item);
     FItems << item;
     connect(item, &QToolButton::clicked, FBar, [this, item] { FBar->select(item); });
@@ -87,7 +167,7 @@ GroupBarItem *GroupBarGroup::addItem(QAction *action, int indent, const QString 
 GroupBarItem *GroupBarGroup::addHeading(const QString &caption, const QIcon &icon, int indent)
 {
     auto *item = new GroupBarItem(nullptr, caption, icon, indent, this);
-    item->setFixedHeight(FItemHeight);
+    item->setLineHeight(FItemHeight);
     FLayout->addWidget(item);
     FItems << item;
     return item;
@@ -99,7 +179,7 @@ void GroupBarGroup::setItemHeight(int height)
     if (FCaptionLabel)
         FCaptionLabel->setFixedHeight(height);
     for (GroupBarItem *item : FItems)
-        item->setFixedHeight(height);
+        item->setLineHeight(height);
 }
 
 void GroupBarGroup::setOpenedHeight(int height)

@@ -21,11 +21,27 @@ public:
     int indent() const { return FIndent; }
     bool isSelected() const { return FSelected; }
     void setSelected(bool selected);
-    QString caption() const { return text(); }
+    // The whole caption (the button's text may wrap it onto two lines).
+    QString caption() const { return FCaption; }
+    // Whether the caption is wrapped to fit the bar's width.
+    bool isWrapped() const { return text() != FCaption; }
+    // The item's height for one line of caption; a wrapped caption takes two.
+    void setLineHeight(int height);
+    // The room the caption has beside the indent and the image.
+    int captionRoom() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void syncFromAction();
+    void setCaption(const QString &caption);
+    void wrapCaption();
     QAction *FAction;
+    QString FCaption;
+    int FLineHeight = 25;
     QString FOwnCaption;
     int FIndent;
     bool FSelected = false;

@@ -1,6 +1,11 @@
 #include "MessageBox.h"
 
+#include "common/GeneralFunctions.h"
+#include "common/ProgramSettings.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QList>
 #include <QRegularExpression>
@@ -16,7 +21,11 @@ struct Record
     int saveIndex = 1;
     QString lastTitle;
     QString lastFilter;
+    QString lastStartFolder;
+    bool showDialogs = false;
 };
+
+const QString LastFolderKey = QStringLiteral("Bestandsdialoog/LaatsteMap");
 
 Record &record()
 {
@@ -26,6 +35,8 @@ Record &record()
 
 bool dialogsOff()
 {
+    if (record().showDialogs)
+        return false;
     return qEnvironmentVariableIntValue("KORVELIND_NO_DIALOGS") == 1 || QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
@@ -99,6 +110,25 @@ void MessageBox::clearRecord()
 {
     record().texts.clear();
     record().answers.clear();
+    record().showDialogs = false;
+}
+
+void MessageBox::setShowDialogs(bool show)
+{
+    record().showDialogs = show;
+}
+
+QString FileDialog::startFolder()
+{
+    const QString last = ProgramSettings().value(LastFolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QDir::cleanPath(GetDocumentsPath());
+}
+
+QString FileDialog::lastStartFolder()
+{
+    return record().lastStartFolder;
 }
 
 QString FileDialog::getSaveFileName(QWidget *parent, const QString &title, const QString &filter,
@@ -107,9 +137,20 @@ QString FileDialog::getSaveFileName(QWidget *parent, const QString &title, const
     Record &r = record();
     r.lastTitle = title;
     r.lastFilter = filter;
+    // A given file name opens its folder (a bare folder opens itself); none
+    // opens the folder of the last file chosen, at first the documents folder.
+    QString start = fileName;
+    if (start.isEmpty() || !QFileInfo(start).isAbsolute() || !QFileInfo(QFileInfo(start).absolutePath()).isDir())
+        start = startFolder();
+    r.lastStartFolder = QFileInfo(start).isDir() ? QDir::cleanPath(start) : QFileInfo(start).absolutePath();
+    auto remember = [](const QString &chosen) {
+        if (!chosen.isEmpty())
+            ProgramSettings().setValue(LastFolderKey, QFileInfo(chosen).absolutePath());
+    };
     if (r.haveSaveName) {
         r.haveSaveName = false;
         filterIndex = r.saveIndex;
+        remember(r.saveName);
         return r.saveName;
     }
     if (dialogsOff())
@@ -122,6 +163,12 @@ QString FileDialog::getSaveFileName(QWidget *parent, const QString &title, const
         names << parts[i];
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Qt's Dutch catalogue leaves these captions of its own dialog untranslated.
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Zoeken in:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Bestandsnaam:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Opslaan als type:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Opslaan"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annuleren"));
     dialog.setNameFilters(names);
     dialog.setDefaultSuffix(defaultSuffix);
     // The suffix added to a name typed without one follows the chosen type,
@@ -136,12 +183,15 @@ QString FileDialog::getSaveFileName(QWidget *parent, const QString &title, const
         dialog.selectNameFilter(names[filterIndex - 1]);
         followType(names[filterIndex - 1]);
     }
-    if (!fileName.isEmpty())
-        dialog.selectFile(fileName);
+    if (QFileInfo(start).isDir())
+        dialog.setDirectory(start);
+    else
+        dialog.selectFile(start);
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     filterIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
+    remember(dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
 }
 

@@ -31,6 +31,9 @@ public:
     static QStringList shownTexts();
     static QString lastText();
     static void clearRecord();
+    // Shows real dialogs even where dialogs are switched off (a test that
+    // reads and clicks the dialog itself); clearRecord switches it back.
+    static void setShowDialogs(bool show);
 
 private:
     static QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString &title, const QString &text,
@@ -51,4 +54,10 @@ public:
     static void setNextSaveFileName(const QString &fileName, int filterIndex = 1);
     static QString lastTitle();
     static QString lastFilter();
+    // The folder the last dialog opened in: the folder of the file name it was
+    // given, else the folder of the last file chosen (kept in the settings),
+    // else the documents folder.
+    static QString lastStartFolder();
+    // The folder a dialog without a file name opens in.
+    static QString startFolder();
 };

@@ -12,10 +12,13 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 
 namespace {
 const QColor FixedColor(0xF0, 0xF0, 0xF0);
 const QColor FixedLineColor(0xA0, 0xA0, 0xA0);
+const QColor SelectionFrameColor(0x1F, 0x3A, 0x93);
 } // namespace
 
 // Paints cell backgrounds (colour or gradient) under the text, keeps colours
@@ -47,6 +50,10 @@ public:
 
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
+        // The fixed columns of a chosen row (code and name) in bold.
+        if ((option.state & QStyle::State_Selected) && FGrid->selectionBehavior() == QAbstractItemView::SelectRows
+            && index.column() < FGrid->fixedCols() && index.row() >= FGrid->fixedRows())
+            opt.font.setBold(true);
         opt.backgroundBrush = Qt::NoBrush;
         const bool current = opt.state & QStyle::State_HasFocus;
         opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
@@ -66,11 +73,36 @@ public:
             painter->setBrush(QColor(0xD0, 0x20, 0x20));
             painter->drawPolygon(triangle);
         }
+        // The chosen row (or cell) is framed, so that its colours stay those of its ratings.
+        if (option.state & QStyle::State_Selected)
+            paintSelectionFrame(painter, r, index);
         if (current && !fixed) {
             painter->setPen(QPen(option.palette.color(QPalette::Highlight), 1, Qt::DotLine));
             painter->setBrush(Qt::NoBrush);
             painter->drawRect(r.adjusted(0, 0, -1, -1));
         }
+    }
+
+    // Dark lines along the top and bottom of a chosen cell, and at the outer
+    // ends of a chosen row.
+    void paintSelectionFrame(QPainter *painter, const QRect &r, const QModelIndex &index) const
+    {
+        const bool wholeRows = FGrid->selectionBehavior() == QAbstractItemView::SelectRows;
+        const int span = std::max(1, FGrid->columnSpan(index.row(), index.column()));
+        const bool first = !wholeRows || index.column() == 0;
+        const bool last = !wholeRows || index.column() + span >= FGrid->columnCount();
+        // On the cell's outermost pixels, where the grid lines run: the
+        // rating colours inside stay as they are.
+        painter->save();
+        painter->setPen(QPen(SelectionFrameColor, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawLine(r.topLeft(), r.topRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        if (first)
+            painter->drawLine(r.topLeft(), r.bottomLeft());
+        if (last)
+            painter->drawLine(r.topRight(), r.bottomRight());
+        painter->restore();
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -179,6 +211,9 @@ StringGrid::StringGrid(QWidget *parent) : QTableWidget(parent)
     horizontalHeader()->setDefaultSectionSize(64);
     setWordWrap(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab moves on to the next control, as everywhere else in a form; the
+    // arrow keys move within the grid.
+    setTabKeyNavigation(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new StringGridDelegate(this));
     setColumnCount(5);
@@ -469,9 +504,13 @@ void StringGrid::setColumnList(int col, const QStringList &items, ListEditor kin
 void StringGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const QPoint cell = editor ? editor->property("gridCell").toPoint() : QPoint(-1, -1);
-    QTableWidget::closeEditor(editor, hint);
+    // Tab in an editor leaves the grid too, instead of editing the next cell.
+    const bool leave = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableWidget::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
     if (cell.x() >= 0 && cell.y() >= 0)
         Q_EMIT editorClosed(cell.x(), cell.y());
+    if (leave)
+        focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }
 
 QStringList StringGrid::columnList(int col) const
@@ -558,7 +597,47 @@ bool StringGrid::viewportEvent(QEvent *event)
 {
     if (handleResizeMouse(this, event))
         return true;
+    if (event->type() == QEvent::ToolTip && showCutText(this, static_cast<QHelpEvent *>(event)))
+        return true;
     return QTableWidget::viewportEvent(event);
+}
+
+bool StringGrid::isTextCut(int col, int row) const
+{
+    const QString text = cell(col, row);
+    if (text.isEmpty())
+        return false;
+    int width = 0;
+    for (int c = col; c < col + std::max(1, columnSpan(row, col)) && c < columnCount(); ++c)
+        width += columnWidth(c);
+    int height = 0;
+    for (int r = row; r < row + std::max(1, rowSpan(row, col)) && r < rowCount(); ++r)
+        height += rowHeight(r);
+    QFont f = font();
+    if (const auto *it = constItem(col, row))
+        f = it->font();
+    // The room the delegate leaves for the text: two pixels each side and the
+    // style's margins.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const QRect room(0, 0, std::max(0, width - 4 - 2 * margin), height);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect needed = QFontMetrics(f).boundingRect(room, flags, text);
+    return needed.width() > room.width() || needed.height() > room.height();
+}
+
+bool StringGrid::showCutText(QTableView *view, QHelpEvent *event)
+{
+    const QModelIndex index = view->indexAt(event->pos());
+    if (!index.isValid() || !cellComment(index.column(), index.row()).isEmpty())
+        return false; // a comment shows as the cell's own tooltip
+    if (!isTextCut(index.column(), index.row())) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), cell(index.column(), index.row()), view->viewport(),
+                       view->visualRect(index));
+    return true;
 }
 
 bool StringGrid::eventFilter(QObject *watched, QEvent *event)
@@ -567,6 +646,8 @@ bool StringGrid::eventFilter(QObject *watched, QEvent *event)
         if (!view || watched != view->viewport())
             continue;
         if (handleResizeMouse(view, event))
+            return true;
+        if (event->type() == QEvent::ToolTip && showCutText(view, static_cast<QHelpEvent *>(event)))
             return true;
         // The wheel over a frozen pane scrolls the grid (the panes follow).
         if (event->type() == QEvent::Wheel) {

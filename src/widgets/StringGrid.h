@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTableWidget>
 
+class QHelpEvent;
+
 class StringGrid : public QTableWidget
 {
     Q_OBJECT
@@ -117,6 +119,11 @@ public:
 
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
+    // Whether the text of a cell (a merged one over all its columns) is wider
+    // or taller than the cell shows; such a cell shows its whole text as a
+    // tooltip.
+    bool isTextCut(int col, int row) const;
+
 Q_SIGNALS:
     // A cell's text was changed through an editor.
     void cellEdited(int col, int row);
@@ -145,6 +152,8 @@ private:
     int fixedColsWidth() const;
     // Column-edge dragging on one of the grid's views.
     bool handleResizeMouse(QTableView *view, QEvent *event);
+    // The tooltip of a cell over one of the grid's views: the whole text of a cut cell.
+    bool showCutText(QTableView *view, QHelpEvent *event);
 
     int FFixedRows = 1;
     int FFixedCols = 1;

@@ -1,0 +1,591 @@
+// The screens as a user sees them, on the sample database: the window keeps
+// its size and the navigation its width whatever view opens, the overview's
+// headings stand over their own columns on every factor tab, the grids use
+// the width they get, the chosen row is marked, the keyboard moves as in any
+// form, and Qt's own texts are Dutch.
+//
+// With KORVELIND_SCREENSHOT_DIR set, every view is also saved as a picture at
+// the default size and maximised (each tab of the overview among them).
+
+#include "PlantsFixture.h"
+#include "TestSupport.h"
+
+#include "Frames/PlantengemeenschappenFrame.h"
+#include "Frames/RequirementGrid.h"
+#include "MainForm.h"
+#include "common/KorvelindFunctions.h"
+#include "datamodules/DbAccessmod.h"
+#include "widgets/Chart.h"
+#include "widgets/FilterComboBox.h"
+#include "widgets/GroupBar.h"
+#include "widgets/MessageBox.h"
+#include "widgets/StringGrid.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <memory>
+
+namespace {
+
+// The size of a window's client area as the program starts it.
+const QSize DefaultClient(769, 527);
+
+} // namespace
+
+class Screens : public KorvelindTest
+{
+protected:
+    void SetUp() override
+    {
+        KorvelindTest::SetUp();
+        MainOptions options;
+        options.showSplash = false;
+        options.checkForUpdate = false;
+        options.applicationPath = binDir();
+        FMain = std::make_unique<TformMain>(options);
+        FMain->show();
+        ASSERT_TRUE(FMain->DB()->MainOpen());
+        ASSERT_TRUE(FMain->DB()->OwnOpen());
+        FFolder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR");
+        if (!FFolder.isEmpty())
+            QDir().mkpath(FFolder);
+    }
+    void TearDown() override
+    {
+        FMain.reset();
+        KorvelindTest::TearDown();
+    }
+
+    template <class T>
+    T *Child(QObject *parent, const char *name)
+    {
+        T *child = parent->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    void Save(const QString &name)
+    {
+        if (FFolder.isEmpty())
+            return;
+        QTest::qWait(80);
+        EXPECT_TRUE(FMain->grab().save(FFolder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+    // The plant-community view opened from its navigation item, after its first fill.
+    TframePlantengemeenschappen *OpenPlants()
+    {
+        QTest::mouseClick(NavItem("Plantengemeenschappen"), Qt::LeftButton);
+        auto *frame = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+        EXPECT_NE(frame, nullptr);
+        if (!frame)
+            return nullptr;
+        auto *items = Child<QComboBox>(frame, "cmxItems");
+        (void)QTest::qWaitFor([&] { return items->count() > 0; }, 5000);
+        EXPECT_GT(items->count(), 0);
+        return frame;
+    }
+    GroupBarItem *NavItem(const char *caption)
+    {
+        for (GroupBarGroup *group : FMain->groupBar()->groups())
+            for (GroupBarItem *item : group->items())
+                if (item->caption() == QLatin1String(caption))
+                    return item;
+        ADD_FAILURE() << caption;
+        return nullptr;
+    }
+    void Maximise()
+    {
+        FMain->resize(1920, 1040); // a maximised window on a 1920 × 1080 screen
+        QTest::qWait(50);
+    }
+
+    std::unique_ptr<TformMain> FMain;
+    QString FFolder;
+};
+
+// ---------------------------------------------------------------- window and navigation
+
+TEST_F(Screens, ViewsKeepTheWindowSizeAndTheNavigationItsWidthAndWholeCaptions)
+{
+    const QSize start = FMain->size();
+    auto *splitter = Child<QSplitter>(FMain.get(), "RzSplitter");
+    EXPECT_EQ(splitter->sizes().value(0), 217);
+    EXPECT_EQ(FMain->centralWidget()->width(), DefaultClient.width());
+
+    // Every item whose view this build has, at the default size and maximised.
+    for (GroupBarGroup *group : FMain->groupBar()->groups())
+        for (GroupBarItem *item : group->items()) {
+            if (!item->action() || !item->isEnabled() || item->caption() == QLatin1String("Handleiding"))
+                continue;
+            SCOPED_TRACE(item->caption().toStdString());
+            QTest::mouseClick(item, Qt::LeftButton);
+            QTest::qWait(600); // the first fills run from their timers
+            EXPECT_EQ(FMain->size(), start);
+            EXPECT_EQ(splitter->sizes().value(0), 217);
+            const QString name = item->caption().toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
+            Save(name);
+            Maximise();
+            EXPECT_EQ(splitter->sizes().value(0), 217);
+            Save(name + QStringLiteral("_maximaal"));
+            FMain->resize(start);
+            QTest::qWait(50);
+            EXPECT_EQ(FMain->size(), start);
+        }
+
+    // Each caption of the navigation reads whole: a long one on two lines.
+    for (GroupBarGroup *group : FMain->groupBar()->groups())
+        for (GroupBarItem *item : group->items()) {
+            SCOPED_TRACE(item->caption().toStdString());
+            const QFontMetrics metrics(item->font());
+            for (const QString &line : item->text().split(QLatin1Char('\n')))
+                EXPECT_LE(metrics.horizontalAdvance(line), item->captionRoom());
+            EXPECT_EQ(item->text().split(QLatin1Char('\n')).join(QLatin1Char(' ')), item->caption());
+            EXPECT_GE(item->height(), metrics.lineSpacing() * int(item->text().count(QLatin1Char('\n')) + 1));
+        }
+    EXPECT_TRUE(NavItem("Grondwaterkarakteristieken bodemeenheden")->isWrapped());
+    EXPECT_FALSE(NavItem("Plantengemeenschappen")->isWrapped());
+}
+
+// ---------------------------------------------------------------- the overview's headings
+
+namespace {
+
+// What a user reads above each class column of the overview: the caption of
+// the header cell that covers the column in the pane that shows the header
+// (the frozen top pane), without the leading blank.
+QStringList CaptionsAboveColumns(StringGrid *grid)
+{
+    QTableView *header = grid;
+    for (QTableView *pane : grid->findChildren<QTableView *>())
+        if (pane->model() && pane->isVisible() && pane->width() > grid->viewport()->width() / 2 && pane->rowAt(1) == 0)
+            header = pane;
+    QStringList captions;
+    for (int col = 2; col < grid->colCount(); ++col) {
+        int start = col;
+        while (start > 0 && header->columnSpan(0, start) <= col - start)
+            --start;
+        // The cell that covers the column shows its caption over the column's whole width.
+        const QRect cover = header->visualRect(grid->model()->index(0, start));
+        // (both without the grid line at their right)
+        const QRect column(header->columnViewportPosition(col), cover.top(), grid->colWidth(col) - 1, cover.height());
+        captions << (cover.contains(column) ? grid->cell(start, 0).mid(1) : QStringLiteral("<verborgen>"));
+    }
+    return captions;
+}
+
+QStringList ExpectedCaptions(int factor)
+{
+    QStringList captions;
+    for (int k = 0; k < AantalKlassen(factor); ++k)
+        captions << ParameterKoppen.at(std::size_t(factor))[std::size_t(k)];
+    return captions;
+}
+
+} // namespace
+
+TEST_F(Screens, EveryFactorTabShowsItsOwnHeadingsAfterTheOthersAtEverySize)
+{
+    TframePlantengemeenschappen *frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    const QSize start = FMain->size();
+    for (bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximaal" : "standaard");
+        if (maximised)
+            Maximise();
+        // Forwards and back again, so every tab follows every other kind of header.
+        for (int tab : {0, 1, 2, 3, 4, 5, 4, 3, 2, 1, 0, 2, 4, 0}) {
+            SCOPED_TRACE(tab);
+            // A tab scrolled out of the bar is brought into view first, as a user would.
+            while (!tabs->rect().contains(tabs->tabRect(tab)) && tabs->tabRect(tab).right() > tabs->width())
+                QTest::mouseClick(tabs->findChildren<QToolButton *>().value(1), Qt::LeftButton);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+            TRY_EQ(tabs->currentIndex(), tab);
+            QTest::qWait(10);
+            EXPECT_EQ(CaptionsAboveColumns(grid), ExpectedCaptions(tab));
+            Save(QStringLiteral("overzicht_%1%2").arg(tab).arg(maximised ? QStringLiteral("_maximaal") : QString()));
+        }
+    }
+    FMain->resize(start);
+}
+
+TEST_F(Screens, ClassColumnsAndDetailGridsFollowTheWindowsWidth)
+{
+    TframePlantengemeenschappen *frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    const int n = AantalKlassen(0);
+    auto classesWidth = [&] {
+        int width = 0;
+        for (int col = 2; col < grid->colCount(); ++col)
+            width += grid->colWidth(col);
+        return width;
+    };
+
+    // At the default size the classes keep their captions' words whole; the grid scrolls sideways.
+    const int atStart = grid->colWidth(2);
+    QFont bold = grid->font();
+    bold.setBold(true);
+    EXPECT_GE(atStart, QFontMetrics(bold).horizontalAdvance(QStringLiteral("neutraal")));
+
+    // Maximised: the classes share the room beside code and name.
+    Maximise();
+    TRY_EQ(grid->colWidth(2), (grid->width() - 55 - 275 - 20) / n);
+    EXPECT_GT(grid->colWidth(2), atStart);
+    EXPECT_GE(classesWidth() + 55 + 275 + 20 + n, grid->width());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+
+    // The detail grids widen too, their class columns with them.
+    auto *pages = Child<QTabWidget>(frame, "PageControl");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    TRY_EQ(pages->currentIndex(), 1);
+    auto *vocht = Child<StringGrid>(frame, "GridVocht");
+    TRY_EQ(vocht->colWidth(2), (vocht->width() - 20) / AantalKlassen(2));
+    const int wide = vocht->colWidth(2);
+    Save(QStringLiteral("details_maximaal"));
+    // A text that fits shows no tooltip of its own.
+    auto *zuur = Child<StringGrid>(frame, "GridZuurgraad");
+    EXPECT_FALSE(zuur->isTextCut(2, 1));
+
+    // Restored: narrow again, and a cut caption shows whole as its tooltip.
+    FMain->resize(FMain->minimumSizeHint().expandedTo(QSize(769, 560)));
+    TRY_TRUE(vocht->colWidth(2) < wide);
+    EXPECT_EQ(vocht->colWidth(2), (vocht->width() - 20) / AantalKlassen(2));
+    Save(QStringLiteral("details"));
+    int cut = -1;
+    for (int col = 2; col < vocht->colCount() && cut < 0; ++col)
+        if (vocht->isTextCut(col, 0))
+            cut = col;
+    ASSERT_GE(cut, 0) << "at this width some caption of Vocht is cut";
+    const QRect cell = vocht->visualRect(vocht->model()->index(0, cut));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), vocht->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(vocht->viewport(), &help);
+    TRY_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), vocht->cell(cut, 0));
+    QToolTip::hideText();
+}
+
+// ---------------------------------------------------------------- choosing a community in the overview
+
+TEST_F(Screens, TheChosenRowIsMarkedAndAClickOrAnArrowKeyChoosesARow)
+{
+    TframePlantengemeenschappen *frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    ASSERT_GE(items->count(), 4);
+
+    // A click on a class cell of the third row chooses its community.
+    const QRect third = grid->visualRect(grid->model()->index(3, 3));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, third.center());
+    TRY_EQ(items->currentIndex(), 2);
+    EXPECT_EQ(frame->Syntaxon(), grid->cell(0, 3));
+
+    // The arrow keys move on from there; so does a click on the name.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    TRY_EQ(items->currentIndex(), 3);
+    EXPECT_EQ(frame->Syntaxon(), grid->cell(0, 4));
+    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(grid, Qt::Key_Up);
+    TRY_EQ(items->currentIndex(), 1);
+    QTableView *left = nullptr;
+    for (QTableView *pane : grid->findChildren<QTableView *>())
+        if (pane->isVisible() && pane->width() == grid->colWidth(0) + grid->colWidth(1) && pane->height() > 100)
+            left = pane;
+    ASSERT_TRUE(left);
+    QTest::mouseClick(left->viewport(), Qt::LeftButton, {}, left->visualRect(grid->model()->index(4, 1)).center());
+    TRY_EQ(items->currentIndex(), 3);
+
+    // The list chooses the row the other way round, and only that row is marked.
+    items->setCurrentIndex(0);
+    frame->cmxItemsChange();
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(items->currentIndex(), 0);
+
+    // The mark: a frame on the row's edges and bold code and name; the rating
+    // colours inside the cells stay.
+    QTest::qWait(30);
+    const QImage image = grid->grab().toImage();
+    const QPoint origin = grid->viewport()->geometry().topLeft();
+    for (int col = 2; col < grid->colCount(); ++col) {
+        SCOPED_TRACE(col);
+        const QRect chosen = grid->visualRect(grid->model()->index(1, col)).translated(origin);
+        const QRect other = grid->visualRect(grid->model()->index(2, col)).translated(origin);
+        const QColor edge = image.pixelColor(chosen.center().x(), chosen.top());
+        EXPECT_LT(edge.red() + edge.green(), 200) << "a dark line on the row's top edge";
+        // Inside, the chosen row paints as any row with the same rating.
+        if (grid->cell(col, 1) == grid->cell(col, 2) && !grid->hasGradient(col, 1)) {
+            EXPECT_EQ(image.pixelColor(chosen.center() + QPoint(-chosen.width() / 4, 0)),
+                      image.pixelColor(other.center() + QPoint(-other.width() / 4, 0)));
+        }
+        EXPECT_EQ(grid->cellColor(col, 1), RequirementCellStyle(grid->cell(col, 1), 1, col, true, 0).color);
+    }
+}
+
+// ---------------------------------------------------------------- keyboard
+
+TEST_F(Screens, TabLeavesTheGridAndRunsFromTheSelectorThroughTheContentToTheLowerBar)
+{
+    TframePlantengemeenschappen *frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    QApplication::setActiveWindow(FMain.get());
+
+    // From the selector, Tab reaches the overview's controls before any of the lower bar.
+    items->setFocus();
+    TRY_TRUE(items->hasFocus());
+    QWidget *lowerBar = Child<QWidget>(frame, "RzPanel2");
+    QWidget *content = Child<QWidget>(frame, "RzPanel3");
+    bool reachedGrid = false;
+    bool reachedLowerBar = false;
+    for (int i = 0; i < 12 && !reachedLowerBar; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        if (focus == grid)
+            reachedGrid = true;
+        if (lowerBar->isAncestorOf(focus))
+            reachedLowerBar = true;
+        else
+            EXPECT_TRUE(content->isAncestorOf(focus)) << focus->objectName().toStdString();
+    }
+    EXPECT_TRUE(reachedGrid);
+    EXPECT_TRUE(reachedLowerBar);
+
+    // Tab in the grid leaves it: the arrows move inside.
+    grid->setFocus();
+    TRY_TRUE(grid->hasFocus());
+    const int row = grid->currentRow();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_FALSE(grid->hasFocus());
+    EXPECT_EQ(grid->currentRow(), row);
+
+    // The navigation bar shows where the keyboard is: a focused item differs
+    // from the same item without focus.
+    GroupBarItem *item = NavItem("Achtergrondinformatie");
+    const QImage plain = item->grab().toImage();
+    item->setFocus(Qt::TabFocusReason);
+    TRY_TRUE(item->hasFocus());
+    EXPECT_NE(item->grab().toImage(), plain);
+}
+
+TEST_F(Screens, ReturnTakesTheOneCommunityANarrowedListLeavesInTheOwnTypeEditor)
+{
+    QTest::mouseClick(NavItem("Doeltypen samenstellen"), Qt::LeftButton);
+    QWidget *frame = FMain->ActiveFrame();
+    ASSERT_TRUE(frame);
+    auto *grid = Child<StringGrid>(frame, "Grid");
+    QApplication::setActiveWindow(FMain.get());
+    QStringList communities = grid->columnList(1);
+    ASSERT_GT(communities.size(), 5);
+    const QString wanted = communities.at(3);
+    const QString typed = wanted.section(QStringLiteral(" - "), 1); // the name alone: one match
+
+    auto editorOf = [] { return qobject_cast<FilterComboBox *>(QApplication::focusWidget()); };
+    auto keyTarget = [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return QApplication::focusWidget();
+    };
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
+    TRY_TRUE(editorOf() != nullptr);
+    QTest::keyClicks(keyTarget(), typed);
+    TRY_EQ(editorOf() ? editorOf()->visibleEntries() : QStringList(), QStringList{wanted});
+    // Return takes the one entry left.
+    QTest::keyClick(keyTarget(), Qt::Key_Return);
+    TRY_EQ(grid->cell(1, 1), wanted);
+
+    // In the next row, Down after typing stays in the narrowed list: it does
+    // not step to another entry of the full one.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 1)).center());
+    TRY_TRUE(editorOf() != nullptr);
+    QTest::keyClicks(keyTarget(), typed);
+    TRY_EQ(editorOf() ? editorOf()->visibleEntries() : QStringList(), QStringList{wanted});
+    if (QApplication::activePopupWidget())
+        QApplication::activePopupWidget()->hide(); // the narrowed list closed, the typed text kept
+    QTest::keyClick(keyTarget(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editorOf());
+    EXPECT_EQ(editorOf()->lineEdit()->text(), typed);
+    EXPECT_TRUE(editorOf()->filterPopupVisible());
+    QTest::keyClick(keyTarget(), Qt::Key_Escape);
+    QTest::keyClick(keyTarget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid->cell(1, 2).isEmpty());
+
+    // The weight cell opens its list on the first click.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 2)).center());
+    TRY_TRUE(QApplication::activePopupWidget() != nullptr);
+}
+
+// ---------------------------------------------------------------- Dutch dialogs and lists
+
+TEST_F(Screens, QuestionsAnswerJaOrNeeAndTheSaveDialogStartsInTheDocumentsFolder)
+{
+    // A real question box, read and answered as the user does.
+    MessageBox::setShowDialogs(true);
+    QStringList buttons;
+    QTimer::singleShot(50, [&buttons] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text().remove(QLatin1Char('&'));
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(MessageBox::question(QStringLiteral("Doorgaan?")), QMessageBox::Yes);
+    MessageBox::setShowDialogs(false);
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nee")}));
+
+    // The save dialog itself: Dutch, in the documents folder on first use.
+    MessageBox::setShowDialogs(true);
+    QStringList texts;
+    QString directory;
+    QTimer::singleShot(200, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->isVisible())
+                texts << label->text();
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            if (button->isVisible() && !button->text().isEmpty())
+                texts << button->text();
+        directory = dialog->directory().absolutePath();
+        if (!FFolder.isEmpty())
+            dialog->grab().save(FFolder + QStringLiteral("/opslaan_als.png"));
+        dialog->reject();
+    });
+    int index = 1;
+    EXPECT_TRUE(FileDialog::getSaveFileName(nullptr, QStringLiteral("Opslaan als"), QStringLiteral("Proef (*.dbf)|*.dbf"),
+                                            QStringLiteral("dbf"), index)
+                    .isEmpty());
+    MessageBox::setShowDialogs(false);
+    for (const char *dutch : {"Zoeken in:", "Bestandsnaam:", "Opslaan als type:", "Opslaan", "Annuleren"})
+        EXPECT_TRUE(texts.contains(QLatin1String(dutch))) << dutch << " in " << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(directory, QDir(documentsPath()).absolutePath());
+
+    // The first export asks in the documents folder, the next in the folder chosen last.
+    TframePlantengemeenschappen *frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    auto *exportButton = Child<QToolButton>(frame, "btnExport");
+    FileDialog::setNextSaveFileName(QString()); // cancelled
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    EXPECT_EQ(FileDialog::lastStartFolder(), QDir::cleanPath(documentsPath()));
+    const QString folder = tempPath(QStringLiteral("uitvoer"));
+    QDir().mkpath(folder);
+    FileDialog::setNextSaveFileName(folder + QStringLiteral("/overzicht.xlsx"), 3);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    TRY_TRUE(QFileInfo::exists(folder + QStringLiteral("/overzicht.xlsx")));
+    // Also in a view opened anew.
+    frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    FileDialog::setNextSaveFileName(QString());
+    QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
+    EXPECT_EQ(FileDialog::lastStartFolder(), QDir::cleanPath(folder));
+}
+
+TEST_F(Screens, TheCommunityListOpensWith25Rows)
+{
+    TframePlantengemeenschappen *frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    ASSERT_GT(items->count(), 25);
+    items->showPopup();
+    TRY_TRUE(items->view()->isVisible());
+    const int rowHeight = items->view()->sizeHintForRow(0);
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_NEAR(items->view()->viewport()->height() / double(rowHeight), 25.0, 1.0);
+    items->hidePopup();
+}
+
+TEST_F(Screens, AnEmptyRegimeChartAndAnEmptySeepageTextSayWhy)
+{
+    QTest::mouseClick(NavItem("Achtergrondinformatie"), Qt::LeftButton);
+    QWidget *frame = FMain->ActiveFrame();
+    ASSERT_TRUE(frame);
+    auto *list = Child<QComboBox>(frame, "cmxPlantengemeenschappen");
+    auto *chart = frame->findChild<Chart *>(QStringLiteral("ChartRegimes"));
+    ASSERT_TRUE(chart);
+    auto choose = [&](const QString &code) {
+        const int index = list->findData(code);
+        ASSERT_GE(index, 0) << code.toStdString();
+        list->setCurrentIndex(index);
+        Q_EMIT list->activated(index);
+    };
+    choose(QStringLiteral("04AC01")); // no measurements in the sample
+    TRY_EQ(chart->title(), QStringLiteral("Geen meetgegevens voor deze plantengemeenschap"));
+    choose(QStringLiteral("09AA02")); // measured
+    TRY_EQ(chart->title(), QString());
+
+    QTest::mouseClick(NavItem("Grondwaterkarakteristieken bodemeenheden"), Qt::LeftButton);
+    frame = FMain->ActiveFrame();
+    ASSERT_TRUE(frame);
+    auto *kwel = Child<QLineEdit>(frame, "edtKwelkarakteristiek");
+    auto *soils = Child<QComboBox>(frame, "cmxBodemtypen");
+    const int index = soils->findData(QStringLiteral("hVz"));
+    ASSERT_GE(index, 0);
+    soils->setCurrentIndex(index);
+    Q_EMIT soils->activated(index);
+    TRY_TRUE(kwel->text().isEmpty());
+    EXPECT_EQ(kwel->placeholderText(), QStringLiteral("Geen kwelkarakteristiek bekend voor deze bodemeenheid"));
+}
+
+TEST_F(Screens, TheDetailsPageFitsAMaximisedWindowAfterASmallOne)
+{
+    TframePlantengemeenschappen *frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    // Maximised on the overview, then the details page.
+    const QSize start = FMain->size();
+    Maximise();
+    auto *pages = Child<QTabWidget>(frame, "PageControl");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    TRY_EQ(pages->currentIndex(), 1);
+    auto *scroller = Child<QScrollArea>(frame, "ScrollDetails");
+    auto *page = Child<QWidget>(frame, "TabSheetDetails");
+    auto *soilChart = Child<QWidget>(frame, "ChartGLGDroogtestress");
+    // Then small and large again: the page never keeps a height it had in a
+    // smaller window.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) {
+            FMain->resize(start);
+            QTest::qWait(30);
+            Maximise();
+        }
+        // The page is as high as the part shown (a slow machine may leave the
+        // scroll area's last layout step a pixel or two behind; the page of a
+        // smaller window was a third higher).
+        TRY_TRUE(std::abs(page->height() - scroller->viewport()->height()) <= 2);
+        EXPECT_LE(scroller->verticalScrollBar()->maximum(), 2);
+        // The soil chart lies whole inside the part shown.
+        const QRect chart(soilChart->mapTo(scroller->viewport(), QPoint(0, 0)), soilChart->size());
+        EXPECT_TRUE(scroller->viewport()->rect().adjusted(0, 0, 0, 2).contains(chart));
+    }
+    FMain->resize(start);
+}
