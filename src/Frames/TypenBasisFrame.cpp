@@ -573,12 +573,7 @@ void TframeTypenBasis::BuildOverzicht()
     fill.typen = true;
     StringGrid *grid = GridOverzicht;
 
-    grid->beginUpdate();
-    struct EndUpdate
-    {
-        StringGrid *grid;
-        ~EndUpdate() { grid->endUpdate(); }
-    } endUpdate{grid};
+    const StringGrid::UpdateScope updating(grid);
     BuildRequirementHeader(grid, fill, OverzichtStartRijen);
     if (FSyntaxa.isEmpty())
         return; // the header and empty rows
