@@ -15,6 +15,18 @@
 #include <utility>
 #include <vector>
 
+// A new scratch folder /tmp/korvelind-bench-NAME-XXXXXX; empty (with the
+// reason on standard error) when it cannot be made.
+inline std::string MakeScratchFolder(const std::string &name)
+{
+    std::string pattern = "/tmp/korvelind-bench-" + name + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return {};
+    }
+    return pattern;
+}
+
 struct ChildResult
 {
     double ms = 0;       // wall-clock time from start to exit, or to the line "idle"

@@ -100,13 +100,9 @@ int main(int argc, char **argv)
         }
     }
 
-    char pattern[] = "/tmp/korvelind-bench-export-XXXXXX";
-    const char *temp = mkdtemp(pattern);
-    if (!temp) {
-        std::perror("mkdtemp");
+    const std::string dir = MakeScratchFolder("export");
+    if (dir.empty())
         return 1;
-    }
-    const std::string dir = temp;
     const std::vector<std::pair<std::string, std::string>> environment = {
         {"QT_QPA_PLATFORM", "offscreen"},
         {"XDG_CONFIG_HOME", dir + "/config"},

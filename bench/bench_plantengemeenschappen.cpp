@@ -46,16 +46,9 @@ QString Folder(int n)
     const QString folder = Temp->filePath(QStringLiteral("program-%1/").arg(n));
     QDir().mkpath(folder);
     const QString bench = QCoreApplication::applicationDirPath();
-    QProcess gen;
-    gen.setProcessChannelMode(QProcess::MergedChannels);
-    gen.start(bench + QStringLiteral("/korvelind-gensynth"),
-              {QStringLiteral("--out"), folder + QStringLiteral("VereistenKorvelind3.sqlite"),
-               QStringLiteral("--communities"), QString::number(n), QStringLiteral("--types"), QStringLiteral("10"),
-               QStringLiteral("--regime-rows"), QStringLiteral("1000")});
-    if (!gen.waitForFinished(600000) || gen.exitCode() != 0) {
-        std::fprintf(stderr, "korvelind-gensynth failed: %s\n", gen.readAll().constData());
-        std::exit(1);
-    }
+    makeSynthDatabase({QStringLiteral("--out"), folder + QStringLiteral("VereistenKorvelind3.sqlite"),
+                       QStringLiteral("--communities"), QString::number(n), QStringLiteral("--types"), QStringLiteral("10"),
+                       QStringLiteral("--regime-rows"), QStringLiteral("1000")});
     QFile::copy(bench + QStringLiteral("/../bin/MijnDoeltypen.sqlite"), folder + QStringLiteral("MijnDoeltypen.sqlite"));
     QFile::setPermissions(folder + QStringLiteral("MijnDoeltypen.sqlite"), QFile::ReadOwner | QFile::WriteOwner);
     Folders[n] = folder;
@@ -143,12 +136,9 @@ int main(int argc, char **argv)
 {
     prepareBenchPlatform();
     KorvelindApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Dunsmar"));
-    QCoreApplication::setApplicationName(QStringLiteral("Korvelind 3 bench"));
-    QTemporaryDir temp;
-    Temp = &temp;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, temp.filePath(QStringLiteral("settings")));
-    qputenv("XDG_DATA_HOME", temp.filePath(QStringLiteral("data")).toUtf8());
+    const auto temp = prepareBenchSettings();
+    Temp = temp.get();
+    qputenv("XDG_DATA_HOME", temp->filePath(QStringLiteral("data")).toUtf8());
 
     if (runBenchmarks(argc, argv) != 0)
         return 1;

@@ -42,13 +42,9 @@ int main(int argc, char **argv)
     if (runs < 1)
         runs = 1;
 
-    char pattern[] = "/tmp/korvelind-bench-start-XXXXXX";
-    const char *temp = mkdtemp(pattern);
-    if (!temp) {
-        std::perror("mkdtemp");
+    const std::string dir = MakeScratchFolder("start");
+    if (dir.empty())
         return 1;
-    }
-    const std::string dir = temp;
     const std::vector<std::pair<std::string, std::string>> environment = {
         {"QT_QPA_PLATFORM", "offscreen"},
         {"KORVELIND_QUIT_WHEN_IDLE", "1"},

@@ -38,21 +38,12 @@ TmodDbAcces &Database(int n)
         return *db;
     const QString folder = Temp->filePath(QStringLiteral("program%1/").arg(n));
     QDir().mkpath(folder);
-    QProcess gen;
-    gen.setProcessChannelMode(QProcess::MergedChannels);
-    gen.start(QCoreApplication::applicationDirPath() + QStringLiteral("/korvelind-gensynth"),
-              {QStringLiteral("--out"), folder + QStringLiteral("VereistenKorvelind3.sqlite"), QStringLiteral("--own-out"),
-               folder + QStringLiteral("MijnDoeltypen.sqlite"), QStringLiteral("--communities"), QStringLiteral("2000"),
-               QStringLiteral("--types"), QString::number(n), QStringLiteral("--own-types"), QString::number(n),
-               QStringLiteral("--min-members"), QStringLiteral("20"), QStringLiteral("--max-members"),
-               QStringLiteral("60"), QStringLiteral("--regime-rows"), QStringLiteral("0")});
-    if (!gen.waitForFinished(600000) || gen.exitCode() != 0) {
-        std::fprintf(stderr, "korvelind-gensynth failed: %s\n", gen.readAll().constData());
-        std::exit(1);
-    }
-    qputenv("KORVELIND_DOCUMENTS_DIR", Temp->filePath(QStringLiteral("documents%1").arg(n)).toUtf8());
-    db = std::make_unique<TmodDbAcces>(DbConfig::fromApplication(folder));
-    db->DataModuleCreate();
+    makeSynthDatabase({QStringLiteral("--out"), folder + QStringLiteral("VereistenKorvelind3.sqlite"), QStringLiteral("--own-out"),
+                       folder + QStringLiteral("MijnDoeltypen.sqlite"), QStringLiteral("--communities"), QStringLiteral("2000"),
+                       QStringLiteral("--types"), QString::number(n), QStringLiteral("--own-types"), QString::number(n),
+                       QStringLiteral("--min-members"), QStringLiteral("20"), QStringLiteral("--max-members"),
+                       QStringLiteral("60"), QStringLiteral("--regime-rows"), QStringLiteral("0")});
+    db = openSynthDatabase(*Temp, folder, QStringLiteral("documents%1").arg(n));
     return *db;
 }
 
@@ -123,11 +114,8 @@ int main(int argc, char **argv)
 {
     prepareBenchPlatform();
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Dunsmar"));
-    QCoreApplication::setApplicationName(QStringLiteral("Korvelind 3 bench"));
-    QTemporaryDir temp;
-    Temp = &temp;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, temp.filePath(QStringLiteral("settings")));
+    const auto temp = prepareBenchSettings();
+    Temp = temp.get();
 
     const int result = runBenchmarks(argc, argv);
     Dbs.clear();

@@ -41,20 +41,11 @@ TframeNatuurdoeltypen2001 &Frame()
         return *View;
     const QString folder = Temp->filePath(QStringLiteral("program/"));
     QDir().mkpath(folder);
-    QProcess gen;
-    gen.setProcessChannelMode(QProcess::MergedChannels);
-    gen.start(QCoreApplication::applicationDirPath() + QStringLiteral("/korvelind-gensynth"),
-              {QStringLiteral("--out"), folder + QStringLiteral("VereistenKorvelind3.sqlite"), QStringLiteral("--own-out"),
-               folder + QStringLiteral("MijnDoeltypen.sqlite"), QStringLiteral("--communities"), QStringLiteral("2000"),
-               QStringLiteral("--types"), QStringLiteral("1000"), QStringLiteral("--big-type"), QString::number(Leden),
-               QStringLiteral("--regime-rows"), QStringLiteral("0")});
-    if (!gen.waitForFinished(600000) || gen.exitCode() != 0) {
-        std::fprintf(stderr, "korvelind-gensynth failed: %s\n", gen.readAll().constData());
-        std::exit(1);
-    }
-    qputenv("KORVELIND_DOCUMENTS_DIR", Temp->filePath(QStringLiteral("documents")).toUtf8());
-    Db = std::make_unique<TmodDbAcces>(DbConfig::fromApplication(folder));
-    Db->DataModuleCreate();
+    makeSynthDatabase({QStringLiteral("--out"), folder + QStringLiteral("VereistenKorvelind3.sqlite"), QStringLiteral("--own-out"),
+                       folder + QStringLiteral("MijnDoeltypen.sqlite"), QStringLiteral("--communities"), QStringLiteral("2000"),
+                       QStringLiteral("--types"), QStringLiteral("1000"), QStringLiteral("--big-type"), QString::number(Leden),
+                       QStringLiteral("--regime-rows"), QStringLiteral("0")});
+    Db = openSynthDatabase(*Temp, folder, QStringLiteral("documents"));
     TViewContext context;
     context.DB = Db.get();
     context.NaamGeving = ngNederlands;
@@ -123,11 +114,8 @@ int main(int argc, char **argv)
 {
     prepareBenchPlatform();
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Dunsmar"));
-    QCoreApplication::setApplicationName(QStringLiteral("Korvelind 3 bench"));
-    QTemporaryDir temp;
-    Temp = &temp;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, temp.filePath(QStringLiteral("settings")));
+    const auto temp = prepareBenchSettings();
+    Temp = temp.get();
 
     const int result = runBenchmarks(argc, argv);
     View.reset();

@@ -2,6 +2,7 @@
 // its output compared with what the view shows and writes.
 
 #include "PlantsFixture.h"
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 
 #include "Frames/PlantengemeenschappenFrame.h"
@@ -27,12 +28,7 @@
 
 namespace {
 
-struct Result
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = ProgramResult;
 
 const char *ReadDbf = R"(
 import dbfread, json, sys
@@ -72,20 +68,11 @@ protected:
 
     Result Run(const QStringList &arguments)
     {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsPath());
         env.insert(QStringLiteral("KORVELIND_DOCUMENTS_DIR"), documentsPath());
         env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program chooses offscreen itself
-        process.setProcessEnvironment(env);
-        process.start(binDir() + QStringLiteral("korvelind-cli"), arguments);
-        Result result;
-        if (!process.waitForFinished(120000))
-            return result;
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return runCli(arguments, env);
     }
     QJsonObject Json(const Result &result)
     {
@@ -123,13 +110,7 @@ protected:
             QDir().mkpath(documentsPath() + QStringLiteral("/Korvelind"));
             QFile::copy(ownStore, documentsPath() + QStringLiteral("/Korvelind/MijnDoeltypen.sqlite"));
         }
-        MainOptions options;
-        options.showSplash = false;
-        options.checkForUpdate = false;
-        options.applicationPath = FFolder;
-        FMain = std::make_unique<TformMain>(options);
-        FMain->resize(1200, 800);
-        FMain->show();
+        FMain = ShowMainWindow(FFolder, QSize(1200, 800));
         FMain->ShowPlantengemeenschappen();
         auto *frame = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
         if (frame)

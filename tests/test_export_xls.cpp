@@ -12,6 +12,7 @@
 #include "formats/CompoundFile.h"
 #include "formats/TextWidths.h"
 #include "formats/Workbook.h"
+#include "formats/WorkbookWriter.h"
 #include "formats/XlsWriter.h"
 
 #include <QCryptographicHash>
@@ -299,6 +300,143 @@ print('log', repr(log.getvalue()))
     EXPECT_TRUE(output.contains(QStringLiteral("Klein ") + sha(small))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("SummaryInformation ") + sha(QByteArray(300, 'S'))));
     EXPECT_TRUE(output.contains(QStringLiteral("log ''"))) << "the reader complained: " << output.toStdString();
+}
+
+TEST(CompoundFileTest, AStreamWrittenBetweenItsFrameGivesTheSameFile)
+{
+    // From the smallest stream with sectors of its own to one whose FAT needs
+    // DIFAT sectors (more than 109 FAT sectors).
+    for (const int size : {4096, 4097, 512 * 300 + 1, 8 * 1024 * 1024 + 1234}) {
+        SCOPED_TRACE(size);
+        QByteArray data(size, '\0');
+        for (int i = 0; i < size; ++i)
+            data[i] = char((qint64(i) * 7919) >> 3);
+        const CompoundFrame frame = SingleStreamFrame(QStringLiteral("Workbook"), std::uint64_t(size));
+        const QByteArray whole = BuildCompoundFile({{QStringLiteral("Workbook"), data}});
+        EXPECT_EQ(frame.head.size() + size + frame.tail.size(), whole.size());
+        EXPECT_TRUE(frame.head + data + frame.tail == whole);
+    }
+}
+
+TEST_F(ExportXlsTest, RowsWrittenAsTheyComeGiveTheFileOfTheWholeWorkbook)
+{
+    // More rows than one block of 32, and a workbook of one small sheet whose
+    // stream lives in the compound file's mini stream.
+    for (const int extraRows : {0, 150}) {
+        std::vector<AbioticSheet> sheets = factorSheets(extraRows);
+        if (extraRows == 0) {
+            sheets.resize(1);
+            sheets[0].rows.resize(2);
+        }
+        Workbook book(int(sheets.size()));
+        for (int k = 0; k < int(sheets.size()); ++k) {
+            book.setSheetName(k, sheets[size_t(k)].name);
+            for (int r = 0; r < int(sheets[size_t(k)].rows.size()); ++r) {
+                const auto &row = sheets[size_t(k)].rows[size_t(r)];
+                for (int c = 0; c < int(row.size()); ++c)
+                    book.setCell(k, r, c, row[size_t(c)].text, book.addFormat(AbioticCellFormat(row[size_t(c)].look)));
+            }
+            book.autofitColumns(k, 0, 4, TmodExportXls::WidthFactor);
+        }
+        book.setActiveSheet(0);
+        for (const char *extension : {"xls", "xlsx"}) {
+            SCOPED_TRACE(QStringLiteral("%1 extra rows, %2").arg(extraRows).arg(QLatin1String(extension)).toStdString());
+            const QString streamed = tempPath(QStringLiteral("stroom%1.%2").arg(extraRows).arg(QLatin1String(extension)));
+            const QString whole = tempPath(QStringLiteral("geheel%1.%2").arg(extraRows).arg(QLatin1String(extension)));
+            ASSERT_EQ(exportError(streamed, sheets), QString());
+            book.save(whole);
+            const QJsonObject read = readWorkbook(streamed);
+            EXPECT_EQ(read, readWorkbook(whole));
+            EXPECT_EQ(read["sheets"].toArray().size(), int(sheets.size()));
+            if (QLatin1String(extension) == QLatin1String("xls")) {
+                QFile a(streamed), b(whole);
+                ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+                const QByteArray bytes = a.readAll();
+                EXPECT_TRUE(bytes == b.readAll());
+                // The small workbook's stream is in the mini stream (the
+                // header names a mini FAT), the large one's is not.
+                const bool mini = bytes.mid(0x3C, 4) != QByteArray("\xFE\xFF\xFF\xFF", 4);
+                EXPECT_EQ(mini, extraRows == 0);
+            }
+        }
+    }
+}
+
+TEST_F(ExportXlsTest, AWriterLeftUnfinishedOrFedOutOfOrderKeepsThePreviousFile)
+{
+    for (const char *extension : {"xls", "xlsx"}) {
+        SCOPED_TRACE(extension);
+        const QString folder = tempPath(QStringLiteral("uit-%1").arg(QLatin1String(extension)));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("werkmap.%1").arg(QLatin1String(extension)));
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("oud");
+        }
+        struct Case
+        {
+            const char *what;
+            std::function<void(WorkbookWriter &)> fill; // raises, or returns without finishing
+        } cases[] = {
+            {"an error after many rows (a database that fails while it is read)",
+             [](WorkbookWriter &out) {
+                 out.beginSheet(QStringLiteral("Zuurgraad"));
+                 for (int r = 0; r < 2000; ++r)
+                     out.setCell(r, 0, QStringLiteral("rij %1").arg(r));
+                 throw EDatabaseError(QStringLiteral("De database kan niet worden gelezen"));
+             }},
+            {"a row before the row written last",
+             [](WorkbookWriter &out) {
+                 out.beginSheet();
+                 out.setCell(5, 0, QStringLiteral("a"));
+                 out.setCell(4, 0, QStringLiteral("b"));
+             }},
+            {"a cell left of the cell written last",
+             [](WorkbookWriter &out) {
+                 out.beginSheet();
+                 out.setCell(0, 3, QStringLiteral("a"));
+                 out.setCell(0, 3, QStringLiteral("b"));
+             }},
+            {"an unknown format",
+             [](WorkbookWriter &out) {
+                 out.beginSheet();
+                 out.setCell(0, 0, QStringLiteral("a"), 7);
+             }},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            bool raised = false;
+            try {
+                WorkbookWriter out(path);
+                c.fill(out);
+            } catch (const Exception &) {
+                raised = true;
+            }
+            EXPECT_TRUE(raised);
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), QByteArray("oud"));
+            EXPECT_EQ(filesIn(folder), QStringList{QFileInfo(path).fileName()});
+        }
+    }
+}
+
+TEST_F(ExportXlsTest, ARowBeyondTheOldFormatIsRefusedWhileItIsWritten)
+{
+    const QString path = tempPath(QStringLiteral("groot.xls"));
+    try {
+        WorkbookWriter out(path);
+        out.beginSheet(QStringLiteral("Vocht"));
+        out.setCell(Workbook::XlsMaxRows - 1, 0, QStringLiteral("laatste rij"));
+        out.setCell(Workbook::XlsMaxRows, 0, QStringLiteral("een rij te veel"));
+        FAIL() << "no error";
+    } catch (const EFileError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("te groot voor het Excel 97-2003-formaat"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Vocht\""))) << e.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(filesIn(tempPath()), QStringList());
 }
 
 TEST_F(ExportXlsTest, LongAndManyStringsSurviveTheSharedStringTable)

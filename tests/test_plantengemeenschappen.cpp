@@ -4,6 +4,7 @@
 // preference and the exports.
 
 #include "PlantsFixture.h"
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 
 #include "Frames/PlantengemeenschappenFrame.h"
@@ -72,13 +73,7 @@ protected:
     {
         KorvelindTest::SetUp();
         FFolder = plantsfixture::MakeProgramFolder(tempPath(QStringLiteral("program")), ExtraSql());
-        MainOptions options;
-        options.showSplash = false;
-        options.checkForUpdate = false;
-        options.applicationPath = FFolder;
-        FMain = std::make_unique<TformMain>(options);
-        FMain->resize(1280, 860);
-        FMain->show();
+        FMain = ShowMainWindow(FFolder);
         ASSERT_TRUE(FMain->DB()->MainOpen());
         ASSERT_TRUE(FMain->DB()->OwnOpen());
     }
@@ -654,10 +649,7 @@ TEST_F(PlantsView, UserEventsRunTheHandlers)
 
 TEST_F(PlantsView, DutchNamesRebuildTheSelectedView)
 {
-    GroupBarItem *item = nullptr;
-    for (GroupBarItem *i : FMain->grpFunctions()->items())
-        if (i->action() == FMain->actFunctionsPlantengemeenschappen)
-            item = i;
+    GroupBarItem *item = GroupBarItemFor(*FMain, FMain->actFunctionsPlantengemeenschappen);
     ASSERT_TRUE(item);
     ASSERT_TRUE(item->isEnabled());
     item->click();
@@ -845,13 +837,7 @@ protected:
     void SetUp() override
     {
         KorvelindTest::SetUp();
-        MainOptions options;
-        options.showSplash = false;
-        options.checkForUpdate = false;
-        options.applicationPath = binDir();
-        FMain = std::make_unique<TformMain>(options);
-        FMain->resize(1280, 860);
-        FMain->show();
+        FMain = ShowMainWindow(binDir());
         ASSERT_TRUE(FMain->DB()->MainOpen());
         ASSERT_TRUE(FMain->DB()->OwnOpen());
     }

@@ -4,6 +4,7 @@
 // the dBase values, and the reader of the members' fields.
 
 #include "TestSupport.h"
+#include "TypenFixture.h"
 
 #include "common/TypenCurves.h"
 #include "datamodules/DbAccessmod.h"
@@ -24,10 +25,7 @@ using Opt = std::optional<double>;
 constexpr Omgrenzing Buiten = Omgrenzing::Buitengrenzen;
 constexpr Omgrenzing Gem = Omgrenzing::Gemiddelden;
 
-BreakpointFields F(Opt a1, Opt b1, Opt opt, Opt b2, Opt a2)
-{
-    return BreakpointFields{a1, b1, opt, b2, a2};
-}
+using typenfixture::F;
 const BreakpointFields Leeg{};
 
 // A curve with its four breakpoints (x, y) in order; row 4 reset.
@@ -54,18 +52,7 @@ void ExpectCurve(const TDataArray &actual, const TDataArray &expected, const std
             EXPECT_NEAR(actual[k][j], expected[k][j], 1e-9) << label << " row " << k << " col " << j;
 }
 
-TypeLid Lid(const QString &code, int w, const BreakpointFields &gvg, const BreakpointFields &glg,
-            const BreakpointFields &ds, TColor kleur = 0x00FF0000, bool buf = false, bool min = false)
-{
-    TypeLid lid;
-    lid.code = code;
-    lid.weegwaarde = w;
-    lid.kleur = kleur;
-    lid.bepalingGLGBuf = buf;
-    lid.bepalingGLGMin = min;
-    lid.vereisten = LidVereisten{{gvg, {}}, {glg, {}}, {ds, {}}};
-    return lid;
-}
+using typenfixture::Lid;
 
 } // namespace
 

@@ -169,29 +169,15 @@ protected:
         return documentsPath() + QStringLiteral("/Korvelind/MijnDoeltypen.sqlite");
     }
 
-    struct Result
-    {
-        int status = -1;
-        QString out;
-        QString err;
-    };
+    using Result = ProgramResult;
     // Runs korvelind-cli with this test's settings and documents folder (or
     // another documents folder).
     Result Cli(const QStringList &arguments, const QString &documents = {})
     {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsPath());
         env.insert(QStringLiteral("KORVELIND_DOCUMENTS_DIR"), documents.isEmpty() ? documentsPath() : documents);
-        process.setProcessEnvironment(env);
-        process.start(binDir() + QStringLiteral("korvelind-cli"), arguments);
-        Result result;
-        if (!process.waitForFinished(120000))
-            return result;
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return runCli(arguments, env);
     }
     QJsonObject CliType(const QString &lijst, const QString &code, const QStringList &extra = {})
     {

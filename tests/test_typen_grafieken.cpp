@@ -6,7 +6,9 @@
 // sample database, driven by clicks and keys: the tab, the soil unit and the
 // weather station.
 
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
+#include "TypenFixture.h"
 
 #include "Frames/TypenBasisFrame.h"
 #include "Frames/TypenGrafieken.h"
@@ -39,23 +41,9 @@ namespace {
 
 using Opt = std::optional<double>;
 
-BreakpointFields F(Opt a1, Opt b1, Opt opt, Opt b2, Opt a2)
-{
-    return BreakpointFields{a1, b1, opt, b2, a2};
-}
+using typenfixture::F;
 
-TypeLid Lid(const QString &code, int w, const BreakpointFields &gvg, const BreakpointFields &glg,
-            const BreakpointFields &ds, TColor kleur, bool buf = false, bool min = false)
-{
-    TypeLid lid;
-    lid.code = code;
-    lid.weegwaarde = w;
-    lid.kleur = kleur;
-    lid.bepalingGLGBuf = buf;
-    lid.bepalingGLGMin = min;
-    lid.vereisten = LidVereisten{{gvg, {}}, {glg, {}}, {ds, {}}};
-    return lid;
-}
+using typenfixture::Lid;
 
 // The points of a curve as the page draws them: the breakpoints with a value, in order.
 QList<QPointF> Drawn(const TDataArray &curve)
@@ -383,12 +371,7 @@ void ChooseEntry(QComboBox *box, const QString &value)
     if (index < 0)
         index = box->findText(value);
     ASSERT_GE(index, 0) << value.toStdString();
-    box->showPopup();
-    QAbstractItemView *view = box->view();
-    const QModelIndex item = view->model()->index(index, 0);
-    view->scrollTo(item);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
-    TRY_EQ(box->currentIndex(), index);
+    ClickComboEntry(box, index);
 }
 
 } // namespace
@@ -399,14 +382,7 @@ protected:
     void SetUp() override
     {
         KorvelindTest::SetUp();
-        MainOptions options;
-        options.showSplash = false;
-        options.checkForUpdate = false;
-        options.applicationPath = binDir();
-        FMain = std::make_unique<TformMain>(options);
-        FDefaultSize = FMain->size();
-        FMain->resize(1280, 860);
-        FMain->show();
+        FMain = ShowMainWindow(binDir(), QSize(1280, 860), &FDefaultSize);
         ASSERT_TRUE(FMain->DB()->MainOpen());
         FMain->actNatuurdoeltypen2001->trigger();
         FFrame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());

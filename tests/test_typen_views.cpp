@@ -4,6 +4,7 @@
 // preference, the settings, "Toevoegen" and the export.
 
 #include "PlantsFixture.h"
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 
 #include "Frames/BeheertypenFrame.h"
@@ -70,13 +71,7 @@ protected:
     void SetUp() override
     {
         KorvelindTest::SetUp();
-        MainOptions options;
-        options.showSplash = false;
-        options.checkForUpdate = false;
-        options.applicationPath = binDir();
-        FMain = std::make_unique<TformMain>(options);
-        FMain->resize(1280, 860);
-        FMain->show();
+        FMain = ShowMainWindow(binDir());
         ASSERT_TRUE(FMain->DB()->MainOpen());
         ASSERT_TRUE(FMain->DB()->OwnOpen());
     }
@@ -103,12 +98,7 @@ protected:
         auto *box = Child<QComboBox>(frame, "cmxItems");
         const int index = box->findData(code);
         ASSERT_GE(index, 0) << code.toStdString();
-        box->showPopup();
-        QAbstractItemView *view = box->view();
-        const QModelIndex item = view->model()->index(index, 0);
-        view->scrollTo(item);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
-        TRY_EQ(box->currentIndex(), index);
+        ClickComboEntry(box, index);
     }
 
     StringGrid *Leden(TframeTypenBasis *frame) { return Child<StringGrid>(frame, "GridPlantengemeenschappen"); }
@@ -156,12 +146,7 @@ protected:
     }
     void ChooseIn(QComboBox *box, int index)
     {
-        box->showPopup();
-        QAbstractItemView *view = box->view();
-        const QModelIndex item = view->model()->index(index, 0);
-        view->scrollTo(item);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
-        TRY_EQ(box->currentIndex(), index);
+        ClickComboEntry(box, index);
     }
     void ClickOmgrenzing(TframeTypenBasis *frame, int index)
     {
@@ -544,10 +529,7 @@ TEST_F(TypenView, OwnTypesEmptyThenAddedFromAPredefinedType)
 TEST_F(TypenView, TheNamingSwitchRebuildsTheViewChosenInTheGroupBar)
 {
     // Chosen in the group bar: rebuilt with the other names.
-    GroupBarItem *item = nullptr;
-    for (GroupBarItem *candidate : FMain->grpFunctions()->items())
-        if (candidate->action() == FMain->actHabitattypenNatura2000)
-            item = candidate;
+    GroupBarItem *item = GroupBarItemFor(*FMain, FMain->actHabitattypenNatura2000);
     ASSERT_NE(item, nullptr);
     QTest::mouseClick(item, Qt::LeftButton);
     auto *frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
@@ -564,10 +546,7 @@ TEST_F(TypenView, TheNamingSwitchRebuildsTheViewChosenInTheGroupBar)
 
     // Own types keep their stored names whatever the preference.
     QTest::mouseClick(Child<QToolButton>(rebuilt, "btnToevoegen"), Qt::LeftButton);
-    GroupBarItem *own = nullptr;
-    for (GroupBarItem *candidate : FMain->grpFunctions()->items())
-        if (candidate->action() == FMain->actEigenNatuuurdoeltypen)
-            own = candidate;
+    GroupBarItem *own = GroupBarItemFor(*FMain, FMain->actEigenNatuuurdoeltypen);
     ASSERT_NE(own, nullptr);
     QTest::mouseClick(own, Qt::LeftButton);
     auto *eigen = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
@@ -793,13 +772,7 @@ class TypenViewFixture : public KorvelindTest
 protected:
     void Start(const QString &program)
     {
-        MainOptions options;
-        options.showSplash = false;
-        options.checkForUpdate = false;
-        options.applicationPath = program;
-        FMain = std::make_unique<TformMain>(options);
-        FMain->resize(1280, 860);
-        FMain->show();
+        FMain = ShowMainWindow(program);
         ASSERT_TRUE(FMain->DB()->MainOpen());
     }
     void TearDown() override
@@ -857,11 +830,7 @@ TEST_F(TypenViewFixture, ATypeOf150MembersShowsThemAll)
     auto *items = Child<QComboBox>(frame, "cmxItems");
     const int index = items->findData(QStringLiteral("9.150"));
     ASSERT_GE(index, 0);
-    items->showPopup();
-    QAbstractItemView *view = items->view();
-    view->scrollTo(view->model()->index(index, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(index, 0)).center());
-    TRY_EQ(items->currentIndex(), index);
+    ASSERT_NO_FATAL_FAILURE(ClickComboEntry(items, index));
     EXPECT_EQ(Child<StringGrid>(frame, "GridPlantengemeenschappen")->rowCount(), 151);
     StringGrid *grid = Child<StringGrid>(frame, "GridOverzicht");
     EXPECT_EQ(grid->rowCount(), 153);

@@ -38,6 +38,10 @@ struct HookFile
 {
     std::FILE *file;
     TmodExportDbf::IoState *state;
+    bool reading = false; // the last access read (a switch to writing needs a real seek)
+    // Where the file stands, kept here so that telling it costs no system
+    // call; unknown (-1) until a seek or tell has asked the file.
+    qint64 pos = -1;
 };
 
 // The module that is creating a file; its files report to it.
@@ -62,23 +66,48 @@ SAFile hookOpen(const char *filename, const char *access)
 
 SAOffset hookRead(void *p, SAOffset size, SAOffset nmemb, SAFile file)
 {
-    return SAOffset(std::fread(p, size_t(size), size_t(nmemb), hookFile(file)->file));
+    HookFile *h = hookFile(file);
+    h->reading = true;
+    const size_t n = std::fread(p, size_t(size), size_t(nmemb), h->file);
+    h->pos = n == size_t(nmemb) && h->pos >= 0 ? h->pos + qint64(n * size_t(size)) : -1;
+    return SAOffset(n);
 }
 
 SAOffset hookWrite(void *p, SAOffset size, SAOffset nmemb, SAFile file)
 {
     HookFile *h = hookFile(file);
+    h->reading = false;
     errno = 0;
     const size_t n = std::fwrite(p, size_t(size), size_t(nmemb), h->file);
     if (n != size_t(nmemb) && h->state)
         h->state->fail(errno);
+    h->pos = n == size_t(nmemb) && h->pos >= 0 ? h->pos + qint64(n * size_t(size)) : -1;
     return SAOffset(n);
+}
+
+SAOffset hookTell(SAFile file)
+{
+    HookFile *h = hookFile(file);
+    if (h->pos < 0) {
+#ifdef _WIN32
+        h->pos = qint64(_ftelli64(h->file));
+#else
+        h->pos = qint64(ftello(h->file));
+#endif
+    }
+    return SAOffset(h->pos);
 }
 
 SAOffset hookSeek(SAFile file, SAOffset offset, int whence)
 {
     // A seek writes out what is buffered, so it can meet a full disk too.
     HookFile *h = hookFile(file);
+    // shapelib seeks to every record before writing it; a seek to where the
+    // file already stands is skipped, so the records fill the buffer rather
+    // than each going to the disk on its own.
+    if (!h->reading && whence == SEEK_SET && offset == hookTell(file))
+        return 0;
+    h->reading = false;
     errno = 0;
 #ifdef _WIN32
     const int r = _fseeki64(h->file, static_cast<__int64>(offset), whence);
@@ -87,16 +116,8 @@ SAOffset hookSeek(SAFile file, SAOffset offset, int whence)
 #endif
     if (r != 0 && h->state)
         h->state->fail(errno);
+    h->pos = r == 0 && whence == SEEK_SET ? qint64(offset) : -1;
     return SAOffset(r);
-}
-
-SAOffset hookTell(SAFile file)
-{
-#ifdef _WIN32
-    return SAOffset(_ftelli64(hookFile(file)->file));
-#else
-    return SAOffset(ftello(hookFile(file)->file));
-#endif
 }
 
 int hookFlush(SAFile file)
@@ -362,6 +383,10 @@ void TmodExportDbf::CreateAndOpen(const QString &aFilename, TDoeltype aType)
         ok = FIo->handle != nullptr;
     }
     if (ok) {
+        // The end-of-file mark goes after the last record once, at Close():
+        // written after every record, it would make each record step back
+        // over it and reach the disk on its own.
+        DBFSetWriteEndOfFileChar(FIo->handle, 0);
         for (const DbfFieldDef &f : FLayout) {
             const QByteArray name = f.storedName().toLatin1();
             if (DBFAddNativeFieldType(FIo->handle, name.constData(), f.type, f.width, f.decimals) < 0) {
@@ -425,9 +450,20 @@ void TmodExportDbf::Close()
     DBFClose(FIo->handle);
     FIo->handle = nullptr;
     FFields.reset();
-    const bool failed = FIo->failed;
-    const int errnum = FIo->errnum;
+    bool failed = FIo->failed;
+    int errnum = FIo->errnum;
     std::unique_ptr<AtomicFile> file = std::move(FFile);
+    if (!failed) {
+        errno = 0;
+        std::FILE *end = OpenFile(file->tempPath(), "ab");
+        const bool marked = end && std::fputc(0x1A, end) != EOF;
+        const int markErrno = errno;
+        const bool closed = end && std::fclose(end) == 0;
+        if (!marked || !closed) {
+            failed = true;
+            errnum = markErrno != 0 ? markErrno : (errno != 0 ? errno : EIO);
+        }
+    }
     if (failed) {
         file->discard();
         FFailed = true;
@@ -460,63 +496,103 @@ void TmodExportDbf::abandon()
     FFile.reset();
 }
 
+DbfRecordWriter::DbfRecordWriter(const QString &fileName, TDoeltype aType, int count)
+    : DbfRecordWriter(fileName, aType, [count] { return count; })
+{
+}
+
+namespace {
+const char *const GvgFields[] = {"GVG_A1", "GVG_B1", "GVG_B2", "GVG_A2"};
+const char *const GlgFields[] = {"GLG_A1", "GLG_B1", "GLG_B2", "GLG_A2"};
+const char *const StressFields[] = {"DSTRESS_A1", "DSTRESS_B1", "DSTRESS_B2", "DSTRESS_A2"};
+const char *const GlgStressFields[] = {"GLG_DST_A1", "GLG_DST_B1", "GLG_DST_B2", "GLG_DST_A2"};
+} // namespace
+
+DbfRecordWriter::DbfRecordWriter(const QString &fileName, TDoeltype aType, std::function<int()> count)
+    : FType(aType), FCount(std::move(count))
+{
+    FMod.CreateAndOpen(fileName, aType);
+    const bool target = FType != dtPlantengemeenschappen;
+    const bool own = FType == dtZelfSamengesteld;
+    TDbfFields &fields = *FMod.Fields();
+    FTypeField = &fields.FieldByName(QStringLiteral("TYPE"));
+    FOmschrijving = &fields.FieldByName(QStringLiteral("OMSCHRIJF"));
+    for (int k = 0; k < 4; ++k) {
+        FGvg[k] = &fields.FieldByName(QLatin1String(GvgFields[k]));
+        FGlg[k] = &fields.FieldByName(QLatin1String(GlgFields[k]));
+        FStress[k] = &fields.FieldByName(QLatin1String(StressFields[k]));
+        if (own)
+            FGlgStress[k] = &fields.FieldByName(QLatin1String(GlgStressFields[k]));
+    }
+    if (own) {
+        FBodemtype = &fields.FieldByName(QStringLiteral("BODEMTYPE"));
+        FWeerstation = &fields.FieldByName(QStringLiteral("WEERSTATION"));
+    }
+    FKwel = &fields.FieldByName(QStringLiteral("KWELAFH"));
+    FOverstroming = &fields.FieldByName(QStringLiteral("OVERSTRAFH"));
+    if (target)
+        FBuitengrenzen = &fields.FieldByName(QStringLiteral("BUITENGR"));
+}
+
+void DbfRecordWriter::Write(const DbfRecord &record)
+{
+    const int i = FWritten;
+    // The message of a failing record says which one it is; the field
+    // names itself.
+    auto where = [&](const QString &message) {
+        return QStringLiteral("De export is afgebroken bij record %1 van %2 (%3): %4\n"
+                              "Er is geen bestand geschreven; een bestaand bestand met deze naam is niet "
+                              "gewijzigd.")
+            .arg(i + 1)
+            .arg(FCount ? FCount() : FWritten + 1)
+            .arg(record.code, message);
+    };
+    try {
+        FMod.Insert();
+        FTypeField->setAsString(record.code);
+        FOmschrijving->setAsString(record.naam);
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t n = std::size_t(k);
+            FGvg[k]->setAsInteger(ExportInteger(record.gvg[n]));
+            FGlg[k]->setAsInteger(ExportInteger(record.glg[n]));
+            FStress[k]->setAsInteger(ExportInteger(record.droogtestress[n]));
+            if (FGlgStress[k])
+                FGlgStress[k]->setAsInteger(ExportInteger(record.glgDroogtestress[n]));
+        }
+        if (FBodemtype)
+            FBodemtype->setAsString(record.bodemtype);
+        if (FWeerstation)
+            FWeerstation->setAsString(record.weerstation);
+        FKwel->setAsInteger(record.kwel);
+        FOverstroming->setAsInteger(record.overstroming);
+        if (FBuitengrenzen)
+            FBuitengrenzen->setAsBoolean(record.buitengrenzen);
+        FMod.Post();
+    } catch (const ERangeError &e) {
+        throw ERangeError(where(e.message()));
+    } catch (const EConvertError &e) {
+        throw EConvertError(where(e.message()));
+    } catch (const EFileError &e) {
+        throw EFileError(where(e.message()));
+    }
+    ++FWritten;
+}
+
+void DbfRecordWriter::Close()
+{
+    FMod.Close();
+}
+
 void WriteDbfRecords(const QString &fileName, TDoeltype aType, const std::vector<DbfRecord> &records,
                      const std::function<void(int)> &beforeRecord)
 {
-    static const char *const gvg[] = {"GVG_A1", "GVG_B1", "GVG_B2", "GVG_A2"};
-    static const char *const glg[] = {"GLG_A1", "GLG_B1", "GLG_B2", "GLG_A2"};
-    static const char *const stress[] = {"DSTRESS_A1", "DSTRESS_B1", "DSTRESS_B2", "DSTRESS_A2"};
-    static const char *const glgStress[] = {"GLG_DST_A1", "GLG_DST_B1", "GLG_DST_B2", "GLG_DST_A2"};
-    const bool target = aType != dtPlantengemeenschappen;
-    const bool own = aType == dtZelfSamengesteld;
-
-    // An error in a record ends the export; the module, freed by it, drops
+    // An error in a record ends the export; the writer, freed by it, drops
     // the file, so an existing file of that name stays as it was.
-    TmodExportDbf mod;
-    mod.CreateAndOpen(fileName, aType);
+    DbfRecordWriter out(fileName, aType, int(records.size()));
     for (int i = 0; i < int(records.size()); ++i) {
         if (beforeRecord)
             beforeRecord(i);
-        const DbfRecord &record = records[std::size_t(i)];
-        // The message of a failing record says which one it is; the field
-        // names itself.
-        auto where = [&](const QString &message) {
-            return QStringLiteral("De export is afgebroken bij record %1 van %2 (%3): %4\n"
-                                  "Er is geen bestand geschreven; een bestaand bestand met deze naam is niet "
-                                  "gewijzigd.")
-                .arg(i + 1)
-                .arg(records.size())
-                .arg(record.code, message);
-        };
-        try {
-            mod.Insert();
-            TDbfFields &fields = *mod.Fields();
-            fields.FieldByName(QStringLiteral("TYPE")).setAsString(record.code);
-            fields.FieldByName(QStringLiteral("OMSCHRIJF")).setAsString(record.naam);
-            for (int k = 0; k < 4; ++k) {
-                const std::size_t n = std::size_t(k);
-                fields.FieldByName(QLatin1String(gvg[k])).setAsInteger(ExportInteger(record.gvg[n]));
-                fields.FieldByName(QLatin1String(glg[k])).setAsInteger(ExportInteger(record.glg[n]));
-                fields.FieldByName(QLatin1String(stress[k])).setAsInteger(ExportInteger(record.droogtestress[n]));
-                if (own)
-                    fields.FieldByName(QLatin1String(glgStress[k])).setAsInteger(ExportInteger(record.glgDroogtestress[n]));
-            }
-            if (own) {
-                fields.FieldByName(QStringLiteral("BODEMTYPE")).setAsString(record.bodemtype);
-                fields.FieldByName(QStringLiteral("WEERSTATION")).setAsString(record.weerstation);
-            }
-            fields.FieldByName(QStringLiteral("KWELAFH")).setAsInteger(record.kwel);
-            fields.FieldByName(QStringLiteral("OVERSTRAFH")).setAsInteger(record.overstroming);
-            if (target)
-                fields.FieldByName(QStringLiteral("BUITENGR")).setAsBoolean(record.buitengrenzen);
-            mod.Post();
-        } catch (const ERangeError &e) {
-            throw ERangeError(where(e.message()));
-        } catch (const EConvertError &e) {
-            throw EConvertError(where(e.message()));
-        } catch (const EFileError &e) {
-            throw EFileError(where(e.message()));
-        }
+        out.Write(records[std::size_t(i)]);
     }
-    mod.Close();
+    out.Close();
 }

@@ -151,6 +151,47 @@ private:
     std::unique_ptr<IoState> FIo;
 };
 
+// Writes records in the layout of aType one at a time, as WriteDbfRecords
+// does, holding only the record being written:
+//
+//   DbfRecordWriter out(fileName, dtPlantengemeenschappen, count);
+//   for (...) out.Write(record);        // errors name the record "i van count"
+//   out.Close();
+//
+// Freed by an error before Close(), it drops the file, and an existing file
+// of that name stays as it was.
+class DbfRecordWriter
+{
+public:
+    // Creates the file (EFileError "Uitvoerbestand kan niet worden aangemaakt"
+    // when it cannot); count is the number of records the caller will write,
+    // for the messages.
+    DbfRecordWriter(const QString &fileName, TDoeltype aType, int count);
+    // The same, for a caller that learns the number only when a message
+    // needs it.
+    DbfRecordWriter(const QString &fileName, TDoeltype aType, std::function<int()> count);
+
+    // Writes the next record: every field of the layout from its member of
+    // DbfRecord, the breakpoints as ExportInteger. A value that cannot be
+    // written raises the error of its kind with a message that names the
+    // record and the field; the file is then given up.
+    void Write(const DbfRecord &record);
+    // Completes the file under its name.
+    void Close();
+
+    int Written() const { return FWritten; }
+
+private:
+    TmodExportDbf FMod;
+    TDoeltype FType;
+    std::function<int()> FCount;
+    int FWritten = 0;
+    // The fields of the layout, looked up once (nullptr: not in the layout).
+    TDbfField *FTypeField = nullptr, *FOmschrijving = nullptr, *FBodemtype = nullptr, *FWeerstation = nullptr,
+              *FKwel = nullptr, *FOverstroming = nullptr, *FBuitengrenzen = nullptr;
+    TDbfField *FGvg[4] = {}, *FGlg[4] = {}, *FStress[4] = {}, *FGlgStress[4] = {};
+};
+
 // Writes one record per entry in the layout of aType: every field of the
 // layout from its member of DbfRecord, the breakpoints as ExportInteger.
 // beforeRecord(i) runs before record i is written. Raises EFileError

@@ -41,28 +41,66 @@ TmodExportXls::TmodExportXls(QObject *parent) : QObject(parent)
 
 TmodExportXls::~TmodExportXls() = default;
 
-void TmodExportXls::Export(const QString &aFilename, const std::vector<AbioticSheet> &sheets)
+// Every failure of the workbook is reported under the export's heading.
+template <typename Step> void TmodExportXls::guarded(Step step)
 {
-    Excel = std::make_unique<Workbook>(std::max(1, int(sheets.size())));
-    Workbook &book = *Excel;
-    for (int k = 0; k < int(sheets.size()); ++k) {
-        const AbioticSheet &sheet = sheets[std::size_t(k)];
-        book.setActiveSheet(k);
-        book.setSheetName(k, sheet.name);
-        for (int r = 0; r < int(sheet.rows.size()); ++r) {
-            const std::vector<AbioticCell> &row = sheet.rows[std::size_t(r)];
-            for (int c = 0; c < int(row.size()); ++c) {
-                const AbioticCell &cell = row[std::size_t(c)];
-                book.setCell(k, r, c, cell.text, book.addFormat(AbioticCellFormat(cell.look)));
-            }
-        }
-        book.autofitColumns(k, 0, 4, WidthFactor);
-    }
-    book.setActiveSheet(0);
     try {
-        book.save(aFilename);
+        step();
     } catch (const Exception &e) {
+        Excel.reset();
         throw EFileError(QStringLiteral("Fout opgetreden tijdens export naar Excelbestand.") + QLatin1Char('\n') +
                          e.message());
     }
+}
+
+void TmodExportXls::Begin(const QString &aFilename)
+{
+    Excel.reset();
+    guarded([&] { Excel = std::make_unique<WorkbookWriter>(aFilename); });
+}
+
+void TmodExportXls::BeginSheet(const QString &name)
+{
+    guarded([&] {
+        if (!Excel)
+            throw EAssertionFailed::at(QStringLiteral("De werkmap is niet begonnen"), __FILE__, __LINE__);
+        Excel->beginSheet(name);
+        Excel->fitColumns(0, 4, WidthFactor);
+        FRow = 0;
+    });
+}
+
+void TmodExportXls::AddRow(const std::vector<AbioticCell> &row)
+{
+    guarded([&] {
+        if (!Excel)
+            throw EAssertionFailed::at(QStringLiteral("De werkmap is niet begonnen"), __FILE__, __LINE__);
+        for (int c = 0; c < int(row.size()); ++c) {
+            const AbioticCell &cell = row[std::size_t(c)];
+            Excel->setCell(FRow, c, cell.text, Excel->addFormat(AbioticCellFormat(cell.look)));
+        }
+        ++FRow;
+    });
+}
+
+void TmodExportXls::Finish()
+{
+    guarded([&] {
+        if (!Excel)
+            throw EAssertionFailed::at(QStringLiteral("De werkmap is niet begonnen"), __FILE__, __LINE__);
+        Excel->setActiveSheet(0);
+        Excel->finish();
+    });
+    Excel.reset();
+}
+
+void TmodExportXls::Export(const QString &aFilename, const std::vector<AbioticSheet> &sheets)
+{
+    Begin(aFilename);
+    for (const AbioticSheet &sheet : sheets) {
+        BeginSheet(sheet.name);
+        for (const std::vector<AbioticCell> &row : sheet.rows)
+            AddRow(row);
+    }
+    Finish();
 }

@@ -8,6 +8,13 @@
 //   TmodExportXls mod;
 //   mod.Export(fileName, sheets);   // EFileError with a Dutch message
 //
+// or, for rows computed one at a time and never held together:
+//
+//   mod.Begin(fileName);
+//   mod.BeginSheet(name);  mod.AddRow(header);  mod.AddRow(row); ...
+//   mod.BeginSheet(next);  ...
+//   mod.Finish();
+//
 // The workbook: the sheets in the order given, cell (column c, row r) of a
 // sheet in worksheet row r + 1, column c + 1; the header row bold; from row 2
 // the class cells (column C on) light grey and centred; fills for "2"
@@ -17,10 +24,12 @@
 // gives the Excel 97-2003 format, ".xlsx" the Office Open XML format. When the
 // file cannot be saved, EFileError "Fout opgetreden tijdens export naar
 // Excelbestand." with the reason on the next line; no file of that name is
-// left half written.
+// left half written; the module freed before Finish() (an error on its way
+// out) leaves an existing file as it was.
 
 #include "common/ExportFormats.h"
 #include "formats/Workbook.h"
+#include "formats/WorkbookWriter.h"
 
 #include <QObject>
 #include <QString>
@@ -40,15 +49,26 @@ public:
     explicit TmodExportXls(QObject *parent = nullptr);
     ~TmodExportXls() override;
 
-    // Builds the workbook from the sheets and writes it to aFilename.
+    // Writes the sheets to aFilename.
     void Export(const QString &aFilename, const std::vector<AbioticSheet> &sheets);
 
-    // The workbook of the last export (for inspection).
-    const Workbook *workbook() const { return Excel.get(); }
+    // Starts the workbook aFilename.
+    void Begin(const QString &aFilename);
+    // Starts the next sheet; its columns A to E are fitted to the texts of
+    // its rows.
+    void BeginSheet(const QString &name);
+    // Writes the sheet's next row (the first one is the header row).
+    void AddRow(const std::vector<AbioticCell> &row);
+    // Ends the last sheet, makes the first sheet the active one and puts the
+    // file under its name.
+    void Finish();
 
     static constexpr int SheetCount = 5;
     static constexpr double WidthFactor = 1.2;
 
 private:
-    std::unique_ptr<Workbook> Excel;
+    template <typename Step> void guarded(Step step);
+
+    std::unique_ptr<WorkbookWriter> Excel;
+    int FRow = 0;
 };

@@ -213,6 +213,13 @@ QHash<QString, Hydrologie> ReadAllBreakpoints(TQuery &q)
     return curves;
 }
 
+int CountCommunities(TQuery &q)
+{
+    q.Open(QStringLiteral("SELECT COUNT(*) FROM qBasisgegevens"));
+    QueryCloser closer(q);
+    return q.Next() ? q.Value(0).toInt() : 0;
+}
+
 // ---------------------------------------------------------------- water situation
 
 WaterSituatie ReadWaterSituatie(TQuery &q, const QString &code)
@@ -287,6 +294,49 @@ QHash<QString, Instelling> ReadAllInstellingen(TQuery &own)
 
 // ---------------------------------------------------------------- export records
 
+void ReadPlantCurves(TQuery &q, TNaamGeving naamGeving,
+                     const std::function<void(const ItemEntry &, const Hydrologie &)> &fn)
+{
+    // The overview's statement of the first factor, with the breakpoints
+    // after its columns: the same rows in the same order.
+    QString sql = OverzichtSql(0, naamGeving, false);
+    const int first = 4 + AantalKlassen(0);
+    sql.replace(QStringLiteral(" FROM qBasisgegevens AS A"),
+                QStringLiteral(", ") + BreakpointColumns(QStringLiteral("A.") + PrefixGVG) + QLatin1Char(',')
+                    + BreakpointColumns(QStringLiteral("A.") + PrefixGLG) + QLatin1Char(',')
+                    + BreakpointColumns(QStringLiteral("A.") + PrefixDroogtestress)
+                    + QStringLiteral(" FROM qBasisgegevens AS A"));
+    q.Open(sql);
+    QueryCloser closer(q);
+    ItemEntry entry;
+    while (q.Next()) {
+        entry.code = q.Value(0).toString();
+        entry.naam = q.Value(1).toString();
+        Hydrologie h;
+        ApplyBreakpointFields(h.gvg, FieldsAt(q, first, PrefixGVG, entry.code));
+        ApplyBreakpointFields(h.glg, FieldsAt(q, first + 5, PrefixGLG, entry.code));
+        ApplyBreakpointFields(h.droogtestress, FieldsAt(q, first + 10, PrefixDroogtestress, entry.code));
+        fn(entry, h);
+    }
+}
+
+PlantRecord MakePlantRecord(const ItemEntry &entry, const Hydrologie &h,
+                            const QHash<QString, Instelling> &instellingen, int kwelCount, int overstromingCount)
+{
+    static const Instelling defaults;
+    const auto s = instellingen.constFind(entry.code.toLower());
+    const Instelling &instelling = s == instellingen.constEnd() ? defaults : *s;
+    PlantRecord record;
+    record.code = entry.code;
+    record.naam = entry.naam;
+    record.gvg = ExportBreakpoints(h.gvg);
+    record.glg = ExportBreakpoints(h.glg);
+    record.droogtestress = ExportBreakpoints(h.droogtestress);
+    record.kwel = ExportPosition(instelling.kwel, kwelCount);
+    record.overstroming = ExportPosition(instelling.overstroming, overstromingCount);
+    return record;
+}
+
 std::vector<PlantRecord> PlantRecords(const std::vector<ItemEntry> &entries,
                                       const QHash<QString, Hydrologie> &curves,
                                       const QHash<QString, Instelling> &instellingen, int kwelCount,
@@ -295,21 +345,10 @@ std::vector<PlantRecord> PlantRecords(const std::vector<ItemEntry> &entries,
     std::vector<PlantRecord> records;
     records.reserve(entries.size());
     const Hydrologie none;
-    const Instelling defaults;
     for (const ItemEntry &entry : entries) {
         const auto c = curves.constFind(entry.code);
-        const Hydrologie &h = c == curves.constEnd() ? none : *c;
-        const auto s = instellingen.constFind(entry.code.toLower());
-        const Instelling &instelling = s == instellingen.constEnd() ? defaults : *s;
-        PlantRecord record;
-        record.code = entry.code;
-        record.naam = entry.naam;
-        record.gvg = ExportBreakpoints(h.gvg);
-        record.glg = ExportBreakpoints(h.glg);
-        record.droogtestress = ExportBreakpoints(h.droogtestress);
-        record.kwel = ExportPosition(instelling.kwel, kwelCount);
-        record.overstroming = ExportPosition(instelling.overstroming, overstromingCount);
-        records.push_back(std::move(record));
+        records.push_back(MakePlantRecord(entry, c == curves.constEnd() ? none : *c, instellingen, kwelCount,
+                                          overstromingCount));
     }
     return records;
 }

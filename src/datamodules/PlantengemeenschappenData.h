@@ -85,6 +85,9 @@ struct Hydrologie
 // The curves of every community at once, by code (for the exports).
 QHash<QString, Hydrologie> ReadAllBreakpoints(TQuery &q);
 
+// The number of communities of the overview.
+int CountCommunities(TQuery &q);
+
 // ---------------------------------------------------------------- water situation
 
 struct WaterSituatie
@@ -126,6 +129,18 @@ struct ItemEntry
     QString code;
     QString naam;
 };
+
+// Every community in the order of the overview, with its name and its three
+// curves, handed to fn one at a time as one statement returns them (for the
+// exports, which hold no more than one community). A breakpoint that holds
+// text that is no number raises EConvertError naming the field and the
+// community.
+void ReadPlantCurves(TQuery &q, TNaamGeving naamGeving,
+                     const std::function<void(const ItemEntry &, const Hydrologie &)> &fn);
+
+// The record of one entry, as PlantRecords makes it.
+PlantRecord MakePlantRecord(const ItemEntry &entry, const Hydrologie &curves,
+                            const QHash<QString, Instelling> &instellingen, int kwelCount, int overstromingCount);
 
 // One record per entry: the three curves, each breakpoint in its own field
 // (0 for a missing one), and the seepage and flooding positions that the view

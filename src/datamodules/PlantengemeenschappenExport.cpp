@@ -5,12 +5,6 @@
 #include "datamodules/ExportDbfMod.h"
 #include "datamodules/ExportXlsMod.h"
 
-void WritePlantRecordsDbf(const QString &fileName, const std::vector<PlantRecord> &records,
-                          const std::function<void(int)> &beforeRecord)
-{
-    WriteDbfRecords(fileName, dtPlantengemeenschappen, records, beforeRecord);
-}
-
 std::vector<ItemEntry> ReadItemEntries(TQuery &q, TNaamGeving naamGeving)
 {
     std::vector<ItemEntry> entries;
@@ -19,71 +13,72 @@ std::vector<ItemEntry> ReadItemEntries(TQuery &q, TNaamGeving naamGeving)
     return entries;
 }
 
-std::vector<PlantRecord> PlantRecordsFromDatabase(TmodDbAcces &db, TNaamGeving naamGeving, bool withSettings)
-{
-    const std::vector<ItemEntry> entries = ReadItemEntries(db.QMain, naamGeving);
-    const QHash<QString, Hydrologie> curves = ReadAllBreakpoints(db.QMain);
-    const QHash<QString, Instelling> instellingen = withSettings ? ReadAllInstellingen(db.QOwn)
-                                                                 : QHash<QString, Instelling>();
-    return PlantRecords(entries, curves, instellingen, int(KwelKeuzes().size()),
-                        int(OverstromingKeuzes().size()));
-}
-
 void ExportHydrologischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName,
                                         const std::function<void(int)> &progress)
 {
-    const std::vector<PlantRecord> records = PlantRecordsFromDatabase(db, naamGeving, db.OwnOpen());
-    const int count = int(records.size());
+    const QHash<QString, Instelling> instellingen =
+        db.OwnOpen() ? ReadAllInstellingen(db.QOwn) : QHash<QString, Instelling>();
+    const int kwelCount = int(KwelKeuzes().size());
+    const int overstromingCount = int(OverstromingKeuzes().size());
+    // The number of communities costs a pass over the overview of its own:
+    // it is counted up front only for the progress, otherwise only when a
+    // message names it (on a query of its own, beside the one being read).
+    const int count = progress ? CountCommunities(db.QMain) : -1;
+    auto total = [&db, count] {
+        if (count >= 0)
+            return count;
+        TQuery q(db.ConMain().connectionName());
+        return CountCommunities(q);
+    };
+    // An error ends the export; the writer, freed by it, drops the file.
+    DbfRecordWriter out(fileName, dtPlantengemeenschappen, total);
     int shown = -1;
-    WritePlantRecordsDbf(fileName, records, [&](int i) {
-        const int percent = (i + 1) * 100 / count;
-        if (percent != shown) {
-            shown = percent;
-            if (progress)
+    ReadPlantCurves(db.QMain, naamGeving, [&](const ItemEntry &entry, const Hydrologie &curves) {
+        if (progress) {
+            const int percent = (out.Written() + 1) * 100 / std::max(count, out.Written() + 1);
+            if (percent != shown) {
+                shown = percent;
                 progress(percent);
+            }
         }
+        out.Write(MakePlantRecord(entry, curves, instellingen, kwelCount, overstromingCount));
     });
-}
-
-std::vector<AbioticSheet> AbioticSheetsFromDatabase(TQuery &q, TNaamGeving naamGeving)
-{
-    std::vector<AbioticSheet> sheets;
-    for (int factor = 0; factor < AantalFactoren - 1; ++factor) {
-        const int n = AantalKlassen(factor);
-        const auto &koppen = ParameterKoppen.at(std::size_t(factor));
-        auto cell = [](int col, int row, const QString &text) {
-            return AbioticCell{text, AbioticCellStyle(col, row, text)};
-        };
-        AbioticSheet sheet;
-        sheet.name = FactorNamen.at(std::size_t(factor));
-        std::vector<AbioticCell> header;
-        header.push_back(cell(0, 0, QStringLiteral(" code")));
-        header.push_back(cell(1, 0, QStringLiteral(" plantengemeenschap")));
-        for (int k = 0; k < n; ++k)
-            header.push_back(cell(k + 2, 0, QLatin1Char(' ') + koppen[std::size_t(k)]));
-        sheet.rows.push_back(std::move(header));
-        ReadOverzicht(q, factor, naamGeving, nullptr, [&](const OverzichtRij &rij) {
-            const int r = int(sheet.rows.size());
-            std::vector<AbioticCell> row;
-            row.push_back(cell(0, r, rij.code));
-            row.push_back(cell(1, r, rij.naam));
-            for (int k = 0; k < n; ++k)
-                row.push_back(cell(k + 2, r, rij.klassen.value(k)));
-            sheet.rows.push_back(std::move(row));
-        });
-        // The overview grid ends on an empty row.
-        const int r = int(sheet.rows.size());
-        std::vector<AbioticCell> last;
-        for (int c = 0; c < n + 2; ++c)
-            last.push_back(cell(c, r, QString()));
-        sheet.rows.push_back(std::move(last));
-        sheets.push_back(std::move(sheet));
-    }
-    return sheets;
+    out.Close();
 }
 
 void ExportAbiotischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName)
 {
+    // One sheet per factor but the last ("Herkomst water"), each written as
+    // the overview's rows are read.
     TmodExportXls mod;
-    mod.Export(fileName, AbioticSheetsFromDatabase(db.QMain, naamGeving));
+    mod.Begin(fileName);
+    auto cell = [](int col, int row, const QString &text) { return AbioticCell{text, AbioticCellStyle(col, row, text)}; };
+    std::vector<AbioticCell> row;
+    for (int factor = 0; factor < AantalFactoren - 1; ++factor) {
+        const int n = AantalKlassen(factor);
+        const auto &koppen = ParameterKoppen.at(std::size_t(factor));
+        mod.BeginSheet(FactorNamen.at(std::size_t(factor)));
+        row.clear();
+        row.push_back(cell(0, 0, QStringLiteral(" code")));
+        row.push_back(cell(1, 0, QStringLiteral(" plantengemeenschap")));
+        for (int k = 0; k < n; ++k)
+            row.push_back(cell(k + 2, 0, QLatin1Char(' ') + koppen[std::size_t(k)]));
+        mod.AddRow(row);
+        int r = 1;
+        ReadOverzicht(db.QMain, factor, naamGeving, nullptr, [&](const OverzichtRij &rij) {
+            row.clear();
+            row.push_back(cell(0, r, rij.code));
+            row.push_back(cell(1, r, rij.naam));
+            for (int k = 0; k < n; ++k)
+                row.push_back(cell(k + 2, r, rij.klassen.value(k)));
+            mod.AddRow(row);
+            ++r;
+        });
+        // The overview grid ends on an empty row.
+        row.clear();
+        for (int c = 0; c < n + 2; ++c)
+            row.push_back(cell(c, r, QString()));
+        mod.AddRow(row);
+    }
+    mod.Finish();
 }

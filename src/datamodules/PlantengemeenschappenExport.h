@@ -16,36 +16,25 @@
 
 class TmodDbAcces;
 
-// Writes one record per entry, each breakpoint into its own field (TYPE,
-// OMSCHRIJF, GVG_A1 ... DSTRESS_A2, KWELAFH, OVERSTRAFH). beforeRecord(i) runs
-// before record i is written. Raises EFileError "Uitvoerbestand kan niet
-// worden aangemaakt" when the file cannot be created; an error while a record
-// is written ends the export with a message that names the record and the
-// field, no file is written and an existing file of that name stays as it was.
-void WritePlantRecordsDbf(const QString &fileName, const std::vector<PlantRecord> &records,
-                          const std::function<void(int)> &beforeRecord = {});
-
-// The records as the view's export writes them, straight from the databases:
-// every community in the order of the overview, its three curves and the
-// seepage and flooding positions stored for it (none when withSettings is
-// false or nothing is stored).
-std::vector<PlantRecord> PlantRecordsFromDatabase(TmodDbAcces &db, TNaamGeving naamGeving, bool withSettings);
-
 // The entries of the item list as the view's first fill makes them.
 std::vector<ItemEntry> ReadItemEntries(TQuery &q, TNaamGeving naamGeving);
 
-// The dBase export: PlantRecordsFromDatabase (with the stored settings when
-// the own-data store is open) written by WritePlantRecordsDbf. progress sees
-// the share written in percent, each value once, before its record.
+// The dBase export: one record per community in the order of the overview
+// (TYPE, OMSCHRIJF, GVG_A1 ... DSTRESS_A2, KWELAFH, OVERSTRAFH), its three
+// curves and the seepage and flooding positions stored for it when the
+// own-data store is open, written as the rows are read. progress sees the
+// share written in percent, each value once, before its record. Raises
+// EFileError "Uitvoerbestand kan niet worden aangemaakt" when the file cannot
+// be created; an error while a record is read or written ends the export
+// (a record's message names it and the field), no file is written and an
+// existing file of that name stays as it was.
 void ExportHydrologischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName,
                                         const std::function<void(int)> &progress = {});
 
-// The sheets of the Excel export, one per factor of FactorNamen but the last
-// ("Herkomst water"), each the overview of that factor: a header row
-// (" code", " plantengemeenschap", the class captions with a leading blank),
-// a row per community (code, name, ratings) and one empty row below.
-std::vector<AbioticSheet> AbioticSheetsFromDatabase(TQuery &q, TNaamGeving naamGeving);
-
-// The Excel export: AbioticSheetsFromDatabase written by TmodExportXls
-// (EFileError with the Dutch message when it cannot be saved).
+// The Excel export, written by TmodExportXls as the rows are read: one sheet
+// per factor of FactorNamen but the last ("Herkomst water"), each the
+// overview of that factor: a header row (" code", " plantengemeenschap", the
+// class captions with a leading blank), a row per community (code, name,
+// ratings) and one empty row below (EFileError with the Dutch message when it
+// cannot be saved; an existing file stays as it was after any error).
 void ExportAbiotischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName);

@@ -74,10 +74,64 @@ std::uint32_t buildTree(std::vector<Entry> &entries, const std::vector<int> &ord
     return std::uint32_t(id);
 }
 
+
+// Writes the directory sectors at pos: the entries, then unused ones with
+// empty names.
+void putDirectory(QByteArray &out, int pos0, int dirSectors, const std::vector<Entry> &entries)
+{
+    for (int k = 0; k < dirSectors * 4; ++k) {
+        const int pos = pos0 + 128 * k;
+        if (size_t(k) >= entries.size()) {
+            put32(out, pos + 0x44, NoStream);
+            put32(out, pos + 0x48, NoStream);
+            put32(out, pos + 0x4C, NoStream);
+            continue;
+        }
+        const Entry &e = entries[size_t(k)];
+        for (int c = 0; c < e.name.size(); ++c)
+            put16(out, pos + 2 * c, e.name.at(c).unicode());
+        put16(out, pos + 0x40, std::uint16_t(2 * (e.name.size() + 1)));
+        out[pos + 0x42] = char(e.type);
+        out[pos + 0x43] = char(e.color);
+        put32(out, pos + 0x44, e.left);
+        put32(out, pos + 0x48, e.right);
+        put32(out, pos + 0x4C, e.child);
+        put32(out, pos + 0x74, e.size == 0 && e.type == 2 ? EndOfChain : e.start);
+        put32(out, pos + 0x78, std::uint32_t(e.size));
+        put32(out, pos + 0x7C, std::uint32_t(e.size >> 32));
+    }
+}
+
+// Writes the FAT at pos, then the DIFAT sectors (the FAT sectors after the
+// first 109, chained) at difatPos.
+void putFat(QByteArray &out, int pos, const std::vector<std::uint32_t> &fat, int difatPos, std::uint32_t fatStart,
+            int fatSectors, std::uint32_t difatStart, int difatSectors)
+{
+    for (size_t k = 0; k < fat.size(); ++k)
+        put32(out, pos + int(4 * k), fat[k]);
+    for (int d = 0; d < difatSectors; ++d) {
+        const int at = difatPos + SectorSize * d;
+        for (int k = 0; k < EntriesPerDifatSector; ++k) {
+            const int fatIndex = HeaderDifatEntries + d * EntriesPerDifatSector + k;
+            put32(out, at + 4 * k, fatIndex < fatSectors ? fatStart + std::uint32_t(fatIndex) : FreeSect);
+        }
+        put32(out, at + 4 * EntriesPerDifatSector, d + 1 < difatSectors ? difatStart + std::uint32_t(d) + 1 : EndOfChain);
+    }
+}
+
 } // namespace
 
-QByteArray BuildCompoundFile(const std::vector<CompoundStream> &streams)
+namespace {
+
+// The compound file of the streams. With sizes given (one per stream), the
+// streams of at least MiniStreamCutoff bytes are left out: the result is the
+// file without their sectors, which come right after the header.
+QByteArray compose(const std::vector<CompoundStream> &streams, const std::vector<std::uint64_t> *sizes)
 {
+    auto sizeOf = [&](size_t i) {
+        return sizes ? (*sizes)[i] : std::uint64_t(streams[i].data.size());
+    };
+    auto isLarge = [&](size_t i) { return sizeOf(i) >= MiniStreamCutoff; };
     std::vector<Entry> entries(1 + streams.size());
     entries[0].name = QStringLiteral("Root Entry");
     entries[0].type = 5;
@@ -86,7 +140,7 @@ QByteArray BuildCompoundFile(const std::vector<CompoundStream> &streams)
             throw EAssertionFailed::at(QStringLiteral("Ongeldige stroomnaam"), __FILE__, __LINE__);
         entries[i + 1].name = streams[i].name;
         entries[i + 1].type = 2;
-        entries[i + 1].size = std::uint64_t(streams[i].data.size());
+        entries[i + 1].size = sizeOf(i);
     }
 
     // The children of the root form a red-black tree: balanced, with the
@@ -110,7 +164,7 @@ QByteArray BuildCompoundFile(const std::vector<CompoundStream> &streams)
     std::vector<std::uint32_t> miniFat;
     for (size_t i = 0; i < streams.size(); ++i) {
         const QByteArray &data = streams[i].data;
-        if (data.isEmpty() || std::uint32_t(data.size()) >= MiniStreamCutoff)
+        if (sizeOf(i) == 0 || isLarge(i))
             continue;
         const int count = sectorsFor(data.size(), MiniSectorSize);
         const auto first = std::uint32_t(miniFat.size());
@@ -133,11 +187,13 @@ QByteArray BuildCompoundFile(const std::vector<CompoundStream> &streams)
         return first;
     };
     for (size_t i = 0; i < streams.size(); ++i) {
-        if (std::uint32_t(streams[i].data.size()) >= MiniStreamCutoff)
-            entries[i + 1].start = allocate(sectorsFor(streams[i].data.size(), SectorSize));
-        else if (streams[i].data.isEmpty())
+        if (isLarge(i))
+            entries[i + 1].start = allocate(sectorsFor(qint64(sizeOf(i)), SectorSize));
+        else if (sizeOf(i) == 0)
             entries[i + 1].start = EndOfChain;
     }
+    const int largeSectors = int(fat.size());
+    const int omitted = sizes ? largeSectors * SectorSize : 0;
     const int miniStreamSectors = sectorsFor(miniStream.size(), SectorSize);
     entries[0].start = allocate(miniStreamSectors);
     entries[0].size = std::uint64_t(miniStream.size());
@@ -166,7 +222,7 @@ QByteArray BuildCompoundFile(const std::vector<CompoundStream> &streams)
     const int totalSectors = int(fat.size());
     fat.resize(size_t(fatSectors) * EntriesPerFatSector, FreeSect);
 
-    QByteArray out(SectorSize * (1 + totalSectors), '\0');
+    QByteArray out(SectorSize * (1 + totalSectors) - omitted, '\0');
 
     // Header.
     static const unsigned char signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
@@ -188,10 +244,12 @@ QByteArray BuildCompoundFile(const std::vector<CompoundStream> &streams)
     for (int k = 0; k < HeaderDifatEntries; ++k)
         put32(out, 0x4C + 4 * k, k < fatSectors ? fatStart + std::uint32_t(k) : FreeSect);
 
-    auto sectorPos = [](std::uint32_t sector) { return SectorSize * (1 + int(sector)); };
+    auto sectorPos = [omitted, largeSectors](std::uint32_t sector) {
+        return SectorSize * (1 + int(sector)) - (int(sector) >= largeSectors ? omitted : 0);
+    };
 
-    for (size_t i = 0; i < streams.size(); ++i) {
-        if (std::uint32_t(streams[i].data.size()) >= MiniStreamCutoff)
+    for (size_t i = 0; i < streams.size() && !sizes; ++i) {
+        if (isLarge(i))
             std::memcpy(out.data() + sectorPos(entries[i + 1].start), streams[i].data.constData(),
                         size_t(streams[i].data.size()));
     }
@@ -200,41 +258,24 @@ QByteArray BuildCompoundFile(const std::vector<CompoundStream> &streams)
     for (size_t k = 0; k < size_t(miniFatSectors) * EntriesPerFatSector; ++k)
         put32(out, sectorPos(miniFatStart) + int(4 * k), k < miniFat.size() ? miniFat[k] : FreeSect);
 
-    // Directory; unused entries after the last one keep empty names.
-    for (int k = 0; k < dirSectors * 4; ++k) {
-        const int pos = sectorPos(dirStart) + 128 * k;
-        if (size_t(k) >= entries.size()) {
-            put32(out, pos + 0x44, NoStream);
-            put32(out, pos + 0x48, NoStream);
-            put32(out, pos + 0x4C, NoStream);
-            continue;
-        }
-        const Entry &e = entries[size_t(k)];
-        for (int c = 0; c < e.name.size(); ++c)
-            put16(out, pos + 2 * c, e.name.at(c).unicode());
-        put16(out, pos + 0x40, std::uint16_t(2 * (e.name.size() + 1)));
-        out[pos + 0x42] = char(e.type);
-        out[pos + 0x43] = char(e.color);
-        put32(out, pos + 0x44, e.left);
-        put32(out, pos + 0x48, e.right);
-        put32(out, pos + 0x4C, e.child);
-        put32(out, pos + 0x74, e.size == 0 && e.type == 2 ? EndOfChain : e.start);
-        put32(out, pos + 0x78, std::uint32_t(e.size));
-        put32(out, pos + 0x7C, std::uint32_t(e.size >> 32));
-    }
-
-    for (size_t k = 0; k < fat.size(); ++k)
-        put32(out, sectorPos(fatStart) + int(4 * k), fat[k]);
-
-    // DIFAT sectors: the FAT sectors after the first 109, chained.
-    for (int d = 0; d < difatSectors; ++d) {
-        const int pos = sectorPos(difatStart + std::uint32_t(d));
-        for (int k = 0; k < EntriesPerDifatSector; ++k) {
-            const int fatIndex = HeaderDifatEntries + d * EntriesPerDifatSector + k;
-            put32(out, pos + 4 * k, fatIndex < fatSectors ? fatStart + std::uint32_t(fatIndex) : FreeSect);
-        }
-        put32(out, pos + 4 * EntriesPerDifatSector,
-              d + 1 < difatSectors ? difatStart + std::uint32_t(d) + 1 : EndOfChain);
-    }
+    putDirectory(out, sectorPos(dirStart), dirSectors, entries);
+    putFat(out, sectorPos(fatStart), fat, sectorPos(difatStart), fatStart, fatSectors, difatStart, difatSectors);
     return out;
+}
+
+} // namespace
+
+QByteArray BuildCompoundFile(const std::vector<CompoundStream> &streams)
+{
+    return compose(streams, nullptr);
+}
+
+CompoundFrame SingleStreamFrame(const QString &name, std::uint64_t size)
+{
+    if (size < MiniStreamCutoff)
+        throw EAssertionFailed::at(QStringLiteral("Stroom te klein voor een eigen sector"), __FILE__, __LINE__);
+    const std::vector<std::uint64_t> sizes = {size};
+    const QByteArray rest = compose({CompoundStream{name, QByteArray()}}, &sizes);
+    const int padding = int((SectorSize - size % SectorSize) % SectorSize);
+    return {rest.left(SectorSize), QByteArray(padding, '\0') + rest.mid(SectorSize)};
 }

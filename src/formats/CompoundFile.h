@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -19,3 +20,14 @@ struct CompoundStream
 
 // The bytes of a compound file holding the streams in its root storage.
 QByteArray BuildCompoundFile(const std::vector<CompoundStream> &streams);
+
+// The bytes before and after the data of the only stream of a compound file,
+// for writing a stream of size bytes (at least 4096) without holding it:
+// head, the stream, then tail (which begins with the padding of the
+// stream's last sector) give the bytes of BuildCompoundFile.
+struct CompoundFrame
+{
+    QByteArray head;
+    QByteArray tail;
+};
+CompoundFrame SingleStreamFrame(const QString &name, std::uint64_t size);

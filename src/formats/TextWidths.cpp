@@ -1,6 +1,7 @@
 #include "TextWidths.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -368,25 +369,62 @@ std::uint16_t fallbackAdvance(char32_t c)
 
 } // namespace
 
+namespace {
+
+// The pixels one character takes on screen (each glyph a whole number).
+double glyphPixels(char32_t c, bool bold)
+{
+    std::uint16_t advance = fallbackAdvance(c);
+    const auto it = std::lower_bound(std::begin(Advances), std::end(Advances), c,
+                                     [](const Advance &a, char32_t v) { return a.code < v; });
+    if (it != std::end(Advances) && it->code == c)
+        advance = bold ? it->bold : it->regular;
+    return std::round(advance * DefaultFontPixels / 2048.0);
+}
+
+} // namespace
+
 double TextWidthPixels(const QString &text, bool bold)
 {
-    double widest = 0;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        double width = 0;
-        for (const char32_t c : line.toUcs4()) {
-            if (c < 0x20 || (c >= 0x7F && c < 0xA0))
-                continue;
-            std::uint16_t advance = fallbackAdvance(c);
-            const auto it = std::lower_bound(std::begin(Advances), std::end(Advances), c,
-                                             [](const Advance &a, char32_t v) { return a.code < v; });
-            if (it != std::end(Advances) && it->code == c)
-                advance = bold ? it->bold : it->regular;
-            // Each glyph takes a whole number of pixels on screen.
-            width += std::round(advance * DefaultFontPixels / 2048.0);
+    // The Latin-1 characters, which most texts are made of, from a table.
+    static const auto latin1 = [] {
+        std::array<std::array<double, 256>, 2> table{};
+        for (char32_t c = 0; c < 256; ++c) {
+            const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+            table[0][c] = control ? 0.0 : glyphPixels(c, false);
+            table[1][c] = control ? 0.0 : glyphPixels(c, true);
         }
-        widest = std::max(widest, width);
+        return table;
+    }();
+    const auto &own = latin1[bold ? 1 : 0];
+    double widest = 0;
+    double width = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = text.at(i).unicode();
+        if (c == u'\n') {
+            widest = std::max(widest, width);
+            width = 0;
+            continue;
+        }
+        if (c < 256) {
+            width += own[c];
+            continue;
+        }
+        if (QChar::isSurrogate(c)) {
+            // A pair is one character; a lone half shows as the replacement character.
+            if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(char16_t(c), text.at(i + 1).unicode());
+                ++i;
+            } else {
+                c = 0xFFFD;
+            }
+        }
+        if (c >= 0x7F && c < 0xA0)
+            continue;
+        width += glyphPixels(c, bold);
     }
-    return widest;
+    return std::max(widest, width);
 }
 
 double FittedColumnWidth(double textPixels)

@@ -2,8 +2,7 @@
 
 #include "common/Errors.h"
 #include "formats/TextWidths.h"
-#include "formats/XlsWriter.h"
-#include "formats/XlsxWriter.h"
+#include "formats/WorkbookWriter.h"
 
 #include <QFileInfo>
 
@@ -302,21 +301,34 @@ std::optional<Workbook::FileFormat> Workbook::fileFormatFor(const QString &fileN
 
 void Workbook::save(const QString &fileName) const
 {
-    const auto format = fileFormatFor(fileName);
-    if (!format) {
-        const QString suffix = QFileInfo(fileName).suffix();
-        throw EFileError(QStringLiteral("Het bestandstype %1 is onbekend: kies een bestandsnaam die eindigt op .xls "
-                                        "(Excel 97-2003) of .xlsx (Excel-werkmap).")
-                             .arg(suffix.isEmpty() ? QStringLiteral("zonder extensie")
-                                                   : QStringLiteral("\".%1\"").arg(suffix)));
-    }
-    save(fileName, *format);
+    WorkbookWriter out(fileName);
+    write(out);
 }
 
 void Workbook::save(const QString &fileName, FileFormat format) const
 {
-    if (format == FileFormat::Xls)
-        WriteXlsFile(*this, fileName);
-    else
-        WriteXlsxFile(*this, fileName);
+    WorkbookWriter out(fileName, format);
+    write(out);
+}
+
+void Workbook::write(WorkbookWriter &out) const
+{
+    for (int i = 1; i < formatCount(); ++i)
+        out.addFormat(format(i));
+    for (const Sheet &s : FSheets) {
+        out.beginSheet(s.name);
+        for (int r = 0; r < int(s.rows.size()); ++r) {
+            const auto &cells = s.rows[size_t(r)];
+            for (int c = 0; c < int(cells.size()); ++c) {
+                if (cells[size_t(c)].used)
+                    out.setCell(r, c, cells[size_t(c)].text, cells[size_t(c)].format);
+            }
+        }
+        for (int c = 0; c < int(s.widths.size()); ++c) {
+            if (s.widths[size_t(c)])
+                out.setColumnWidth(c, *s.widths[size_t(c)]);
+        }
+    }
+    out.setActiveSheet(FActiveSheet);
+    out.finish();
 }

@@ -53,6 +53,8 @@ Rgb ApplyTint(Rgb color, double tint);
 // ("Blad" + number instead).
 QString ValidSheetName(const QString &name, int sheetIndex);
 
+class WorkbookWriter;
+
 class Workbook
 {
 public:
@@ -111,6 +113,8 @@ public:
     // extension, the workbook does not fit the format, or the file cannot be written.
     void save(const QString &fileName) const;
     void save(const QString &fileName, FileFormat format) const;
+    // Hands every sheet, cell and width to out and finishes it.
+    void write(WorkbookWriter &out) const;
 
     struct Cell
     {

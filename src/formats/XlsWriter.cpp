@@ -4,12 +4,16 @@
 #include "common/Errors.h"
 #include "formats/CompoundFile.h"
 #include "formats/TextWidths.h"
+#include "formats/WorkbookWriter.h"
 
 #include <QHash>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -42,8 +46,18 @@ class Bytes
 public:
     QByteArray data;
     Bytes &u8(unsigned v) { data.append(char(v & 0xFF)); return *this; }
-    Bytes &u16(unsigned v) { u8(v); return u8(v >> 8); }
-    Bytes &u32(std::uint32_t v) { u16(v & 0xFFFF); return u16(v >> 16); }
+    Bytes &u16(unsigned v)
+    {
+        const char b[2] = {char(v & 0xFF), char((v >> 8) & 0xFF)};
+        data.append(b, 2);
+        return *this;
+    }
+    Bytes &u32(std::uint32_t v)
+    {
+        const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)};
+        data.append(b, 4);
+        return *this;
+    }
     Bytes &f64(double v)
     {
         std::uint64_t bits;
@@ -136,13 +150,12 @@ struct Styles
     std::vector<std::uint16_t> formatFont;              // font index per format
     std::vector<QByteArray> formatXF;                   // XF payload per format (from format 1)
 
-    explicit Styles(const Workbook &book)
+    explicit Styles(const std::vector<CellFormat> &formats)
     {
-        if (book.formatCount() - 1 + FirstCellXF + 1 > MaxXF)
+        if (int(formats.size()) - 1 + FirstCellXF + 1 > MaxXF)
             throw EFileError(QStringLiteral("De werkmap heeft te veel verschillende celopmaken voor het "
                                             "Excel 97-2003-formaat."));
-        for (int i = 0; i < book.formatCount(); ++i) {
-            const CellFormat &f = book.format(i);
+        for (const CellFormat &f : formats) {
             std::uint16_t fontColor = IcvAutoFont;
             if (f.fontColor)
                 fontColor = std::uint16_t(palette.indexFor(*f.fontColor));
@@ -279,72 +292,34 @@ struct SharedStrings
     }
 };
 
-// A worksheet substream built at position 0; the fields listed in relocate
-// hold stream positions and get the substream's final position added.
-struct SheetStream
+// What a worksheet's records before and after its cells need to know: the
+// rows that hold cells, the positions of the DBCell records of its row
+// blocks (counted from the first row block) and the column widths.
+struct SheetInfo
 {
-    QByteArray bytes;
-    std::vector<qint64> relocate;
-
-    void moveTo(qint64 base)
-    {
-        for (const qint64 at : relocate) {
-            std::uint32_t v = 0;
-            for (int i = 0; i < 4; ++i)
-                v |= std::uint32_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-            v += std::uint32_t(base);
-            for (int i = 0; i < 4; ++i)
-                bytes[at + i] = char((v >> (8 * i)) & 0xFF);
-        }
-    }
+    QString name;
+    qint64 start = 0;            // where its row blocks begin in the cell file
+    qint64 size = 0;             // their length
+    std::vector<std::uint32_t> dbCells;
+    int firstRow = 0, lastRow = -1;  // rows with cells; none: 0 and -1
+    int colMic = 0, colMac = 0;
+    std::vector<std::optional<double>> widths;
 };
 
-SheetStream sheetStream(const Workbook &book, int sheetIndex, SharedStrings &sst, bool active)
+// The records of a worksheet before its row blocks, for a worksheet that
+// begins at stream position base.
+QByteArray sheetHeader(const SheetInfo &info, qint64 base)
 {
-    const Workbook::Sheet &sheet = book.sheet(sheetIndex);
-    SheetStream result;
     Stream s;
     bof(s, 0x0010);
-
-    // Rows with at least one cell record, grouped in blocks of 32 rows.
-    struct RowCells { int row; int firstCol; int lastCol; };
-    std::vector<RowCells> rows;
-    for (int r = 0; r < int(sheet.rows.size()); ++r) {
-        int first = -1, last = -1;
-        const auto &cells = sheet.rows[size_t(r)];
-        for (int c = 0; c < int(cells.size()); ++c) {
-            const Workbook::Cell &cell = cells[size_t(c)];
-            if (cell.used && (!cell.text.isEmpty() || cell.format != 0)) {
-                if (first < 0)
-                    first = c;
-                last = c;
-            }
-        }
-        if (first < 0)
-            continue;
-        if (r >= Workbook::XlsMaxRows || last >= Workbook::XlsMaxCols)
-            throw EFileError(QStringLiteral("Het werkblad \"%1\" is te groot voor het Excel 97-2003-formaat "
-                                            "(ten hoogste 65.536 rijen en 256 kolommen); kies .xlsx.")
-                                 .arg(sheet.name));
-        rows.push_back({r, first, last});
-    }
-    std::vector<std::pair<size_t, size_t>> blocks;  // [begin, end) in rows
-    for (size_t i = 0; i < rows.size();) {
-        size_t j = i;
-        while (j < rows.size() && rows[j].row / 32 == rows[i].row / 32)
-            ++j;
-        blocks.emplace_back(i, j);
-        i = j;
-    }
-
     const qint64 indexPos = s.pos();
     {
         Bytes b;
         b.u32(0);
-        b.u32(rows.empty() ? 0 : std::uint32_t(rows.front().row));
-        b.u32(rows.empty() ? 0 : std::uint32_t(rows.back().row + 1));
+        b.u32(std::uint32_t(info.firstRow));
+        b.u32(std::uint32_t(info.lastRow + 1));
         b.u32(0);  // DefColWidth position, patched below
-        b.zeros(int(4 * blocks.size()));
+        b.zeros(int(4 * info.dbCells.size()));
         s.record(rtIndex, b);
     }
     s.record16(rtCalcMode, 1);
@@ -382,74 +357,36 @@ SheetStream sheetStream(const Workbook &book, int sheetIndex, SharedStrings &sst
         b.u16(600).u16(600).f64(0.5).f64(0.5).u16(1);
         s.record(rtSetup, b);
     }
-    s.patch32(indexPos + 4 + 12, std::uint32_t(s.pos()));
-    result.relocate.push_back(indexPos + 4 + 12);
+    s.patch32(indexPos + 4 + 12, std::uint32_t(base + s.pos()));
     s.record16(rtDefColWidth, 8);
-    for (int c = 0; c < int(sheet.widths.size()) && c < Workbook::XlsMaxCols; ++c) {
-        if (!sheet.widths[size_t(c)])
+    for (int c = 0; c < int(info.widths.size()) && c < Workbook::XlsMaxCols; ++c) {
+        if (!info.widths[size_t(c)])
             continue;
         Bytes b;
         b.u16(unsigned(c)).u16(unsigned(c));
-        b.u16(unsigned(std::min(ColumnWidth256(*sheet.widths[size_t(c)]), 0xFFFF)));
+        b.u16(unsigned(std::min(ColumnWidth256(*info.widths[size_t(c)]), 0xFFFF)));
         b.u16(FirstCellXF).u16(0x0002).u16(0);  // default format, width set by the user
         s.record(rtColInfo, b);
     }
     {
-        int colMic = 0, colMac = 0;
-        if (!rows.empty()) {
-            colMic = Workbook::XlsMaxCols;
-            for (const RowCells &r : rows) {
-                colMic = std::min(colMic, r.firstCol);
-                colMac = std::max(colMac, r.lastCol + 1);
-            }
-        }
         Bytes b;
-        b.u32(rows.empty() ? 0 : std::uint32_t(rows.front().row));
-        b.u32(rows.empty() ? 0 : std::uint32_t(rows.back().row + 1));
-        b.u16(unsigned(colMic)).u16(unsigned(colMac)).u16(0);
+        b.u32(std::uint32_t(info.firstRow));
+        b.u32(std::uint32_t(info.lastRow + 1));
+        b.u16(unsigned(info.colMic)).u16(unsigned(info.colMac)).u16(0);
         s.record(rtDimensions, b);
     }
 
-    for (size_t blockNo = 0; blockNo < blocks.size(); ++blockNo) {
-        const auto [begin, end] = blocks[blockNo];
-        const qint64 firstRowPos = s.pos();
-        for (size_t i = begin; i < end; ++i) {
-            Bytes b;
-            b.u16(unsigned(rows[i].row)).u16(unsigned(rows[i].firstCol)).u16(unsigned(rows[i].lastCol + 1));
-            b.u16(DefaultRowHeight).u16(0).u16(0).u16(0x0100).u16(FirstCellXF);
-            s.record(rtRow, b);
-        }
-        std::vector<qint64> firstCellPos;
-        for (size_t i = begin; i < end; ++i) {
-            firstCellPos.push_back(s.pos());
-            const auto &cells = sheet.rows[size_t(rows[i].row)];
-            for (int c = rows[i].firstCol; c <= rows[i].lastCol; ++c) {
-                const Workbook::Cell &cell = cells[size_t(c)];
-                if (!cell.used || (cell.text.isEmpty() && cell.format == 0))
-                    continue;
-                Bytes b;
-                b.u16(unsigned(rows[i].row)).u16(unsigned(c)).u16(unsigned(FirstCellXF + cell.format));
-                if (cell.text.isEmpty()) {
-                    s.record(rtBlank, b);
-                } else {
-                    b.u32(sst.add(cell.text));
-                    s.record(rtLabelSst, b);
-                }
-            }
-        }
-        const qint64 dbCellPos = s.pos();
-        Bytes b;
-        b.u32(std::uint32_t(dbCellPos - firstRowPos));
-        // From the end of the first Row record to the first cell, then from
-        // each row's first cell to the next row's.
-        b.u16(unsigned(firstCellPos[0] - (firstRowPos + 20)));
-        for (size_t k = 1; k < firstCellPos.size(); ++k)
-            b.u16(unsigned(firstCellPos[k] - firstCellPos[k - 1]));
-        s.record(rtDBCell, b);
-        s.patch32(indexPos + 4 + 16 + qint64(4 * blockNo), std::uint32_t(dbCellPos));
-        result.relocate.push_back(indexPos + 4 + 16 + qint64(4 * blockNo));
-    }
+    // The Index record points at the DBCell records, which follow this header.
+    const qint64 blocksAt = base + s.pos();
+    for (size_t k = 0; k < info.dbCells.size(); ++k)
+        s.patch32(indexPos + 4 + 16 + qint64(4 * k), std::uint32_t(blocksAt + info.dbCells[k]));
+    return s.bytes();
+}
 
+// The records of a worksheet after its row blocks.
+QByteArray sheetTail(bool active)
+{
+    Stream s;
     {
         Bytes b;
         // Grid, headers, zeros, automatic grid colour, outline symbols; the
@@ -459,8 +396,7 @@ SheetStream sheetStream(const Workbook &book, int sheetIndex, SharedStrings &sst
         s.record(rtWindow2, b);
     }
     s.record(rtEof);
-    result.bytes = s.bytes();
-    return result;
+    return s.bytes();
 }
 
 } // namespace
@@ -512,9 +448,14 @@ int XlsPalette::indexFor(Rgb color)
     return 8 + best;
 }
 
-QByteArray BuildXlsWorkbookStream(const Workbook &book)
+namespace {
+
+// The workbook globals: everything before the first worksheet, the shared
+// string table at its end. boundSheetPos receives where each sheet's
+// BoundSheet8 record starts; its position field is patched by the caller.
+QByteArray globalsStream(const Styles &styles, const std::vector<SheetInfo> &sheets, int activeSheet,
+                         const SharedStrings &sst, std::vector<qint64> &boundSheetPos)
 {
-    const Styles styles(book);
     Stream g;
     bof(g, 0x0005);
     g.record16(rtInterfaceHdr, 0x04B0);
@@ -530,7 +471,7 @@ QByteArray BuildXlsWorkbookStream(const Workbook &book)
     g.record16(rtDSF, 0);
     {
         Bytes b;
-        for (int i = 0; i < book.sheetCount(); ++i)
+        for (int i = 0; i < int(sheets.size()); ++i)
             b.u16(unsigned(i + 1));
         g.record(rtRRTabId, b);
     }
@@ -543,7 +484,7 @@ QByteArray BuildXlsWorkbookStream(const Workbook &book)
         Bytes b;
         b.u16(360).u16(270).u16(14940).u16(9150);
         b.u16(0x0038);  // scroll bars and sheet tabs shown
-        b.u16(unsigned(book.activeSheet())).u16(0).u16(1).u16(600);
+        b.u16(unsigned(activeSheet)).u16(0).u16(1).u16(600);
         g.record(rtWindow1, b);
     }
     g.record16(rtBackup, 0);
@@ -597,12 +538,12 @@ QByteArray BuildXlsWorkbookStream(const Workbook &book)
     }
     g.record16(rtUsesELFs, 0);
 
-    std::vector<qint64> boundSheetPos;
-    for (int i = 0; i < book.sheetCount(); ++i) {
+    boundSheetPos.clear();
+    for (int i = 0; i < int(sheets.size()); ++i) {
         boundSheetPos.push_back(g.pos());
         Bytes b;
         b.u32(0).u8(0).u8(0);  // position (patched below), visible, worksheet
-        appendString(b, book.sheetName(i), true);
+        appendString(b, sheets[size_t(i)].name, true);
         g.record(rtBoundSheet8, b);
     }
     {
@@ -611,39 +552,226 @@ QByteArray BuildXlsWorkbookStream(const Workbook &book)
         g.record(rtCountry, b);
     }
 
-    // The sheets are built first: their cells fill the string table, which
-    // belongs to the globals and so fixes where the sheets start.
-    SharedStrings sst;
-    std::vector<SheetStream> sheets;
-    for (int i = 0; i < book.sheetCount(); ++i)
-        sheets.push_back(sheetStream(book, i, sst, i == book.activeSheet()));
     sst.write(g);
     g.record(rtEof);
+    return g.bytes();
+}
 
-    QByteArray out = g.bytes();
-    qint64 pos = out.size();
-    for (int i = 0; i < book.sheetCount(); ++i) {
-        SheetStream &sheet = sheets[size_t(i)];
-        sheet.moveTo(pos);
-        const qint64 at = boundSheetPos[size_t(i)];
-        for (int k = 0; k < 4; ++k)
-            out[at + 4 + k] = char((std::uint32_t(pos) >> (8 * k)) & 0xFF);
-        out.append(sheet.bytes);
-        pos += sheet.bytes.size();
+// Writes the worksheets' row blocks to a temporary file as the cells come
+// (one block of at most 32 rows in memory), and at the end the workbook
+// stream: the globals with the shared-string table, then each worksheet's
+// header, its row blocks copied from the temporary file and its tail, all
+// inside the compound file.
+class XlsBackend : public WorkbookBackend
+{
+public:
+    explicit XlsBackend(const QString &fileName) : FFileName(fileName), FOut(fileName)
+    {
+        if (!FOut.open())
+            throw fail(FOut.errorReason());
+        if (!FCells.open())
+            throw fail(QStringLiteral("de tijdelijke bestanden kunnen niet worden geschreven (%1)")
+                           .arg(FCells.errorString()));
+        FFormats.push_back(CellFormat{});
     }
-    return out;
-}
 
-QByteArray BuildXlsFile(const Workbook &book)
-{
-    return BuildCompoundFile({CompoundStream{QStringLiteral("Workbook"), BuildXlsWorkbookStream(book)}});
-}
+    void addFormat(int index, const CellFormat &format) override
+    {
+        Q_ASSERT(index == int(FFormats.size()));
+        FFormats.push_back(format);
+        if (int(FFormats.size()) - 1 + FirstCellXF + 1 > MaxXF)
+            throw EFileError(QStringLiteral("De werkmap heeft te veel verschillende celopmaken voor het "
+                                            "Excel 97-2003-formaat."));
+    }
 
-void WriteXlsFile(const Workbook &book, const QString &fileName)
+    void beginSheet(const QString &name) override
+    {
+        SheetInfo info;
+        info.name = name;
+        info.start = FCellBytes;
+        FSheets.push_back(std::move(info));
+        FColsSeen = false;
+    }
+
+    void cell(int row, int col, const QString &text, int format) override
+    {
+        SheetInfo &sheet = FSheets.back();
+        if (row >= Workbook::XlsMaxRows || col >= Workbook::XlsMaxCols)
+            throw EFileError(QStringLiteral("Het werkblad \"%1\" is te groot voor het Excel 97-2003-formaat "
+                                            "(ten hoogste 65.536 rijen en 256 kolommen); kies .xlsx.")
+                                 .arg(sheet.name));
+        if (!FBlock.empty() && FBlock.front().row / 32 != row / 32)
+            flushBlock();
+        if (FBlock.empty() || FBlock.back().row != row)
+            FBlock.push_back(PendingRow{row, col, col, {}});
+        PendingRow &pending = FBlock.back();
+        pending.lastCol = col;
+        // Blank (6 bytes: row, column, XF) or LabelSst (the same and the
+        // string's index).
+        if (text.isEmpty())
+            pending.cells.u16(rtBlank).u16(6);
+        else
+            pending.cells.u16(rtLabelSst).u16(10);
+        pending.cells.u16(unsigned(row)).u16(unsigned(col)).u16(unsigned(FirstCellXF + format));
+        if (!text.isEmpty())
+            pending.cells.u32(FSst.add(text));
+    }
+
+    void endSheet(const std::vector<std::optional<double>> &widths) override
+    {
+        flushBlock();
+        SheetInfo &sheet = FSheets.back();
+        sheet.size = FCellBytes - sheet.start;
+        sheet.widths = widths;
+    }
+
+    void finish(int activeSheet) override
+    {
+        if (!FCells.flush())
+            throw fail(QStringLiteral("de tijdelijke bestanden kunnen niet worden geschreven (%1)")
+                           .arg(FCells.errorString()));
+        const Styles styles(FFormats);
+        std::vector<qint64> boundSheetPos;
+        QByteArray globals = globalsStream(styles, FSheets, activeSheet, FSst, boundSheetPos);
+
+        // Where each sheet begins follows from the sizes of the globals and
+        // of the sheets before it.
+        std::vector<QByteArray> headers, tails;
+        qint64 pos = globals.size();
+        for (size_t i = 0; i < FSheets.size(); ++i) {
+            const SheetInfo &sheet = FSheets[i];
+            for (int k = 0; k < 4; ++k)
+                globals[boundSheetPos[i] + 4 + k] = char((std::uint32_t(pos) >> (8 * k)) & 0xFF);
+            headers.push_back(sheetHeader(sheet, pos));
+            tails.push_back(sheetTail(int(i) == activeSheet));
+            pos += headers.back().size() + sheet.size + tails.back().size();
+        }
+        const auto streamSize = std::uint64_t(pos);
+        const QString streamName = QStringLiteral("Workbook");
+
+        if (streamSize < 4096) {
+            // A stream this small lives in the mini stream.
+            QByteArray stream = globals;
+            for (size_t i = 0; i < FSheets.size(); ++i) {
+                stream += headers[i];
+                FCells.seek(FSheets[i].start);
+                stream += FCells.read(FSheets[i].size);
+                stream += tails[i];
+            }
+            if (stream.size() != qint64(streamSize))
+                throw fail(QStringLiteral("de tijdelijke bestanden kunnen niet worden gelezen"));
+            put(BuildCompoundFile({CompoundStream{streamName, stream}}));
+        } else {
+            const CompoundFrame frame = SingleStreamFrame(streamName, streamSize);
+            put(frame.head);
+            put(globals);
+            for (size_t i = 0; i < FSheets.size(); ++i) {
+                put(headers[i]);
+                copyCells(FSheets[i].start, FSheets[i].size);
+                put(tails[i]);
+            }
+            put(frame.tail);
+        }
+        if (!FOut.commit())
+            throw fail(FOut.errorReason());
+    }
+
+private:
+    struct PendingRow
+    {
+        int row;
+        int firstCol;
+        int lastCol;
+        Bytes cells;
+    };
+
+    EFileError fail(const QString &reason) const
+    {
+        return EFileError(QStringLiteral("Het bestand \"%1\" kan niet worden geschreven: %2.").arg(FFileName, reason));
+    }
+
+    void put(const QByteArray &bytes)
+    {
+        if (!FOut.write(bytes.constData(), size_t(bytes.size())))
+            throw fail(FOut.errorReason());
+    }
+
+    void copyCells(qint64 start, qint64 size)
+    {
+        if (!FCells.seek(start))
+            throw fail(QStringLiteral("de tijdelijke bestanden kunnen niet worden gelezen"));
+        QByteArray chunk;
+        while (size > 0) {
+            chunk = FCells.read(std::min<qint64>(size, 1 << 16));
+            if (chunk.isEmpty())
+                throw fail(QStringLiteral("de tijdelijke bestanden kunnen niet worden gelezen"));
+            put(chunk);
+            size -= chunk.size();
+        }
+    }
+
+    // Writes the rows gathered for one block of 32: their Row records, their
+    // cells and the DBCell record that points back at them.
+    void flushBlock()
+    {
+        if (FBlock.empty())
+            return;
+        SheetInfo &sheet = FSheets.back();
+        const qint64 origin = FCellBytes - sheet.start;  // the block's position among the sheet's blocks
+        Bytes out;
+        for (const PendingRow &r : FBlock) {
+            Bytes b;
+            b.u16(unsigned(r.row)).u16(unsigned(r.firstCol)).u16(unsigned(r.lastCol + 1));
+            b.u16(DefaultRowHeight).u16(0).u16(0).u16(0x0100).u16(FirstCellXF);
+            out.u16(rtRow).u16(unsigned(b.data.size())).raw(b.data);
+        }
+        std::vector<qint64> firstCellPos;
+        for (const PendingRow &r : FBlock) {
+            firstCellPos.push_back(out.data.size());
+            out.raw(r.cells.data);
+        }
+        const qint64 dbCellPos = out.data.size();
+        Bytes b;
+        b.u32(std::uint32_t(dbCellPos));
+        // From the end of the first Row record to the first cell, then from
+        // each row's first cell to the next row's.
+        b.u16(unsigned(firstCellPos[0] - 20));
+        for (size_t k = 1; k < firstCellPos.size(); ++k)
+            b.u16(unsigned(firstCellPos[k] - firstCellPos[k - 1]));
+        if (b.data.size() > MaxRecordData)
+            throw EAssertionFailed::at(QStringLiteral("BIFF-record te lang"), __FILE__, __LINE__);
+        out.u16(rtDBCell).u16(unsigned(b.data.size())).raw(b.data);
+        sheet.dbCells.push_back(std::uint32_t(origin + dbCellPos));
+
+        if (sheet.lastRow < 0)
+            sheet.firstRow = FBlock.front().row;
+        sheet.lastRow = FBlock.back().row;
+        for (const PendingRow &r : FBlock) {
+            sheet.colMic = FColsSeen ? std::min(sheet.colMic, r.firstCol) : r.firstCol;
+            sheet.colMac = std::max(sheet.colMac, r.lastCol + 1);
+            FColsSeen = true;
+        }
+        if (FCells.write(out.data) != out.data.size())
+            throw fail(QStringLiteral("de tijdelijke bestanden kunnen niet worden geschreven (%1)")
+                           .arg(FCells.errorString()));
+        FCellBytes += out.data.size();
+        FBlock.clear();
+    }
+
+    QString FFileName;
+    AtomicFile FOut;
+    QTemporaryFile FCells;
+    qint64 FCellBytes = 0;
+    std::vector<CellFormat> FFormats;
+    SharedStrings FSst;
+    std::vector<SheetInfo> FSheets;
+    std::vector<PendingRow> FBlock;
+    bool FColsSeen = false;
+};
+
+} // namespace
+
+std::unique_ptr<WorkbookBackend> MakeXlsBackend(const QString &fileName)
 {
-    const QByteArray bytes = BuildXlsFile(book);
-    AtomicFile file(fileName);
-    if (!file.open() || !file.write(bytes.constData(), size_t(bytes.size())) || !file.commit())
-        throw EFileError(QStringLiteral("Het bestand \"%1\" kan niet worden geschreven: %2.")
-                             .arg(fileName, file.errorReason()));
+    return std::make_unique<XlsBackend>(fileName);
 }

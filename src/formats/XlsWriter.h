@@ -6,8 +6,6 @@
 
 #include "formats/Workbook.h"
 
-#include <QByteArray>
-
 #include <array>
 
 // The colour palette of a BIFF8 file: 56 entries, indices 8 to 63.
@@ -32,12 +30,5 @@ private:
     int FNextFree = 55;
 };
 
-// The bytes of the Workbook stream for a workbook.
-// Raises EFileError when the workbook exceeds what the format can hold.
-QByteArray BuildXlsWorkbookStream(const Workbook &book);
-
-// The complete .xls file (compound file with the Workbook stream).
-QByteArray BuildXlsFile(const Workbook &book);
-
-// Writes the .xls file; raises EFileError with a Dutch reason on failure.
-void WriteXlsFile(const Workbook &book, const QString &fileName);
+// The writer of this format for WorkbookWriter: MakeXlsBackend
+// (formats/WorkbookWriter.h).

@@ -2,6 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/Errors.h"
+#include "formats/WorkbookWriter.h"
 
 #include <xlsxwriter.h>
 
@@ -71,35 +72,40 @@ void applyFont(lxw_format *f)
 
 } // namespace
 
-void WriteXlsxFile(const Workbook &book, const QString &fileName)
+namespace {
+
+// libxlsxwriter in its constant-memory mode: each row goes to the library's
+// temporary file of its worksheet once the next row begins, and texts are
+// stored in their cells (inline strings) rather than in a shared table.
+// The library writes its result into the temporary file beside the target;
+// the target is replaced only once that file is complete.
+class XlsxBackend : public WorkbookBackend
 {
-    auto fail = [&fileName](const QString &reason) {
-        return EFileError(QStringLiteral("Het bestand \"%1\" kan niet worden geschreven: %2.").arg(fileName, reason));
-    };
+public:
+    explicit XlsxBackend(const QString &fileName) : FFileName(fileName), FFile(fileName)
+    {
+        if (!FFile.open(QStringLiteral(".xlsx")) || !FFile.closeHandle())
+            throw fail(FFile.errorReason());
+        const QByteArray tempName = QFile::encodeName(QDir::toNativeSeparators(FFile.tempPath()));
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook *raw = workbook_new_opt(tempName.constData(), &options);
+        if (!raw)
+            throw fail(QStringLiteral("er is niet genoeg geheugen"));
+        FBook.reset(raw);
+        // The workbook's Normal style becomes Arial 10, the default of the
+        // Excel 97-2003 generation (the library starts from Calibri 11).
+        if (lxw_format *normal = STAILQ_FIRST(FBook->formats))
+            applyFont(normal);
+        FFormats.push_back(nullptr);
+    }
 
-    // libxlsxwriter writes its result into the temporary file beside the
-    // target; the target is replaced only once that file is complete.
-    AtomicFile file(fileName);
-    if (!file.open(QStringLiteral(".xlsx")) || !file.closeHandle())
-        throw fail(file.errorReason());
-
-    const QByteArray tempName = QFile::encodeName(QDir::toNativeSeparators(file.tempPath()));
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
-    lxw_workbook *raw = workbook_new_opt(tempName.constData(), &options);
-    if (!raw)
-        throw fail(QStringLiteral("er is niet genoeg geheugen"));
-    std::unique_ptr<lxw_workbook, WorkbookFree> wb(raw);
-
-    // The workbook's Normal style becomes Arial 10, the default of the Excel
-    // 97-2003 generation (the library starts from Calibri 11).
-    if (lxw_format *normal = STAILQ_FIRST(wb->formats))
-        applyFont(normal);
-
-    std::vector<lxw_format *> formats(size_t(book.formatCount()), nullptr);
-    for (int i = 1; i < book.formatCount(); ++i) {
-        const CellFormat &cf = book.format(i);
-        lxw_format *f = workbook_add_format(wb.get());
+    void addFormat(int index, const CellFormat &cf) override
+    {
+        Q_ASSERT(index == int(FFormats.size()));
+        lxw_format *f = workbook_add_format(FBook.get());
+        if (!f)
+            throw fail(QStringLiteral("er is niet genoeg geheugen"));
         applyFont(f);
         if (cf.bold)
             format_set_bold(f);
@@ -111,48 +117,75 @@ void WriteXlsxFile(const Workbook &book, const QString &fileName)
             format_set_pattern(f, LXW_PATTERN_SOLID);
             format_set_bg_color(f, toLxw(*fill));
         }
-        formats[size_t(i)] = f;
+        FFormats.push_back(f);
     }
 
-    for (int s = 0; s < book.sheetCount(); ++s) {
-        const Workbook::Sheet &sheet = book.sheet(s);
-        const QByteArray name = sheet.name.toUtf8();
-        lxw_worksheet *ws = workbook_add_worksheet(wb.get(), name.constData());
-        if (!ws)
-            throw fail(QStringLiteral("het werkblad \"%1\" kan niet worden aangemaakt").arg(sheet.name));
-        for (int c = 0; c < int(sheet.widths.size()); ++c) {
-            if (sheet.widths[size_t(c)])
-                worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), *sheet.widths[size_t(c)], nullptr);
-        }
-        for (int r = 0; r < int(sheet.rows.size()); ++r) {
-            const auto &cells = sheet.rows[size_t(r)];
-            for (int c = 0; c < int(cells.size()); ++c) {
-                const Workbook::Cell &cell = cells[size_t(c)];
-                if (!cell.used)
-                    continue;
-                lxw_format *f = formats[size_t(cell.format)];
-                lxw_error e;
-                if (cell.text.isEmpty()) {
-                    e = f ? worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), f) : LXW_NO_ERROR;
-                } else {
-                    const QByteArray text = cell.text.toUtf8();
-                    e = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), text.constData(), f);
-                }
-                if (e != LXW_NO_ERROR)
-                    throw fail(reasonFor(e, 0));
-            }
-        }
-        if (s == book.activeSheet())
-            worksheet_activate(ws);
+    void beginSheet(const QString &name) override
+    {
+        const QByteArray utf8 = name.toUtf8();
+        errno = 0;
+        FSheet = workbook_add_worksheet(FBook.get(), utf8.constData());
+        if (!FSheet)
+            throw fail(errno != 0 ? QStringLiteral("de tijdelijke bestanden kunnen niet worden geschreven (%1)")
+                                        .arg(FileErrorReason(errno))
+                                  : QStringLiteral("het werkblad \"%1\" kan niet worden aangemaakt").arg(name));
+        FSheets.push_back(FSheet);
     }
 
-    errno = 0;
-    const lxw_error closed = workbook_close(wb.release());
-    const int errnum = errno;
-    if (closed != LXW_NO_ERROR) {
-        file.discard();
-        throw fail(reasonFor(closed, errnum));
+    void cell(int row, int col, const QString &text, int format) override
+    {
+        lxw_format *f = FFormats[size_t(format)];
+        lxw_error e;
+        if (text.isEmpty()) {
+            e = worksheet_write_blank(FSheet, lxw_row_t(row), lxw_col_t(col), f);
+        } else {
+            const QByteArray utf8 = text.toUtf8();
+            e = worksheet_write_string(FSheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(), f);
+        }
+        if (e != LXW_NO_ERROR)
+            throw fail(reasonFor(e, errno));
     }
-    if (!file.commit())
-        throw fail(file.errorReason());
+
+    void endSheet(const std::vector<std::optional<double>> &widths) override
+    {
+        for (int c = 0; c < int(widths.size()); ++c) {
+            if (widths[size_t(c)])
+                worksheet_set_column(FSheet, lxw_col_t(c), lxw_col_t(c), *widths[size_t(c)], nullptr);
+        }
+    }
+
+    void finish(int activeSheet) override
+    {
+        if (activeSheet >= 0 && activeSheet < int(FSheets.size()))
+            worksheet_activate(FSheets[size_t(activeSheet)]);
+        errno = 0;
+        const lxw_error closed = workbook_close(FBook.release());
+        const int errnum = errno;
+        if (closed != LXW_NO_ERROR) {
+            FFile.discard();
+            throw fail(reasonFor(closed, errnum));
+        }
+        if (!FFile.commit())
+            throw fail(FFile.errorReason());
+    }
+
+private:
+    EFileError fail(const QString &reason) const
+    {
+        return EFileError(QStringLiteral("Het bestand \"%1\" kan niet worden geschreven: %2.").arg(FFileName, reason));
+    }
+
+    QString FFileName;
+    AtomicFile FFile;
+    std::unique_ptr<lxw_workbook, WorkbookFree> FBook;
+    std::vector<lxw_format *> FFormats;
+    std::vector<lxw_worksheet *> FSheets;
+    lxw_worksheet *FSheet = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<WorkbookBackend> MakeXlsxBackend(const QString &fileName)
+{
+    return std::make_unique<XlsxBackend>(fileName);
 }

@@ -7,5 +7,5 @@
 
 #include "formats/Workbook.h"
 
-// Writes the .xlsx file; raises EFileError with a Dutch reason on failure.
-void WriteXlsxFile(const Workbook &book, const QString &fileName);
+// The writer of this format for WorkbookWriter: MakeXlsxBackend
+// (formats/WorkbookWriter.h).

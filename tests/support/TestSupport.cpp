@@ -69,6 +69,20 @@ int runPython(const QString &script, const QStringList &arguments, QString &outp
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+ProgramResult runCli(const QStringList &arguments, const QProcessEnvironment &env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(binDir() + QStringLiteral("korvelind-cli"), arguments);
+    ProgramResult result;
+    if (!process.waitForFinished(120000))
+        return result;
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
 void (*gTestReset)() = nullptr;
 
 void KorvelindTest::SetUp()

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTemporaryDir>
 
@@ -31,6 +33,17 @@ QString buildProgramFolder(const QString &folder, const QString &sql,
 // Runs Debian's Python with the given script text and arguments; returns the
 // exit code and puts standard output (and error) in output.
 int runPython(const QString &script, const QStringList &arguments, QString &output);
+
+// What a program run by a test wrote, and its exit code (-1 when it crashed or
+// did not finish within two minutes).
+struct ProgramResult
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+// Runs this build's korvelind-cli with arguments in the environment env.
+ProgramResult runCli(const QStringList &arguments, const QProcessEnvironment &env);
 
 // Run before and after every test (the user-interface tests clear the
 // record of message boxes here); none for the core tests.
