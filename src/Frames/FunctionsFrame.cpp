@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTabBar>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -437,6 +438,43 @@ void TframeFunctions::StyleGrid(StringGrid *grid)
     QPalette palette = grid->palette();
     palette.setColor(QPalette::Base, Qt::white);
     grid->setPalette(palette);
+}
+
+QTabBar *TframeFunctions::MakeFactorTabBar(QWidget *parent)
+{
+    auto *tabs = new QTabBar(parent);
+    tabs->setObjectName(QStringLiteral("TabControlParameters"));
+    tabs->setExpanding(false);
+    tabs->setUsesScrollButtons(true);
+    tabs->setDrawBase(false);
+    for (const QString &name : FactorNamen)
+        tabs->addTab(name);
+    tabs->setCurrentIndex(0);
+    // Flat tabs in the colour 0x009C9B91 with a highlight bar 0x00149BF0 on the chosen one.
+    tabs->setStyleSheet(
+        QStringLiteral("QTabBar::tab { background: %1; color: white; padding: 4px 10px; margin-right: 1px; "
+                       "border-top: 3px solid %1; }"
+                       "QTabBar::tab:selected { background: white; color: black; border-top: 3px solid %2; }")
+            .arg(toQColor(0x009C9B91).name(), toQColor(0x00149BF0).name()));
+    return tabs;
+}
+
+StringGrid *TframeFunctions::MakeOverviewGrid(QWidget *parent, QAbstractItemView::SelectionBehavior behavior,
+                                              QAbstractItemView::SelectionMode mode)
+{
+    auto *grid = new StringGrid(parent);
+    grid->setObjectName(QStringLiteral("GridOverzicht"));
+    StyleGrid(grid);
+    grid->setFixedCols(2);
+    grid->setFixedRows(1);
+    grid->setSelectionBehavior(behavior);
+    grid->setSelectionMode(mode);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid->setFreezeFixed(true);
+    grid->setColCount(2);
+    grid->setRowCount(2);
+    return grid;
 }
 
 Chart *TframeFunctions::MakeCurveChart(QWidget *parent, const char *name, const char *seriesName, const QString &bottomTitle,

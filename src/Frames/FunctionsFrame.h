@@ -10,6 +10,7 @@
 #include "Frames/ViewContext.h"
 #include "widgets/ErrorReporter.h"
 
+#include <QAbstractItemView>
 #include <QFont>
 #include <QFrame>
 #include <QString>
@@ -18,6 +19,7 @@ class Chart;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
+class QTabBar;
 class QToolButton;
 class QVBoxLayout;
 class StringGrid;
@@ -132,6 +134,14 @@ protected:
     static QFont GridFont();
     static void TuneChart(Chart *chart, double tickInterval);
     static void StyleGrid(StringGrid *grid);
+    // The factor tab bar above a requirement overview (TabControlParameters):
+    // one flat tab a factor, the first one chosen.
+    static QTabBar *MakeFactorTabBar(QWidget *parent);
+    // The requirement overview grid (GridOverzicht): two frozen columns and a
+    // frozen header row. The selection is set before the panes are frozen, so
+    // that the frozen panes select as the grid does.
+    static StringGrid *MakeOverviewGrid(QWidget *parent, QAbstractItemView::SelectionBehavior behavior,
+                                        QAbstractItemView::SelectionMode mode);
     static Chart *MakeCurveChart(QWidget *parent, const char *name, const char *seriesName,
                                  const QString &bottomTitle, double min, double max, double tickInterval);
     // A slot that runs a handler the way the user's events run: what it

@@ -98,34 +98,11 @@ void TframePlantengemeenschappen::BuildOverzichtPage()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    TabControlParameters = new QTabBar(TabSheetOverzicht);
-    TabControlParameters->setObjectName(QStringLiteral("TabControlParameters"));
-    TabControlParameters->setExpanding(false);
-    TabControlParameters->setUsesScrollButtons(true);
-    TabControlParameters->setDrawBase(false);
-    for (const QString &name : FactorNamen)
-        TabControlParameters->addTab(name);
-    TabControlParameters->setCurrentIndex(0);
-    // Flat tabs in the colour 0x009C9B91 with a highlight bar 0x00149BF0 on the chosen one.
-    TabControlParameters->setStyleSheet(
-        QStringLiteral("QTabBar::tab { background: %1; color: white; padding: 4px 10px; margin-right: 1px; "
-                       "border-top: 3px solid %1; }"
-                       "QTabBar::tab:selected { background: white; color: black; border-top: 3px solid %2; }")
-            .arg(toQColor(0x009C9B91).name(), toQColor(0x00149BF0).name()));
+    TabControlParameters = MakeFactorTabBar(TabSheetOverzicht);
     layout->addWidget(TabControlParameters);
 
-    GridOverzicht = new StringGrid(TabSheetOverzicht);
-    GridOverzicht->setObjectName(QStringLiteral("GridOverzicht"));
-    StyleGrid(GridOverzicht);
-    GridOverzicht->setFixedCols(2);
-    GridOverzicht->setFixedRows(1);
-    GridOverzicht->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridOverzicht->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    GridOverzicht->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    GridOverzicht = MakeOverviewGrid(TabSheetOverzicht, QAbstractItemView::SelectRows, QAbstractItemView::SingleSelection);
     GridOverzicht->setColumnsResizable(true);
-    GridOverzicht->setFreezeFixed(true);
-    GridOverzicht->setColCount(2);
-    GridOverzicht->setRowCount(2);
     layout->addWidget(GridOverzicht, 1);
 
     PageControl->addTab(TabSheetOverzicht, QStringLiteral("Overzicht"));

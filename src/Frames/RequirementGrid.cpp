@@ -126,12 +126,7 @@ void BuildRequirementHeader(StringGrid *grid, const RequirementGridFill &fill, i
     const int headerHeight = RequirementHeaderHeight(fill);
     const int rowHeight = RequirementRowHeight(fill);
 
-    grid->beginUpdate();
-    struct EndUpdate
-    {
-        StringGrid *grid;
-        ~EndUpdate() { grid->endUpdate(); }
-    } endUpdate{grid};
+    const StringGrid::UpdateScope updating(grid);
 
     grid->clearCells();
     grid->setRowCount(rows);
@@ -170,12 +165,7 @@ int FillRequirementGrid(StringGrid *grid, TQuery &q, const RequirementGridFill &
     const int headerHeight = RequirementHeaderHeight(fill);
     const int rowHeight = RequirementRowHeight(fill);
 
-    grid->beginUpdate();
-    struct EndUpdate
-    {
-        StringGrid *grid;
-        ~EndUpdate() { grid->endUpdate(); }
-    } endUpdate{grid};
+    const StringGrid::UpdateScope updating(grid);
 
     BuildRequirementHeader(grid, fill, overview ? OverzichtStartRijen : 2);
 

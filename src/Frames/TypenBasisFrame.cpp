@@ -139,31 +139,9 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     auto *kwalitatief = new QVBoxLayout(TabSheetKwalitatief);
     kwalitatief->setContentsMargins(0, 0, 0, 0);
     kwalitatief->setSpacing(0);
-    TabControlParameters = new QTabBar(TabSheetKwalitatief);
-    TabControlParameters->setObjectName(QStringLiteral("TabControlParameters"));
-    TabControlParameters->setExpanding(false);
-    TabControlParameters->setUsesScrollButtons(true);
-    TabControlParameters->setDrawBase(false);
-    for (const QString &name : FactorNamen)
-        TabControlParameters->addTab(name);
-    TabControlParameters->setCurrentIndex(0);
-    TabControlParameters->setStyleSheet(
-        QStringLiteral("QTabBar::tab { background: %1; color: white; padding: 4px 10px; margin-right: 1px; "
-                       "border-top: 3px solid %1; }"
-                       "QTabBar::tab:selected { background: white; color: black; border-top: 3px solid %2; }")
-            .arg(toQColor(0x009C9B91).name(), toQColor(0x00149BF0).name()));
+    TabControlParameters = MakeFactorTabBar(TabSheetKwalitatief);
     kwalitatief->addWidget(TabControlParameters);
-    GridOverzicht = new StringGrid(TabSheetKwalitatief);
-    GridOverzicht->setObjectName(QStringLiteral("GridOverzicht"));
-    StyleGrid(GridOverzicht);
-    GridOverzicht->setFixedCols(2);
-    GridOverzicht->setFixedRows(1);
-    GridOverzicht->setSelectionMode(QAbstractItemView::NoSelection);
-    GridOverzicht->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    GridOverzicht->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    GridOverzicht->setFreezeFixed(true);
-    GridOverzicht->setColCount(2);
-    GridOverzicht->setRowCount(2);
+    GridOverzicht = MakeOverviewGrid(TabSheetKwalitatief, QAbstractItemView::SelectItems, QAbstractItemView::NoSelection);
     kwalitatief->addWidget(GridOverzicht, 1);
     GridOverzicht->installEventFilter(this);
     PageControl->addTab(TabSheetKwalitatief, QStringLiteral("Kwalitatief"));
@@ -573,12 +551,7 @@ void TframeTypenBasis::BuildOverzicht()
     fill.typen = true;
     StringGrid *grid = GridOverzicht;
 
-    grid->beginUpdate();
-    struct EndUpdate
-    {
-        StringGrid *grid;
-        ~EndUpdate() { grid->endUpdate(); }
-    } endUpdate{grid};
+    const StringGrid::UpdateScope updating(grid);
     BuildRequirementHeader(grid, fill, OverzichtStartRijen);
     if (FSyntaxa.isEmpty())
         return; // the header and empty rows

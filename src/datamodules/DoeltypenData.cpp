@@ -291,6 +291,17 @@ QString BeoordelingenSelect(int factor, TNaamGeving naamGeving)
     return sql + QStringLiteral(" FROM qBasisgegevens AS A ");
 }
 
+// The current row of a BeoordelingenSelect: code, name and the n class ratings.
+LidBeoordelingen BeoordelingenRij(const TQuery &q, int n)
+{
+    LidBeoordelingen record;
+    record.code = q.Value(0).toString();
+    record.naam = q.Value(1).toString();
+    for (int k = 0; k < n; ++k)
+        record.klassen << q.Value(2 + k).toString();
+    return record;
+}
+
 } // namespace
 
 BoundStatement TypenBeoordelingenStatement(int factor, const QStringList &codes, TNaamGeving naamGeving)
@@ -317,14 +328,8 @@ std::vector<LidBeoordelingen> ReadTypenBeoordelingen(TQuery &main, int factor, c
     const int n = AantalKlassen(factor);
     main.Open(statement.sql, statement.params);
     Closing closing{main};
-    while (main.Next()) {
-        LidBeoordelingen record;
-        record.code = main.Value(0).toString();
-        record.naam = main.Value(1).toString();
-        for (int k = 0; k < n; ++k)
-            record.klassen << main.Value(2 + k).toString();
-        records.push_back(std::move(record));
-    }
+    while (main.Next())
+        records.push_back(BeoordelingenRij(main, n));
     return records;
 }
 
@@ -336,11 +341,7 @@ QHash<QString, LidBeoordelingen> ReadAlleTypenBeoordelingen(TQuery &main, int fa
     main.Open(sql);
     Closing closing{main};
     while (main.Next()) {
-        LidBeoordelingen record;
-        record.code = main.Value(0).toString();
-        record.naam = main.Value(1).toString();
-        for (int k = 0; k < n; ++k)
-            record.klassen << main.Value(2 + k).toString();
+        LidBeoordelingen record = BeoordelingenRij(main, n);
         const QString key = record.code.toLower();
         if (!records.contains(key)) // the first row of a code
             records.insert(key, std::move(record));

@@ -107,6 +107,18 @@ public:
     // Suspends painting while many cells change.
     void beginUpdate();
     void endUpdate();
+    // beginUpdate here, endUpdate at the end of the scope, also when a fill throws.
+    class UpdateScope
+    {
+    public:
+        explicit UpdateScope(StringGrid *grid) : FGrid(grid) { FGrid->beginUpdate(); }
+        ~UpdateScope() { FGrid->endUpdate(); }
+        UpdateScope(const UpdateScope &) = delete;
+        UpdateScope &operator=(const UpdateScope &) = delete;
+
+    private:
+        StringGrid *FGrid;
+    };
 
     // Lets the user drag the right edge of a column in a fixed row to change
     // its width.
