@@ -628,3 +628,41 @@ TEST_F(Cli, NumbersThatAreNotFiniteAreRefusedWithTheFieldAndTheRecord)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
     }
 }
+
+TEST_F(Cli, TheRequirementsDatabaseIsReadInPlaceAndNeverChanged)
+{
+    const QString requirements = tempPath(QStringLiteral("vereisten.sqlite"));
+    ASSERT_TRUE(QFile::copy(FDatabase, requirements));
+    auto bytes = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(requirements);
+    const QString output = tempPath(QStringLiteral("uit.dbf"));
+    auto exportFrom = [&] {
+        return Run({QStringLiteral("export"), QStringLiteral("plantengemeenschappen"), QStringLiteral("--format"),
+                    QStringLiteral("dbf"), QStringLiteral("--output"), output, QStringLiteral("--database"),
+                    requirements});
+    };
+    const Result r = exportFrom();
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(bytes(requirements), before);
+    EXPECT_FALSE(QFileInfo::exists(requirements + QStringLiteral("-journal")));
+
+    // A program that holds the file locked for writing: the command waits,
+    // then says so and names the user's file.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("schrijver"));
+        db.setDatabaseName(requirements);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        const Result busy = exportFrom();
+        EXPECT_EQ(busy.status, 1);
+        EXPECT_TRUE(busy.err.contains(QStringLiteral("De vereistendatabase is in gebruik"))) << busy.err.toStdString();
+        EXPECT_TRUE(busy.err.contains(QDir::toNativeSeparators(requirements))) << busy.err.toStdString();
+        ASSERT_TRUE(q.exec(QStringLiteral("ROLLBACK")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("schrijver"));
+    EXPECT_EQ(bytes(requirements), before);
+}

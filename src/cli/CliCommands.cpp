@@ -89,10 +89,11 @@ Parsed Parse(const QStringList &args, const QStringList &withValue, const QStrin
     return parsed;
 }
 
-// The databases of one run. The requirements database is read from a
-// private copy (so any file can be named), the own-data store likewise: the
-// command never changes the user's files. The copies are made through SQLite,
-// so they hold what a reader of the files sees.
+// The databases of one run. The command never changes the user's files: the
+// requirements database, which nothing writes, is read in place on a
+// read-only connection once SQLite has found it readable (not busy, not left
+// unfinished by a killed writer); the own-data store is read from a private
+// copy made through SQLite, so it holds what a reader of the file sees.
 class Databases
 {
 public:
@@ -109,8 +110,7 @@ public:
             throw EFileError(QStringLiteral("De vereistendatabase is niet gevonden: %1")
                                  .arg(QDir::toNativeSeparators(source)));
         const QString folder = FDir.path() + QLatin1Char('/');
-        const QString requirementsCopy = folder + QLatin1String(TmodDbAcces::RequirementsFile);
-        SnapshotDatabase(source, requirementsCopy, QStringLiteral("De vereistendatabase"));
+        CheckDatabaseReadable(source, QStringLiteral("De vereistendatabase"));
 
         QString store = own;
         if (!own.isEmpty() && !QFileInfo(own).isFile())
@@ -133,6 +133,7 @@ public:
         DbConfig config = DbConfig::fromApplication(folder);
         config.documentsPath = documents;
         FDb = std::make_unique<TmodDbAcces>(config);
+        FDb->SetRequirementsPath(QFileInfo(source).absoluteFilePath());
         try {
             FDb->DataModuleCreate();
         } catch (const Exception &e) {
@@ -140,8 +141,7 @@ public:
             // failure is the command's failure. Its message names the
             // user's files, not the private copies.
             if (!FDb->MainOpen() || !store.isEmpty())
-                throw EDatabaseError(NameOriginal(NameOriginal(e.message(), requirementsCopy, source), storeCopy,
-                                                  store));
+                throw EDatabaseError(NameOriginal(e.message(), storeCopy, store));
         }
         FHaveOwn = FDb->OwnOpen();
     }

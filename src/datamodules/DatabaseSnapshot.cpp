@@ -81,7 +81,42 @@ public:
     sqlite3_stmt *FStmt = nullptr;
 };
 
+QString reasonOf(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// Opens source read-only and reads its schema, which looks at the locks and
+// at a journal left beside the file, so a busy, unfinished or foreign file is
+// told apart here; fail is called with what went wrong and does not return.
+template <class Fail>
+void openAndProbe(Connection &connection, const QString &source, int busyTimeoutMs, Fail fail)
+{
+    const int opened = sqlite3_open_v2(sqliteName(source).constData(), &connection.FDb, SQLITE_OPEN_READONLY, nullptr);
+    if (opened != SQLITE_OK)
+        fail(classify(opened, Failure::CannotRead),
+             connection.FDb ? reasonOf(connection.FDb) : QString::fromUtf8(sqlite3_errstr(opened)));
+    sqlite3 *db = connection.FDb;
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+
+    Statement probe;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &probe.FStmt, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(probe.FStmt);
+    if (rc != SQLITE_ROW)
+        fail(classify(sqlite3_extended_errcode(db), Failure::CannotRead), reasonOf(db));
+}
+
 } // namespace
+
+void CheckDatabaseReadable(const QString &source, const QString &what, int busyTimeoutMs)
+{
+    Connection connection;
+    openAndProbe(connection, source, busyTimeoutMs, [&](Failure failure, const QString &reason) {
+        throw EDatabaseError(message(failure, what, source, reason));
+    });
+}
 
 void SnapshotDatabase(const QString &source, const QString &target, const QString &what, int busyTimeoutMs)
 {
@@ -89,27 +124,9 @@ void SnapshotDatabase(const QString &source, const QString &target, const QStrin
         QFile::remove(target);
         throw EDatabaseError(message(failure, what, source, reason));
     };
-    auto reason = [](sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); };
-
     Connection connection;
-    const int opened = sqlite3_open_v2(sqliteName(source).constData(), &connection.FDb, SQLITE_OPEN_READONLY, nullptr);
-    if (opened != SQLITE_OK)
-        fail(classify(opened, Failure::CannotRead),
-             connection.FDb ? reason(connection.FDb) : QString::fromUtf8(sqlite3_errstr(opened)));
+    openAndProbe(connection, source, busyTimeoutMs, fail);
     sqlite3 *db = connection.FDb;
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, busyTimeoutMs);
-
-    // Reading the schema looks at the locks and at a journal left beside the
-    // file, so a busy, unfinished or foreign file is told apart here.
-    {
-        Statement probe;
-        int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &probe.FStmt, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_step(probe.FStmt);
-        if (rc != SQLITE_ROW)
-            fail(classify(sqlite3_extended_errcode(db), Failure::CannotRead), reason(db));
-    }
 
     // The copy is one read transaction: a consistent state of the database.
     Statement vacuum;
@@ -121,7 +138,7 @@ void SnapshotDatabase(const QString &source, const QString &target, const QStrin
             rc = sqlite3_step(vacuum.FStmt);
     }
     if (rc != SQLITE_DONE)
-        fail(classify(sqlite3_extended_errcode(db), Failure::CannotWrite), reason(db));
+        fail(classify(sqlite3_extended_errcode(db), Failure::CannotWrite), reasonOf(db));
 }
 
 QString NameOriginal(QString message, const QString &copy, const QString &original)

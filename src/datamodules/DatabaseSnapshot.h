@@ -8,6 +8,12 @@
 
 #include <QString>
 
+// Opens the database at source read-only and reads its schema, waiting up to
+// busyTimeoutMs for a writer to finish: raises EDatabaseError with the Dutch
+// message of SnapshotDatabase when it is busy, was not closed properly, is
+// damaged or cannot be read. The file is not changed.
+void CheckDatabaseReadable(const QString &source, const QString &what, int busyTimeoutMs = 5000);
+
 // Copies the database at source into a new file at target (which must not
 // exist) with VACUUM INTO on a read-only connection, waiting up to
 // busyTimeoutMs for a writer to finish. what names the file in messages

@@ -219,6 +219,8 @@ TmodDbAcces::~TmodDbAcces()
 
 QString TmodDbAcces::RequirementsPath() const
 {
+    if (!FRequirementsPath.isEmpty())
+        return FRequirementsPath;
     return FConfig.applicationPath + QLatin1String(RequirementsFile);
 }
 

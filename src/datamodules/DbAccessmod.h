@@ -93,6 +93,9 @@ public:
     bool MainOpen() const;
     bool OwnOpen() const;
     QString RequirementsPath() const;
+    // Reads the requirements database from this file instead of the one in
+    // the program folder (before DataModuleCreate).
+    void SetRequirementsPath(const QString &path) { FRequirementsPath = path; }
     QString OwnDataPath() const;
     QString TemplatePath() const;
 
@@ -142,6 +145,7 @@ private:
     void Exec(const QString &connection, const QString &sql, const QVariantList &params);
 
     DbConfig FConfig;
+    QString FRequirementsPath;
     QString FMainName;
     QString FOwnName;
 };
