@@ -260,21 +260,22 @@ void TframeTypenBasis::ReadLeden(TQuery &q, bool toClipboard)
         FLeden = ReadTypeLeden(q, DB().QMain, FSoort, code, naamGeving);
     }
 
-    grid->beginUpdate();
-    grid->setRowCount(2);
-    grid->clearRow(1);
-    int r = 0;
-    for (const TypeLid &lid : FLeden) {
-        FSyntaxa << lid.code;
-        FSyntaxons.Add(std::make_unique<TSyntaxon>(lid.code, lid.bepalingGLGBuf, lid.bepalingGLGMin));
-        ++r;
-        grid->setRowCount(r + 1);
-        const LidCellen cellen = LidCellenVan(lid);
-        for (int col = 0; col < 4; ++col)
-            grid->setCell(col, r, cellen[std::size_t(col)]);
+    {
+        const StringGrid::UpdateScope updating(grid);
+        grid->setRowCount(2);
+        grid->clearRow(1);
+        int r = 0;
+        for (const TypeLid &lid : FLeden) {
+            FSyntaxa << lid.code;
+            FSyntaxons.Add(std::make_unique<TSyntaxon>(lid.code, lid.bepalingGLGBuf, lid.bepalingGLGMin));
+            ++r;
+            grid->setRowCount(r + 1);
+            const LidCellen cellen = LidCellenVan(lid);
+            for (int col = 0; col < 4; ++col)
+                grid->setCell(col, r, cellen[std::size_t(col)]);
+        }
+        ApplyLedenLook();
     }
-    ApplyLedenLook();
-    grid->endUpdate();
     RefreshResults();
 }
 

@@ -196,23 +196,6 @@ BreakpointFields ReadBreakpointFields(const TQuery &q, int first, const QString 
     return FieldsAt(q, first, prefix, code);
 }
 
-QHash<QString, Hydrologie> ReadAllBreakpoints(TQuery &q)
-{
-    QHash<QString, Hydrologie> curves;
-    q.Open(QStringLiteral("SELECT [CodeDVN], ") + BreakpointColumns(PrefixGVG) + QLatin1Char(',')
-           + BreakpointColumns(PrefixGLG) + QLatin1Char(',') + BreakpointColumns(PrefixDroogtestress)
-           + QStringLiteral(" FROM qBasisgegevens"));
-    QueryCloser closer(q);
-    while (q.Next()) {
-        const QString code = q.Value(0).toString();
-        Hydrologie &h = curves[code];
-        ApplyBreakpointFields(h.gvg, FieldsAt(q, 1, PrefixGVG, code));
-        ApplyBreakpointFields(h.glg, FieldsAt(q, 6, PrefixGLG, code));
-        ApplyBreakpointFields(h.droogtestress, FieldsAt(q, 11, PrefixDroogtestress, code));
-    }
-    return curves;
-}
-
 int CountCommunities(TQuery &q)
 {
     q.Open(QStringLiteral("SELECT COUNT(*) FROM qBasisgegevens"));
@@ -335,20 +318,4 @@ PlantRecord MakePlantRecord(const ItemEntry &entry, const Hydrologie &h,
     record.kwel = ExportPosition(instelling.kwel, kwelCount);
     record.overstroming = ExportPosition(instelling.overstroming, overstromingCount);
     return record;
-}
-
-std::vector<PlantRecord> PlantRecords(const std::vector<ItemEntry> &entries,
-                                      const QHash<QString, Hydrologie> &curves,
-                                      const QHash<QString, Instelling> &instellingen, int kwelCount,
-                                      int overstromingCount)
-{
-    std::vector<PlantRecord> records;
-    records.reserve(entries.size());
-    const Hydrologie none;
-    for (const ItemEntry &entry : entries) {
-        const auto c = curves.constFind(entry.code);
-        records.push_back(MakePlantRecord(entry, c == curves.constEnd() ? none : *c, instellingen, kwelCount,
-                                          overstromingCount));
-    }
-    return records;
 }

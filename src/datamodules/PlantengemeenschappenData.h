@@ -82,9 +82,6 @@ struct Hydrologie
     TDataArray droogtestress = ResetDataArray();
 };
 
-// The curves of every community at once, by code (for the exports).
-QHash<QString, Hydrologie> ReadAllBreakpoints(TQuery &q);
-
 // The number of communities of the overview.
 int CountCommunities(TQuery &q);
 
@@ -138,14 +135,9 @@ struct ItemEntry
 void ReadPlantCurves(TQuery &q, TNaamGeving naamGeving,
                      const std::function<void(const ItemEntry &, const Hydrologie &)> &fn);
 
-// The record of one entry, as PlantRecords makes it.
+// The record of one entry: the three curves, each breakpoint in its own field
+// (0 for a missing one), and the seepage and flooding positions that the view
+// applies from the stored settings (0 when none are stored).
 PlantRecord MakePlantRecord(const ItemEntry &entry, const Hydrologie &curves,
                             const QHash<QString, Instelling> &instellingen, int kwelCount, int overstromingCount);
 
-// One record per entry: the three curves, each breakpoint in its own field
-// (0 for a missing one), and the seepage and flooding positions that the view
-// applies from the stored settings (0 when none are stored).
-std::vector<PlantRecord> PlantRecords(const std::vector<ItemEntry> &entries,
-                                      const QHash<QString, Hydrologie> &curves,
-                                      const QHash<QString, Instelling> &instellingen, int kwelCount,
-                                      int overstromingCount);
