@@ -321,8 +321,9 @@ TypenExportVerslag ExportTypenXls(const TypenExportInput &in, const QString &fil
         VoorType(item.tekst, [&] {
             const std::vector<TypeLid> leden = ReadTypeLeden(lijst, main, in.soort, item.code, in.naamGeving);
             const QStringList codes = LedenCodes(leden);
-            TSyntaxonWeegwaardeList weegwaarden;
-            WeegwaardenVan(leden, weegwaarden);
+            TSyntaxonWeegwaardeList lijst;
+            WeegwaardenVan(leden, lijst);
+            const WeegwaardenIndex weegwaarden(lijst);
             const auto [code, omschrijving] = Splits(item.tekst);
             for (int j = 0; j < Factoren; ++j) {
                 ++done;
