@@ -264,12 +264,13 @@ void TframeTypenBasis::ReadLeden(TQuery &q, bool toClipboard)
         const StringGrid::UpdateScope updating(grid);
         grid->setRowCount(2);
         grid->clearRow(1);
+        // The rows at once: the grid walks all its cells when its row count changes.
+        grid->setRowCount(std::max(2, int(FLeden.size()) + 1));
         int r = 0;
         for (const TypeLid &lid : FLeden) {
             FSyntaxa << lid.code;
             FSyntaxons.Add(std::make_unique<TSyntaxon>(lid.code, lid.bepalingGLGBuf, lid.bepalingGLGMin));
             ++r;
-            grid->setRowCount(r + 1);
             const LidCellen cellen = LidCellenVan(lid);
             for (int col = 0; col < 4; ++col)
                 grid->setCell(col, r, cellen[std::size_t(col)]);

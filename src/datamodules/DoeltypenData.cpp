@@ -149,13 +149,21 @@ void OpenInBlokken(TQuery &q, const QString &head, const QString &tail, const QS
         return;
     const qsizetype n = codes.size();
     const qsizetype blok = n <= InBlokGrootte ? n : InBlokGrootte;
+    // Blocks of neighbouring codes: the database's index is read from front
+    // to back, and an ORDER BY of the codes in tail orders the whole.
+    QStringList sorted;
+    if (n > blok) {
+        sorted = codes;
+        std::stable_sort(sorted.begin(), sorted.end(), NocaseLess);
+    }
+    const QStringList &inOrder = n > blok ? sorted : codes;
     const QString sql = head + QStringLiteral("IN (") + InPlaceholders(int(blok)) + QLatin1Char(')') + tail;
     QVariantList params = before;
     params.reserve(before.size() + blok);
     for (qsizetype start = 0; start < n; start += blok) {
         params.resize(before.size());
         for (qsizetype i = start; i < start + blok; ++i)
-            params << (i < n ? QVariant(codes[i]) : QVariant());
+            params << (i < n ? QVariant(inOrder[i]) : QVariant());
         q.Open(sql, params);
         Closing closing{q};
         while (q.Next())
@@ -357,12 +365,6 @@ std::vector<LidBeoordelingen> ReadTypenBeoordelingen(TQuery &main, int factor, c
     records.reserve(std::size_t(codes.size()));
     OpenInBlokken(main, select + QStringLiteral(" WHERE A.[codeDVN] "), QStringLiteral(" ORDER BY A.[codeDVN]"), codes,
                   [&](const TQuery &r) { records.push_back(BeoordelingenRij(r, n)); });
-    // Blocks are ordered each by itself; the whole in code order as the
-    // database orders codes (ASCII letters without regard to case).
-    if (codes.size() > InBlokGrootte)
-        std::stable_sort(records.begin(), records.end(), [](const LidBeoordelingen &a, const LidBeoordelingen &b) {
-            return NocaseLess(a.code, b.code);
-        });
     return records;
 }
 

@@ -62,9 +62,11 @@ constexpr int InBlokGrootte = 500;
 // Runs head + "IN (?,...)" + tail on q for the given codes, block after block
 // (one statement with exactly one placeholder per code when they fit in one
 // block), with the values of before bound ahead of the codes, and calls row
-// for every row read, q standing on it. Rows come block by block: an ORDER BY
-// in tail orders each block, not the whole. No codes: no statement. q is
-// closed afterwards, also when row or the statement raises.
+// for every row read, q standing on it. Codes that take more than one block
+// are sorted first as the database sorts codes (ASCII letters without regard
+// to case), so that an ORDER BY of the code in tail orders the whole. No
+// codes: no statement. q is closed afterwards, also when row or the statement
+// raises.
 void OpenInBlokken(TQuery &q, const QString &head, const QString &tail, const QStringList &codes,
                    const std::function<void(const TQuery &q)> &row, const QVariantList &before = {});
 
