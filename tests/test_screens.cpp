@@ -204,10 +204,7 @@ QStringList CaptionsAboveColumns(StringGrid *grid)
 
 QStringList ExpectedCaptions(int factor)
 {
-    QStringList captions;
-    for (int k = 0; k < AantalKlassen(factor); ++k)
-        captions << ParameterKoppen.at(std::size_t(factor))[std::size_t(k)];
-    return captions;
+    return plantsfixture::OverzichtKoppen().at(factor);
 }
 
 } // namespace
