@@ -171,7 +171,8 @@ protected:
     // first few filled cells in view (outside the fixed rows and columns),
     // most of the cell's pixels in a grab of the grid have its colour. False
     // when no filled cell is in view.
-    static bool ShowsCellFills(StringGrid *grid)
+    template <class Grid>
+    static bool ShowsCellFills(Grid *grid)
     {
         const QImage image = grid->viewport()->grab().toImage();
         const qreal ratio = image.devicePixelRatio();
