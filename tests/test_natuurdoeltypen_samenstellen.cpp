@@ -263,7 +263,7 @@ protected:
     void makeFrame(TNaamGeving naamGeving = ngWetenschappelijk)
     {
         FFrame.reset();
-        FFrame = std::make_unique<TframeNatuurdoeltypenSamenstellen>(nullptr, TViewContext{FDB.get(), naamGeving, {}});
+        FFrame = std::make_unique<TframeNatuurdoeltypenSamenstellen>(nullptr, TViewContext{FDB.get(), naamGeving, {}, {}});
         FFrame->resize(620, 720);
         FFrame->show();
         QApplication::setActiveWindow(FFrame.get());

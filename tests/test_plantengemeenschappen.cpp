@@ -142,7 +142,7 @@ TEST_F(PlantsView, LowerBarLegendAndSaveDialog)
     ASSERT_EQ(flood->count(), 4);
     EXPECT_EQ(flood->itemText(1), QStringLiteral("overstromingsafhankelijk via kragge"));
     EXPECT_EQ(flood->toolTip(), QStringLiteral("type is voor aanvoer van nutriënten en basen afhankelijk van "
-                                               "overstromin mte (schoon) oppervlaktewater"));
+                                               "overstroming met (schoon) oppervlaktewater"));
     // Nothing is chosen in either box until settings are applied: storing at
     // once keeps "none" (-1) rather than the first entry.
     EXPECT_EQ(kwel->currentIndex(), -1);
@@ -554,10 +554,10 @@ TEST_F(PlantsView, SoilDependentChartForSoilAndStation)
     // The second community needs at least 5 drought-stress days; veengrond reaches 3 at most.
     ChooseSoil(frame, QStringLiteral("V1"));
     EXPECT_TRUE(NothingVisible(Points(chart, 0)));
-    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet vookomen"));
+    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet voorkomen"));
     // A soil unit without a reproduction function converts as one without data.
     ChooseSoil(frame, QStringLiteral("X9"));
-    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet vookomen"));
+    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet voorkomen"));
     Choose(frame, 0);
     ChooseSoil(frame, QStringLiteral("X9"));
     EXPECT_EQ(Points(chart, 0), QList<QPointF>({P(-999, 100), P(-999, 100), P(999, 100), P(999, 100)}));
