@@ -14,6 +14,7 @@
 #include "widgets/Chart.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ModelGrid.h"
 #include "widgets/StringGrid.h"
 
 #include <QAction>
@@ -280,7 +281,7 @@ TEST_F(PlantsViewBadData, BadNumbersGiveADutchMessageAndKeepTheView)
     EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("16AA02")));
     EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("'twintig'")));
     // The overview keeps its rows.
-    EXPECT_EQ(Child<StringGrid>(frame, "GridOverzicht")->cell(0, 2), QStringLiteral("16AA02"));
+    EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->cell(0, 2), QStringLiteral("16AA02"));
 }
 
 // ---------------------------------------------------------------- overview
@@ -289,7 +290,7 @@ TEST_F(PlantsView, ZuurgraadOverviewBuildsHeadersColoursAndTheItemList)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     auto *items = Child<QComboBox>(frame, "cmxItems");
 
     EXPECT_EQ(grid->colCount(), 11);
@@ -360,7 +361,7 @@ TEST_F(PlantsView, OtherFactorsAndTheHerkomstWaterTab)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
     ASSERT_EQ(tabs->count(), 6);
     EXPECT_EQ(tabs->tabText(4), QStringLiteral("Overstromingstolerantie"));
@@ -412,7 +413,7 @@ TEST_F(PlantsViewMany, TheOverviewGrowsPastFiveHundredRows)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     EXPECT_EQ(grid->rowCount(), 623 + 2);
     EXPECT_EQ(grid->cell(0, 623), QStringLiteral("90ZZ620"));
     EXPECT_EQ(grid->cellColor(2, 623), toQColor(clOptimaal));
@@ -521,7 +522,7 @@ TEST_F(PlantsView, DetailsShowGridsRemarksWaterOriginAndCurves)
     EXPECT_EQ(Child<QLabel>(frame, "lblVochtAddi")->text(), QString());
     EXPECT_EQ(Child<QLabel>(frame, "lblOverstromingstolerantieAddi")->text(), QStringLiteral("voor beek- of rivierwater"));
     EXPECT_TRUE(Child<QPlainTextEdit>(frame, "edtHerkomstWater")->toPlainText().isEmpty());
-    EXPECT_EQ(Child<StringGrid>(frame, "GridOverzicht")->currentRow(), 2);
+    EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->currentRow(), 2);
 }
 
 TEST_F(PlantsView, SoilDependentChartForSoilAndStation)
@@ -664,7 +665,7 @@ TEST_F(PlantsView, UserEventsRunTheHandlers)
     QTest::keyClick(items, Qt::Key_Down); // the user picks the next community
     EXPECT_EQ(frame->Syntaxon(), QStringLiteral("16AA02"));
     EXPECT_TRUE(NothingVisible(Points(Child<Chart>(frame, "ChartGVG"))));
-    EXPECT_EQ(Child<StringGrid>(frame, "GridOverzicht")->currentRow(), 2);
+    EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->currentRow(), 2);
 }
 
 // ---------------------------------------------------------------- naming preference
@@ -693,7 +694,7 @@ TEST_F(PlantsView, DutchNamesRebuildTheSelectedView)
     ASSERT_TRUE(second);
     second->TimerTimer();
     EXPECT_EQ(Child<QComboBox>(second, "cmxItems")->itemText(0), QStringLiteral("16AA01 - Eerste testgemeenschap"));
-    EXPECT_EQ(Child<StringGrid>(second, "GridOverzicht")->cell(1, 1), QStringLiteral("Eerste testgemeenschap"));
+    EXPECT_EQ(Child<ModelGrid>(second, "GridOverzicht")->cell(1, 1), QStringLiteral("Eerste testgemeenschap"));
 }
 
 // ---------------------------------------------------------------- exports
@@ -831,7 +832,7 @@ TEST_F(PlantsView, ExcelExportOfTheOverviewInBothFormats)
     // The overview stays on the factor the user chose.
     EXPECT_EQ(tabs->currentIndex(), 3);
     EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentIndex(), 0);
-    EXPECT_EQ(Child<StringGrid>(frame, "GridOverzicht")->colCount(), 8); // Zoutgehalte
+    EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->colCount(), 8); // Zoutgehalte
     const QJsonObject book = RunReader(ReadXlsx, xlsx);
     EXPECT_EQ(book.value(QStringLiteral("sheets")).toArray(),
               QJsonArray({"Zuurgraad", "Voedselrijkdom", "Vocht", "Zoutgehalte", "Overstromingstolerantie"}));
@@ -881,7 +882,7 @@ TEST_F(PlantsSample, OverviewOfTheSampleDatabase)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     auto *items = Child<QComboBox>(frame, "cmxItems");
     EXPECT_EQ(grid->colCount(), 11);
     for (int col : {3, 5, 7, 9})
@@ -1043,7 +1044,7 @@ TEST_F(PlantsSample, ScreenshotsOfOverviewAndDetails)
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
     QTest::qWait(50);
-    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", binDir() + QStringLiteral("../screenshots"));
+    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", tempPath());
     QDir().mkpath(folder);
     auto save = [&](const QString &name) {
         QTest::qWait(50);
@@ -1086,10 +1087,11 @@ TEST_F(PlantsSample, ScreenshotsOfOverviewAndDetails)
 
 // The header merges of a grid and of each of its frozen panes: the columns of
 // row 0 where a merge of two starts.
-QList<QList<int>> HeaderMerges(StringGrid *grid)
+template <class Grid>
+QList<QList<int>> HeaderMerges(Grid *grid)
 {
     QList<QTableView *> views{grid};
-    for (QTableView *pane : grid->findChildren<QTableView *>())
+    for (QTableView *pane : grid->template findChildren<QTableView *>())
         if (pane->model())
             views << pane;
     QList<QList<int>> merges;
@@ -1128,7 +1130,7 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
     ASSERT_TRUE(frame);
     auto *items = Child<QComboBox>(frame, "cmxItems");
     TRY_TRUE(items->count() == 3);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
 
     // Every factor tab, clicked: the header merges are those of its factor,
     // in the grid and in each frozen pane, whatever the tab before.
@@ -1261,7 +1263,7 @@ TEST_F(PlantsViewValueTooWide, AFailedDbfExportNamesTheRecordAndKeepsThePrevious
     FileDialog::setNextSaveFileName(file, 1);
     MessageBox::clearRecord();
     QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
-    QTRY_VERIFY(!MessageBox::shownTexts().isEmpty());
+    TRY_TRUE(!MessageBox::shownTexts().isEmpty());
     const QString message = MessageBox::lastText();
     EXPECT_TRUE(message.contains(QStringLiteral("De export is afgebroken bij record 2 van 3 (16AA02)")))
         << message.toStdString();
