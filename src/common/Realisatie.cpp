@@ -192,7 +192,7 @@ const std::array<std::pair<double, TColor>, 3> &RealisatieKleurStops()
 {
     // red (215, 25, 28), yellow (255, 255, 191), green (26, 150, 65)
     static const std::array<std::pair<double, TColor>, 3> stops = {
-        std::pair<double, TColor>{0.0, 0x001C19D7}, {50.0, 0x00BFFFFF}, {100.0, 0x00419A1A}};
+        std::pair<double, TColor>{0.0, 0x001C19D7}, {50.0, 0x00BFFFFF}, {100.0, 0x0041961A}};
     return stops;
 }
 
