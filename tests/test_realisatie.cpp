@@ -42,6 +42,9 @@ TEST(Realisatie, OpCurve)
     const TDataArray openBoven = C(20, 0, 30, 100, 999, 100, 999, 100);
     // A combined curve whose b1 (40) lies beyond its b2 (30): drawn in row order.
     const TDataArray terug = C(10, 0, 40, 100, 30, 100, 50, 0);
+    // A combined GLG curve under the outer limits whose b1 (0) lies below its
+    // a1 (10): the line runs from (10, 0) back to (0, 100) and on.
+    const TDataArray onderTerug = C(10, 0, 0, 100, 60, 100, 90, 0);
     // A community with b1 but without a1: row 0 stays unset and sorts first.
     const TDataArray zonderA1 = DrawnOrder(C(-9999, -9999, 30, 100, 60, 100, 80, 0));
     struct Case
@@ -71,6 +74,11 @@ TEST(Realisatie, OpCurve)
         // 75 (falling: 100 - 5 × 100 / 20); the lowest counts.
         {"turned back, lowest crossing", terug, 35, 75},
         {"turned back, falling: 100 - 15 × 5", terug, 45, 25},
+        // Left of its first point the line runs on at 0 %, below the segments.
+        {"turned back below: left of both points", onderTerug, -5, 0},
+        {"turned back below: the ray under the segments", onderTerug, 5, 0},
+        {"turned back below: past a1", onderTerug, 30, 100},
+        {"turned back below: the upper side as usual", onderTerug, 75, 50},
         // From (-9999, -9999) to (30, 100): at 29 one step of 10099 / 10029 below 100.
         {"unset a1, as drawn", zonderA1, 29, 98.99302024130023},
         {"unset a1, clamped at 0 far left", zonderA1, -200, 0},

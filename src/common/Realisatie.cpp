@@ -22,24 +22,19 @@ double RealisatieOpCurve(const Realisatiecurve &c, double x)
 {
     if (!c.waarde || std::isnan(x))
         return GeenRealisatie;
-    const double xmin = *std::min_element(c.x.begin(), c.x.end());
-    const double xmax = *std::max_element(c.x.begin(), c.x.end());
+    // The line's two ends run on outward: the first point leftward, the last
+    // one rightward.
     double v = std::numeric_limits<double>::infinity();
-    if (x <= xmin || x >= xmax) {
-        // Beyond an end the line keeps the height of its end point(s).
-        const double end = x <= xmin ? xmin : xmax;
-        for (std::size_t k = 0; k < 4; ++k)
-            if (c.x[k] == end)
-                v = std::min(v, c.y[k]);
-    } else {
-        for (std::size_t k = 0; k + 1 < 4; ++k) {
-            const double x0 = c.x[k], x1 = c.x[k + 1];
-            if (x < std::min(x0, x1) || x > std::max(x0, x1))
-                continue;
-            const double y = x0 == x1 ? std::min(c.y[k], c.y[k + 1])
-                                      : c.y[k] + (x - x0) * (c.y[k + 1] - c.y[k]) / (x1 - x0);
-            v = std::min(v, y);
-        }
+    if (x <= c.x[0])
+        v = c.y[0];
+    if (x >= c.x[3])
+        v = std::min(v, c.y[3]);
+    for (std::size_t k = 0; k + 1 < 4; ++k) {
+        const double x0 = c.x[k], x1 = c.x[k + 1];
+        if (x < std::min(x0, x1) || x > std::max(x0, x1))
+            continue;
+        const double y = x0 == x1 ? std::min(c.y[k], c.y[k + 1]) : c.y[k] + (x - x0) * (c.y[k + 1] - c.y[k]) / (x1 - x0);
+        v = std::min(v, y);
     }
     return std::clamp(v, 0.0, 100.0);
 }

@@ -41,10 +41,11 @@ struct Realisatiecurve
 Realisatiecurve RealisatiecurveVan(const TDataArray &curve);
 
 // The realisation at x: the height of the drawn line there, linear between
-// breakpoints. Left of the leftmost point and right of the rightmost point the
-// line keeps the height of that end (so an open side at -999 or 999 runs on
-// at 100 % and a closed one at 0 %). Where the line passes over x more than
-// once (a combined curve whose b1 lies beyond its b2, or two points on one x),
+// breakpoints. The line's ends run on horizontally outward: left of its first
+// point at that point's height, right of its last point at that one's (so an
+// open side at -999 or 999 runs on at 100 % and a closed one at 0 %). Where
+// the line (with those two rays) passes over x more than once (a combined
+// curve whose b1 lies beyond its b2, or below its a1, or two points on one x),
 // the lowest height counts: the most limiting reading. Clamped to 0..100 (a
 // point left unset at -9999 lies far below the axis). NaN when the curve has
 // no value or x is NaN.
