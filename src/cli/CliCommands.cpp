@@ -157,6 +157,22 @@ private:
     bool FHaveOwn = false;
 };
 
+// A JSON document on out: its UTF-8 bytes straight to the device where the
+// stream has one (a large type's document is not converted twice).
+void WriteJson(QTextStream &out, const QJsonObject &result)
+{
+    const QByteArray json = QJsonDocument(result).toJson(QJsonDocument::Indented);
+    out.flush();
+    if (QIODevice *device = out.device()) {
+        device->write(json);
+        if (auto *file = qobject_cast<QFileDevice *>(device))
+            file->flush();
+    } else {
+        out << QString::fromUtf8(json);
+        out.flush();
+    }
+}
+
 QJsonValue Number(double value)
 {
     return value == GeenWaarde ? QJsonValue(QJsonValue::Null) : QJsonValue(value);
@@ -256,8 +272,7 @@ int Curves(const QStringList &args, QTextStream &out)
                                      syntaxon->BepalingGLGMin && bodem->HasGLGmin())},
                       });
     }
-    out << QJsonDocument(result).toJson(QJsonDocument::Indented);
-    out.flush();
+    WriteJson(out, result);
     return Ok;
 }
 
@@ -619,8 +634,7 @@ int Type(const QStringList &arguments, QTextStream &out)
     };
     if (bodem)
         result.insert(QStringLiteral("bodem"), BodemCurvenJson(curven, *bodem));
-    out << QJsonDocument(result).toJson(QJsonDocument::Indented);
-    out.flush();
+    WriteJson(out, result);
     return Ok;
 }
 
