@@ -58,6 +58,10 @@ public:
     TViewContext ViewContext();
     void SetProgress(int percent);
     QWidget *ActiveFrame() const { return FActiveFrame; }
+    // The subject the active view shows ("16AA01 - ...", a type, a soil
+    // unit), for the heading of pictures and printed pages; empty for a
+    // document view.
+    QString ShownSubject() const;
 
     // The program's version ("3.0.0.0") and legal notice.
     static QString FileVersion();
