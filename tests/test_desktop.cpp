@@ -8,11 +8,16 @@
 
 #include "common/TableText.h"
 #include "widgets/Chart.h"
+#include "widgets/GridActions.h"
+#include "widgets/StringGrid.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PictureExport.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTabWidget>
 #include <QClipboard>
 #include <QFile>
@@ -20,6 +25,12 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QXmlStreamReader>
+
+// Readable texts in the failure messages.
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -36,6 +47,8 @@ protected:
     {
         if (!FMain) {
             FMain = ShowMainWindow(binDir());
+            FMain->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(FMain.get()));
             FMain->actFunctionsPlantengemeenschappen->trigger();
         }
         return *FMain;
@@ -211,4 +224,113 @@ TEST_F(Desktop, PicturesOfTheViewsNameTheirSubject)
     TRY_TRUE(!QGuiApplication::clipboard()->image().isNull());
     EXPECT_TRUE(HasColour(QGuiApplication::clipboard()->image(), gvg->series(0)->color()));
     EXPECT_EQ(Picture::titleOf(gvg), QStringLiteral("GVG in cm's onder maaiveld / Doelstelling in %"));
+}
+
+// The overview grid of the plant-community view: its context menu, the
+// clipboard's text and HTML, Ctrl+A and Ctrl+C, and the CSV file.
+TEST_F(Desktop, TheGridMenuCopiesAndSavesTheShownGrid)
+{
+    Main();
+    auto *grid = Child<StringGrid>("GridOverzicht");
+    ASSERT_NE(grid, nullptr);
+    TRY_TRUE(grid->isVisible() && grid->rowCount() > 3);
+    // What the grid shows, row by row.
+    QStringList shown;
+    // (a line break within a cell becomes a blank, so that it stays one cell;
+    // a merged cell shows its text once).
+    std::vector<std::vector<bool>> covered(std::size_t(grid->rowCount()), std::vector<bool>(std::size_t(grid->colCount())));
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList texts = grid->rowTexts(r);
+        for (int c = 0; c < texts.size(); ++c) {
+            if (covered[std::size_t(r)][std::size_t(c)]) {
+                texts[c].clear();
+                continue;
+            }
+            for (int r1 = r; r1 < r + grid->rowSpan(r, c); ++r1)
+                for (int c1 = c; c1 < c + grid->columnSpan(r, c); ++c1)
+                    if (r1 != r || c1 != c)
+                        covered[std::size_t(r1)][std::size_t(c1)] = true;
+            texts[c].replace(QLatin1Char('\n'), QLatin1Char(' '));
+        }
+        shown << texts.join(QLatin1Char('\t'));
+    }
+
+    // A click on a row selects it; the menu copies it with the heading row.
+    const QRect cell = grid->visualRect(grid->model()->index(2, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QStringList entries;
+    QGuiApplication::clipboard()->clear();
+    ChooseFromContextMenu(grid, cell.center(), QStringLiteral("Kopiëren"), &entries);
+    EXPECT_EQ(entries, (QStringList{"Kopiëren", "Alles selecteren", "Opslaan als…"}));
+    TRY_TRUE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+    QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(lines[0], shown[0]) << "the headings";
+    EXPECT_EQ(lines[1], shown[2]) << "the row clicked";
+
+    // Ctrl+A, Ctrl+C: everything, the HTML with the ratings' colours.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    TRY_TRUE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+    lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    lines.removeLast();  // after the last line break
+    EXPECT_EQ(lines, shown);
+    int optimal = -1;
+    for (int r = 1; r < grid->rowCount() && optimal < 0; ++r)
+        for (int c = 2; c < grid->colCount(); ++c)
+            if (grid->cell(c, r) == QLatin1String("2"))
+                optimal = c;
+    ASSERT_GE(optimal, 0) << "the sample has an optimal rating";
+    const QString html = QGuiApplication::clipboard()->mimeData()->html();
+    EXPECT_TRUE(html.contains(QStringLiteral("bgcolor=\"#ff8040\""))) << "the optimal colour";
+    EXPECT_TRUE(html.contains(QStringLiteral("<th")));
+
+    // "Opslaan als…": CSV with a byte-order mark and semicolons.
+    const QString csv = tempPath(QStringLiteral("overzicht.csv"));
+    FileDialog::setNextSaveFileName(csv, 1);
+    ChooseFromContextMenu(grid, cell.center(), QStringLiteral("Opslaan als…"));
+    TRY_TRUE(QFile::exists(csv));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList csvLines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(csvLines.size(), grid->rowCount());
+    EXPECT_TRUE(csvLines.value(1).startsWith(grid->cell(0, 1) + QLatin1Char(';')));
+}
+
+// A table view over a model: the headings from the header data, the
+// colours from the model's roles, spans kept.
+TEST_F(Desktop, ATableViewOverAModelIsCopiedThroughItsRoles)
+{
+    QStandardItemModel model(2, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("code"), QStringLiteral("naam"), QStringLiteral("Zuurgraad")});
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("16AA01")));
+    model.setItem(0, 1, new QStandardItem(QStringLiteral("Eerste")));
+    auto *rating = new QStandardItem(QStringLiteral("2"));
+    rating->setBackground(QColor(0xFF, 0x80, 0x40));
+    model.setItem(0, 2, rating);
+    model.setItem(1, 0, new QStandardItem(QStringLiteral("16AA02")));
+    model.setItem(1, 1, new QStandardItem(QStringLiteral("Tweede, over twee kolommen")));
+    QTableView view;
+    view.setModel(&model);
+    view.verticalHeader()->hide();
+    view.setSpan(1, 1, 1, 2);
+    GridActions::attach(&view);
+    view.resize(400, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    TRY_TRUE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("code\tnaam\tZuurgraad\n16AA01\tEerste\t2\n16AA02\tTweede, over twee kolommen\t\n"));
+    const QString html = QGuiApplication::clipboard()->mimeData()->html();
+    EXPECT_TRUE(html.contains(QStringLiteral("bgcolor=\"#ff8040\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("colspan=\"2\"")));
+    EXPECT_EQ(html.count(QStringLiteral("<th")), 3);
 }

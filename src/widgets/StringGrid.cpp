@@ -1,6 +1,11 @@
 #include "StringGrid.h"
 
+#include "widgets/GridActions.h"
+
 #include "widgets/FilterComboBox.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -218,6 +223,8 @@ StringGrid::StringGrid(QWidget *parent) : QTableWidget(parent)
     setItemDelegate(new StringGridDelegate(this));
     setColumnCount(5);
     setRowCount(5);
+    // The context menu, Ctrl+A and Ctrl+C, "Opslaan als…".
+    GridActions::attach(this);
 }
 
 void StringGrid::setColCount(int n)
@@ -731,6 +738,22 @@ class FrozenView : public QTableView
 public:
     using QTableView::QTableView;
     void scrollTo(const QModelIndex &, ScrollHint) override {}
+
+protected:
+    // The grid's context menu, also over the fixed cells: the event goes on
+    // to the grid's own viewport.
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        auto *grid = qobject_cast<QAbstractScrollArea *>(parentWidget());
+        if (!grid) {
+            event->ignore();
+            return;
+        }
+        QContextMenuEvent forwarded(event->reason(), grid->viewport()->mapFromGlobal(event->globalPos()),
+                                    event->globalPos(), event->modifiers());
+        QCoreApplication::sendEvent(grid->viewport(), &forwarded);
+        event->setAccepted(forwarded.isAccepted());
+    }
 };
 
 } // namespace
