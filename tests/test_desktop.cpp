@@ -9,7 +9,7 @@
 #include "common/TableText.h"
 #include "widgets/Chart.h"
 #include "widgets/GridActions.h"
-#include "widgets/StringGrid.h"
+#include "widgets/ModelGrid.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PictureExport.h"
 
@@ -231,7 +231,7 @@ TEST_F(Desktop, PicturesOfTheViewsNameTheirSubject)
 TEST_F(Desktop, TheGridMenuCopiesAndSavesTheShownGrid)
 {
     Main();
-    auto *grid = Child<StringGrid>("GridOverzicht");
+    auto *grid = Child<ModelGrid>("GridOverzicht");
     ASSERT_NE(grid, nullptr);
     TRY_TRUE(grid->isVisible() && grid->rowCount() > 3);
     // What the grid shows, row by row.

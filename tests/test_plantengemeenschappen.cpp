@@ -14,6 +14,7 @@
 #include "widgets/Chart.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ModelGrid.h"
 #include "widgets/StringGrid.h"
 
 #include <QAction>
@@ -142,7 +143,7 @@ TEST_F(PlantsView, LowerBarLegendAndSaveDialog)
     ASSERT_EQ(flood->count(), 4);
     EXPECT_EQ(flood->itemText(1), QStringLiteral("overstromingsafhankelijk via kragge"));
     EXPECT_EQ(flood->toolTip(), QStringLiteral("type is voor aanvoer van nutriënten en basen afhankelijk van "
-                                               "overstromin mte (schoon) oppervlaktewater"));
+                                               "overstroming met (schoon) oppervlaktewater"));
     // Nothing is chosen in either box until settings are applied: storing at
     // once keeps "none" (-1) rather than the first entry.
     EXPECT_EQ(kwel->currentIndex(), -1);
@@ -178,6 +179,28 @@ TEST_F(PlantsView, LowerBarLegendAndSaveDialog)
     EXPECT_EQ(FileDialog::lastFilter(), QStringLiteral("Hydrologische randvoorwaarden (*.dbf)|*.dbf|Abiotische "
                                                        "randvoorwaarden (*.xls)|*.xls|Abiotische randvoorwaarden "
                                                        "(*.xlsx)|*.xlsx"));
+}
+
+TEST_F(PlantsView, SwitchingTheNamingKeepsTheCommunityPageAndTab)
+{
+    QTest::mouseClick(GroupBarItemFor(*FMain, FMain->actFunctionsPlantengemeenschappen), Qt::LeftButton);
+    auto *frame = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->TimerTimer();
+    Choose(frame, 1);
+    Child<QTabBar>(frame, "TabControlParameters")->setCurrentIndex(2);
+    FMain->findChild<QAction *>(QStringLiteral("menuNamenNederlands"))->trigger();
+    auto *rebuilt = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, frame);
+    EXPECT_EQ(rebuilt->Syntaxon(), QStringLiteral("16AA02"));
+    EXPECT_EQ(Child<QTabBar>(rebuilt, "TabControlParameters")->currentIndex(), 2);
+    Child<QTabWidget>(rebuilt, "PageControl")->setCurrentIndex(1);
+    FMain->findChild<QAction *>(QStringLiteral("menuNamenWetenschappelijk"))->trigger();
+    rebuilt = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->Syntaxon(), QStringLiteral("16AA02"));
+    EXPECT_EQ(Child<QTabWidget>(rebuilt, "PageControl")->currentIndex(), 1);
 }
 
 TEST_F(PlantsView, SoilUnitsAndReproductionFunctionsPerStation)
@@ -258,7 +281,7 @@ TEST_F(PlantsViewBadData, BadNumbersGiveADutchMessageAndKeepTheView)
     EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("16AA02")));
     EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("'twintig'")));
     // The overview keeps its rows.
-    EXPECT_EQ(Child<StringGrid>(frame, "GridOverzicht")->cell(0, 2), QStringLiteral("16AA02"));
+    EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->cell(0, 2), QStringLiteral("16AA02"));
 }
 
 // ---------------------------------------------------------------- overview
@@ -267,7 +290,7 @@ TEST_F(PlantsView, ZuurgraadOverviewBuildsHeadersColoursAndTheItemList)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     auto *items = Child<QComboBox>(frame, "cmxItems");
 
     EXPECT_EQ(grid->colCount(), 11);
@@ -338,7 +361,7 @@ TEST_F(PlantsView, OtherFactorsAndTheHerkomstWaterTab)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
     ASSERT_EQ(tabs->count(), 6);
     EXPECT_EQ(tabs->tabText(4), QStringLiteral("Overstromingstolerantie"));
@@ -390,7 +413,7 @@ TEST_F(PlantsViewMany, TheOverviewGrowsPastFiveHundredRows)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     EXPECT_EQ(grid->rowCount(), 623 + 2);
     EXPECT_EQ(grid->cell(0, 623), QStringLiteral("90ZZ620"));
     EXPECT_EQ(grid->cellColor(2, 623), toQColor(clOptimaal));
@@ -499,7 +522,7 @@ TEST_F(PlantsView, DetailsShowGridsRemarksWaterOriginAndCurves)
     EXPECT_EQ(Child<QLabel>(frame, "lblVochtAddi")->text(), QString());
     EXPECT_EQ(Child<QLabel>(frame, "lblOverstromingstolerantieAddi")->text(), QStringLiteral("voor beek- of rivierwater"));
     EXPECT_TRUE(Child<QPlainTextEdit>(frame, "edtHerkomstWater")->toPlainText().isEmpty());
-    EXPECT_EQ(Child<StringGrid>(frame, "GridOverzicht")->currentRow(), 2);
+    EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->currentRow(), 2);
 }
 
 TEST_F(PlantsView, SoilDependentChartForSoilAndStation)
@@ -554,10 +577,10 @@ TEST_F(PlantsView, SoilDependentChartForSoilAndStation)
     // The second community needs at least 5 drought-stress days; veengrond reaches 3 at most.
     ChooseSoil(frame, QStringLiteral("V1"));
     EXPECT_TRUE(NothingVisible(Points(chart, 0)));
-    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet vookomen"));
+    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet voorkomen"));
     // A soil unit without a reproduction function converts as one without data.
     ChooseSoil(frame, QStringLiteral("X9"));
-    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet vookomen"));
+    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet voorkomen"));
     Choose(frame, 0);
     ChooseSoil(frame, QStringLiteral("X9"));
     EXPECT_EQ(Points(chart, 0), QList<QPointF>({P(-999, 100), P(-999, 100), P(999, 100), P(999, 100)}));
@@ -642,7 +665,7 @@ TEST_F(PlantsView, UserEventsRunTheHandlers)
     QTest::keyClick(items, Qt::Key_Down); // the user picks the next community
     EXPECT_EQ(frame->Syntaxon(), QStringLiteral("16AA02"));
     EXPECT_TRUE(NothingVisible(Points(Child<Chart>(frame, "ChartGVG"))));
-    EXPECT_EQ(Child<StringGrid>(frame, "GridOverzicht")->currentRow(), 2);
+    EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->currentRow(), 2);
 }
 
 // ---------------------------------------------------------------- naming preference
@@ -671,7 +694,7 @@ TEST_F(PlantsView, DutchNamesRebuildTheSelectedView)
     ASSERT_TRUE(second);
     second->TimerTimer();
     EXPECT_EQ(Child<QComboBox>(second, "cmxItems")->itemText(0), QStringLiteral("16AA01 - Eerste testgemeenschap"));
-    EXPECT_EQ(Child<StringGrid>(second, "GridOverzicht")->cell(1, 1), QStringLiteral("Eerste testgemeenschap"));
+    EXPECT_EQ(Child<ModelGrid>(second, "GridOverzicht")->cell(1, 1), QStringLiteral("Eerste testgemeenschap"));
 }
 
 // ---------------------------------------------------------------- exports
@@ -767,11 +790,15 @@ TEST_F(PlantsView, DbfExportWritesOneRecordPerCommunity)
     EXPECT_EQ(Numbers(third, "GVG"), QList<double>({-20, 0, 20, 40}));
     EXPECT_EQ(Numbers(third, "DSTRESS"), QList<double>({0, 2, 8, 12}));
 
-    // Afterwards: the details page, the first community again, the progress at 0.
-    EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentIndex(), 1);
-    EXPECT_EQ(Child<QComboBox>(frame, "cmxItems")->currentIndex(), 0);
-    EXPECT_EQ(frame->Syntaxon(), QStringLiteral("16AA01"));
+    // Afterwards the user is where he was: the overview page, the community
+    // he chose; the progress pane is empty and the status bar says it is done.
+    EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentIndex(), 0);
+    EXPECT_EQ(Child<QComboBox>(frame, "cmxItems")->currentIndex(), 2);
+    EXPECT_EQ(frame->Syntaxon(), QStringLiteral("16AB01X8"));
     EXPECT_EQ(FMain->Progress()->value(), 0);
+    EXPECT_EQ(FMain->Progress()->text(), QString());
+    EXPECT_EQ(FMain->StatusText(), QStringLiteral("Export gereed: 3 plantengemeenschappen naar ")
+                                       + QDir::toNativeSeparators(file));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -802,9 +829,10 @@ TEST_F(PlantsView, ExcelExportOfTheOverviewInBothFormats)
     const QString xlsx = tempPath(QStringLiteral("Abiotische randvoorwaarden.xlsx"));
     FileDialog::setNextSaveFileName(xlsx, 3);
     frame->btnExportClick();
-    EXPECT_EQ(tabs->currentIndex(), 0);
+    // The overview stays on the factor the user chose.
+    EXPECT_EQ(tabs->currentIndex(), 3);
     EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentIndex(), 0);
-    EXPECT_EQ(Child<StringGrid>(frame, "GridOverzicht")->colCount(), 11); // Zuurgraad again
+    EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->colCount(), 8); // Zoutgehalte
     const QJsonObject book = RunReader(ReadXlsx, xlsx);
     EXPECT_EQ(book.value(QStringLiteral("sheets")).toArray(),
               QJsonArray({"Zuurgraad", "Voedselrijkdom", "Vocht", "Zoutgehalte", "Overstromingstolerantie"}));
@@ -854,7 +882,7 @@ TEST_F(PlantsSample, OverviewOfTheSampleDatabase)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     auto *items = Child<QComboBox>(frame, "cmxItems");
     EXPECT_EQ(grid->colCount(), 11);
     for (int col : {3, 5, 7, 9})
@@ -1059,10 +1087,11 @@ TEST_F(PlantsSample, ScreenshotsOfOverviewAndDetails)
 
 // The header merges of a grid and of each of its frozen panes: the columns of
 // row 0 where a merge of two starts.
-QList<QList<int>> HeaderMerges(StringGrid *grid)
+template <class Grid>
+QList<QList<int>> HeaderMerges(Grid *grid)
 {
     QList<QTableView *> views{grid};
-    for (QTableView *pane : grid->findChildren<QTableView *>())
+    for (QTableView *pane : grid->template findChildren<QTableView *>())
         if (pane->model())
             views << pane;
     QList<QList<int>> merges;
@@ -1084,9 +1113,9 @@ QList<QList<int>> HeaderMerges(StringGrid *grid)
 QList<int> ExpectedMerges(int factor)
 {
     QList<int> starts;
-    const auto &koppen = ParameterKoppen.at(std::size_t(factor));
-    for (int k = 0; k + 1 < AantalKlassen(factor); ++k)
-        if (koppen[std::size_t(k)] == koppen[std::size_t(k + 1)])
+    const QStringList &koppen = plantsfixture::OverzichtKoppen().at(factor);
+    for (int k = 0; k + 1 < koppen.size(); ++k)
+        if (koppen[k] == koppen[k + 1])
             starts << k + 2;
     return starts;
 }
@@ -1101,7 +1130,7 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
     ASSERT_TRUE(frame);
     auto *items = Child<QComboBox>(frame, "cmxItems");
     TRY_TRUE(items->count() == 3);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
 
     // Every factor tab, clicked: the header merges are those of its factor,
     // in the grid and in each frozen pane, whatever the tab before.
@@ -1110,7 +1139,7 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
         SCOPED_TRACE(tab);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
         TRY_EQ(tabs->currentIndex(), tab);
-        TRY_EQ(grid->cell(2, 0), QLatin1Char(' ') + ParameterKoppen.at(std::size_t(tab))[0]);
+        TRY_EQ(grid->cell(2, 0), QLatin1Char(' ') + plantsfixture::OverzichtKoppen().at(tab).first());
         for (const QList<int> &merges : HeaderMerges(grid))
             EXPECT_EQ(merges, ExpectedMerges(tab));
     }
@@ -1141,7 +1170,7 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
     FileDialog::setNextSaveFileName(xlsx, 3);
     QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
     TRY_TRUE(QFileInfo::exists(xlsx));
-    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(pages->currentIndex(), 1); // the details page stays
     EXPECT_EQ(FMain->Progress()->value(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(MessageBox::shownTexts(), QStringList());

@@ -19,6 +19,7 @@
 #include "widgets/FilterComboBox.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ModelGrid.h"
 #include "widgets/StringGrid.h"
 
 #include <QAbstractButton>
@@ -49,9 +50,6 @@
 #include <memory>
 
 namespace {
-
-// The size of a window's client area as the program starts it.
-const QSize DefaultClient(769, 527);
 
 } // namespace
 
@@ -138,7 +136,16 @@ TEST_F(Screens, ViewsKeepTheWindowSizeAndTheNavigationItsWidthAndWholeCaptions)
     const QSize start = FMain->size();
     auto *splitter = Child<QSplitter>(FMain.get(), "RzSplitter");
     EXPECT_EQ(splitter->sizes().value(0), 217);
-    EXPECT_EQ(FMain->centralWidget()->width(), DefaultClient.width());
+    // The first start: the views' size where the screen has room, never more
+    // than the screen, centred.
+    const QRect available = FMain->screen()->availableGeometry();
+    EXPECT_LE(FMain->frameGeometry().width(), available.width());
+    EXPECT_LE(FMain->frameGeometry().height(), available.height());
+    EXPECT_LE(std::abs(FMain->frameGeometry().center().x() - available.center().x()), 8);
+    if (available.width() >= 1260 && available.height() >= 800) {
+        EXPECT_EQ(FMain->centralWidget()->width(), 217 + 7 + 1024);
+        EXPECT_GE(FMain->findChild<QWidget *>(QStringLiteral("panelContent"))->height(), 676);
+    }
 
     // Every item whose view this build has, at the default size and maximised.
     for (GroupBarGroup *group : FMain->groupBar()->groups())
@@ -182,10 +189,11 @@ namespace {
 // What a user reads above each class column of the overview: the caption of
 // the header cell that covers the column in the pane that shows the header
 // (the frozen top pane), without the leading blank.
-QStringList CaptionsAboveColumns(StringGrid *grid)
+template <class Grid>
+QStringList CaptionsAboveColumns(Grid *grid)
 {
     QTableView *header = grid;
-    for (QTableView *pane : grid->findChildren<QTableView *>())
+    for (QTableView *pane : grid->template findChildren<QTableView *>())
         if (pane->model() && pane->isVisible() && pane->width() > grid->viewport()->width() / 2 && pane->rowAt(1) == 0)
             header = pane;
     QStringList captions;
@@ -204,10 +212,7 @@ QStringList CaptionsAboveColumns(StringGrid *grid)
 
 QStringList ExpectedCaptions(int factor)
 {
-    QStringList captions;
-    for (int k = 0; k < AantalKlassen(factor); ++k)
-        captions << ParameterKoppen.at(std::size_t(factor))[std::size_t(k)];
-    return captions;
+    return plantsfixture::OverzichtKoppen().at(factor);
 }
 
 } // namespace
@@ -217,7 +222,7 @@ TEST_F(Screens, EveryFactorTabShowsItsOwnHeadingsAfterTheOthersAtEverySize)
     TframePlantengemeenschappen *frame = OpenPlants();
     ASSERT_TRUE(frame);
     auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     const QSize start = FMain->size();
     for (bool maximised : {false, true}) {
         SCOPED_TRACE(maximised ? "maximaal" : "standaard");
@@ -243,7 +248,7 @@ TEST_F(Screens, ClassColumnsAndDetailGridsFollowTheWindowsWidth)
 {
     TframePlantengemeenschappen *frame = OpenPlants();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     const int n = AantalKlassen(0);
     auto classesWidth = [&] {
         int width = 0;
@@ -301,7 +306,7 @@ TEST_F(Screens, TheChosenRowIsMarkedAndAClickOrAnArrowKeyChoosesARow)
 {
     TframePlantengemeenschappen *frame = OpenPlants();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     auto *items = Child<QComboBox>(frame, "cmxItems");
     ASSERT_GE(items->count(), 4);
 
@@ -320,7 +325,7 @@ TEST_F(Screens, TheChosenRowIsMarkedAndAClickOrAnArrowKeyChoosesARow)
     QTest::keyClick(grid, Qt::Key_Up);
     TRY_EQ(items->currentIndex(), 1);
     QTableView *left = nullptr;
-    for (QTableView *pane : grid->findChildren<QTableView *>())
+    for (QTableView *pane : grid->template findChildren<QTableView *>())
         if (pane->isVisible() && pane->width() == grid->colWidth(0) + grid->colWidth(1) && pane->height() > 100)
             left = pane;
     ASSERT_TRUE(left);
@@ -359,7 +364,7 @@ TEST_F(Screens, TabLeavesTheGridAndRunsFromTheSelectorThroughTheContentToTheLowe
 {
     TframePlantengemeenschappen *frame = OpenPlants();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     auto *items = Child<QComboBox>(frame, "cmxItems");
     QApplication::setActiveWindow(FMain.get());
 

@@ -22,6 +22,8 @@ class QLabel;
 class QTabBar;
 class QToolButton;
 class QVBoxLayout;
+class ModelGrid;
+class QTableView;
 class StringGrid;
 class TmodDbAcces;
 
@@ -60,15 +62,18 @@ struct TSaveDialog
                                     "Abiotische randvoorwaarden (*.xls)|*.xls|"
                                     "Abiotische randvoorwaarden (*.xlsx)|*.xlsx");
     QString DefaultExt = QStringLiteral("dbf");
-    QString InitialDir;
+    // The file name offered (without folder); empty offers none.
+    QString SuggestedName;
     QString FileName;
     int FilterIndex = 1;
 
-    // Asks for the file; false when the user cancels.
+    // Asks for the file; false when the user cancels. The dialog opens in the
+    // folder last used by any save dialog of the program (kept across
+    // starts), at first in the documents folder.
     bool Execute(QWidget *parent);
 };
 
-class TframeFunctions : public QFrame
+class TframeFunctions : public QFrame, public TPlaceKeeper
 {
     Q_OBJECT
     friend class TypenGrafieken; // the target-type charts share the chart look
@@ -102,8 +107,15 @@ public:
     bool LoadInstellingen(const QString &code, QComboBox *soil, QComboBox *station, int *boundary = nullptr,
                           bool keepWhenNone = false);
     // Stores the selectors' choices for the item with the view's boundary
-    // choice; nothing for an empty code. EDatabaseError when it fails.
+    // choice (-1: the view has none; 1 is stored) and says in the status bar
+    // what it stored; nothing for an empty code. EDatabaseError when it fails.
     void StoreInstellingen(const QString &code, QComboBox *soil, QComboBox *station, int boundary);
+    // What the status bar says after an export of count subjects (their word
+    // in the plural) to the file.
+    static QString ExportGereedTekst(int count, const QString &what, const QString &fileName);
+    // What the status bar says after storing: the code and each choice.
+    static QString InstellingenBewaardTekst(const QString &code, const QString &soil, const QString &station,
+                                            int boundary, const QString &kwel, const QString &overstroming);
 
     // Read access for the views' callers and tests.
     const TDataArray &data() const { return Data; }
@@ -133,15 +145,15 @@ protected:
     // borderless grids and a requirement-curve chart with one blue series.
     static QFont GridFont();
     static void TuneChart(Chart *chart, double tickInterval);
-    static void StyleGrid(StringGrid *grid);
+    static void StyleGrid(QTableView *grid);
     // The factor tab bar above a requirement overview (TabControlParameters):
     // one flat tab a factor, the first one chosen.
     static QTabBar *MakeFactorTabBar(QWidget *parent);
     // The requirement overview grid (GridOverzicht): two frozen columns and a
-    // frozen header row. The selection is set before the panes are frozen, so
-    // that the frozen panes select as the grid does.
-    static StringGrid *MakeOverviewGrid(QWidget *parent, QAbstractItemView::SelectionBehavior behavior,
-                                        QAbstractItemView::SelectionMode mode);
+    // frozen header row over the model. The selection is set before the panes
+    // are frozen, so that the frozen panes select as the grid does.
+    static ModelGrid *MakeOverviewGrid(QWidget *parent, QAbstractItemView::SelectionBehavior behavior,
+                                       QAbstractItemView::SelectionMode mode, QAbstractItemModel *model);
     static Chart *MakeCurveChart(QWidget *parent, const char *name, const char *seriesName,
                                  const QString &bottomTitle, double min, double max, double tickInterval);
     // A slot that runs a handler the way the user's events run: what it

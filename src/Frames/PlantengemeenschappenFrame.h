@@ -8,6 +8,7 @@
 #include "Frames/FunctionsFrame.h"
 #include "Frames/RequirementGrid.h"
 #include "datamodules/PlantengemeenschappenData.h"
+#include "widgets/ModelGrid.h"
 #include "widgets/StringGrid.h"
 
 #include <functional>
@@ -44,8 +45,9 @@ public:
     // community becomes the chosen one.
     void GridOverzichtRowChange();
 
-    // Rebuilds a grid for a factor: all communities (overview) or FSyntaxon only.
-    void FillParameterGrid(StringGrid *grid, int factor, bool overview);
+    // Rebuilds a grid for a factor: all communities (the overview, GridOverzicht)
+    // or FSyntaxon only (a detail grid).
+    void FillParameterGrid(QTableView *grid, int factor, bool overview);
     static int ParameterClassCount(int factor);
     void SelectItemRow();
     void LoadInstellingen();
@@ -63,6 +65,10 @@ public:
     void DrawData(Chart *chart, int i, double min, double max);
     void BuildGLGDroogtestress();
     void UpdateGLGTitle();
+
+    // Where the user is: the community, the page and the factor tab.
+    TViewPlace Place() const override;
+    void RestorePlace(const TViewPlace &place) override;
 
     QString Syntaxon() const { return FSyntaxon; }
     // The breakpoints of the three curves as last read for the details page
@@ -98,7 +104,8 @@ private:
     QTabWidget *PageControl = nullptr;
     QWidget *TabSheetOverzicht = nullptr;
     QTabBar *TabControlParameters = nullptr;
-    StringGrid *GridOverzicht = nullptr;
+    RequirementGridModel *FOverzichtModel = nullptr;
+    ModelGrid *GridOverzicht = nullptr;
     QWidget *TabSheetDetails = nullptr;
     QTimer *Timer = nullptr;
 

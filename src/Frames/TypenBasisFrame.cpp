@@ -1,7 +1,9 @@
 #include "TypenBasisFrame.h"
 
+#include "Frames/LedenGrid.h"
 #include "Frames/RequirementGrid.h"
 #include "Frames/TypenGrafieken.h"
+#include "common/EigenDoeltypen.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "datamodules/DbAccessmod.h"
@@ -10,7 +12,7 @@
 #include "datamodules/TypenExport.h"
 #include "widgets/ErrorReporter.h"
 #include "widgets/MessageBox.h"
-#include "widgets/StringGrid.h"
+#include "widgets/ModelGrid.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -31,14 +34,24 @@
 
 namespace {
 
-constexpr int KolomLegenda = 0;
-constexpr int KolomCode = 1;
-constexpr int KolomNaam = 2;
-constexpr int KolomWeegwaarde = 3;
+constexpr int KolomLegenda = LedenGridModel::KolomLegenda;
+constexpr int KolomCode = LedenGridModel::KolomCode;
+constexpr int KolomNaam = LedenGridModel::KolomNaam;
+constexpr int KolomWeegwaarde = LedenGridModel::KolomWeegwaarde;
 // The legend column's width on the quantitative page (0 on the qualitative one).
 constexpr int LegendaBreedte = 55;
 // The overview starts with this many rows; it grows to fit its members.
 constexpr int OverzichtStartRijen = 100;
+
+// A type code as a file name: characters that no file system takes become "_".
+QString VeiligeBestandsnaam(const QString &code)
+{
+    QString naam = code.trimmed();
+    for (QChar &c : naam)
+        if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.unicode() < 32)
+            c = QLatin1Char('_');
+    return naam;
+}
 
 // A caption followed by a short dashed line in one colour: the legend of the
 // dashed limits of the soil-dependent chart.
@@ -76,7 +89,8 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
 {
     setObjectName(QStringLiteral("frameTypenBasis"));
     btnToevoegen->setToolTip(QStringLiteral("Toevoegen aan Eigen natuurdoeltypen"));
-    SaveDialog.InitialDir = QDir::rootPath();
+    // The selector chooses a target type (the 2001 view names its kind).
+    lblItem->setText(QStringLiteral("Doeltype"));
 
     // The members grid with the boundary choice at its right.
     RzPanel4 = new QWidget(RzPanel3);
@@ -85,13 +99,13 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     auto *top = new QHBoxLayout(RzPanel4);
     top->setContentsMargins(4, 4, 4, 4);
     top->setSpacing(8);
-    GridPlantengemeenschappen = new StringGrid(RzPanel4);
+    FLedenModel = new LedenGridModel(this);
+    GridPlantengemeenschappen = new ModelGrid(RzPanel4);
     GridPlantengemeenschappen->setObjectName(QStringLiteral("GridPlantengemeenschappen"));
     StyleGrid(GridPlantengemeenschappen);
     GridPlantengemeenschappen->setFixedRows(1);
     GridPlantengemeenschappen->setFixedCols(0);
-    GridPlantengemeenschappen->setColCount(4);
-    GridPlantengemeenschappen->setRowCount(2);
+    GridPlantengemeenschappen->setModel(FLedenModel);
     GridPlantengemeenschappen->setDefaultRowHeight(18);
     GridPlantengemeenschappen->setRowHeight(0, 20);
     GridPlantengemeenschappen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -141,7 +155,10 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     kwalitatief->setSpacing(0);
     TabControlParameters = MakeFactorTabBar(TabSheetKwalitatief);
     kwalitatief->addWidget(TabControlParameters);
-    GridOverzicht = MakeOverviewGrid(TabSheetKwalitatief, QAbstractItemView::SelectItems, QAbstractItemView::NoSelection);
+    FOverzichtModel = new RequirementGridModel(this);
+    FOverzichtModel->setFont(GridFont());
+    GridOverzicht = MakeOverviewGrid(TabSheetKwalitatief, QAbstractItemView::SelectItems, QAbstractItemView::NoSelection,
+                                     FOverzichtModel);
     kwalitatief->addWidget(GridOverzicht, 1);
     GridOverzicht->installEventFilter(this);
     PageControl->addTab(TabSheetKwalitatief, QStringLiteral("Kwalitatief"));
@@ -195,13 +212,9 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     GridPlantengemeenschappen->setColWidth(KolomLegenda, 0);
     LoadBodems(cmxTextuurklassenEnBodemtypen, cmxWeerstation->currentText());
     FillWeegwaardeKeuze();
-    const QStringList koppen{QStringLiteral("legenda"), QStringLiteral("code"), QStringLiteral("plantengemeenschap"),
-                             QStringLiteral("weegwaarde")};
-    for (int col = 0; col < 4; ++col)
-        GridPlantengemeenschappen->setCell(col, 0, koppen[col]);
 
     connect(cmxItems, &QComboBox::activated, this, Guarded("cmxItemsChange", [this] { cmxItemsChange(); }));
-    connect(GridPlantengemeenschappen, &StringGrid::editorClosed, this, [this](int col, int) {
+    connect(GridPlantengemeenschappen, &ModelGrid::editorClosed, this, [this](int col, int) {
         if (col == KolomWeegwaarde)
             ErrorReporter::guard([this] { ChangeComboGrid(); }, QStringLiteral("ChangeComboGrid"));
     });
@@ -217,6 +230,18 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
             Guarded("cmxWeerstationChange", [this] { cmxWeerstationChange(); }));
     connect(btnSave, &QToolButton::clicked, this, Guarded("btnSaveClick", [this] { btnSaveClick(); }));
     connect(btnExport, &QToolButton::clicked, this, Guarded("btnExportClick", [this] { btnExportClick(); }));
+    // The button exports the whole list; its menu offers the shown type alone.
+    auto *exportMenu = new QMenu(btnExport);
+    exportMenu->setObjectName(QStringLiteral("menuExport"));
+    actExportLijst = exportMenu->addAction(QStringLiteral("Alle typen van de lijst..."));
+    actExportLijst->setObjectName(QStringLiteral("actExportLijst"));
+    actExportType = exportMenu->addAction(QStringLiteral("Alleen het getoonde type..."));
+    actExportType->setObjectName(QStringLiteral("actExportType"));
+    connect(actExportLijst, &QAction::triggered, this, Guarded("btnExportClick", [this] { btnExportClick(); }));
+    connect(actExportType, &QAction::triggered, this,
+            Guarded("btnExportTypeClick", [this] { btnExportTypeClick(); }));
+    btnExport->setMenu(exportMenu);
+    btnExport->setPopupMode(QToolButton::MenuButtonPopup);
     connect(btnToevoegen, &QToolButton::clicked, this,
             Guarded("btnToevoegenClick", [this] { btnToevoegenClick(); }));
 }
@@ -248,7 +273,6 @@ QString TframeTypenBasis::TypeCode() const
 
 void TframeTypenBasis::ReadLeden(TQuery &q, bool toClipboard)
 {
-    StringGrid *grid = GridPlantengemeenschappen;
     FSyntaxa.clear();
     FSyntaxons.Clear();
     FLeden.clear();
@@ -260,62 +284,30 @@ void TframeTypenBasis::ReadLeden(TQuery &q, bool toClipboard)
         FLeden = ReadTypeLeden(q, DB().QMain, FSoort, code, naamGeving);
     }
 
-    {
-        const StringGrid::UpdateScope updating(grid);
-        grid->setRowCount(2);
-        grid->clearRow(1);
-        int r = 0;
-        for (const TypeLid &lid : FLeden) {
-            FSyntaxa << lid.code;
-            FSyntaxons.Add(std::make_unique<TSyntaxon>(lid.code, lid.bepalingGLGBuf, lid.bepalingGLGMin));
-            ++r;
-            grid->setRowCount(r + 1);
-            const LidCellen cellen = LidCellenVan(lid);
-            for (int col = 0; col < 4; ++col)
-                grid->setCell(col, r, cellen[std::size_t(col)]);
-        }
-        ApplyLedenLook();
+    // The members grid takes all its rows at once.
+    QList<LidCellen> rijen;
+    rijen.reserve(qsizetype(FLeden.size()));
+    for (const TypeLid &lid : FLeden) {
+        FSyntaxa << lid.code;
+        FSyntaxons.Add(std::make_unique<TSyntaxon>(lid.code, lid.bepalingGLGBuf, lid.bepalingGLGMin));
+        rijen << LidCellenVan(lid);
     }
+    FLedenModel->setLeden(std::move(rijen));
+    ApplyLedenLook();
     RefreshResults();
 }
 
 void TframeTypenBasis::ApplyLedenLook()
 {
-    StringGrid *grid = GridPlantengemeenschappen;
-    auto *table = static_cast<QTableWidget *>(grid);
-    const bool centred = TabControlParameters->currentIndex() < HerkomstWaterTab;
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        for (int col = 0; col < grid->colCount(); ++col) {
-            if (row > 0) {
-                grid->setCell(col, row, grid->cell(col, row)); // makes the cell
-                // Only the weight of a member is edited, and only through its
-                // list (the empty row of a type without members has none).
-                const bool lid = !grid->cell(KolomCode, row).isEmpty();
-                if (QTableWidgetItem *it = table->item(row, col); it && (col != KolomWeegwaarde || !lid))
-                    it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-            }
-            const bool centre = centred && col != KolomNaam;
-            grid->setCellAlignment(col, row, centre ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-        }
-        // The legend column shows a plain swatch of the member's colour.
-        const QString kleur = grid->cell(KolomLegenda, row);
-        if (row > 0 && !kleur.isEmpty()) {
-            bool ok = false;
-            const uint value = kleur.toUInt(&ok);
-            if (ok) {
-                grid->setCellColor(KolomLegenda, row, toQColor(TColor(value)));
-                grid->setCellFontColor(KolomLegenda, row, toQColor(TColor(value)));
-            }
-        }
-    }
+    FLedenModel->setCentred(TabControlParameters->currentIndex() < HerkomstWaterTab);
 }
 
 QList<LidCellen> TframeTypenBasis::LedenRijen() const
 {
-    QList<LidCellen> rijen;
-    for (int row = 1; row < GridPlantengemeenschappen->rowCount(); ++row)
-        rijen << LidCellen{GridPlantengemeenschappen->cell(0, row), GridPlantengemeenschappen->cell(1, row),
-                           GridPlantengemeenschappen->cell(2, row), GridPlantengemeenschappen->cell(3, row)};
+    QList<LidCellen> rijen = FLedenModel->leden();
+    // A type without members shows one empty row.
+    if (rijen.isEmpty())
+        rijen << LidCellen{};
     return rijen;
 }
 
@@ -457,6 +449,9 @@ void TframeTypenBasis::cmxWeerstationChange()
 
 void TframeTypenBasis::cmxItemsChange()
 {
+    // The type's stored settings come with it; a type without them keeps
+    // what the controls show.
+    LoadInstellingen();
     LoadPlantengemeenschappen();
 }
 
@@ -487,7 +482,7 @@ void TframeTypenBasis::PageControlChange()
     panelStippellijnen->setVisible(!kwalitatief);
     for (TLegendPanel *panel : {panelOptimaal, panelSuboptimaal, panelOndergrond, panelBovengrond})
         panel->setVisible(kwalitatief);
-    StringGrid *grid = GridPlantengemeenschappen;
+    ModelGrid *grid = GridPlantengemeenschappen;
     if (kwalitatief) {
         grid->setColWidth(KolomLegenda, 0);
         grid->setColWidth(KolomNaam, grid->colWidth(KolomNaam) + LegendaBreedte);
@@ -526,7 +521,7 @@ void TframeTypenBasis::FitOverzichtColumns()
 {
     // The class columns share the grid's width as the build divides it, also
     // when the grid was built before the window had its size.
-    StringGrid *grid = GridOverzicht;
+    ModelGrid *grid = GridOverzicht;
     const int n = grid->colCount() - 2;
     if (n <= 0 || !grid->isVisible())
         return;
@@ -550,36 +545,38 @@ void TframeTypenBasis::BuildOverzicht()
     fill.naamGeving = Context().NaamGeving;
     fill.paintByNumber = true;
     fill.typen = true;
-    StringGrid *grid = GridOverzicht;
+    ModelGrid *grid = GridOverzicht;
 
-    const StringGrid::UpdateScope updating(grid);
-    BuildRequirementHeader(grid, fill, OverzichtStartRijen);
-    if (FSyntaxa.isEmpty())
-        return; // the header and empty rows
+    if (FSyntaxa.isEmpty()) {
+        // The header and empty rows.
+        FOverzichtModel->setContents(fill, {}, OverzichtStartRijen);
+        LayOutRequirementGrid(grid, fill);
+        return;
+    }
 
     const std::vector<LidBeoordelingen> records =
         ReadTypenBeoordelingen(DB().QMain, t, FSyntaxa, Context().NaamGeving);
     const TypenOverzicht overzicht =
         BuildTypenOverzicht(t, FSyntaxa, records, FWeegwaarden, OmgrenzingVanIndex(OmgrenzingIndex()));
     const bool coloured = t < HerkomstWaterTab;
-    const int rows = int(overzicht.rijen.size());
-    grid->setRowCount(std::max(OverzichtStartRijen, rows + 1));
-    for (int i = 0; i < rows; ++i) {
-        const TypenOverzichtRij &rij = overzicht.rijen[std::size_t(i)];
-        const int r = i + 1;
-        grid->setCellStyled(0, r, rij.code, RequirementCellStyle(rij.code, r, 0, coloured, t, true));
-        grid->setCellStyled(1, r, rij.naam, RequirementCellStyle(rij.naam, r, 1, coloured, t, true));
-        for (std::size_t k = 0; k < rij.klassen.size(); ++k) {
-            const QString &text = rij.klassen[k].tekst;
-            const int col = int(k) + 2;
-            StringGrid::CellStyle style = RequirementCellStyle(text, r, col, coloured, t, true);
-            if (!coloured && k + 1 == rij.klassen.size() && !rij.hint.isEmpty())
-                style.comment = rij.hint;
-            grid->setCellStyled(col, r, text, style);
+    std::vector<RequirementRow> rows;
+    rows.reserve(overzicht.rijen.size());
+    for (const TypenOverzichtRij &rij : overzicht.rijen) {
+        RequirementRow row;
+        row.code = rij.code;
+        row.naam = rij.naam;
+        for (const TypenOverzichtCel &cel : rij.klassen) {
+            row.klassen << cel.tekst;
+            row.looks.push_back(cel.look);
         }
+        if (!coloured)
+            row.comment = rij.hint;
+        rows.push_back(std::move(row));
     }
+    const int rowCount = int(rows.size()) + 1;
+    FOverzichtModel->setContents(fill, std::move(rows), rowCount);
     FWeightedSyntaxa = overzicht.gewogenSyntaxa;
-    grid->setRowCount(rows + 1);
+    LayOutRequirementGrid(grid, fill);
     // Codes stay readable where the font is wider than the column: the name
     // column gives up what the code column needs beyond its 50.
     int codeWidth = grid->colWidth(0);
@@ -593,6 +590,26 @@ void TframeTypenBasis::BuildOverzicht()
         throw EConvertError(overzicht.fout);
 }
 
+// ---------------------------------------------------------------- the user's place
+
+TViewPlace TframeTypenBasis::Place() const
+{
+    return TViewPlace{TypeCode(), PageControl->currentIndex(), TabControlParameters->currentIndex()};
+}
+
+void TframeTypenBasis::RestorePlace(const TViewPlace &place)
+{
+    if (place.tab >= 0 && place.tab < TabControlParameters->count())
+        TabControlParameters->setCurrentIndex(place.tab);
+    const int entry = cmxItems->findData(place.item);
+    if (entry >= 0 && entry != cmxItems->currentIndex()) {
+        cmxItems->setCurrentIndex(entry);
+        cmxItemsChange();
+    }
+    if (place.page >= 0 && place.page < PageControl->count())
+        PageControl->setCurrentIndex(place.page);
+}
+
 // ---------------------------------------------------------------- settings
 
 void TframeTypenBasis::LoadInstellingen()
@@ -602,9 +619,6 @@ void TframeTypenBasis::LoadInstellingen()
                                            true))
         return;
     SetOmgrenzingIndex(omgrenzing == 0 ? 0 : 1);
-    // The soil-dependent curves use the functions of the station the box shows.
-    if (cmxWeerstation->currentIndex() >= 0 && cmxWeerstation->currentText() != loadedStation())
-        LoadBodems(cmxTextuurklassenEnBodemtypen, cmxWeerstation->currentText());
 }
 
 void TframeTypenBasis::StoreInstellingen()
@@ -639,70 +653,106 @@ TypenExportInput TframeTypenBasis::ExportInput() const
     return in;
 }
 
+TypenExportInput TframeTypenBasis::ExportInputMetInstellingen()
+{
+    // Every type of the list with its own stored settings, as choosing it
+    // would show them; the others with the choices the controls show.
+    TypenExportInput in = ExportInput();
+    if (!DB().OwnOpen())
+        return in;
+    for (int i = 0; i < cmxItems->count(); ++i) {
+        const QString code = ItemValue(cmxItems, i);
+        int nTextuur = -1, nLocatie = 0, nOmgrenzing = 0, nKwel = -1, nOverstroming = -1;
+        if (!DB().GetInstellingen(code, nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming))
+            continue;
+        TypenKeuzes keuzes;
+        keuzes.omgrenzing = nOmgrenzing == 0 ? Omgrenzing::Buitengrenzen : Omgrenzing::Gemiddelden;
+        keuzes.kwel = SelectorPosition(nKwel, cmxKwel->count());
+        keuzes.overstroming = SelectorPosition(nOverstroming, cmxOverstromingsafhankelijkheid->count());
+        keuzes.bodemId =
+            ItemValue(cmxTextuurklassenEnBodemtypen, SelectorPosition(nTextuur, cmxTextuurklassenEnBodemtypen->count()));
+        const int station = SelectorPosition(nLocatie, cmxWeerstation->count());
+        keuzes.weerstation = station >= 0 ? cmxWeerstation->itemText(station) : Weerstations().first();
+        in.opgeslagen.insert(code.toLower(), keuzes);
+    }
+    return in;
+}
+
 void TframeTypenBasis::ExportTypes()
+{
+    ExporteerNaarBestand(false);
+}
+
+void TframeTypenBasis::ExportShownType()
+{
+    ExporteerNaarBestand(true);
+}
+
+void TframeTypenBasis::ExporteerNaarBestand(bool alleenGetoond)
 {
     if (FExporting)
         return; // one export at a time
+    if (alleenGetoond && TypeCode().isEmpty())
+        return;
+    // The single type's file is offered under its code.
+    SaveDialog.SuggestedName = alleenGetoond ? VeiligeBestandsnaam(SplitCodeNaam(cmxItems->currentText()).Code) : QString();
     if (!SaveDialog.Execute(this))
         return;
     THourglass wait;
     QCoreApplication::processEvents();
-    const int pageBefore = PageControl->currentIndex();
-    const int typeBefore = cmxItems->currentIndex();
     FExporting = true;
     struct Done
     {
         bool &flag;
-        ~Done() { flag = false; }
-    } done{FExporting};
-    // The view keeps painting while the file is written, but takes no input:
-    // a click elsewhere must not change or close it half-way.
+        const TViewContext &context;
+        ~Done()
+        {
+            flag = false;
+            context.SetProgress(0);
+        }
+    } done{FExporting, Context()};
+    // The files are computed from the databases: the type, page, tab and
+    // weights shown stay as they are. The view keeps painting while the file
+    // is written, but takes no input: a click elsewhere must not change or
+    // close it half-way.
     const auto progress = [this](int percent) {
         Context().SetProgress(percent);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    const bool dbf = SaveDialog.FilterIndex == 1;
     TypenExportVerslag verslag;
-    try {
-        if (SaveDialog.FilterIndex == 1) {
-            PageControl->setCurrentWidget(TabSheetKwantitatief);
-            verslag = ExportDbf(progress);
-        } else {
-            PageControl->setCurrentWidget(TabSheetKwalitatief);
-            verslag = ExportXls(progress);
-        }
-    } catch (...) {
-        // A failed export leaves the view as it was before it; the export's
-        // error is the one reported.
-        Context().SetProgress(0);
-        try {
-            PageControl->setCurrentIndex(pageBefore);
-            if (cmxItems->currentIndex() != typeBefore)
-                cmxItems->setCurrentIndex(typeBefore);
-        } catch (...) {
-        }
-        throw;
+    if (alleenGetoond) {
+        // The members with the weights the grid shows now.
+        CollectWeegwaarden();
+        std::vector<TypeLid> leden = FLeden;
+        for (TypeLid &lid : leden)
+            lid.weegwaarde = std::max(0, FindWeegwaarde(lid.code));
+        const TypeItem item{cmxItems->currentText(), TypeCode()};
+        verslag = dbf ? ExportTypeDbf(ExportInput(), item, std::move(leden), SaveDialog.FileName)
+                      : ExportTypeXls(ExportInput(), item, leden, SaveDialog.FileName);
+    } else {
+        verslag = dbf ? ExportDbf(progress) : ExportXls(progress);
     }
-    Context().SetProgress(0);
-    // Afterwards the first type is shown again (and for the workbook the
-    // first factor) on the page the export chose.
-    if (SaveDialog.FilterIndex != 1)
-        TabControlParameters->setCurrentIndex(0);
-    if (cmxItems->count() > 0) {
-        cmxItems->setCurrentIndex(0);
-        LoadPlantengemeenschappen();
-    }
+    Context().SetStatus(ExportGereedTekst(verslag.aantalTypen, verslag.aantalTypen == 1 ? QStringLiteral("type")
+                                                                                         : QStringLiteral("typen"),
+                                          SaveDialog.FileName));
     if (!verslag.Volledig())
         MessageBox::show(verslag.Melding(), this);
 }
 
 TypenExportVerslag TframeTypenBasis::ExportDbf(const std::function<void(int)> &progress)
 {
-    return ExportTypenDbf(ExportInput(), SaveDialog.FileName, progress);
+    return ExportTypenDbf(ExportInputMetInstellingen(), SaveDialog.FileName, progress);
 }
 
 TypenExportVerslag TframeTypenBasis::ExportXls(const std::function<void(int)> &progress)
 {
-    return ExportTypenXls(ExportInput(), SaveDialog.FileName, progress);
+    return ExportTypenXls(ExportInputMetInstellingen(), SaveDialog.FileName, progress);
+}
+
+void TframeTypenBasis::btnExportTypeClick()
+{
+    ExportShownType();
 }
 
 void TframeTypenBasis::btnToevoegenClick()

@@ -1,6 +1,8 @@
 #include "GridActions.h"
 
 #include "widgets/MessageBox.h"
+#include "widgets/GridSupport.h"
+#include "widgets/ModelGrid.h"
 #include "widgets/StringGrid.h"
 
 #include <QAbstractItemModel>
@@ -46,8 +48,8 @@ TableCell cellOf(const QModelIndex &index)
     cell.text = index.data(Qt::DisplayRole).toString();
     cell.background = colorOf(index.data(Qt::BackgroundRole));
     // A gradient cell ("2a", "2b") shows as the colour halfway.
-    const QColor from = colorOf(index.data(StringGrid::GradientFromRole));
-    const QColor to = colorOf(index.data(StringGrid::GradientToRole));
+    const QColor from = colorOf(index.data(GridGradientFromRole));
+    const QColor to = colorOf(index.data(GridGradientToRole));
     if (from.isValid() && to.isValid())
         cell.background = mix(from, to);
     cell.foreground = colorOf(index.data(Qt::ForegroundRole));
@@ -56,7 +58,7 @@ TableCell cellOf(const QModelIndex &index)
     const QVariant align = index.data(Qt::TextAlignmentRole);
     if (align.isValid())
         cell.alignment = Qt::Alignment(align.toInt());
-    cell.heading = index.data(StringGrid::FixedRole).toBool();
+    cell.heading = index.data(GridFixedRole).toBool();
     return cell;
 }
 
@@ -99,8 +101,6 @@ GridActions::GridActions(QAbstractItemView *view) : QObject(view), FView(view)
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
     // The view's own Ctrl+C copies one cell's text; these keys are ours.
     view->installEventFilter(this);
-    if (view->selectionModel())
-        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { FAll = false; });
 }
 
 bool GridActions::eventFilter(QObject *watched, QEvent *event)
@@ -144,6 +144,7 @@ CellTable GridActions::table(const QAbstractItemView *view, bool selectionOnly)
     const QModelIndex root = view->rootIndex();
     const auto *table = qobject_cast<const QTableView *>(view);
     const auto *grid = qobject_cast<const StringGrid *>(view);
+    const auto *modelGrid = qobject_cast<const ModelGrid *>(view);
 
     std::vector<int> rows, cols;
     for (int r = 0; r < model->rowCount(root); ++r)
@@ -153,8 +154,8 @@ CellTable GridActions::table(const QAbstractItemView *view, bool selectionOnly)
         if (!table || !table->isColumnHidden(c))
             cols.push_back(c);
 
-    // Fixed heading rows of a StringGrid always come along.
-    const int headingRows = grid ? grid->fixedRows() : 0;
+    // The fixed heading rows of a StringGrid or ModelGrid always come along.
+    const int headingRows = grid ? grid->fixedRows() : modelGrid ? modelGrid->fixedRows() : 0;
     if (selectionOnly && view->selectionModel()) {
         const QModelIndexList selected = view->selectionModel()->selectedIndexes();
         if (selected.size() > 1) {
@@ -232,7 +233,9 @@ CellTable GridActions::table(const QAbstractItemView *view, bool selectionOnly)
 
 void GridActions::copy()
 {
-    const CellTable cells = table(FView, !FAll);
+    // "Alles selecteren" holds until another cell is chosen.
+    const bool all = FAll && FView->currentIndex() == FAllAt;
+    const CellTable cells = table(FView, !all);
     auto *mime = new QMimeData;
     mime->setText(TabSeparatedText(cells));
     mime->setHtml(HtmlTable(cells));
@@ -245,6 +248,7 @@ void GridActions::selectAll()
     // A grid that selects one cell or none at most takes everything.
     FAll = FView->selectionMode() == QAbstractItemView::SingleSelection ||
            FView->selectionMode() == QAbstractItemView::NoSelection;
+    FAllAt = FView->currentIndex();
 }
 
 bool GridActions::save()

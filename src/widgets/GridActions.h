@@ -4,16 +4,17 @@
 // headings, which a spreadsheet pastes into cells, and HTML with the cells'
 // colours, which a word processor pastes as a coloured table) and
 // "Opslaan als…" (the shown grid as CSV for Dutch spreadsheets). It reads the
-// grid through its model's roles (display text, background, text colour,
-// font, alignment), the header data or the fixed heading rows of a
-// StringGrid, and the spans of a table view, so it serves a StringGrid and a
-// QTableView over any model alike.
+// grid through its model's roles (display text, background or gradient,
+// text colour, font, alignment), the header data or the fixed heading rows
+// of a StringGrid or ModelGrid, and the spans of a table view, so it serves
+// every grid alike.
 //
-//   GridActions::attach(view);   // once; StringGrid does so itself
+//   GridActions::attach(view);   // once; StringGrid and ModelGrid do so themselves
 
 #include "common/TableText.h"
 
 #include <QObject>
+#include <QPersistentModelIndex>
 
 class QAbstractItemView;
 class QAction;
@@ -53,4 +54,5 @@ private:
     QAction *FSelectAll = nullptr;
     QAction *FSave = nullptr;
     bool FAll = false;  // everything chosen where the grid cannot show it as selected
+    QPersistentModelIndex FAllAt;  // the current cell then
 };
