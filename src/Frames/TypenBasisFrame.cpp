@@ -321,16 +321,17 @@ TColor TframeTypenBasis::LegendaKleur(int n)
 void TframeTypenBasis::CollectWeegwaarden()
 {
     ::CollectWeegwaarden(LedenRijen(), FWeegwaarden);
+    FWeegwaardenIndex = WeegwaardenIndex(FWeegwaarden);
 }
 
 int TframeTypenBasis::FindWeegwaarde(const QString &code) const
 {
-    return ::FindWeegwaarde(FWeegwaarden, code);
+    return FWeegwaardenIndex.Weegwaarde(code);
 }
 
 int TframeTypenBasis::FindKleur(const QString &code) const
 {
-    return ::FindKleur(FWeegwaarden, code);
+    return FWeegwaardenIndex.Kleur(code);
 }
 
 QString TframeTypenBasis::SyntaxaInList() const
@@ -557,7 +558,7 @@ void TframeTypenBasis::BuildOverzicht()
     const std::vector<LidBeoordelingen> records =
         ReadTypenBeoordelingen(DB().QMain, t, FSyntaxa, Context().NaamGeving);
     const TypenOverzicht overzicht =
-        BuildTypenOverzicht(t, FSyntaxa, records, FWeegwaarden, OmgrenzingVanIndex(OmgrenzingIndex()));
+        BuildTypenOverzicht(t, FSyntaxa, records, FWeegwaardenIndex, OmgrenzingVanIndex(OmgrenzingIndex()));
     const bool coloured = t < HerkomstWaterTab;
     std::vector<RequirementRow> rows;
     rows.reserve(overzicht.rijen.size());

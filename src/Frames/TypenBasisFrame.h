@@ -175,6 +175,7 @@ protected:
 
 private:
     TSyntaxonWeegwaardeList FWeegwaarden;
+    WeegwaardenIndex FWeegwaardenIndex; // FWeegwaarden by code, rebuilt with it
     // The members, rule and curves of the last chart build.
     std::vector<TypeLid> FGrafiekLeden;
     Omgrenzing FGrafiekRegel = Omgrenzing::Gemiddelden;

@@ -380,8 +380,9 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
             const Omgrenzing regel = keuzesVan(item).omgrenzing;
             const std::vector<TypeLid> leden = ledenVan(item);
             const QStringList codes = LedenCodes(leden);
-            TSyntaxonWeegwaardeList weegwaarden;
-            WeegwaardenVan(leden, weegwaarden);
+            TSyntaxonWeegwaardeList lijst;
+            WeegwaardenVan(leden, lijst);
+            const WeegwaardenIndex weegwaarden(lijst);
             const auto [code, omschrijving] = Splits(item.tekst);
             for (int j = 0; j < Factoren; ++j) {
                 ++done;
