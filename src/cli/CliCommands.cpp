@@ -1,5 +1,7 @@
 #include "CliCommands.h"
 
+#include "cli/CliKaart.h"
+
 #include "common/Curves.h"
 #include "common/DataFolder.h"
 #include "common/Errors.h"
@@ -745,6 +747,15 @@ int Export(const QStringList &args, QTextStream &err)
 
 } // namespace
 
+std::shared_ptr<TmodDbAcces> OpenDatabases(const QString &requirements, const QString &own, bool *haveOwn)
+{
+    auto databases = std::make_shared<Databases>();
+    databases->Open(requirements, own);
+    if (haveOwn)
+        *haveOwn = databases->haveOwn();
+    return std::shared_ptr<TmodDbAcces>(databases, &databases->db());
+}
+
 QString UsageText()
 {
     return QStringLiteral(
@@ -760,7 +771,8 @@ QString UsageText()
         "  korvelind-cli type ndt2001|ndt1995|habitattypen|beheertypen|eigen CODE --json\n"
         "                [--omgrenzing buitengrenzen|gemiddelden] [--gewicht CODE=W]... [--bodem ID]\n"
         "                [--weerstation Eelde|Eindhoven|Vlissingen] [--naming wetenschappelijk|nederlands]\n"
-        "                [--database BESTAND] [--own-data BESTAND]\n"
+        "                [--database BESTAND] [--own-data BESTAND]\n")
+        + KaartUsage() + QStringLiteral(
         "  korvelind-cli --help\n"
         "\n"
         "export plantengemeenschappen\n"
@@ -812,6 +824,8 @@ QString UsageText()
         "  --weerstation het weerstation van de bodemeenheid (standaard Eelde); alleen met --bodem\n"
         "  --naming      de namen van de plantengemeenschappen (standaard de voorkeur van het\n"
         "                programma)\n"
+        "\n")
+        + KaartHelp() + QStringLiteral(
         "\n"
         "Alleen het resultaat komt op standaarduitvoer; meldingen gaan naar standaardfout.\n"
         "Een export schrijft nooit over de vereistendatabase of het bestand met eigen gegevens\n"
@@ -836,7 +850,7 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
     try {
         if (arguments.isEmpty())
-            throw UsageError(QStringLiteral("Geef een opdracht op: export, curves of type."));
+            throw UsageError(QStringLiteral("Geef een opdracht op: export, curves, type of kaart."));
         const QString command = arguments.first();
         if (command == QLatin1String("curves"))
             return Curves(arguments.mid(1), out);
@@ -844,7 +858,9 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             return Export(arguments.mid(1), err);
         if (command == QLatin1String("type"))
             return Type(arguments.mid(1), out);
-        throw UsageError(QStringLiteral("Onbekende opdracht '%1'; kies export, curves of type.").arg(command));
+        if (command == QLatin1String("kaart"))
+            return Kaart(arguments.mid(1), out, err);
+        throw UsageError(QStringLiteral("Onbekende opdracht '%1'; kies export, curves, type of kaart.").arg(command));
     } catch (const RefusedOutput &e) {
         err << "korvelind-cli: " << e.message() << '\n';
         err.flush();
