@@ -95,13 +95,6 @@ protected:
             frame->TimerTimer();
         return frame;
     }
-    template <class T>
-    T *Child(QWidget *frame, const char *name)
-    {
-        T *child = frame->findChild<T *>(QLatin1String(name));
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
     void Choose(TframePlantengemeenschappen *frame, int entry)
     {
         Child<QComboBox>(frame, "cmxItems")->setCurrentIndex(entry);

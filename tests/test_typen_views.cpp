@@ -48,14 +48,6 @@
 
 namespace {
 
-template <class T>
-T *Child(QWidget *parent, const char *name)
-{
-    T *child = parent ? parent->findChild<T *>(QLatin1String(name)) : nullptr;
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
 template <class Grid>
 QStringList Column(const Grid *grid, int col, int from = 1)
 {

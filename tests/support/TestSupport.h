@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -66,6 +67,16 @@ extern void (*gTestReset)();
     } while (0)
 #define TRY_TRUE(cond) TRY_TRUE_FOR(cond, 5000)
 #define TRY_EQ(a, b) TRY_EQ_FOR(a, b, 5000)
+
+// The child of parent named name (its objectName), a failure of the test
+// when there is none.
+template <class T>
+T *Child(const QObject *parent, const char *name)
+{
+    T *child = parent ? parent->findChild<T *>(QLatin1String(name)) : nullptr;
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
 
 // Handles the events already posted (queued calls and zero-time timers among
 // them) without waiting for anything: a check that nothing happened, made
