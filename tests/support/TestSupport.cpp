@@ -74,18 +74,40 @@ int runPython(const QString &script, const QStringList &arguments, QString &outp
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-ProgramResult runCli(const QStringList &arguments, const QProcessEnvironment &env)
+ProgramResult runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
+                         const QString &folder, int timeoutMs)
 {
     QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(binDir() + QStringLiteral("korvelind-cli"), arguments);
+    if (!env.isEmpty())
+        process.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, arguments);
     ProgramResult result;
-    if (!process.waitForFinished(120000))
+    if (!process.waitForStarted(10000)) {
+        result.err = QStringLiteral("%1 kan niet worden gestart").arg(program);
         return result;
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("%1 is niet op tijd klaar").arg(program);
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        result.status = process.exitCode();
+    }
     result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
+    result.err += QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+ProgramResult runCli(const QStringList &arguments, const QProcessEnvironment &env)
+{
+    return runProgram(binDir() + QStringLiteral("korvelind-cli"), arguments, env);
+}
+
+std::string describe(const ProgramResult &result)
+{
+    return QStringLiteral("status %1\n%2\n%3").arg(result.status).arg(result.out, result.err).toStdString();
 }
 
 void processPostedEvents()

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
 
 // The folder with the built program files (databases, documents).
 QString binDir();
@@ -43,8 +44,15 @@ struct ProgramResult
     QString out;
     QString err;
 };
+// Runs program with arguments (in the environment env and the working folder
+// folder when given), waiting up to timeoutMs; a program that does not start
+// or finish in time is killed and says so in err.
+ProgramResult runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &env = {},
+                         const QString &folder = {}, int timeoutMs = 120000);
 // Runs this build's korvelind-cli with arguments in the environment env.
 ProgramResult runCli(const QStringList &arguments, const QProcessEnvironment &env);
+// The status and output of a run, for a failure message.
+std::string describe(const ProgramResult &result);
 
 // Run before and after every test (the user-interface tests clear the
 // record of message boxes here); none for the core tests.
