@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -235,14 +236,11 @@ TEST_F(InstalledTree, InstalledProgramsFindTheirDataWithoutTheBuildFolder)
          QStringLiteral("dbf"), QStringLiteral("--output"), dbf});
     const ProgramResult exported = runProgram(command.takeFirst(), command, env, work);
     ASSERT_EQ(exported.status, 0) << describe(exported);
-    QString output;
-    ASSERT_EQ(runPython(QStringLiteral("import dbfread, sys\n"
-                                       "t = dbfread.DBF(sys.argv[1], encoding='cp1252')\n"
-                                       "print(len(list(t)))\n"),
-                        {dbf}, output),
-              0)
-        << output.toStdString();
-    EXPECT_GT(output.trimmed().toInt(), 0) << output.toStdString();
+    EXPECT_GT(readBack(dbf, {QStringLiteral("--encoding"), QStringLiteral("cp1252")})
+                  .value(QStringLiteral("records"))
+                  .toArray()
+                  .size(),
+              0);
 
     // The desktop program starts, opens the installed database and makes the
     // user's own store from the installed template; it keeps running until

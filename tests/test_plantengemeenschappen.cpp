@@ -672,40 +672,26 @@ TEST_F(PlantsView, DutchNamesRebuildTheSelectedView)
 
 namespace {
 
-const char *ReadDbf = R"(
-import dbfread, json, sys
-t = dbfread.DBF(sys.argv[1], encoding='cp1252')
-print(json.dumps({'fields': [f.name for f in t.fields], 'types': [f.type for f in t.fields],
-                  'records': [dict(r) for r in t]}))
-)";
-
-const char *ReadXlsx = R"(
-import openpyxl, json, sys
-wb = openpyxl.load_workbook(sys.argv[1])
-out = {'sheets': wb.sheetnames, 'active': wb.active.title, 'cells': {}}
-for ws in wb.worksheets:
-    out['cells'][ws.title] = [[c.value for c in row] for row in ws.iter_rows(min_row=1, max_row=3)]
-ws = wb['Zuurgraad']
-out['fill_c2'] = ws['C2'].fill.fgColor.rgb
-out['bold_a1'] = ws['A1'].font.b
-print(json.dumps(out))
-)";
-
-const char *ReadXls = R"(
-import xlrd, json, sys
-wb = xlrd.open_workbook(sys.argv[1], formatting_info=True)
-out = {'sheets': wb.sheet_names(), 'cells': {}}
-for sh in wb.sheets():
-    out['cells'][sh.name] = [[sh.cell_value(r, c) for c in range(sh.ncols)] for r in range(min(3, sh.nrows))]
-print(json.dumps(out))
-)";
-
-QJsonObject RunReader(const char *script, const QString &file)
+// A dBase file as dbfread reads it (fields, records).
+QJsonObject ReadDbfFile(const QString &file)
 {
-    QString output;
-    const int rc = runPython(QString::fromUtf8(script), {file}, output);
-    EXPECT_EQ(rc, 0) << output.toStdString();
-    return QJsonDocument::fromJson(output.toUtf8()).object();
+    return readBack(file, {QStringLiteral("--encoding"), QStringLiteral("cp1252")});
+}
+
+QJsonArray SheetNames(const QJsonObject &book)
+{
+    QJsonArray names;
+    for (const QJsonValue sheet : book.value(QStringLiteral("sheets")).toArray())
+        names.append(sheet[QStringLiteral("name")]);
+    return names;
+}
+
+QJsonObject Sheet(const QJsonObject &book, const QString &name)
+{
+    for (const QJsonValue sheet : book.value(QStringLiteral("sheets")).toArray())
+        if (sheet[QStringLiteral("name")].toString() == name)
+            return sheet.toObject();
+    return {};
 }
 
 QList<double> Numbers(const QJsonObject &record, const char *prefix)
@@ -734,10 +720,8 @@ TEST_F(PlantsView, DbfExportWritesOneRecordPerCommunity)
     frame->btnExportClick();
     ASSERT_TRUE(QFileInfo::exists(file));
 
-    const QJsonObject dbf = RunReader(ReadDbf, file);
-    QStringList fields;
-    for (const QJsonValue &f : dbf.value(QStringLiteral("fields")).toArray())
-        fields << f.toString();
+    const QJsonObject dbf = ReadDbfFile(file);
+    const QStringList fields = dbfFieldNames(dbf);
     EXPECT_EQ(fields, QStringList({"TYPE", "OMSCHRIJF", "GVG_A1", "GVG_B1", "GVG_B2", "GVG_A2", "GLG_A1", "GLG_B1",
                                    "GLG_B2", "GLG_A2", "DSTRESS_A1", "DSTRESS_B1", "DSTRESS_B2", "DSTRESS_A2",
                                    "KWELAFH", "OVERSTRAFH"}));
@@ -799,26 +783,26 @@ TEST_F(PlantsView, ExcelExportOfTheOverviewInBothFormats)
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentIndex(), 0);
     EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->colCount(), 11); // Zuurgraad again
-    const QJsonObject book = RunReader(ReadXlsx, xlsx);
-    EXPECT_EQ(book.value(QStringLiteral("sheets")).toArray(),
-              QJsonArray({"Zuurgraad", "Voedselrijkdom", "Vocht", "Zoutgehalte", "Overstromingstolerantie"}));
-    EXPECT_EQ(book.value(QStringLiteral("active")).toString(), QStringLiteral("Zuurgraad"));
-    const QJsonArray zuur = book.value(QStringLiteral("cells")).toObject().value(QStringLiteral("Zuurgraad")).toArray();
+    const QJsonObject book = readBack(xlsx);
+    EXPECT_EQ(SheetNames(book), QJsonArray({"Zuurgraad", "Voedselrijkdom", "Vocht", "Zoutgehalte", "Overstromingstolerantie"}));
+    EXPECT_TRUE(Sheet(book, QStringLiteral("Zuurgraad")).value(QStringLiteral("active")).toBool());
+    const QJsonArray zuur = sheetValues(book).value(QStringLiteral("Zuurgraad")).toArray();
     EXPECT_EQ(zuur[0].toArray()[0].toString(), QStringLiteral(" code"));
     EXPECT_EQ(zuur[0].toArray()[3].toString(), QStringLiteral(" neutraal"));
     EXPECT_EQ(zuur[1].toArray()[0].toString(), QStringLiteral("16AA01"));
     EXPECT_EQ(zuur[1].toArray()[2].toString(), QStringLiteral("2")); // text, not a number
-    EXPECT_TRUE(book.value(QStringLiteral("fill_c2")).toString().endsWith(QStringLiteral("FF8040")));
-    EXPECT_TRUE(book.value(QStringLiteral("bold_a1")).toBool());
-    const QJsonArray vocht = book.value(QStringLiteral("cells")).toObject().value(QStringLiteral("Vocht")).toArray();
+    const QJsonArray zuurCells = Sheet(book, QStringLiteral("Zuurgraad")).value(QStringLiteral("rows")).toArray();
+    EXPECT_EQ(zuurCells[1][2][QStringLiteral("fill")].toString(), QStringLiteral("FF8040"));
+    EXPECT_TRUE(zuurCells[0][0][QStringLiteral("bold")].toBool());
+    const QJsonArray vocht = sheetValues(book).value(QStringLiteral("Vocht")).toArray();
     EXPECT_EQ(vocht[0].toArray().size(), 12);
 
     const QString xls = tempPath(QStringLiteral("Abiotische randvoorwaarden.xls"));
     FileDialog::setNextSaveFileName(xls, 2);
     frame->btnExportClick();
-    const QJsonObject old = RunReader(ReadXls, xls);
-    EXPECT_EQ(old.value(QStringLiteral("sheets")).toArray().size(), 5);
-    const QJsonArray oldZuur = old.value(QStringLiteral("cells")).toObject().value(QStringLiteral("Zuurgraad")).toArray();
+    const QJsonObject old = readBack(xls);
+    EXPECT_EQ(SheetNames(old).size(), 5);
+    const QJsonArray oldZuur = sheetValues(old).value(QStringLiteral("Zuurgraad")).toArray();
     EXPECT_EQ(oldZuur[1].toArray()[1].toString(), QStringLiteral("Testietum primum"));
     EXPECT_EQ(oldZuur[1].toArray()[3].toString(), QStringLiteral("2a"));
 }
@@ -915,7 +899,7 @@ TEST_F(PlantsSample, DbfExportOfAllSampleCommunities)
     const QString file = tempPath(QStringLiteral("alle.dbf"));
     FileDialog::setNextSaveFileName(file, 1);
     frame->btnExportClick();
-    const QJsonArray records = RunReader(ReadDbf, file).value(QStringLiteral("records")).toArray();
+    const QJsonArray records = ReadDbfFile(file).value(QStringLiteral("records")).toArray();
     ASSERT_EQ(records.size(), items->count());
     QHash<QString, QJsonObject> byCode;
     for (int i = 0; i < records.size(); ++i) {

@@ -663,39 +663,6 @@ TEST_F(TypenView, SettingsAreStoredPerTypeAndAppliedWhenTheWeightEditorCloses)
     EXPECT_EQ(station->currentText(), "Eindhoven");
 }
 
-namespace {
-
-// Reads a dBase file with Debian's dbfread: the records as JSON.
-const char *const DbfReader = R"PY(
-import json, sys
-from dbfread import DBF
-table = DBF(sys.argv[1], load=True)
-print(json.dumps({"fields": [f.name for f in table.fields],
-                  "records": [{k: (v if not isinstance(v, bytes) else v.decode()) for k, v in r.items()}
-                              for r in table.records]}, default=str))
-)PY";
-
-// Reads a workbook with openpyxl: per sheet its name and its cell texts.
-const char *const XlsxReader = R"PY(
-import json, sys
-from openpyxl import load_workbook
-book = load_workbook(sys.argv[1])
-print(json.dumps({"sheets": [{"name": s.title,
-                              "rows": [["" if c is None else str(c) for c in row]
-                                       for row in s.iter_rows(values_only=True)]}
-                             for s in book.worksheets]}))
-)PY";
-
-QJsonObject Read(const char *script, const QString &file)
-{
-    QString output;
-    const int rc = runPython(QString::fromUtf8(script), {file}, output);
-    EXPECT_EQ(rc, 0) << output.toStdString();
-    return QJsonDocument::fromJson(output.toUtf8()).object();
-}
-
-} // namespace
-
 TEST_F(TypenView, TheExportsWriteEveryTypeAndShowTheFirstTypeAfterwards)
 {
     TframeTypenBasis *frame = Open2001();
@@ -719,7 +686,7 @@ TEST_F(TypenView, TheExportsWriteEveryTypeAndShowTheFirstTypeAfterwards)
     EXPECT_EQ(frame->TypeCode(), codes.first());
     EXPECT_EQ(Column(Leden(frame), 1), (QStringList{"09AA02", "11BA02", "09AA01"}));
     EXPECT_EQ(FMain->Progress()->value(), 0);
-    const QJsonObject table = Read(DbfReader, dbf);
+    const QJsonObject table = readBack(dbf);
     const QJsonArray records = table.value("records").toArray();
     ASSERT_EQ(records.size(), codes.size());
     EXPECT_EQ(table.value("fields").toArray().size(), 17);
@@ -748,7 +715,7 @@ TEST_F(TypenView, TheExportsWriteEveryTypeAndShowTheFirstTypeAfterwards)
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(items->currentIndex(), 0);
     EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
-    const QJsonArray sheets = Read(XlsxReader, xlsx).value("sheets").toArray();
+    const QJsonArray sheets = readBack(xlsx).value("sheets").toArray();
     ASSERT_EQ(sheets.size(), 5);
     Choose(frame, QStringLiteral("3.29"));
     const int row = int(codes.indexOf(QStringLiteral("3.29"))) + 1;
@@ -761,9 +728,9 @@ TEST_F(TypenView, TheExportsWriteEveryTypeAndShowTheFirstTypeAfterwards)
         const int rv = grid->rowCount() - 1;
         ASSERT_EQ(grid->cell(1, rv), "Randvoorwaarden");
         const QJsonArray cells = sheet.value("rows").toArray()[row].toArray();
-        EXPECT_EQ(cells[0].toString(), "3.29");
+        EXPECT_EQ(cells[0]["v"].toString(), "3.29");
         for (int col = 2; col < grid->colCount(); ++col)
-            EXPECT_EQ(cells[col].toString().trimmed(), grid->cell(col, rv).trimmed()) << col;
+            EXPECT_EQ(cells[col]["v"].toString().trimmed(), grid->cell(col, rv).trimmed()) << col;
     }
 }
 

@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -72,6 +75,51 @@ int runPython(const QString &script, const QStringList &arguments, QString &outp
     }
     output = QString::fromUtf8(process.readAll());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QJsonObject readBack(const QString &path, const QStringList &options)
+{
+    QProcess process;
+    process.start(QStringLiteral(KORVELIND_PYTHON),
+                  QStringList{sourcePath(QStringLiteral("tests/support/readback.py")), path} + options);
+    if (!process.waitForFinished(120000)) {
+        ADD_FAILURE() << "readback.py did not finish for " << path.toStdString();
+        return {};
+    }
+    const QByteArray out = process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << "readback.py failed for " << path.toStdString() << ": "
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << out.left(2000).toStdString();
+    return doc.object();
+}
+
+QStringList dbfFieldNames(const QJsonObject &dbf)
+{
+    QStringList names;
+    for (const QJsonValue field : dbf[QStringLiteral("fields")].toArray())
+        names << field[QStringLiteral("name")].toString();
+    return names;
+}
+
+QJsonObject sheetValues(const QJsonObject &workbook)
+{
+    QJsonObject sheets;
+    for (const QJsonValue sheet : workbook[QStringLiteral("sheets")].toArray()) {
+        QJsonArray rows;
+        for (const QJsonValue row : sheet[QStringLiteral("rows")].toArray()) {
+            QJsonArray values;
+            for (const QJsonValue cell : row.toArray())
+                values.append(cell[QStringLiteral("v")]);
+            rows.append(values);
+        }
+        sheets.insert(sheet[QStringLiteral("name")].toString(), rows);
+    }
+    return sheets;
 }
 
 ProgramResult runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonObject>
 #include <QObject>
 #include <QProcessEnvironment>
 #include <QString>
@@ -35,6 +36,16 @@ QString buildProgramFolder(const QString &folder, const QString &sql,
 // Runs Debian's Python with the given script text and arguments; returns the
 // exit code and puts standard output (and error) in output.
 int runPython(const QString &script, const QStringList &arguments, QString &output);
+
+// Reads a file the program wrote (.dbf, .xls, .xlsx) with Debian's readers
+// through tests/support/readback.py, which describes the JSON it returns;
+// options are passed on ("--encoding", "cp1252"; "--raw"). A failing reader
+// is a failure of the test, and an empty object.
+QJsonObject readBack(const QString &path, const QStringList &options = {});
+// From what readBack read: the names of a dBase file's fields, and per sheet
+// of a workbook its name and the values of its rows.
+QStringList dbfFieldNames(const QJsonObject &dbf);
+QJsonObject sheetValues(const QJsonObject &workbook);
 
 // What a program run by a test wrote, and its exit code (-1 when it crashed or
 // did not finish within two minutes).
