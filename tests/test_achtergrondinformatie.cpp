@@ -7,6 +7,7 @@
 #include "Frames/AchtergrondInformatieFrame.h"
 #include "common/Errors.h"
 #include "common/Regimes.h"
+#include "common/VochtIndeling.h"
 #include "widgets/Chart.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
@@ -488,6 +489,7 @@ TEST_F(AchtergrondInformatieTest, ShownInTheMainWindowCellsScrollAndTheChartIsDr
 {
     auto main = refviews::startMainWindow(fixture());
     main->show();
+    const int widthBefore = main->width();
     main->actAchtergrondinformatie->trigger();
     QCoreApplication::processEvents();
     auto *frame = qobject_cast<TframeAchtergromdInformatie *>(main->ActiveFrame());
@@ -524,8 +526,17 @@ TEST_F(AchtergrondInformatieTest, ShownInTheMainWindowCellsScrollAndTheChartIsDr
     EXPECT_GT(yellowish, 50);
     EXPECT_GT(blue, 50);
 
+    // Every cell's hint names its classification in words, not its database field.
+    for (QLineEdit *cell : frame->findChildren<QLineEdit *>()) {
+        const QString field = cell->property("dataField").toString();
+        if (field.isEmpty())
+            continue;
+        EXPECT_NE(cell->toolTip(), field);
+        EXPECT_FALSE(cell->toolTip().contains(QLatin1Char('_'))) << cell->toolTip().toStdString();
+    }
+
     // The main window keeps its size; the combo box keeps room for the status.
-    EXPECT_EQ(main->width(), 769);
+    EXPECT_EQ(main->width(), widthBefore);
     auto *status = frame->findChild<QLabel *>(QStringLiteral("lblStatus"));
     EXPECT_LE(status->mapTo(frame, QPoint(status->width(), 0)).x(), frame->width());
 

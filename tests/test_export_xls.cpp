@@ -169,6 +169,93 @@ TEST(WorkbookFormats, TintAndTheAbioticCellFormats)
     }
 }
 
+// Which texts a number cell can show alike, and with which number format.
+TEST(WorkbookFormats, TextsThatANumberShowsAlike)
+{
+    struct Case
+    {
+        const char *text;
+        std::optional<int> fixed;
+        bool number;
+        double value;
+        const char *format;
+    } cases[] = {
+        {"2", {}, true, 2, ""},           {"1.5", {}, true, 1.5, ""},      {"0.5", {}, true, 0.5, ""},
+        {"0.40", {}, true, 0.4, "0.00"},  {"-3", {}, true, -3, ""},        {"10", {}, true, 10, ""},
+        {"0.95", 2, true, 0.95, "0.00"},  {"1.50", 2, true, 1.5, "0.00"},  {"2", 2, true, 2, ""},
+        {"0.123456789012", {}, true, 0.123456789012, "0.000000000000"},
+        {"2a", {}, false, 0, ""},         {"1a", 2, false, 0, ""},         {"007", {}, false, 0, ""},
+        {" 2", {}, false, 0, ""},         {"2 ", {}, false, 0, ""},        {"", {}, false, 0, ""},
+        {"1e5", {}, false, 0, ""},        {"1.", {}, false, 0, ""},        {".5", {}, false, 0, ""},
+        {"-0", {}, false, 0, ""},         {"1,5", {}, false, 0, ""},       {"12345678901234567", {}, false, 0, ""},
+        {"nan", {}, false, 0, ""},        {"inf", {}, false, 0, ""},       {"+2", {}, false, 0, ""},
+    };
+    for (const Case &c : cases) {
+        const std::optional<ShownNumber> n = NumberForText(QString::fromUtf8(c.text), c.fixed);
+        ASSERT_EQ(n.has_value(), c.number) << c.text;
+        if (n) {
+            EXPECT_EQ(n->value, c.value) << c.text;
+            EXPECT_EQ(n->numberFormat, QString::fromUtf8(c.format)) << c.text;
+        }
+    }
+}
+
+// Number cells are numbers in both formats, with the number format that
+// shows their text: read back by xlrd and openpyxl, and shown by LibreOffice
+// Calc as the text they were made from; codes stay text.
+TEST_F(ExportXlsTest, NumbersAreNumbersThatShowTheirText)
+{
+    const QStringList texts = {"2", "1.5", "0.40", "1.50", "0.95", "2a", "1", "007"};
+    for (const char *extension : {"xls", "xlsx"}) {
+        SCOPED_TRACE(extension);
+        Workbook book(1);
+        CellFormat klasse;
+        klasse.align = HAlign::Center;
+        klasse.fillColor = 0xFF8040;
+        for (int c = 0; c < int(texts.size()); ++c) {
+            const QString &t = texts[c];
+            // Row 0: each in its shortest form; row 1: two decimals where it has them.
+            for (int r = 0; r < 2; ++r) {
+                const std::optional<ShownNumber> n = NumberForText(t, r == 1 ? std::optional<int>(2) : std::nullopt);
+                CellFormat f = klasse;
+                if (n && c < 5) {
+                    f.numberFormat = n->numberFormat;
+                    book.setNumber(0, r, c, n->value, t, book.addFormat(f));
+                } else {
+                    book.setCell(0, r, c, t, book.addFormat(f));
+                }
+            }
+        }
+        const QString path = tempPath(QStringLiteral("getallen.%1").arg(QLatin1String(extension)));
+        book.save(path);
+
+        const QJsonObject sheet = readWorkbook(path)["sheets"].toArray()[0].toObject();
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < int(texts.size()); ++c) {
+                SCOPED_TRACE(texts[c].toStdString() + " row " + std::to_string(r));
+                const QJsonObject cell = cellAt(sheet, r, c);
+                const bool number = c < 5;
+                EXPECT_EQ(cell["kind"].toString(), number ? "number" : "text");
+                EXPECT_EQ(cell["fill"].toString(), "FF8040") << "the cell keeps its format";
+                if (number) {
+                    EXPECT_DOUBLE_EQ(cell["value"].toDouble(), texts[c].toDouble());
+                    const bool twoDecimals = texts[c].contains(u'.') && texts[c].section(u'.', 1).size() == 2 &&
+                                             (r == 1 || texts[c].endsWith(u'0'));
+                    EXPECT_EQ(cell["nf"].toString(), twoDecimals ? "0.00" : "General");
+                } else {
+                    EXPECT_EQ(cell["value"].toString(), texts[c]);
+                }
+            }
+        }
+
+        const std::vector<std::vector<QStringList>> shown = shownByLibreOffice(path);
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_EQ(shown[0].size(), 2u);
+        EXPECT_EQ(shown[0][0], texts) << "what Calc shows is the text";
+        EXPECT_EQ(shown[0][1], texts);
+    }
+}
+
 TEST(WorkbookFormats, TextWidthsInDigitUnits)
 {
     EXPECT_EQ(TextWidthPixels(QStringLiteral("0123456789"), false), 70.0);

@@ -1,15 +1,32 @@
-// The rules of the regime chart of the background-information view: cell
-// colours and status, depth labels, the levels and lines of the GVG and GLG
-// bands, and the axis range.
+// The rules of the background-information view: what a cell of the moisture
+// table says in words, and its regime chart's cell colours and status, depth
+// labels, the levels and lines of the GVG and GLG bands, and the axis range.
 
 #include "TestSupport.h"
 
 #include "common/Errors.h"
 #include "common/Regimes.h"
+#include "common/VochtIndeling.h"
 
 #include <cmath>
 #include <tuple>
 #include <utility>
+
+TEST(VochtIndeling, EveryCellSaysInWordsWhatItHolds)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"VochtklasseEcoverDVN.zeer nat", "Ecologische vereisten Natura 2000: zeer nat"},
+        {"Vochtklasse_(Indicatorserie).2a Nat_a", "Indicatoren: klasse 2a (nat)"},
+        {"Vochtklasse_(CatalogusSBB).5b MatigDroog_b", "Catalogus SBB: klasse 5b (matig droog)"},
+        {"Aq-o", "Catalogus SBB: ondiep water (Aq-o)"},
+        {"VochtgrenzenKorvelind3.drstress_b1", "Doelrealisatiefuncties Korvelind: dagen droogtestress b1"},
+        {"MeetwaardenSBB.GVGMin", "Metingen SBB: GVG min"},
+        {"MeetwaardenKennatNieuw.gvg_n", "Metingen Kennat: GVG aantal"},
+        {"HygroP90", "Presentieaandeel hygrofyten: p90"},
+    };
+    for (const auto &[column, words] : cases)
+        EXPECT_EQ(vochtIndelingOmschrijving(QString::fromUtf8(column)), QString::fromUtf8(words)) << column;
+}
 
 TEST(Regimes, CellColoursStatusAndSoilGroups)
 {

@@ -35,8 +35,9 @@ QJsonObject DbfTable(const QString &file)
                        {QStringLiteral("records"), dbf.value(QStringLiteral("records"))}};
 }
 
-// Per sheet of a workbook its name and rows of cells: value ("v"), fill
-// (RRGGBB or null), bold, alignment.
+// Per sheet of a workbook its name and rows of cells: the text each shows
+// ("shown", a number in its number format), whether it is a number, its
+// number format, fill (RRGGBB or null), bold, alignment.
 QJsonArray Sheets(const QString &file)
 {
     return readBack(file).value(QStringLiteral("sheets")).toArray();
@@ -272,12 +273,19 @@ TEST_F(TypenExport, EveryTypeOfEveryListAsTypePrintsIt)
                     const QJsonObject sheet = boek[j].toObject();
                     EXPECT_EQ(sheet["name"].toString(), factoren[j].toObject()["factor"].toString());
                     const QJsonArray row = sheet["rows"].toArray()[i + 1].toArray();
-                    EXPECT_EQ(row[0].toObject()["v"].toString(), known ? QString::fromUtf8(naming->code) : typeVeld);
-                    EXPECT_EQ(row[1].toObject()["v"].toString(), known ? QString::fromUtf8(naming->naam) : omschrijf);
-                    for (int k = 0; k < rv.size(); ++k)
-                        EXPECT_EQ(row[k + 2].toObject()["v"].toString(), rv[k].toString()) << j << ' ' << k;
+                    EXPECT_EQ(row[0].toObject()["shown"].toString(), known ? QString::fromUtf8(naming->code) : typeVeld);
+                    EXPECT_EQ(row[1].toObject()["shown"].toString(), known ? QString::fromUtf8(naming->naam) : omschrijf);
+                    EXPECT_FALSE(row[0].toObject()["number"].toBool()) << "the code stays text";
+                    for (int k = 0; k < rv.size(); ++k) {
+                        const QJsonObject cel = row[k + 2].toObject();
+                        EXPECT_EQ(cel["shown"].toString(), rv[k].toString()) << j << ' ' << k;
+                        if (!rv[k].toString().isEmpty()) {
+                            EXPECT_TRUE(cel["number"].toBool()) << "a number " << j << ' ' << k;
+                            EXPECT_EQ(cel["nf"].toString(), "0.00") << "Gemiddelden: two decimals";
+                        }
+                    }
                     for (int k = int(rv.size()) + 2; k < row.size(); ++k)
-                        EXPECT_EQ(row[k].toObject()["v"].toString(), QString()) << j << ' ' << k;
+                        EXPECT_EQ(row[k].toObject()["shown"].toString(), QString()) << j << ' ' << k;
                 }
             }
         }
@@ -286,6 +294,58 @@ TEST_F(TypenExport, EveryTypeOfEveryListAsTypePrintsIt)
     QStringList all = written.keys();
     all.sort();
     EXPECT_EQ(seen, all) << "every entry written out above is in its list";
+}
+
+// The "Randvoorwaarden" values are numbers that show today's text, under
+// both rules and in both formats, as LibreOffice Calc shows them: the
+// shortest form for "Buitengrenzen", two decimals for "Gemiddelden"; the
+// codes and descriptions stay text.
+TEST_F(TypenExport, WorkbookValuesAreNumbersThatShowTheirText)
+{
+    const std::vector<TypeItem> items = ReadTypeItems(FDB->QMain, tsNatuurdoeltypen2001);
+    ASSERT_FALSE(items.empty());
+    for (const Omgrenzing omgrenzing : {Omgrenzing::Buitengrenzen, Omgrenzing::Gemiddelden}) {
+        const bool buiten = omgrenzing == Omgrenzing::Buitengrenzen;
+        TypenExportInput in = Input(tsNatuurdoeltypen2001);
+        in.omgrenzing = omgrenzing;
+        // What korvelind-cli prints for every type under this rule.
+        std::vector<QJsonArray> factoren;
+        for (const TypeItem &item : items)
+            factoren.push_back(CliType(QStringLiteral("ndt2001"), item.code,
+                                       {"--omgrenzing", buiten ? "buitengrenzen" : "gemiddelden"})["factoren"]
+                                   .toArray());
+        for (const char *ext : {".xls", ".xlsx"}) {
+            SCOPED_TRACE(std::string(ext) + (buiten ? " Buitengrenzen" : " Gemiddelden"));
+            const QString file = tempPath(QStringLiteral("ndt2001") + QLatin1String(ext));
+            ASSERT_TRUE(ExportTypenXls(in, file).Volledig());
+            const QJsonArray boek = Sheets(file);
+            const std::vector<std::vector<QStringList>> calc = shownByLibreOffice(file);
+            ASSERT_EQ(calc.size(), 5u);
+            int getallen = 0;
+            for (int j = 0; j < 5; ++j) {
+                const QJsonArray rows = boek[j].toObject()["rows"].toArray();
+                ASSERT_EQ(calc[std::size_t(j)].size(), items.size() + 1);
+                for (int i = 0; i < int(items.size()); ++i) {
+                    const QJsonArray row = rows[i + 1].toArray();
+                    const QStringList &shown = calc[std::size_t(j)][std::size_t(i + 1)];
+                    EXPECT_FALSE(row[0].toObject()["number"].toBool());
+                    EXPECT_EQ(shown.value(0), items[std::size_t(i)].code);
+                    const QJsonArray rv = factoren[std::size_t(i)][j].toObject()["randvoorwaarden"].toArray();
+                    for (int k = 0; k < rv.size(); ++k) {
+                        const QString tekst = rv[k].toString();
+                        EXPECT_EQ(shown.value(k + 2), tekst) << "Calc shows today's text " << j << ' ' << k;
+                        if (tekst.isEmpty())
+                            continue;
+                        ++getallen;
+                        const QJsonObject cel = row[k + 2].toObject();
+                        EXPECT_TRUE(cel["number"].toBool()) << j << ' ' << k;
+                        EXPECT_EQ(cel["nf"].toString(), buiten ? "General" : "0.00") << j << ' ' << k;
+                    }
+                }
+            }
+            EXPECT_GT(getallen, 10) << "the sample types have values";
+        }
+    }
 }
 
 // The look of the workbook: header row, the 0.95 on "Vocht" lightened, in
@@ -305,37 +365,37 @@ TEST_F(TypenExport, WorkbookHeaderAndFills)
 
         const QJsonArray rows = boek[2].toObject()["rows"].toArray();
         const QJsonArray kop = rows[0].toArray();
-        EXPECT_EQ(kop[0].toObject()["v"].toString(), "type");
+        EXPECT_EQ(kop[0].toObject()["shown"].toString(), "type");
         EXPECT_TRUE(kop[0].toObject()["bold"].toBool());
         EXPECT_NE(kop[0].toObject()["align"].toString(), "center");
         int zeerVochtig = -1;
         for (int c = 2; c < kop.size(); ++c) {
             EXPECT_TRUE(kop[c].toObject()["bold"].toBool());
             EXPECT_EQ(kop[c].toObject()["align"].toString(), "center");
-            EXPECT_TRUE(kop[c].toObject()["v"].toString().startsWith(QLatin1Char(' ')));
-            if (kop[c].toObject()["v"].toString().simplified() == QLatin1String("zeer vochtig"))
+            EXPECT_TRUE(kop[c].toObject()["shown"].toString().startsWith(QLatin1Char(' ')));
+            if (kop[c].toObject()["shown"].toString().simplified() == QLatin1String("zeer vochtig"))
                 zeerVochtig = c;
         }
         ASSERT_GT(zeerVochtig, 0);
         // Own types by name: "Alles nul", "Onbekend - lid", "Vochtig - met 0.95", ...
         const QJsonArray vochtig = rows[3].toArray();
-        EXPECT_EQ(vochtig[0].toObject()["v"].toString(), "Vochtig");
+        EXPECT_EQ(vochtig[0].toObject()["shown"].toString(), "Vochtig");
         const QJsonObject cel = vochtig[zeerVochtig].toObject();
-        EXPECT_EQ(cel["v"].toString(), "0.95");
+        EXPECT_EQ(cel["shown"].toString(), "0.95");
         EXPECT_EQ(cel["fill"].toString(), "FFDAC8") << "the suboptimal colour lightened by 0.5";
         EXPECT_EQ(cel["align"].toString(), "center");
         for (const QJsonValue &c : vochtig) {
             const QJsonObject o = c.toObject();
-            const bool ok = !o["v"].toString().isEmpty() && o["v"].toString().toDouble() >= 1.5;
+            const bool ok = !o["shown"].toString().isEmpty() && o["shown"].toString().toDouble() >= 1.5;
             if (ok) {
-                EXPECT_EQ(o["fill"].toString(), "FF8040") << o["v"].toString().toStdString();
+                EXPECT_EQ(o["fill"].toString(), "FF8040") << o["shown"].toString().toStdString();
             }
         }
         // "Alles nul" has its row with no class values.
         const QJsonArray nul = rows[1].toArray();
-        EXPECT_EQ(nul[0].toObject()["v"].toString(), "Alles nul");
+        EXPECT_EQ(nul[0].toObject()["shown"].toString(), "Alles nul");
         for (int c = 2; c < nul.size(); ++c)
-            EXPECT_EQ(nul[c].toObject()["v"].toString(), QString());
+            EXPECT_EQ(nul[c].toObject()["shown"].toString(), QString());
     }
 }
 
@@ -511,12 +571,12 @@ TEST_F(TypenExportFouten, TypesThatCannotBeComputedAreSaidAtTheEnd)
     const QJsonArray boek = Sheets(xlsx);
     const QJsonArray vocht = boek[2].toObject()["rows"].toArray();
     for (int c = 2; c < vocht[3].toArray().size(); ++c)
-        EXPECT_EQ(vocht[3].toArray()[c].toObject()["v"].toString(), QString()) << c;
+        EXPECT_EQ(vocht[3].toArray()[c].toObject()["shown"].toString(), QString()) << c;
     bool andere = false;
     for (int j : {0, 1, 3, 4}) {
         const QJsonArray rij = boek[j].toObject()["rows"].toArray()[3].toArray();
         for (int c = 2; c < rij.size(); ++c)
-            andere = andere || !rij[c].toObject()["v"].toString().isEmpty();
+            andere = andere || !rij[c].toObject()["shown"].toString().isEmpty();
     }
     EXPECT_TRUE(andere) << "the other factors of that type are written";
 }

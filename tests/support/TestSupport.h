@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // The folder with the built program files (databases, documents).
 QString binDir();
@@ -46,6 +47,11 @@ QJsonObject readBack(const QString &path, const QStringList &options = {});
 // of a workbook its name and the values of its rows.
 QStringList dbfFieldNames(const QJsonObject &dbf);
 QJsonObject sheetValues(const QJsonObject &workbook);
+// Every sheet of a workbook as LibreOffice Calc shows it: per sheet its rows
+// of cells, each the text the cell shows (its number format applied), read
+// from the CSV files that Calc writes without a window. Empty, with a failure
+// reported, when Calc cannot convert the file.
+std::vector<std::vector<QStringList>> shownByLibreOffice(const QString &workbook);
 
 // What a program run by a test wrote, and its exit code (-1 when it crashed or
 // did not finish within two minutes).

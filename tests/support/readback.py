@@ -12,8 +12,10 @@ A workbook (.xls read by xlrd, .xlsx by openpyxl):
     {"sheets": [{"name", "active", "widths": {column: width in characters},
                  "rows": [[cell]]}]}
   every row as wide as the sheet, each cell
-    {"r", "c", "v": value (null for an empty cell of an .xlsx), "kind",
-     "empty": no value and no format of its own, "fill": RRGGBB or null,
+    {"r", "c", "v": value (null for an empty cell of an .xlsx), "shown": the
+     text the cell shows (a number in its number format), "number", "kind",
+     "empty": no value and no format of its own, "nf": the number format,
+     "fill": RRGGBB or null,
      "bold", "align", "color": RRGGBB or null, "font": "name size"}
 A compound file, with --streams NAME,NAME,... (read by xlrd's CompDoc):
     {"streams": {name: SHA-1 of the stream in hex}, "log": what the reader
@@ -26,6 +28,20 @@ import sys
 
 def hexrgb(t):
     return None if t is None else '%02X%02X%02X' % t
+
+
+def shown(value, nf, number):
+    """The text a cell shows: a number in its number format (General in its
+    shortest form, 0.00 with two decimals), nothing for no value."""
+    if value is None:
+        return ''
+    if not number:
+        return str(value)
+    if nf == 'General':
+        return '%.15g' % value
+    if nf == '0.00':
+        return '%.2f' % value
+    return '?' + nf
 
 
 def read_dbf(path, encoding, raw):
@@ -48,7 +64,8 @@ def read_xls(path):
     import xlrd
     book = xlrd.open_workbook(path, formatting_info=True)
     names = {0: 'general', 1: 'left', 2: 'center', 3: 'right'}
-    kinds = {xlrd.XL_CELL_TEXT: 'text', xlrd.XL_CELL_BLANK: 'blank', xlrd.XL_CELL_EMPTY: 'empty'}
+    kinds = {xlrd.XL_CELL_TEXT: 'text', xlrd.XL_CELL_BLANK: 'blank', xlrd.XL_CELL_EMPTY: 'empty',
+             xlrd.XL_CELL_NUMBER: 'number'}
     sheets = []
     for sh in book.sheets():
         rows = []
@@ -59,9 +76,12 @@ def read_xls(path):
                 xf = book.xf_list[cell.xf_index]
                 font = book.font_list[xf.font_index]
                 bg = xf.background
-                row.append({'r': r, 'c': c, 'v': cell.value,
+                nf = book.format_map[xf.format_key].format_str
+                number = cell.ctype == xlrd.XL_CELL_NUMBER
+                row.append({'r': r, 'c': c, 'v': cell.value, 'shown': shown(cell.value, nf, number), 'number': number,
                             'kind': kinds.get(cell.ctype, str(cell.ctype)),
                             'empty': cell.ctype == xlrd.XL_CELL_EMPTY,
+                            'nf': nf,
                             'fill': hexrgb(book.colour_map.get(bg.pattern_colour_index)) if bg.fill_pattern == 1 else None,
                             'bold': font.weight >= 700, 'align': names.get(xf.alignment.hor_align, '?'),
                             'color': hexrgb(book.colour_map.get(font.colour_index)),
@@ -84,9 +104,13 @@ def read_xlsx(path):
             row = []
             for cell in r:
                 color = cell.font.color
+                number = cell.data_type == 'n' and cell.value is not None
                 row.append({'r': cell.row - 1, 'c': cell.column - 1, 'v': cell.value,
-                            'kind': 'text' if cell.data_type == 's' else ('blank' if cell.value is None else cell.data_type),
+                            'shown': shown(cell.value, cell.number_format, number), 'number': number,
+                            'kind': 'text' if cell.data_type == 's' else ('blank' if cell.value is None else
+                                                                          ('number' if cell.data_type == 'n' else cell.data_type)),
                             'empty': cell.value is None and not cell.has_style,
+                            'nf': cell.number_format,
                             'fill': cell.fill.fgColor.rgb[-6:] if cell.fill.fill_type == 'solid' else None,
                             'bold': bool(cell.font.b), 'align': cell.alignment.horizontal or 'general',
                             'color': color.rgb[-6:] if color is not None and isinstance(color.rgb, str) else None,
