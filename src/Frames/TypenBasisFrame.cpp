@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -465,6 +466,9 @@ void TframeTypenBasis::PageControlChange()
         BuildCharts();
     }
     FrameResize();
+    // The panels shown and hidden take their places now, not after the
+    // first paint of the page.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void TframeTypenBasis::resizeEvent(QResizeEvent *event)
