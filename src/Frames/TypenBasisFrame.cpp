@@ -525,8 +525,7 @@ void TframeTypenBasis::BuildOverzicht()
 
     if (FSyntaxa.isEmpty()) {
         // The header and empty rows.
-        FOverzichtModel->setContents(fill, {}, OverzichtStartRijen);
-        LayOutRequirementGrid(grid, fill);
+        SetRequirementContents(grid, FOverzichtModel, fill, {}, OverzichtStartRijen);
         return;
     }
 
@@ -550,9 +549,8 @@ void TframeTypenBasis::BuildOverzicht()
         rows.push_back(std::move(row));
     }
     const int rowCount = int(rows.size()) + 1;
-    FOverzichtModel->setContents(fill, std::move(rows), rowCount);
+    SetRequirementContents(grid, FOverzichtModel, fill, std::move(rows), rowCount);
     FWeightedSyntaxa = overzicht.gewogenSyntaxa;
-    LayOutRequirementGrid(grid, fill);
     // Codes stay readable where the font is wider than the column: the name
     // column gives up what the code column needs beyond its 50.
     int codeWidth = grid->colWidth(0);
