@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 
 #include <functional>
 
@@ -57,7 +58,27 @@ public:
     // and the progress pane.
     TViewContext ViewContext();
     void SetProgress(int percent);
+    // The message pane of the status bar: what a view reports it did.
+    void SetStatusText(const QString &text);
+    QString StatusText() const;
     QWidget *ActiveFrame() const { return FActiveFrame; }
+    // The subject the active view shows ("16AA01 - ...", a type, a soil
+    // unit), for the heading of pictures and printed pages; empty for a
+    // document view.
+    QString ShownSubject() const;
+    // Asks the active view whether it may go (it may ask the user about
+    // unsaved work); true when it has nothing to keep.
+    bool ActiveFrameMayClose();
+
+    // The layout the views are made for: the navigation, the splitter's bar
+    // and the content area at a view's design size.
+    static constexpr int NavigationWidth = 217;
+    static constexpr int SplitterHandle = 7;
+    static constexpr QSize ViewDesignSize{1024, 676};
+    // The window's size at the first start (no stored placement) on a screen
+    // with the given available room; chrome is what the menu and status bars
+    // take beside the content.
+    static QSize FirstStartSize(const QSize &available, const QSize &chrome);
 
     // The program's version ("3.0.0.0") and legal notice.
     static QString FileVersion();
@@ -68,8 +89,15 @@ public:
     static void WriteSetting(const QString &section, const QString &key, int value);
     void LoadPreferences();
 
-    // Makes frame the active view; the previous one is destroyed. Errors are swallowed.
+    // Makes frame the active view; the previous one is destroyed. When frame
+    // cannot be put in place the previous view stays, frame is destroyed, and
+    // the error is reported (dialog and error log).
     void ShowFrame(QWidget *frame);
+    // Builds a view with create and shows it; a view that fails to build
+    // leaves the previous one in place, and its error is reported.
+    void ShowView(const std::function<QWidget *()> &create);
+    // Builds a view with create and shows it; a view that fails to build
+    // leaves the previous one in place, and its error is reported.
 
     void ShowPlantengemeenschappen();
     void ShowNatuurdoeltypen2001();
@@ -96,12 +124,15 @@ protected:
 
 private:
     void FormCreate();
+    void PlaceFirstStart();
     void FormDestroy();
     void CreateActions();
     void CreateLayout();
     void CreateMenu();
     QAction *MakeAction(const QString &name, const QString &caption, int image, void (TformMain::*show)());
-    void ShowView(const std::function<QWidget *()> &create);
+    // Whether the active view may be replaced; when not, the navigation
+    // keeps showing it chosen.
+    bool MayLeaveActiveFrame();
     void menuNamenWetenschappelijkClick();
     void menuNamenNederlandsClick();
     void btnUpdateClick();
@@ -121,6 +152,7 @@ private:
     QToolButton *btnUpdate = nullptr;
     QSplitter *RzSplitter = nullptr;
     QProgressBar *FProgress = nullptr;
+    QLabel *FMelding = nullptr;
     QLabel *RzVersionInfoStatus1 = nullptr;
     GroupBar *FGroupBar = nullptr;
     GroupBarGroup *FGrpFunctions = nullptr;

@@ -11,6 +11,7 @@
 #include "MainForm.h"
 #include "common/Errors.h"
 #include "datamodules/DbAccessmod.h"
+#include "widgets/WrapTabBar.h"
 #include "widgets/Chart.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
@@ -143,7 +144,7 @@ TEST_F(PlantsView, LowerBarLegendAndSaveDialog)
     ASSERT_EQ(flood->count(), 4);
     EXPECT_EQ(flood->itemText(1), QStringLiteral("overstromingsafhankelijk via kragge"));
     EXPECT_EQ(flood->toolTip(), QStringLiteral("type is voor aanvoer van nutriënten en basen afhankelijk van "
-                                               "overstromin mte (schoon) oppervlaktewater"));
+                                               "overstroming met (schoon) oppervlaktewater"));
     // Nothing is chosen in either box until settings are applied: storing at
     // once keeps "none" (-1) rather than the first entry.
     EXPECT_EQ(kwel->currentIndex(), -1);
@@ -179,6 +180,28 @@ TEST_F(PlantsView, LowerBarLegendAndSaveDialog)
     EXPECT_EQ(FileDialog::lastFilter(), QStringLiteral("Hydrologische randvoorwaarden (*.dbf)|*.dbf|Abiotische "
                                                        "randvoorwaarden (*.xls)|*.xls|Abiotische randvoorwaarden "
                                                        "(*.xlsx)|*.xlsx"));
+}
+
+TEST_F(PlantsView, SwitchingTheNamingKeepsTheCommunityPageAndTab)
+{
+    QTest::mouseClick(GroupBarItemFor(*FMain, FMain->actFunctionsPlantengemeenschappen), Qt::LeftButton);
+    auto *frame = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->TimerTimer();
+    Choose(frame, 1);
+    Child<WrapTabBar>(frame, "TabControlParameters")->setCurrentIndex(2);
+    FMain->findChild<QAction *>(QStringLiteral("menuNamenNederlands"))->trigger();
+    auto *rebuilt = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, frame);
+    EXPECT_EQ(rebuilt->Syntaxon(), QStringLiteral("16AA02"));
+    EXPECT_EQ(Child<WrapTabBar>(rebuilt, "TabControlParameters")->currentIndex(), 2);
+    Child<QTabWidget>(rebuilt, "PageControl")->setCurrentIndex(1);
+    FMain->findChild<QAction *>(QStringLiteral("menuNamenWetenschappelijk"))->trigger();
+    rebuilt = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->Syntaxon(), QStringLiteral("16AA02"));
+    EXPECT_EQ(Child<QTabWidget>(rebuilt, "PageControl")->currentIndex(), 1);
 }
 
 TEST_F(PlantsView, SoilUnitsAndReproductionFunctionsPerStation)
@@ -291,11 +314,11 @@ TEST_F(PlantsView, ZuurgraadOverviewBuildsHeadersColoursAndTheItemList)
 
     // Row 1: 2, 2a, 2b, 1, 0, 1a.
     EXPECT_EQ(grid->cellColor(2, 1), toQColor(0x004080FF));
-    EXPECT_EQ(grid->cellFontColor(2, 1), toQColor(0x00C0C0C0));
+    EXPECT_EQ(grid->cellFontColor(2, 1), toQColor(clZwart));
     EXPECT_TRUE(grid->hasGradient(3, 1));
     EXPECT_EQ(grid->gradientFrom(3, 1), toQColor(0x004080FF));
     EXPECT_EQ(grid->gradientTo(3, 1), toQColor(0x00FFFFFF));
-    EXPECT_EQ(grid->cellFontColor(3, 1), toQColor(0x00C0C0C0));
+    EXPECT_EQ(grid->cellFontColor(3, 1), toQColor(clZwart));
     EXPECT_EQ(grid->gradientFrom(4, 1), toQColor(0x00FFFFFF));
     EXPECT_EQ(grid->gradientTo(4, 1), toQColor(0x004080FF));
     EXPECT_EQ(grid->cellColor(5, 1), toQColor(0x0091B5FF));
@@ -340,7 +363,7 @@ TEST_F(PlantsView, OtherFactorsAndTheHerkomstWaterTab)
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
     auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     ASSERT_EQ(tabs->count(), 6);
     EXPECT_EQ(tabs->tabText(4), QStringLiteral("Overstromingstolerantie"));
 
@@ -555,10 +578,10 @@ TEST_F(PlantsView, SoilDependentChartForSoilAndStation)
     // The second community needs at least 5 drought-stress days; veengrond reaches 3 at most.
     ChooseSoil(frame, QStringLiteral("V1"));
     EXPECT_TRUE(NothingVisible(Points(chart, 0)));
-    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet vookomen"));
+    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet voorkomen"));
     // A soil unit without a reproduction function converts as one without data.
     ChooseSoil(frame, QStringLiteral("X9"));
-    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet vookomen"));
+    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet voorkomen"));
     Choose(frame, 0);
     ChooseSoil(frame, QStringLiteral("X9"));
     EXPECT_EQ(Points(chart, 0), QList<QPointF>({P(-999, 100), P(-999, 100), P(999, 100), P(999, 100)}));
@@ -768,11 +791,15 @@ TEST_F(PlantsView, DbfExportWritesOneRecordPerCommunity)
     EXPECT_EQ(Numbers(third, "GVG"), QList<double>({-20, 0, 20, 40}));
     EXPECT_EQ(Numbers(third, "DSTRESS"), QList<double>({0, 2, 8, 12}));
 
-    // Afterwards: the details page, the first community again, the progress at 0.
-    EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentIndex(), 1);
-    EXPECT_EQ(Child<QComboBox>(frame, "cmxItems")->currentIndex(), 0);
-    EXPECT_EQ(frame->Syntaxon(), QStringLiteral("16AA01"));
+    // Afterwards the user is where he was: the overview page, the community
+    // he chose; the progress pane is empty and the status bar says it is done.
+    EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentIndex(), 0);
+    EXPECT_EQ(Child<QComboBox>(frame, "cmxItems")->currentIndex(), 2);
+    EXPECT_EQ(frame->Syntaxon(), QStringLiteral("16AB01X8"));
     EXPECT_EQ(FMain->Progress()->value(), 0);
+    EXPECT_EQ(FMain->Progress()->text(), QString());
+    EXPECT_EQ(FMain->StatusText(), QStringLiteral("Export gereed: 3 plantengemeenschappen naar ")
+                                       + QDir::toNativeSeparators(file));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -797,15 +824,16 @@ TEST_F(PlantsView, ExcelExportOfTheOverviewInBothFormats)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     tabs->setCurrentIndex(3);
 
     const QString xlsx = tempPath(QStringLiteral("Abiotische randvoorwaarden.xlsx"));
     FileDialog::setNextSaveFileName(xlsx, 3);
     frame->btnExportClick();
-    EXPECT_EQ(tabs->currentIndex(), 0);
+    // The overview stays on the factor the user chose.
+    EXPECT_EQ(tabs->currentIndex(), 3);
     EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentIndex(), 0);
-    EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->colCount(), 11); // Zuurgraad again
+    EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->colCount(), 8); // Zoutgehalte
     const QJsonObject book = RunReader(ReadXlsx, xlsx);
     EXPECT_EQ(book.value(QStringLiteral("sheets")).toArray(),
               QJsonArray({"Zuurgraad", "Voedselrijkdom", "Vocht", "Zoutgehalte", "Overstromingstolerantie"}));
@@ -873,9 +901,9 @@ TEST_F(PlantsSample, OverviewOfTheSampleDatabase)
     EXPECT_EQ(grid->cell(7, row), QStringLiteral("2a"));
     EXPECT_EQ(grid->gradientFrom(7, row), toQColor(clOptimaal));
     EXPECT_EQ(grid->gradientTo(7, row), toQColor(clWhite));
-    EXPECT_EQ(grid->cellFontColor(7, row), toQColor(clSilver));
+    EXPECT_EQ(grid->cellFontColor(7, row), toQColor(clZwart));
 
-    Child<QTabBar>(frame, "TabControlParameters")->setCurrentIndex(5);
+    Child<WrapTabBar>(frame, "TabControlParameters")->setCurrentIndex(5);
     EXPECT_EQ(grid->rowHeight(0), 21);
     EXPECT_TRUE(grid->cellComment(3, row).startsWith(QStringLiteral("Afhankelijk van basenrijk grondwater")));
     EXPECT_EQ(grid->model()->index(row, 3).data(Qt::ToolTipRole).toString(), grid->cell(3, row));
@@ -1086,9 +1114,9 @@ QList<QList<int>> HeaderMerges(Grid *grid)
 QList<int> ExpectedMerges(int factor)
 {
     QList<int> starts;
-    const auto &koppen = ParameterKoppen.at(std::size_t(factor));
-    for (int k = 0; k + 1 < AantalKlassen(factor); ++k)
-        if (koppen[std::size_t(k)] == koppen[std::size_t(k + 1)])
+    const QStringList &koppen = plantsfixture::OverzichtKoppen().at(factor);
+    for (int k = 0; k + 1 < koppen.size(); ++k)
+        if (koppen[k] == koppen[k + 1])
             starts << k + 2;
     return starts;
 }
@@ -1107,12 +1135,12 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
 
     // Every factor tab, clicked: the header merges are those of its factor,
     // in the grid and in each frozen pane, whatever the tab before.
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     for (int tab : {0, 1, 2, 0, 3, 4, 0}) {
         SCOPED_TRACE(tab);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
         TRY_EQ(tabs->currentIndex(), tab);
-        TRY_EQ(grid->cell(2, 0), QLatin1Char(' ') + ParameterKoppen.at(std::size_t(tab))[0]);
+        TRY_EQ(grid->cell(2, 0), QLatin1Char(' ') + plantsfixture::OverzichtKoppen().at(tab).first());
         for (const QList<int> &merges : HeaderMerges(grid))
             EXPECT_EQ(merges, ExpectedMerges(tab));
     }
@@ -1143,7 +1171,7 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
     FileDialog::setNextSaveFileName(xlsx, 3);
     QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
     TRY_TRUE(QFileInfo::exists(xlsx));
-    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(pages->currentIndex(), 1); // the details page stays
     EXPECT_EQ(FMain->Progress()->value(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(MessageBox::shownTexts(), QStringList());

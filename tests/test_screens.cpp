@@ -15,6 +15,7 @@
 #include "MainForm.h"
 #include "common/KorvelindFunctions.h"
 #include "datamodules/DbAccessmod.h"
+#include "widgets/WrapTabBar.h"
 #include "widgets/Chart.h"
 #include "widgets/FilterComboBox.h"
 #include "widgets/GroupBar.h"
@@ -50,9 +51,6 @@
 #include <memory>
 
 namespace {
-
-// The size of a window's client area as the program starts it.
-const QSize DefaultClient(769, 527);
 
 } // namespace
 
@@ -139,7 +137,16 @@ TEST_F(Screens, ViewsKeepTheWindowSizeAndTheNavigationItsWidthAndWholeCaptions)
     const QSize start = FMain->size();
     auto *splitter = Child<QSplitter>(FMain.get(), "RzSplitter");
     EXPECT_EQ(splitter->sizes().value(0), 217);
-    EXPECT_EQ(FMain->centralWidget()->width(), DefaultClient.width());
+    // The first start: the views' size where the screen has room, never more
+    // than the screen, centred.
+    const QRect available = FMain->screen()->availableGeometry();
+    EXPECT_LE(FMain->frameGeometry().width(), available.width());
+    EXPECT_LE(FMain->frameGeometry().height(), available.height());
+    EXPECT_LE(std::abs(FMain->frameGeometry().center().x() - available.center().x()), 8);
+    if (available.width() >= 1260 && available.height() >= 800) {
+        EXPECT_EQ(FMain->centralWidget()->width(), 217 + 7 + 1024);
+        EXPECT_GE(FMain->findChild<QWidget *>(QStringLiteral("panelContent"))->height(), 676);
+    }
 
     // Every item whose view this build has, at the default size and maximised.
     for (GroupBarGroup *group : FMain->groupBar()->groups())
@@ -206,10 +213,7 @@ QStringList CaptionsAboveColumns(Grid *grid)
 
 QStringList ExpectedCaptions(int factor)
 {
-    QStringList captions;
-    for (int k = 0; k < AantalKlassen(factor); ++k)
-        captions << ParameterKoppen.at(std::size_t(factor))[std::size_t(k)];
-    return captions;
+    return plantsfixture::OverzichtKoppen().at(factor);
 }
 
 } // namespace
@@ -218,7 +222,7 @@ TEST_F(Screens, EveryFactorTabShowsItsOwnHeadingsAfterTheOthersAtEverySize)
 {
     TframePlantengemeenschappen *frame = OpenPlants();
     ASSERT_TRUE(frame);
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     const QSize start = FMain->size();
     for (bool maximised : {false, true}) {
@@ -228,9 +232,8 @@ TEST_F(Screens, EveryFactorTabShowsItsOwnHeadingsAfterTheOthersAtEverySize)
         // Forwards and back again, so every tab follows every other kind of header.
         for (int tab : {0, 1, 2, 3, 4, 5, 4, 3, 2, 1, 0, 2, 4, 0}) {
             SCOPED_TRACE(tab);
-            // A tab scrolled out of the bar is brought into view first, as a user would.
-            while (!tabs->rect().contains(tabs->tabRect(tab)) && tabs->tabRect(tab).right() > tabs->width())
-                QTest::mouseClick(tabs->findChildren<QToolButton *>().value(1), Qt::LeftButton);
+            // Every tab lies within the bar, on a second row where the width asks for it.
+            EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(tab)));
             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
             TRY_EQ(tabs->currentIndex(), tab);
             QTest::qWait(10);
@@ -239,6 +242,50 @@ TEST_F(Screens, EveryFactorTabShowsItsOwnHeadingsAfterTheOthersAtEverySize)
         }
     }
     FMain->resize(start);
+}
+
+TEST_F(Screens, TheFactorTabsWrapOntoASecondRowInANarrowWindow)
+{
+    TframePlantengemeenschappen *frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
+    const QSize start = FMain->size();
+    FMain->resize(700, 600);
+    QTest::qWait(50);
+    ASSERT_LT(tabs->width(), tabs->sizeHint().width()) << frame->width() << " " << frame->minimumSizeHint().width();
+    // Too narrow for one row: two rows, each tab whole and inside the bar,
+    // and the grid below the second row.
+    EXPECT_EQ(tabs->rowCount(), 2);
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        SCOPED_TRACE(tab);
+        EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(tab)));
+        EXPECT_GE(tabs->tabRect(tab).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(tab)));
+    }
+    EXPECT_GE(grid->geometry().top(), tabs->geometry().bottom());
+    // "Herkomst water", on the second row, is one click away.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(5).center());
+    TRY_EQ(tabs->currentIndex(), 5);
+    Save(QStringLiteral("overzicht_smal"));
+    Maximise();
+    EXPECT_EQ(tabs->rowCount(), 1);
+    FMain->resize(start);
+}
+
+TEST(WrapTabBarLayout, TabsFillARowAndWrapWhereTheNextDoesNotFit)
+{
+    const std::vector<int> widths{100, 120, 80, 200};
+    const struct
+    {
+        int width;
+        std::vector<QRect> expected;
+    } cases[] = {
+        {600, {{0, 0, 100, 20}, {101, 0, 120, 20}, {222, 0, 80, 20}, {303, 0, 200, 20}}},
+        {300, {{0, 0, 100, 20}, {101, 0, 120, 20}, {0, 21, 80, 20}, {81, 21, 200, 20}}},
+        {150, {{0, 0, 100, 20}, {0, 21, 120, 20}, {0, 42, 80, 20}, {0, 63, 200, 20}}}, // the widest stands alone
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WrapTabBar::Layout(widths, c.width, 20), c.expected) << c.width;
 }
 
 TEST_F(Screens, ClassColumnsAndDetailGridsFollowTheWindowsWidth)

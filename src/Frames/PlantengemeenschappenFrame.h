@@ -18,6 +18,7 @@ class Chart;
 class QGroupBox;
 class QPlainTextEdit;
 class QTabBar;
+class WrapTabBar;
 class QTabWidget;
 class QTimer;
 
@@ -66,6 +67,10 @@ public:
     void BuildGLGDroogtestress();
     void UpdateGLGTitle();
 
+    // Where the user is: the community, the page and the factor tab.
+    TViewPlace Place() const override;
+    void RestorePlace(const TViewPlace &place) override;
+
     QString Syntaxon() const { return FSyntaxon; }
     // The breakpoints of the three curves as last read for the details page
     // (rows a1, b1, b2, a2 whatever the order the charts draw them in).
@@ -99,7 +104,7 @@ private:
 
     QTabWidget *PageControl = nullptr;
     QWidget *TabSheetOverzicht = nullptr;
-    QTabBar *TabControlParameters = nullptr;
+    WrapTabBar *TabControlParameters = nullptr;
     RequirementGridModel *FOverzichtModel = nullptr;
     ModelGrid *GridOverzicht = nullptr;
     QWidget *TabSheetDetails = nullptr;

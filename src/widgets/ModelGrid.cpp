@@ -1,5 +1,7 @@
 #include "ModelGrid.h"
 
+#include "widgets/GridActions.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -27,6 +29,8 @@ ModelGrid::ModelGrid(QWidget *parent) : QTableView(parent)
     setItemDelegate(FDelegate);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &ModelGrid::layOutNow);
     connect(verticalHeader(), &QHeaderView::sectionResized, this, &ModelGrid::layOutNow);
+    // The context menu, Ctrl+A and Ctrl+C, "Opslaan als…".
+    GridActions::attach(this);
 }
 
 void ModelGrid::setModel(QAbstractItemModel *model)
