@@ -248,6 +248,98 @@ std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, c
     return leden;
 }
 
+std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode) const
+{
+    std::vector<TypeLid> leden;
+    const auto it = FTypen.constFind(typeCode.toLower());
+    if (it == FTypen.constEnd())
+        return leden;
+    QSet<QString> seen;
+    leden.reserve(it->size());
+    for (const Rij &rij : *it) {
+        // Codes compare without regard to case, as the database compares them.
+        const QString key = rij.code.toLower();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        TypeLid lid;
+        lid.code = rij.code;
+        lid.naam = rij.naam;
+        lid.weegwaarde = Weegwaarde(rij.weegwaarde, typeCode, rij.code);
+        lid.kleur = LegendaKleur(int(leden.size()));
+        lid.bepalingGLGBuf = rij.bepalingGLGBuf;
+        lid.bepalingGLGMin = rij.bepalingGLGMin;
+        leden.push_back(std::move(lid));
+    }
+    return leden;
+}
+
+AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaamGeving naamGeving)
+{
+    // The requirements database's syntaxaDVN: names in the naming (for the
+    // predefined lists) and the two GLG flags (for every kind).
+    struct Syntaxon
+    {
+        QString naam;
+        bool buf = false, min = false;
+    };
+    QHash<QString, Syntaxon> syntaxa;
+    {
+        main.Open(QStringLiteral("SELECT CodeDVN, [") + NaamWoord(naamGeving)
+                  + QStringLiteral(" naam], bepalingglgbuf, bepalingglgmin FROM syntaxaDVN"));
+        Closing closing{main};
+        while (main.Next())
+            syntaxa[main.Value(0).toString().toLower()] = {main.Value(1).toString(), main.Value(2).toBool(),
+                                                           main.Value(3).toBool()};
+    }
+
+    AlleTypeLeden alle;
+    auto voegToe = [&](const QString &type, AlleTypeLeden::Rij rij) {
+        const auto it = syntaxa.constFind(rij.code.toLower());
+        if (it != syntaxa.constEnd()) {
+            rij.bepalingGLGBuf = it->buf;
+            rij.bepalingGLGMin = it->min;
+        }
+        alle.FTypen[type.toLower()].push_back(std::move(rij));
+    };
+
+    if (soort == tsEigenTypen) {
+        // The store's own join, as the statement of one type has it.
+        q.Open(QStringLiteral("SELECT A.[ndt], A.[CodeDVN], A.[Associatie naam], A.[weegwaarde] FROM natuurdoeltypen "
+                              "AS A INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN] "
+                              "ORDER BY A.[ndt], A.[weegwaarde] DESC, A.[CodeDVN]"));
+        Closing closing{q};
+        while (q.Next())
+            voegToe(q.Value(0).toString(), {q.Value(1).toString(), q.Value(2).toString(), q.Value(3), false, false});
+        return alle;
+    }
+
+    // The members of a predefined type need a row in syntaxaDVN (their name)
+    // and in qBasisgegevens, as the joins of the statement of one type ask.
+    QSet<QString> basis;
+    {
+        main.Open(QStringLiteral("SELECT CodeDVN FROM qBasisgegevens"));
+        Closing closing{main};
+        while (main.Next())
+            basis.insert(main.Value(0).toString().toLower());
+    }
+    const LedenTabel t = LedenTabelVan(soort);
+    q.Open(QStringLiteral("SELECT ") + QLatin1String(t.typeKolom) + QStringLiteral(", A.[CodeDVN], ")
+           + QLatin1String(t.weegwaarde) + QStringLiteral(" FROM ") + QLatin1String(t.tabel)
+           + QStringLiteral(" AS A ORDER BY ") + QLatin1String(t.typeKolom) + QStringLiteral(", ")
+           + QLatin1String(t.ordeGewicht) + QStringLiteral(" DESC, A.[CodeDVN]"));
+    Closing closing{q};
+    while (q.Next()) {
+        const QString code = q.Value(1).toString();
+        const QString key = code.toLower();
+        const auto it = syntaxa.constFind(key);
+        if (it == syntaxa.constEnd() || !basis.contains(key))
+            continue;
+        voegToe(q.Value(0).toString(), {code, it->naam, q.Value(2), false, false});
+    }
+    return alle;
+}
+
 QStringList LedenCodes(const std::vector<TypeLid> &leden)
 {
     QStringList codes;

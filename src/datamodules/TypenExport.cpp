@@ -191,6 +191,7 @@ TypenExportVerslag ExportTypenDbf(const TypenExportInput &in, const QString &fil
     const bool eigen = in.soort == tsEigenTypen;
 
     const std::vector<TypeItem> items = ReadTypeItems(lijst, in.soort);
+    const AlleTypeLeden alleLeden = ReadAlleTypeLeden(lijst, main, in.soort, in.naamGeving);
     const QHash<QString, LidVereisten> vereisten = ReadAlleLidVereisten(main);
     // The soil unit changes only the own-type fields; the predefined layout has none.
     const std::unique_ptr<BodemGegevens> bodem = LeesBodem(main, in);
@@ -211,7 +212,7 @@ TypenExportVerslag ExportTypenDbf(const TypenExportInput &in, const QString &fil
                 progress((k + 1) * 100 / count);
             const TypeItem &item = items[std::size_t(k)];
             VoorType(item.tekst, [&] {
-                std::vector<TypeLid> leden = ReadTypeLeden(lijst, main, in.soort, item.code, in.naamGeving);
+                std::vector<TypeLid> leden = alleLeden.Leden(item.code);
                 KoppelVereisten(leden, vereisten);
                 const TypenCurven curven = BerekenTypenCurven(leden, in.omgrenzing, keuze);
                 if (curven.status == TypenCurvenStatus::Mislukt)
@@ -290,6 +291,7 @@ TypenExportVerslag ExportTypenXls(const TypenExportInput &in, const QString &fil
     constexpr int Factoren = TmodExportXls::SheetCount;
 
     const std::vector<TypeItem> items = ReadTypeItems(lijst, in.soort);
+    const AlleTypeLeden alleLeden = ReadAlleTypeLeden(lijst, main, in.soort, in.naamGeving);
     std::array<QHash<QString, LidBeoordelingen>, Factoren> beoordelingen;
     for (int j = 0; j < Factoren; ++j)
         beoordelingen[std::size_t(j)] = ReadAlleTypenBeoordelingen(main, j, in.naamGeving);
@@ -319,7 +321,7 @@ TypenExportVerslag ExportTypenXls(const TypenExportInput &in, const QString &fil
     int done = 0;
     for (const TypeItem &item : items) {
         VoorType(item.tekst, [&] {
-            const std::vector<TypeLid> leden = ReadTypeLeden(lijst, main, in.soort, item.code, in.naamGeving);
+            const std::vector<TypeLid> leden = alleLeden.Leden(item.code);
             const QStringList codes = LedenCodes(leden);
             TSyntaxonWeegwaardeList weegwaarden;
             WeegwaardenVan(leden, weegwaarden);
