@@ -1016,7 +1016,7 @@ TEST_F(PlantsSample, ScreenshotsOfOverviewAndDetails)
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
     QTest::qWait(50);
-    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", binDir() + QStringLiteral("../screenshots"));
+    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", tempPath());
     QDir().mkpath(folder);
     auto save = [&](const QString &name) {
         QTest::qWait(50);
@@ -1234,7 +1234,7 @@ TEST_F(PlantsViewValueTooWide, AFailedDbfExportNamesTheRecordAndKeepsThePrevious
     FileDialog::setNextSaveFileName(file, 1);
     MessageBox::clearRecord();
     QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
-    QTRY_VERIFY(!MessageBox::shownTexts().isEmpty());
+    TRY_TRUE(!MessageBox::shownTexts().isEmpty());
     const QString message = MessageBox::lastText();
     EXPECT_TRUE(message.contains(QStringLiteral("De export is afgebroken bij record 2 van 3 (16AA02)")))
         << message.toStdString();

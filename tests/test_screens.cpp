@@ -45,6 +45,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -84,6 +85,12 @@ protected:
         T *child = parent->findChild<T *>(QLatin1String(name));
         EXPECT_NE(child, nullptr) << name;
         return child;
+    }
+    static bool HasActiveTimer(QObject *frame)
+    {
+        const QList<QTimer *> timers = frame->findChildren<QTimer *>();
+        return std::any_of(timers.begin(), timers.end(),
+                           [](QTimer *t) { return !t->objectName().isEmpty() && t->isActive(); });
     }
     void Save(const QString &name)
     {
@@ -140,7 +147,8 @@ TEST_F(Screens, ViewsKeepTheWindowSizeAndTheNavigationItsWidthAndWholeCaptions)
                 continue;
             SCOPED_TRACE(item->caption().toStdString());
             QTest::mouseClick(item, Qt::LeftButton);
-            QTest::qWait(600); // the first fills run from their timers
+            // The first fill of a view runs from its timer.
+            TRY_TRUE(FMain->ActiveFrame() && !HasActiveTimer(FMain->ActiveFrame()));
             EXPECT_EQ(FMain->size(), start);
             EXPECT_EQ(splitter->sizes().value(0), 217);
             const QString name = item->caption().toLower().replace(QLatin1Char(' '), QLatin1Char('_'));

@@ -195,7 +195,7 @@ TEST_F(TypenView, The2001ListAndTheMembersOfAType)
 
 TEST_F(TypenView, ScreenshotsOfTheQualitativePages)
 {
-    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", binDir() + QStringLiteral("../screenshots"));
+    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", tempPath());
     QDir().mkpath(folder);
     const struct
     {
@@ -384,7 +384,7 @@ TEST_F(TypenView, ATypeWithoutMembers)
     // The empty row has no weight to edit.
     QTest::qWait(QApplication::doubleClickInterval() + 20);
     QTest::mouseClick(leden->viewport(), Qt::LeftButton, {}, leden->visualRect(leden->model()->index(1, 3)).center());
-    QTest::qWait(50);
+    processPostedEvents(); // the press opens an editor at once, its list on the next turn of the loop
     EXPECT_EQ(leden->findChild<QComboBox *>(QStringLiteral("GridCellEditor")), nullptr);
 }
 
@@ -622,7 +622,9 @@ TEST_F(TypenView, SettingsAreStoredPerTypeAndAppliedWhenTheWeightEditorCloses)
     EXPECT_EQ(Overzicht(frame)->cell(4, 5), "0.95");
     Choose(frame, QStringLiteral("3.70"));
     PickWeight(OpenWeightEditor(frame, 1), Leden(frame)->cell(3, 1));
-    QTest::qWait(50);
+    // Leaving the weight editor is what loads a type's settings.
+    TRY_TRUE(!Leden(frame)->findChild<QComboBox *>(QStringLiteral("GridCellEditor")));
+    processPostedEvents();
     EXPECT_EQ(kwel->currentIndex(), 2);
     EXPECT_EQ(overstroming->currentIndex(), 0);
     EXPECT_EQ(station->currentText(), "Eindhoven");
