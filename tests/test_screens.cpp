@@ -19,6 +19,7 @@
 #include "widgets/FilterComboBox.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ModelGrid.h"
 #include "widgets/StringGrid.h"
 
 #include <QAbstractButton>
@@ -182,10 +183,11 @@ namespace {
 // What a user reads above each class column of the overview: the caption of
 // the header cell that covers the column in the pane that shows the header
 // (the frozen top pane), without the leading blank.
-QStringList CaptionsAboveColumns(StringGrid *grid)
+template <class Grid>
+QStringList CaptionsAboveColumns(Grid *grid)
 {
     QTableView *header = grid;
-    for (QTableView *pane : grid->findChildren<QTableView *>())
+    for (QTableView *pane : grid->template findChildren<QTableView *>())
         if (pane->model() && pane->isVisible() && pane->width() > grid->viewport()->width() / 2 && pane->rowAt(1) == 0)
             header = pane;
     QStringList captions;
@@ -217,7 +219,7 @@ TEST_F(Screens, EveryFactorTabShowsItsOwnHeadingsAfterTheOthersAtEverySize)
     TframePlantengemeenschappen *frame = OpenPlants();
     ASSERT_TRUE(frame);
     auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     const QSize start = FMain->size();
     for (bool maximised : {false, true}) {
         SCOPED_TRACE(maximised ? "maximaal" : "standaard");
@@ -243,7 +245,7 @@ TEST_F(Screens, ClassColumnsAndDetailGridsFollowTheWindowsWidth)
 {
     TframePlantengemeenschappen *frame = OpenPlants();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     const int n = AantalKlassen(0);
     auto classesWidth = [&] {
         int width = 0;
@@ -301,7 +303,7 @@ TEST_F(Screens, TheChosenRowIsMarkedAndAClickOrAnArrowKeyChoosesARow)
 {
     TframePlantengemeenschappen *frame = OpenPlants();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     auto *items = Child<QComboBox>(frame, "cmxItems");
     ASSERT_GE(items->count(), 4);
 
@@ -320,7 +322,7 @@ TEST_F(Screens, TheChosenRowIsMarkedAndAClickOrAnArrowKeyChoosesARow)
     QTest::keyClick(grid, Qt::Key_Up);
     TRY_EQ(items->currentIndex(), 1);
     QTableView *left = nullptr;
-    for (QTableView *pane : grid->findChildren<QTableView *>())
+    for (QTableView *pane : grid->template findChildren<QTableView *>())
         if (pane->isVisible() && pane->width() == grid->colWidth(0) + grid->colWidth(1) && pane->height() > 100)
             left = pane;
     ASSERT_TRUE(left);
@@ -359,7 +361,7 @@ TEST_F(Screens, TabLeavesTheGridAndRunsFromTheSelectorThroughTheContentToTheLowe
 {
     TframePlantengemeenschappen *frame = OpenPlants();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     auto *items = Child<QComboBox>(frame, "cmxItems");
     QApplication::setActiveWindow(FMain.get());
 

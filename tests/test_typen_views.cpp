@@ -17,6 +17,7 @@
 #include "datamodules/DbAccessmod.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ModelGrid.h"
 #include "widgets/StringGrid.h"
 
 #include <QAction>
@@ -55,7 +56,8 @@ T *Child(QWidget *parent, const char *name)
     return child;
 }
 
-QStringList Column(const StringGrid *grid, int col, int from = 1)
+template <class Grid>
+QStringList Column(const Grid *grid, int col, int from = 1)
 {
     QStringList texts;
     for (int row = from; row < grid->rowCount(); ++row)
@@ -101,12 +103,12 @@ protected:
         ClickComboEntry(box, index);
     }
 
-    StringGrid *Leden(TframeTypenBasis *frame) { return Child<StringGrid>(frame, "GridPlantengemeenschappen"); }
+    ModelGrid *Leden(TframeTypenBasis *frame) { return Child<ModelGrid>(frame, "GridPlantengemeenschappen"); }
 
     // Opens the weight editor of a member row with a click; the editor's list.
     QComboBox *OpenWeightEditor(TframeTypenBasis *frame, int row)
     {
-        StringGrid *leden = Leden(frame);
+        ModelGrid *leden = Leden(frame);
         const QRect cell = leden->visualRect(leden->model()->index(row, 3));
         // Not taken for the second click of a double click.
         QTest::qWait(QApplication::doubleClickInterval() + 20);
@@ -155,14 +157,15 @@ protected:
         TRY_TRUE(button->isChecked());
     }
     // The row of the overview whose first column holds the text (-1: none).
-    static int RowOf(const StringGrid *grid, const QString &text, int col = 0)
+    template <class Grid>
+    static int RowOf(const Grid *grid, const QString &text, int col = 0)
     {
         for (int row = 1; row < grid->rowCount(); ++row)
             if (grid->cell(col, row) == text)
                 return row;
         return -1;
     }
-    StringGrid *Overzicht(TframeTypenBasis *frame) { return Child<StringGrid>(frame, "GridOverzicht"); }
+    ModelGrid *Overzicht(TframeTypenBasis *frame) { return Child<ModelGrid>(frame, "GridOverzicht"); }
 
     std::unique_ptr<TformMain> FMain;
 };
@@ -179,7 +182,7 @@ TEST_F(TypenView, The2001ListAndTheMembersOfAType)
     EXPECT_EQ(Child<QLabel>(frame, "lblItem")->text(), "Natuurdoeltype 2001");
 
     // 3.23 lists 09AA02 twice: once, with its heaviest weight, members by weight then code.
-    StringGrid *leden = Leden(frame);
+    ModelGrid *leden = Leden(frame);
     EXPECT_EQ(leden->rowTexts(0), (QStringList{"legenda", "code", "plantengemeenschap", "weegwaarde"}));
     EXPECT_EQ(Column(leden, 1), (QStringList{"09AA02", "11BA02", "09AA01"}));
     EXPECT_EQ(Column(leden, 3), (QStringList{"5", "3", "2"}));
@@ -213,7 +216,7 @@ TEST_F(TypenView, ScreenshotsOfTheQualitativePages)
         if (view.type)
             Choose(frame, QString::fromUtf8(view.type));
         // The weight editor of the first member open.
-        StringGrid *leden = Leden(frame);
+        ModelGrid *leden = Leden(frame);
         if (!leden->cell(1, 1).isEmpty()) {
             const QRect cell = leden->visualRect(leden->model()->index(1, 3));
             QTest::mouseClick(leden->viewport(), Qt::LeftButton, {}, cell.center());
@@ -246,7 +249,7 @@ TEST_F(TypenView, TheOverviewOfAType)
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.29"));
-    StringGrid *grid = Overzicht(frame);
+    ModelGrid *grid = Overzicht(frame);
     auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
 
     // "Zuurgraad": nine class columns under five captions, four of them over two merged cells.
@@ -308,13 +311,13 @@ TEST_F(TypenView, WaterOriginHasTextsAHintAndNoColours)
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.32a"));
-    StringGrid *leden = Leden(frame);
+    ModelGrid *leden = Leden(frame);
     // Centred but for the name while a factor of classes is shown.
     EXPECT_EQ(leden->cellAlignment(1, 1) & Qt::AlignHCenter, Qt::AlignHCenter);
     EXPECT_EQ(leden->cellAlignment(2, 1) & Qt::AlignLeft, Qt::AlignLeft);
 
     ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 5);
-    StringGrid *grid = Overzicht(frame);
+    ModelGrid *grid = Overzicht(frame);
     EXPECT_EQ(grid->rowHeight(0), 21);
     EXPECT_EQ(grid->colCount(), 4);
     EXPECT_EQ(grid->rowCount(), 2); // the one weighted member; no "Randvoorwaarden"
@@ -337,7 +340,7 @@ TEST_F(TypenView, AWeightSetToZeroKeepsItsRowAndLeavesTheOverview)
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.29"));
     ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 1);
-    StringGrid *grid = Overzicht(frame);
+    ModelGrid *grid = Overzicht(frame);
     ASSERT_EQ(grid->cell(4, 5), "0.95");
 
     // The list offers 0 to 10 and shows them all.
@@ -371,12 +374,12 @@ TEST_F(TypenView, ATypeWithoutMembers)
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.27"));
-    StringGrid *leden = Leden(frame);
+    ModelGrid *leden = Leden(frame);
     EXPECT_EQ(leden->rowCount(), 2);
     EXPECT_EQ(leden->rowTexts(1), (QStringList{"", "", "", ""}));
     EXPECT_TRUE(frame->Syntaxa().isEmpty());
     EXPECT_TRUE(frame->syntaxons().Count() == 0);
-    StringGrid *grid = Overzicht(frame);
+    ModelGrid *grid = Overzicht(frame);
     EXPECT_EQ(grid->rowTexts(0), TypenOverzichtKoppen(0));
     EXPECT_EQ(grid->rowCount(), 100);
     EXPECT_EQ(RowOf(grid, QStringLiteral("Randvoorwaarden"), 1), -1);
@@ -392,7 +395,7 @@ TEST_F(TypenView, PagesSwitchTheLegendColumnAndTheLegends)
 {
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
-    StringGrid *leden = Leden(frame);
+    ModelGrid *leden = Leden(frame);
     auto *pages = Child<QTabWidget>(frame, "PageControl");
     EXPECT_EQ(pages->tabPosition(), QTabWidget::West);
     EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheetKwalitatief");
@@ -724,7 +727,7 @@ TEST_F(TypenView, TheExportsWriteEveryTypeAndShowTheFirstTypeAfterwards)
         const QJsonObject sheet = sheets[factor].toObject();
         EXPECT_EQ(sheet.value("name").toString(), FactorNamen[std::size_t(factor)]);
         ClickTab(tabs, factor);
-        StringGrid *grid = Overzicht(frame);
+        ModelGrid *grid = Overzicht(frame);
         const int rv = grid->rowCount() - 1;
         ASSERT_EQ(grid->cell(1, rv), "Randvoorwaarden");
         const QJsonArray cells = sheet.value("rows").toArray()[row].toArray();
@@ -796,7 +799,7 @@ TEST_F(TypenViewFixture, AnUnreadableRatingStandsOutAndIsReported)
     auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
     TRY_EQ(tabs->currentIndex(), 3);
-    StringGrid *grid = Child<StringGrid>(frame, "GridOverzicht");
+    ModelGrid *grid = Child<ModelGrid>(frame, "GridOverzicht");
     // The members are shown, the unreadable cell white with black text.
     EXPECT_EQ(grid->cell(3, 1), "1b");
     EXPECT_EQ(grid->cellColor(3, 1), QColor(Qt::white));
@@ -833,8 +836,8 @@ TEST_F(TypenViewFixture, ATypeOf150MembersShowsThemAll)
     const int index = items->findData(QStringLiteral("9.150"));
     ASSERT_GE(index, 0);
     ASSERT_NO_FATAL_FAILURE(ClickComboEntry(items, index));
-    EXPECT_EQ(Child<StringGrid>(frame, "GridPlantengemeenschappen")->rowCount(), 151);
-    StringGrid *grid = Child<StringGrid>(frame, "GridOverzicht");
+    EXPECT_EQ(Child<ModelGrid>(frame, "GridPlantengemeenschappen")->rowCount(), 151);
+    ModelGrid *grid = Child<ModelGrid>(frame, "GridOverzicht");
     EXPECT_EQ(grid->rowCount(), 153);
     EXPECT_EQ(frame->WeightedSyntaxa().size(), 150);
     EXPECT_EQ(grid->cell(1, 152), "Randvoorwaarden");
