@@ -1086,9 +1086,9 @@ QList<QList<int>> HeaderMerges(Grid *grid)
 QList<int> ExpectedMerges(int factor)
 {
     QList<int> starts;
-    const auto &koppen = ParameterKoppen.at(std::size_t(factor));
-    for (int k = 0; k + 1 < AantalKlassen(factor); ++k)
-        if (koppen[std::size_t(k)] == koppen[std::size_t(k + 1)])
+    const QStringList &koppen = plantsfixture::OverzichtKoppen().at(factor);
+    for (int k = 0; k + 1 < koppen.size(); ++k)
+        if (koppen[k] == koppen[k + 1])
             starts << k + 2;
     return starts;
 }
@@ -1112,7 +1112,7 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
         SCOPED_TRACE(tab);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
         TRY_EQ(tabs->currentIndex(), tab);
-        TRY_EQ(grid->cell(2, 0), QLatin1Char(' ') + ParameterKoppen.at(std::size_t(tab))[0]);
+        TRY_EQ(grid->cell(2, 0), QLatin1Char(' ') + plantsfixture::OverzichtKoppen().at(tab).first());
         for (const QList<int> &merges : HeaderMerges(grid))
             EXPECT_EQ(merges, ExpectedMerges(tab));
     }

@@ -206,10 +206,7 @@ QStringList CaptionsAboveColumns(Grid *grid)
 
 QStringList ExpectedCaptions(int factor)
 {
-    QStringList captions;
-    for (int k = 0; k < AantalKlassen(factor); ++k)
-        captions << ParameterKoppen.at(std::size_t(factor))[std::size_t(k)];
-    return captions;
+    return plantsfixture::OverzichtKoppen().at(factor);
 }
 
 } // namespace

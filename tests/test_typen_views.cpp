@@ -167,6 +167,38 @@ protected:
     }
     ModelGrid *Overzicht(TframeTypenBasis *frame) { return Child<ModelGrid>(frame, "GridOverzicht"); }
 
+    // Whether the grid as drawn shows the fills of its cells: for each of the
+    // first few filled cells in view (outside the fixed rows and columns),
+    // most of the cell's pixels in a grab of the grid have its colour. False
+    // when no filled cell is in view.
+    template <class Grid>
+    static bool ShowsCellFills(Grid *grid)
+    {
+        const QImage image = grid->viewport()->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        int checked = 0;
+        for (int row = grid->fixedRows(); row < grid->rowCount() && checked < 5; ++row)
+            for (int col = grid->fixedCols(); col < grid->colCount() && checked < 5; ++col) {
+                const QColor fill = grid->cellColor(col, row);
+                const QRect cell = grid->visualRect(grid->model()->index(row, col)).adjusted(2, 2, -2, -2);
+                if (!fill.isValid() || cell.isEmpty() || !image.rect().contains(QRect(cell.topLeft() * ratio, cell.size() * ratio)))
+                    continue;
+                int same = 0, all = 0;
+                for (int y = cell.top(); y <= cell.bottom(); ++y)
+                    for (int x = cell.left(); x <= cell.right(); ++x) {
+                        const QColor c = image.pixelColor(int(x * ratio), int(y * ratio));
+                        ++all;
+                        if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green())
+                                + std::abs(c.blue() - fill.blue()) < 30)
+                            ++same;
+                    }
+                if (same * 2 < all)
+                    return false;
+                ++checked;
+            }
+        return checked > 0;
+    }
+
     std::unique_ptr<TformMain> FMain;
 };
 
@@ -221,7 +253,13 @@ TEST_F(TypenView, ScreenshotsOfTheQualitativePages)
             const QRect cell = leden->visualRect(leden->model()->index(1, 3));
             QTest::mouseClick(leden->viewport(), Qt::LeftButton, {}, cell.center());
         }
-        QTest::qWait(150);
+        processPostedEvents();
+        // What the user sees: the overview's requirement cells in their
+        // colours (the own types are empty at first: nothing to fill).
+        if (!leden->cell(1, 1).isEmpty())
+            EXPECT_TRUE(ShowsCellFills(Overzicht(frame))) << view.name;
+        else
+            EXPECT_EQ(QLatin1String(view.name), QLatin1String("typen_eigen"));
         const QString file = folder + QLatin1Char('/') + QLatin1String(view.name);
         EXPECT_TRUE(FMain->grab().save(file + QStringLiteral(".png")));
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
