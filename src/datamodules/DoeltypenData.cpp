@@ -255,13 +255,13 @@ std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode) const
     if (it == FTypen.constEnd())
         return leden;
     QSet<QString> seen;
+    seen.reserve(qsizetype(it->size()));
     leden.reserve(it->size());
     for (const Rij &rij : *it) {
         // Codes compare without regard to case, as the database compares them.
-        const QString key = rij.code.toLower();
-        if (seen.contains(key))
+        if (seen.contains(rij.sleutel))
             continue;
-        seen.insert(key);
+        seen.insert(rij.sleutel);
         TypeLid lid;
         lid.code = rij.code;
         lid.naam = rij.naam;
@@ -277,30 +277,53 @@ std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode) const
 AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaamGeving naamGeving)
 {
     // The requirements database's syntaxaDVN: names in the naming (for the
-    // predefined lists) and the two GLG flags (for every kind).
+    // predefined lists), the two GLG flags (for every kind) and whether the
+    // code has a row in qBasisgegevens. Kept by code in lower case, and by
+    // the code as written, which is how the member tables mostly write it
+    // (one lookup per member row, no case folding).
     struct Syntaxon
     {
+        QString sleutel; // the code in lower case
         QString naam;
-        bool buf = false, min = false;
+        bool buf = false, min = false, basis = false;
     };
     QHash<QString, Syntaxon> syntaxa;
+    QHash<QString, QString> geschreven; // code as written -> code in lower case
     {
         main.Open(QStringLiteral("SELECT CodeDVN, [") + NaamWoord(naamGeving)
                   + QStringLiteral(" naam], bepalingglgbuf, bepalingglgmin FROM syntaxaDVN"));
         Closing closing{main};
-        while (main.Next())
-            syntaxa[main.Value(0).toString().toLower()] = {main.Value(1).toString(), main.Value(2).toBool(),
-                                                           main.Value(3).toBool()};
+        while (main.Next()) {
+            const QString code = main.Value(0).toString();
+            const QString sleutel = code.toLower();
+            syntaxa[sleutel] = {sleutel, main.Value(1).toString(), main.Value(2).toBool(), main.Value(3).toBool(),
+                                false};
+            geschreven.insert(code, sleutel);
+        }
     }
+    auto zoek = [&](const QString &code) -> const Syntaxon * {
+        const auto w = geschreven.constFind(code);
+        const auto it = syntaxa.constFind(w != geschreven.constEnd() ? *w : code.toLower());
+        return it == syntaxa.constEnd() ? nullptr : &*it;
+    };
 
     AlleTypeLeden alle;
-    auto voegToe = [&](const QString &type, AlleTypeLeden::Rij rij) {
-        const auto it = syntaxa.constFind(rij.code.toLower());
-        if (it != syntaxa.constEnd()) {
-            rij.bepalingGLGBuf = it->buf;
-            rij.bepalingGLGMin = it->min;
+    // Rows come type by type: the list of the type read last is kept at hand.
+    QString laatsteType;
+    std::vector<AlleTypeLeden::Rij> *rijen = nullptr;
+    auto voegToe = [&](const QString &type, AlleTypeLeden::Rij rij, const Syntaxon *s) {
+        if (s) {
+            rij.sleutel = s->sleutel;
+            rij.bepalingGLGBuf = s->buf;
+            rij.bepalingGLGMin = s->min;
+        } else {
+            rij.sleutel = rij.code.toLower();
         }
-        alle.FTypen[type.toLower()].push_back(std::move(rij));
+        if (!rijen || type != laatsteType) {
+            laatsteType = type;
+            rijen = &alle.FTypen[type.toLower()];
+        }
+        rijen->push_back(std::move(rij));
     };
 
     if (soort == tsEigenTypen) {
@@ -309,19 +332,23 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
                               "AS A INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN] "
                               "ORDER BY A.[ndt], A.[weegwaarde] DESC, A.[CodeDVN]"));
         Closing closing{q};
-        while (q.Next())
-            voegToe(q.Value(0).toString(), {q.Value(1).toString(), q.Value(2).toString(), q.Value(3), false, false});
+        while (q.Next()) {
+            const QString code = q.Value(1).toString();
+            voegToe(q.Value(0).toString(), {code, {}, q.Value(2).toString(), q.Value(3), false, false}, zoek(code));
+        }
         return alle;
     }
 
     // The members of a predefined type need a row in syntaxaDVN (their name)
     // and in qBasisgegevens, as the joins of the statement of one type ask.
-    QSet<QString> basis;
     {
         main.Open(QStringLiteral("SELECT CodeDVN FROM qBasisgegevens"));
         Closing closing{main};
-        while (main.Next())
-            basis.insert(main.Value(0).toString().toLower());
+        while (main.Next()) {
+            const auto it = syntaxa.find(main.Value(0).toString().toLower());
+            if (it != syntaxa.end())
+                it->basis = true;
+        }
     }
     const LedenTabel t = LedenTabelVan(soort);
     q.Open(QStringLiteral("SELECT ") + QLatin1String(t.typeKolom) + QStringLiteral(", A.[CodeDVN], ")
@@ -331,11 +358,10 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
     Closing closing{q};
     while (q.Next()) {
         const QString code = q.Value(1).toString();
-        const QString key = code.toLower();
-        const auto it = syntaxa.constFind(key);
-        if (it == syntaxa.constEnd() || !basis.contains(key))
+        const Syntaxon *s = zoek(code);
+        if (!s || !s->basis)
             continue;
-        voegToe(q.Value(0).toString(), {code, it->naam, q.Value(2), false, false});
+        voegToe(q.Value(0).toString(), {code, {}, s->naam, q.Value(2), false, false}, s);
     }
     return alle;
 }

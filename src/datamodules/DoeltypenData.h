@@ -114,7 +114,9 @@ private:
     friend AlleTypeLeden ReadAlleTypeLeden(TQuery &, TQuery &, TTypenSoort, TNaamGeving);
     struct Rij
     {
-        QString code, naam;
+        QString code;
+        QString sleutel; // the code in lower case
+        QString naam;
         QVariant weegwaarde;
         bool bepalingGLGBuf = false, bepalingGLGMin = false;
     };
