@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -325,17 +326,49 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
         }
         rijen->push_back(std::move(rij));
     };
+    // Each type's rows as the statement of one type orders them: heaviest
+    // first (an empty weight last), then by code without regard to case;
+    // sorted here, type by type, rather than by the database for the whole
+    // table at once. Rows of equal weight and code keep the table's order.
+    auto sorteer = [&] {
+        auto gewicht = [](const QVariant &w) {
+            // As the database orders them: empty below every number, a text
+            // that is no number above (it is refused when the type is read).
+            if (w.isNull())
+                return -std::numeric_limits<double>::infinity();
+            bool ok = false;
+            const double d = w.toDouble(&ok);
+            return ok ? d : std::numeric_limits<double>::infinity();
+        };
+        for (auto it = alle.FTypen.begin(); it != alle.FTypen.end(); ++it) {
+            std::vector<std::pair<double, std::size_t>> volgorde;
+            volgorde.reserve(it->size());
+            for (std::size_t i = 0; i < it->size(); ++i)
+                volgorde.emplace_back(gewicht((*it)[i].weegwaarde), i);
+            std::vector<AlleTypeLeden::Rij> &r = *it;
+            std::stable_sort(volgorde.begin(), volgorde.end(), [&r](const auto &a, const auto &b) {
+                if (a.first != b.first)
+                    return a.first > b.first;
+                return r[a.second].sleutel < r[b.second].sleutel;
+            });
+            std::vector<AlleTypeLeden::Rij> gesorteerd;
+            gesorteerd.reserve(r.size());
+            for (const auto &[w, i] : volgorde)
+                gesorteerd.push_back(std::move(r[i]));
+            r = std::move(gesorteerd);
+        }
+    };
 
     if (soort == tsEigenTypen) {
         // The store's own join, as the statement of one type has it.
         q.Open(QStringLiteral("SELECT A.[ndt], A.[CodeDVN], A.[Associatie naam], A.[weegwaarde] FROM natuurdoeltypen "
-                              "AS A INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN] "
-                              "ORDER BY A.[ndt], A.[weegwaarde] DESC, A.[CodeDVN]"));
+                              "AS A INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN]"));
         Closing closing{q};
         while (q.Next()) {
             const QString code = q.Value(1).toString();
             voegToe(q.Value(0).toString(), {code, {}, q.Value(2).toString(), q.Value(3), false, false}, zoek(code));
         }
+        sorteer();
         return alle;
     }
 
@@ -352,9 +385,7 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
     }
     const LedenTabel t = LedenTabelVan(soort);
     q.Open(QStringLiteral("SELECT ") + QLatin1String(t.typeKolom) + QStringLiteral(", A.[CodeDVN], ")
-           + QLatin1String(t.weegwaarde) + QStringLiteral(" FROM ") + QLatin1String(t.tabel)
-           + QStringLiteral(" AS A ORDER BY ") + QLatin1String(t.typeKolom) + QStringLiteral(", ")
-           + QLatin1String(t.ordeGewicht) + QStringLiteral(" DESC, A.[CodeDVN]"));
+           + QLatin1String(t.weegwaarde) + QStringLiteral(" FROM ") + QLatin1String(t.tabel) + QStringLiteral(" AS A"));
     Closing closing{q};
     while (q.Next()) {
         const QString code = q.Value(1).toString();
@@ -363,6 +394,7 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
             continue;
         voegToe(q.Value(0).toString(), {code, {}, s->naam, q.Value(2), false, false}, s);
     }
+    sorteer();
     return alle;
 }
 
