@@ -12,7 +12,8 @@
 //     colours;
 //   - opening the quantitative page for a new type of 60 members, without and
 //     with a soil unit: against QPainter drawing the same lines in the same
-//     chart areas on a tab page;
+//     chart areas on a tab page, and the members grid showing its legend
+//     column as the program's does on that page;
 //   - switching the factor tab of the plant-community overview at 2,000 and
 //     20,000 communities: against a virtual QTableView over a flat model;
 //     the growth of the resident memory over the switch of both is shown.
@@ -127,6 +128,9 @@ struct PlainTypen
     std::map<std::pair<int, int>, CapturedGrid> overviewOf; // (entry, tab)
     std::map<QString, CapturedGrid> overviewWithWeight;
     std::map<int, std::vector<CapturedChart>> chartsOf;
+    // The members grid's column widths on each page (the legend column shows
+    // on the quantitative page only).
+    std::vector<int> memberWidths[2];
     int entry = -1;
 };
 
@@ -190,6 +194,9 @@ void MakePlainTypen(TypenBench &b)
     QObject::connect(p.pages, &QTabWidget::currentChanged, [&p](int page) {
         if (page == 1)
             p.lines->setCharts(&p.chartsOf.at(p.entry));
+        const std::vector<int> &widths = p.memberWidths[page];
+        for (int c = 0; c < int(widths.size()); ++c)
+            p.members->setColumnWidth(c, widths[std::size_t(c)]);
     });
     p.window.show();
     Settle();
@@ -344,9 +351,11 @@ void BenchCharts(TypenBench &b, bool withSoil, std::vector<FeltSeries> &results)
     ClickTab(pageTabs, 0);
     Settle();
     ChooseAndCapture(b, big, false);
+    p.memberWidths[0] = CaptureGrid(b.members).columnWidths;
     ClickTab(pageTabs, 1);
     Settle();
     p.chartsOf[big] = CaptureCharts(b.chartsPage);
+    p.memberWidths[1] = CaptureGrid(b.members).columnWidths;
     ClickTab(pageTabs, 0);
     Settle();
     ChooseAndCapture(b, other, false);

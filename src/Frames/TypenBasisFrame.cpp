@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabBar>
+#include "widgets/WrapTabBar.h"
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -220,7 +221,7 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     });
     connect(FOmgrenzingKnoppen, &QButtonGroup::idClicked, this,
             Guarded("rdgOmgrenzingClick", [this] { rdgOmgrenzingClick(); }));
-    connect(TabControlParameters, &QTabBar::currentChanged, this,
+    connect(TabControlParameters, &WrapTabBar::currentChanged, this,
             Guarded("TabControlParametersChange", [this] { TabControlParametersChange(); }));
     connect(PageControl, &QTabWidget::currentChanged, this,
             Guarded("PageControlChange", [this] { PageControlChange(); }));
@@ -321,16 +322,17 @@ TColor TframeTypenBasis::LegendaKleur(int n)
 void TframeTypenBasis::CollectWeegwaarden()
 {
     ::CollectWeegwaarden(LedenRijen(), FWeegwaarden);
+    FWeegwaardenIndex = WeegwaardenIndex(FWeegwaarden);
 }
 
 int TframeTypenBasis::FindWeegwaarde(const QString &code) const
 {
-    return ::FindWeegwaarde(FWeegwaarden, code);
+    return FWeegwaardenIndex.Weegwaarde(code);
 }
 
 int TframeTypenBasis::FindKleur(const QString &code) const
 {
-    return ::FindKleur(FWeegwaarden, code);
+    return FWeegwaardenIndex.Kleur(code);
 }
 
 QString TframeTypenBasis::SyntaxaInList() const
@@ -557,7 +559,7 @@ void TframeTypenBasis::BuildOverzicht()
     const std::vector<LidBeoordelingen> records =
         ReadTypenBeoordelingen(DB().QMain, t, FSyntaxa, Context().NaamGeving);
     const TypenOverzicht overzicht =
-        BuildTypenOverzicht(t, FSyntaxa, records, FWeegwaarden, OmgrenzingVanIndex(OmgrenzingIndex()));
+        BuildTypenOverzicht(t, FSyntaxa, records, FWeegwaardenIndex, OmgrenzingVanIndex(OmgrenzingIndex()));
     const bool coloured = t < HerkomstWaterTab;
     std::vector<RequirementRow> rows;
     rows.reserve(overzicht.rijen.size());

@@ -380,8 +380,9 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
             const Omgrenzing regel = keuzesVan(item).omgrenzing;
             const std::vector<TypeLid> leden = ledenVan(item);
             const QStringList codes = LedenCodes(leden);
-            TSyntaxonWeegwaardeList weegwaarden;
-            WeegwaardenVan(leden, weegwaarden);
+            TSyntaxonWeegwaardeList lijst;
+            WeegwaardenVan(leden, lijst);
+            const WeegwaardenIndex weegwaarden(lijst);
             const auto [code, omschrijving] = Splits(item.tekst);
             for (int j = 0; j < Factoren; ++j) {
                 ++done;
@@ -407,7 +408,7 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
                 }
                 for (int k = 0; k < n; ++k) {
                     const QString tekst = rv ? rv->klassen[std::size_t(k)].tekst : QString();
-                    rij.push_back(tekst.isEmpty() ? AbioticCell{} : AbioticCell{tekst, WaardeLook(tekst)});
+                    rij.push_back(tekst.isEmpty() ? AbioticCell{} : AbioticCell{tekst, WaardeLook(tekst), true, RandvoorwaardeDecimalen(in.omgrenzing)});
                 }
                 sheet.rows.push_back(std::move(rij));
             }
