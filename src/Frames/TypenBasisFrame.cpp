@@ -11,6 +11,7 @@
 #include "datamodules/TypenCurvesData.h"
 #include "datamodules/TypenExport.h"
 #include "widgets/ErrorReporter.h"
+#include "widgets/FilterComboBox.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ModelGrid.h"
 
@@ -23,6 +24,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
@@ -170,17 +172,9 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     TabSheetKwantitatief->setObjectName(QStringLiteral("TabSheetKwantitatief"));
     auto *kwantitatief = new QVBoxLayout(TabSheetKwantitatief);
     kwantitatief->setContentsMargins(0, 0, 0, 0);
-    cmxTextuurklassenEnBodemtypen = new QComboBox(TabSheetKwantitatief);
-    cmxTextuurklassenEnBodemtypen->setObjectName(QStringLiteral("cmxTextuurklassenEnBodemtypen"));
-    cmxTextuurklassenEnBodemtypen->setEditable(false);
-    cmxTextuurklassenEnBodemtypen->setMaxVisibleItems(25);
-    cmxTextuurklassenEnBodemtypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cmxTextuurklassenEnBodemtypen->setMinimumContentsLength(20);
-    // Narrows with the window; the open list shows whole names.
-    cmxTextuurklassenEnBodemtypen->setMaximumWidth(cmxTextuurklassenEnBodemtypen->fontMetrics().averageCharWidth() * 44);
-    cmxTextuurklassenEnBodemtypen->view()->setMinimumWidth(
-        cmxTextuurklassenEnBodemtypen->fontMetrics().averageCharWidth() * 44);
+    cmxTextuurklassenEnBodemtypen = MakeBodemList(TabSheetKwantitatief);
     cmxWeerstation = new QComboBox(TabSheetKwantitatief);
+    ShowEntriesWhole(cmxWeerstation);
     cmxWeerstation->setObjectName(QStringLiteral("cmxWeerstation"));
     cmxWeerstation->setEditable(false);
     cmxWeerstation->addItems(Weerstations());
@@ -495,6 +489,9 @@ void TframeTypenBasis::PageControlChange()
         BuildCharts();
     }
     FrameResize();
+    // The panels shown and hidden take their places now, not after the
+    // first paint of the page.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void TframeTypenBasis::resizeEvent(QResizeEvent *event)
@@ -551,8 +548,7 @@ void TframeTypenBasis::BuildOverzicht()
 
     if (FSyntaxa.isEmpty()) {
         // The header and empty rows.
-        FOverzichtModel->setContents(fill, {}, OverzichtStartRijen);
-        LayOutRequirementGrid(grid, fill);
+        SetRequirementContents(grid, FOverzichtModel, fill, {}, OverzichtStartRijen);
         return;
     }
 
@@ -576,9 +572,8 @@ void TframeTypenBasis::BuildOverzicht()
         rows.push_back(std::move(row));
     }
     const int rowCount = int(rows.size()) + 1;
-    FOverzichtModel->setContents(fill, std::move(rows), rowCount);
+    SetRequirementContents(grid, FOverzichtModel, fill, std::move(rows), rowCount);
     FWeightedSyntaxa = overzicht.gewogenSyntaxa;
-    LayOutRequirementGrid(grid, fill);
     // Codes stay readable where the font is wider than the column: the name
     // column gives up what the code column needs beyond its 50.
     int codeWidth = grid->colWidth(0);
