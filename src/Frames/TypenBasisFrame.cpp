@@ -6,6 +6,7 @@
 #include "common/EigenDoeltypen.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
+#include "common/OutputTarget.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenData.h"
 #include "datamodules/TypenCurvesData.h"
@@ -695,6 +696,11 @@ void TframeTypenBasis::ExporteerNaarBestand(bool alleenGetoond)
     SaveDialog.SuggestedName = alleenGetoond ? VeiligeBestandsnaam(SplitCodeNaam(cmxItems->currentText()).Code) : QString();
     if (!SaveDialog.Execute(this))
         return;
+    // Never over the databases in use or over something that is no file.
+    if (const QString refusal = OutputTarget::Refusal(SaveDialog.FileName); !refusal.isEmpty()) {
+        MessageBox::show(refusal, this);
+        return;
+    }
     THourglass wait;
     QCoreApplication::processEvents();
     FExporting = true;
