@@ -77,9 +77,7 @@ bool boolValue(const QVariant &value)
 TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const TViewContext &context)
     : QWidget(parent), FNaamGeving(context.NaamGeving)
 {
-    if (!context.DB)
-        throw EAssertionFailed::at(QStringLiteral("Er is geen gegevensmodule"), __FILE__, __LINE__);
-    FDB = context.DB;
+    FDB = &context.RequiredDB();
     setObjectName(QStringLiteral("frameAchtergromdInformatie"));
     resize(893, 786);
 

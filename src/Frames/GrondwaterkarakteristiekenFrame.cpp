@@ -24,9 +24,7 @@ constexpr double Hoogten[5] = {0, 4, 4.5, 4, 0};
 TframeGrondwaterkarakteristieken::TframeGrondwaterkarakteristieken(QWidget *parent, const TViewContext &context)
     : QWidget(parent)
 {
-    if (!context.DB)
-        throw EAssertionFailed::at(QStringLiteral("Er is geen gegevensmodule"), __FILE__, __LINE__);
-    FDB = context.DB;
+    FDB = &context.RequiredDB();
     setObjectName(QStringLiteral("frameGrondwaterkarakteristieken"));
     resize(677, 497);
 
