@@ -622,6 +622,8 @@ TEST_F(TypenExport, CommandLine)
         {{"type", "ndt2001", "3.29", "--json", "--database", db, "--bodem", "XX99"}, 1, "Bodemeenheid 'XX99'"},
         {{"type", "ndt2001", "3.29", "--json", "--database", db, "--gewicht", "04AC01=3"}, 2, "geen plantengemeenschap"},
         {{"type", "ndt2001", "3.29", "--json", "--database", db, "--gewicht", "16AB01=11"}, 2, "0 tot en met 10"},
+        {{"type", "ndt2001", "3.29", "--json", "--database", db, "--gewicht", "16AB01=3", "--gewicht=16ab01=2"}, 2,
+         "--gewicht is voor 16ab01 meer dan eens opgegeven"},
         {{"type", "ndt2001", "3.29", "--json", "--database", db, "--weerstation", "Eelde"}, 2, "hoort bij --bodem"},
         {{"export", "ndt2001", "--format", "dbf", "--output", out, "--kwel", "4"}, 2, "--kwel"},
         {{"export", "ndt2001", "--format", "dbf", "--output", out, "--omgrenzing", "ruim"}, 2, "omgrenzing"},
