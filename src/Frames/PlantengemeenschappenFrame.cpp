@@ -444,6 +444,7 @@ void TframePlantengemeenschappen::PageControlChange()
         FrameResize();
         RefreshDetails();
     }
+    SettleShownPage();
 }
 
 void TframePlantengemeenschappen::resizeEvent(QResizeEvent *event)
