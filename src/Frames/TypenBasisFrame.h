@@ -32,6 +32,7 @@ class QTabBar;
 class QTabWidget;
 class RequirementGridModel;
 class TypenGrafieken;
+class KaartPage;
 
 class TframeTypenBasis : public TframeFunctions
 {
@@ -172,6 +173,7 @@ protected:
     TypenGrafieken *Grafieken = nullptr;
     QAction *actExportLijst = nullptr;
     QAction *actExportType = nullptr;
+    KaartPage *Kaart = nullptr; // the page "Kaart"
 
 private:
     TSyntaxonWeegwaardeList FWeegwaarden;
