@@ -53,7 +53,9 @@ if path.lower().endswith('.xls'):
                 fill = hexrgb(book.colour_map.get(bg.pattern_colour_index)) if bg.fill_pattern == 1 else None
                 color = hexrgb(book.colour_map.get(font.colour_index))
                 cells.append({'r': r, 'c': c, 'value': cell.value,
-                              'kind': {xlrd.XL_CELL_TEXT: 'text', xlrd.XL_CELL_BLANK: 'blank'}.get(cell.ctype, str(cell.ctype)),
+                              'kind': {xlrd.XL_CELL_TEXT: 'text', xlrd.XL_CELL_BLANK: 'blank',
+                                       xlrd.XL_CELL_NUMBER: 'number'}.get(cell.ctype, str(cell.ctype)),
+                              'nf': book.format_map[xf.format_key].format_str,
                               'bold': font.weight >= 700, 'align': names.get(xf.alignment.hor_align, '?'),
                               'fill': fill, 'color': color, 'font': '%s %d' % (font.name, font.height // 20)})
         widths = {str(c): info.width / 256.0 for c, info in sh.colinfo_map.items()}
@@ -72,7 +74,9 @@ else:
                 fill = cell.fill.fgColor.rgb[-6:] if cell.fill.fill_type == 'solid' else None
                 color = cell.font.color.rgb[-6:] if cell.font.color is not None and isinstance(cell.font.color.rgb, str) else None
                 cells.append({'r': cell.row - 1, 'c': cell.column - 1, 'value': '' if cell.value is None else cell.value,
-                              'kind': 'text' if cell.data_type == 's' else ('blank' if cell.value is None else cell.data_type),
+                              'kind': 'text' if cell.data_type == 's' else ('blank' if cell.value is None else
+                                                                            ('number' if cell.data_type == 'n' else cell.data_type)),
+                              'nf': cell.number_format,
                               'bold': bool(cell.font.b), 'align': cell.alignment.horizontal or 'general',
                               'fill': fill, 'color': color, 'font': '%s %d' % (cell.font.name, cell.font.sz)})
         widths = {str(column_index_from_string(k) - 1): d.width for k, d in ws.column_dimensions.items() if d.customWidth}
@@ -199,6 +203,93 @@ TEST(WorkbookFormats, TintAndTheAbioticCellFormats)
         EXPECT_EQ(f.fontColor.has_value(), c.grey) << c.text;
         EXPECT_EQ(f.align, c.grey ? HAlign::Center : HAlign::General) << c.text;
         EXPECT_EQ(f.shownFill(), c.fill) << c.text;
+    }
+}
+
+// Which texts a number cell can show alike, and with which number format.
+TEST(WorkbookFormats, TextsThatANumberShowsAlike)
+{
+    struct Case
+    {
+        const char *text;
+        std::optional<int> fixed;
+        bool number;
+        double value;
+        const char *format;
+    } cases[] = {
+        {"2", {}, true, 2, ""},           {"1.5", {}, true, 1.5, ""},      {"0.5", {}, true, 0.5, ""},
+        {"0.40", {}, true, 0.4, "0.00"},  {"-3", {}, true, -3, ""},        {"10", {}, true, 10, ""},
+        {"0.95", 2, true, 0.95, "0.00"},  {"1.50", 2, true, 1.5, "0.00"},  {"2", 2, true, 2, ""},
+        {"0.123456789012", {}, true, 0.123456789012, "0.000000000000"},
+        {"2a", {}, false, 0, ""},         {"1a", 2, false, 0, ""},         {"007", {}, false, 0, ""},
+        {" 2", {}, false, 0, ""},         {"2 ", {}, false, 0, ""},        {"", {}, false, 0, ""},
+        {"1e5", {}, false, 0, ""},        {"1.", {}, false, 0, ""},        {".5", {}, false, 0, ""},
+        {"-0", {}, false, 0, ""},         {"1,5", {}, false, 0, ""},       {"12345678901234567", {}, false, 0, ""},
+        {"nan", {}, false, 0, ""},        {"inf", {}, false, 0, ""},       {"+2", {}, false, 0, ""},
+    };
+    for (const Case &c : cases) {
+        const std::optional<ShownNumber> n = NumberForText(QString::fromUtf8(c.text), c.fixed);
+        ASSERT_EQ(n.has_value(), c.number) << c.text;
+        if (n) {
+            EXPECT_EQ(n->value, c.value) << c.text;
+            EXPECT_EQ(n->numberFormat, QString::fromUtf8(c.format)) << c.text;
+        }
+    }
+}
+
+// Number cells are numbers in both formats, with the number format that
+// shows their text: read back by xlrd and openpyxl, and shown by LibreOffice
+// Calc as the text they were made from; codes stay text.
+TEST_F(ExportXlsTest, NumbersAreNumbersThatShowTheirText)
+{
+    const QStringList texts = {"2", "1.5", "0.40", "1.50", "0.95", "2a", "1", "007"};
+    for (const char *extension : {"xls", "xlsx"}) {
+        SCOPED_TRACE(extension);
+        Workbook book(1);
+        CellFormat klasse;
+        klasse.align = HAlign::Center;
+        klasse.fillColor = 0xFF8040;
+        for (int c = 0; c < int(texts.size()); ++c) {
+            const QString &t = texts[c];
+            // Row 0: each in its shortest form; row 1: two decimals where it has them.
+            for (int r = 0; r < 2; ++r) {
+                const std::optional<ShownNumber> n = NumberForText(t, r == 1 ? std::optional<int>(2) : std::nullopt);
+                CellFormat f = klasse;
+                if (n && c < 5) {
+                    f.numberFormat = n->numberFormat;
+                    book.setNumber(0, r, c, n->value, t, book.addFormat(f));
+                } else {
+                    book.setCell(0, r, c, t, book.addFormat(f));
+                }
+            }
+        }
+        const QString path = tempPath(QStringLiteral("getallen.%1").arg(QLatin1String(extension)));
+        book.save(path);
+
+        const QJsonObject sheet = readWorkbook(path)["sheets"].toArray()[0].toObject();
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < int(texts.size()); ++c) {
+                SCOPED_TRACE(texts[c].toStdString() + " row " + std::to_string(r));
+                const QJsonObject cell = cellAt(sheet, r, c);
+                const bool number = c < 5;
+                EXPECT_EQ(cell["kind"].toString(), number ? "number" : "text");
+                EXPECT_EQ(cell["fill"].toString(), "FF8040") << "the cell keeps its format";
+                if (number) {
+                    EXPECT_DOUBLE_EQ(cell["value"].toDouble(), texts[c].toDouble());
+                    const bool twoDecimals = texts[c].contains(u'.') && texts[c].section(u'.', 1).size() == 2 &&
+                                             (r == 1 || texts[c].endsWith(u'0'));
+                    EXPECT_EQ(cell["nf"].toString(), twoDecimals ? "0.00" : "General");
+                } else {
+                    EXPECT_EQ(cell["value"].toString(), texts[c]);
+                }
+            }
+        }
+
+        const std::vector<std::vector<QStringList>> shown = shownByLibreOffice(path);
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_EQ(shown[0].size(), 2u);
+        EXPECT_EQ(shown[0][0], texts) << "what Calc shows is the text";
+        EXPECT_EQ(shown[0][1], texts);
     }
 }
 

@@ -35,13 +35,21 @@ print(json.dumps({'fields': [f.name for f in t.fields], 'records': [dict(r) for 
 )";
 
 // Per sheet of a workbook (.xls through xlrd, .xlsx through openpyxl) its
-// name and rows of cells: value, fill (RRGGBB or null), bold, alignment.
+// name and rows of cells: value (a number as its number format shows it:
+// General in its shortest form, 0.00 with two decimals), whether it is a
+// number, fill (RRGGBB or null), bold, alignment.
 const char *ReadWorkbook = R"(
 import json, sys
 path = sys.argv[1]
 out = []
 def hexrgb(t):
     return None if t is None else '%02X%02X%02X' % t
+def shown(v, nf):
+    if nf == 'General':
+        return '%.15g' % v
+    if nf == '0.00':
+        return '%.2f' % v
+    return '?' + nf
 if path.lower().endswith('.xls'):
     import xlrd
     book = xlrd.open_workbook(path, formatting_info=True)
@@ -54,7 +62,9 @@ if path.lower().endswith('.xls'):
                 cell = sh.cell(r, c)
                 xf = book.xf_list[cell.xf_index]
                 bg = xf.background
-                row.append({'v': cell.value,
+                number = cell.ctype == xlrd.XL_CELL_NUMBER
+                nf = book.format_map[xf.format_key].format_str
+                row.append({'v': shown(cell.value, nf) if number else cell.value, 'n': number, 'nf': nf,
                             'f': hexrgb(book.colour_map.get(bg.pattern_colour_index)) if bg.fill_pattern == 1 else None,
                             'b': book.font_list[xf.font_index].weight >= 700,
                             'a': names.get(xf.alignment.hor_align, '?')})
@@ -66,7 +76,9 @@ else:
     for ws in wb.worksheets:
         rows = []
         for r in ws.iter_rows():
-            rows.append([{'v': '' if c.value is None else c.value,
+            rows.append([{'v': shown(c.value, c.number_format) if c.data_type == 'n' and c.value is not None
+                               else ('' if c.value is None else c.value),
+                          'n': c.data_type == 'n' and c.value is not None, 'nf': c.number_format,
                           'f': c.fill.fgColor.rgb[-6:] if c.fill.fill_type == 'solid' else None,
                           'b': bool(c.font.b), 'a': c.alignment.horizontal or 'general'} for c in r])
         out.append({'name': ws.title, 'rows': rows})
@@ -314,8 +326,15 @@ TEST_F(TypenExport, EveryTypeOfEveryListAsTypePrintsIt)
                     const QJsonArray row = sheet["rows"].toArray()[i + 1].toArray();
                     EXPECT_EQ(row[0].toObject()["v"].toString(), known ? QString::fromUtf8(naming->code) : typeVeld);
                     EXPECT_EQ(row[1].toObject()["v"].toString(), known ? QString::fromUtf8(naming->naam) : omschrijf);
-                    for (int k = 0; k < rv.size(); ++k)
-                        EXPECT_EQ(row[k + 2].toObject()["v"].toString(), rv[k].toString()) << j << ' ' << k;
+                    EXPECT_FALSE(row[0].toObject()["n"].toBool()) << "the code stays text";
+                    for (int k = 0; k < rv.size(); ++k) {
+                        const QJsonObject cel = row[k + 2].toObject();
+                        EXPECT_EQ(cel["v"].toString(), rv[k].toString()) << j << ' ' << k;
+                        if (!rv[k].toString().isEmpty()) {
+                            EXPECT_TRUE(cel["n"].toBool()) << "a number " << j << ' ' << k;
+                            EXPECT_EQ(cel["nf"].toString(), "0.00") << "Gemiddelden: two decimals";
+                        }
+                    }
                     for (int k = int(rv.size()) + 2; k < row.size(); ++k)
                         EXPECT_EQ(row[k].toObject()["v"].toString(), QString()) << j << ' ' << k;
                 }
@@ -326,6 +345,58 @@ TEST_F(TypenExport, EveryTypeOfEveryListAsTypePrintsIt)
     QStringList all = written.keys();
     all.sort();
     EXPECT_EQ(seen, all) << "every entry written out above is in its list";
+}
+
+// The "Randvoorwaarden" values are numbers that show today's text, under
+// both rules and in both formats, as LibreOffice Calc shows them: the
+// shortest form for "Buitengrenzen", two decimals for "Gemiddelden"; the
+// codes and descriptions stay text.
+TEST_F(TypenExport, WorkbookValuesAreNumbersThatShowTheirText)
+{
+    const std::vector<TypeItem> items = ReadTypeItems(FDB->QMain, tsNatuurdoeltypen2001);
+    ASSERT_FALSE(items.empty());
+    for (const Omgrenzing omgrenzing : {Omgrenzing::Buitengrenzen, Omgrenzing::Gemiddelden}) {
+        const bool buiten = omgrenzing == Omgrenzing::Buitengrenzen;
+        TypenExportInput in = Input(tsNatuurdoeltypen2001);
+        in.omgrenzing = omgrenzing;
+        // What korvelind-cli prints for every type under this rule.
+        std::vector<QJsonArray> factoren;
+        for (const TypeItem &item : items)
+            factoren.push_back(CliType(QStringLiteral("ndt2001"), item.code,
+                                       {"--omgrenzing", buiten ? "buitengrenzen" : "gemiddelden"})["factoren"]
+                                   .toArray());
+        for (const char *ext : {".xls", ".xlsx"}) {
+            SCOPED_TRACE(std::string(ext) + (buiten ? " Buitengrenzen" : " Gemiddelden"));
+            const QString file = tempPath(QStringLiteral("ndt2001") + QLatin1String(ext));
+            ASSERT_TRUE(ExportTypenXls(in, file).Volledig());
+            const QJsonArray boek = ReadBack(ReadWorkbook, file).toArray();
+            const std::vector<std::vector<QStringList>> calc = shownByLibreOffice(file);
+            ASSERT_EQ(calc.size(), 5u);
+            int getallen = 0;
+            for (int j = 0; j < 5; ++j) {
+                const QJsonArray rows = boek[j].toObject()["rows"].toArray();
+                ASSERT_EQ(calc[std::size_t(j)].size(), items.size() + 1);
+                for (int i = 0; i < int(items.size()); ++i) {
+                    const QJsonArray row = rows[i + 1].toArray();
+                    const QStringList &shown = calc[std::size_t(j)][std::size_t(i + 1)];
+                    EXPECT_FALSE(row[0].toObject()["n"].toBool());
+                    EXPECT_EQ(shown.value(0), items[std::size_t(i)].code);
+                    const QJsonArray rv = factoren[std::size_t(i)][j].toObject()["randvoorwaarden"].toArray();
+                    for (int k = 0; k < rv.size(); ++k) {
+                        const QString tekst = rv[k].toString();
+                        EXPECT_EQ(shown.value(k + 2), tekst) << "Calc shows today's text " << j << ' ' << k;
+                        if (tekst.isEmpty())
+                            continue;
+                        ++getallen;
+                        const QJsonObject cel = row[k + 2].toObject();
+                        EXPECT_TRUE(cel["n"].toBool()) << j << ' ' << k;
+                        EXPECT_EQ(cel["nf"].toString(), buiten ? "General" : "0.00") << j << ' ' << k;
+                    }
+                }
+            }
+            EXPECT_GT(getallen, 10) << "the sample types have values";
+        }
+    }
 }
 
 // The look of the workbook: header row, the 0.95 on "Vocht" lightened, in

@@ -688,13 +688,19 @@ print(json.dumps({"fields": [f.name for f in table.fields],
 )PY";
 
 // Reads a workbook with openpyxl: per sheet its name and its cell texts.
+// Every cell as it shows: a number in its number format (General, 0.00).
 const char *const XlsxReader = R"PY(
 import json, sys
 from openpyxl import load_workbook
 book = load_workbook(sys.argv[1])
+def shown(c):
+    if c.value is None:
+        return ""
+    if c.data_type == "n":
+        return "%.2f" % c.value if c.number_format == "0.00" else "%.15g" % c.value
+    return str(c.value)
 print(json.dumps({"sheets": [{"name": s.title,
-                              "rows": [["" if c is None else str(c) for c in row]
-                                       for row in s.iter_rows(values_only=True)]}
+                              "rows": [[shown(c) for c in row] for row in s.iter_rows()]}
                              for s in book.worksheets]}))
 )PY";
 

@@ -132,7 +132,7 @@ QString Randvoorwaarde(const std::vector<GewogenBeoordeling> &kolom, Omgrenzing 
         weights += b.weegwaarde;
     }
     // Qt rounds a tie away from zero (0.125 gives 0.13).
-    return sum > 0.0 ? QStringLiteral("%1").arg(sum / weights, 4, 'f', 2) : QString();
+    return sum > 0.0 ? QStringLiteral("%1").arg(sum / weights, 4, 'f', RandvoorwaardeDecimalen(omgrenzing)) : QString();
 }
 
 // ---------------------------------------------------------------- members and weights

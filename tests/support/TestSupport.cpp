@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -72,6 +75,78 @@ int runPython(const QString &script, const QStringList &arguments, QString &outp
     }
     output = QString::fromUtf8(process.readAll());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+std::vector<std::vector<QStringList>> shownByLibreOffice(const QString &workbook)
+{
+    // A profile and an output folder of its own, so that no setting of a
+    // user's LibreOffice is read or changed.
+    QTemporaryDir scratch;
+    const QString out = scratch.filePath(QStringLiteral("uit"));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    // CSV filter: comma, quote, UTF-8, from line 1; cells as shown (token 9),
+    // every sheet to a file of its own (token 12 = -1).
+    process.start(QStringLiteral("soffice"),
+                  {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                   QStringLiteral("-env:UserInstallation=") + QString::fromLatin1(QUrl::fromLocalFile(scratch.filePath(QStringLiteral("profiel"))).toEncoded()),
+                   QStringLiteral("--convert-to"),
+                   QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1"),
+                   QStringLiteral("--outdir"), out, workbook});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        process.kill();
+        ADD_FAILURE() << "LibreOffice did not convert " << workbook.toStdString() << ": "
+                      << process.readAll().toStdString();
+        return {};
+    }
+    const QString log = QString::fromUtf8(process.readAll());
+    // "Writing sheet NAME -> FILE" in the order of the sheets.
+    std::vector<std::vector<QStringList>> sheets;
+    static const QRegularExpression written(QStringLiteral("Writing sheet .* -> (.*\\.csv)"));
+    for (auto it = written.globalMatch(log); it.hasNext();) {
+        QFile file(it.next().captured(1).trimmed());
+        std::vector<QStringList> rows;
+        if (file.open(QIODevice::ReadOnly)) {
+            // Fields are quoted where they hold a comma, a quote or a line break.
+            const QString text = QString::fromUtf8(file.readAll());
+            QStringList fields;
+            QString field;
+            bool quoted = false;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QChar ch = text.at(i);
+                if (quoted) {
+                    if (ch == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+                        field += ch;
+                        ++i;
+                    } else if (ch == u'"') {
+                        quoted = false;
+                    } else {
+                        field += ch;
+                    }
+                } else if (ch == u'"') {
+                    quoted = true;
+                } else if (ch == u',') {
+                    fields << field;
+                    field.clear();
+                } else if (ch == u'\n') {
+                    fields << field;
+                    field.clear();
+                    rows.push_back(fields);
+                    fields.clear();
+                } else if (ch != u'\r') {
+                    field += ch;
+                }
+            }
+            if (!field.isEmpty() || !fields.isEmpty()) {
+                fields << field;
+                rows.push_back(fields);
+            }
+        }
+        sheets.push_back(std::move(rows));
+    }
+    if (sheets.empty())
+        ADD_FAILURE() << "LibreOffice wrote no sheet of " << workbook.toStdString() << ": " << log.toStdString();
+    return sheets;
 }
 
 ProgramResult runCli(const QStringList &arguments, const QProcessEnvironment &env)

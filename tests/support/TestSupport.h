@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 // The folder with the built program files (databases, documents).
 QString binDir();
@@ -33,6 +34,12 @@ QString buildProgramFolder(const QString &folder, const QString &sql,
 // Runs Debian's Python with the given script text and arguments; returns the
 // exit code and puts standard output (and error) in output.
 int runPython(const QString &script, const QStringList &arguments, QString &output);
+
+// Every sheet of a workbook as LibreOffice Calc shows it: per sheet its rows
+// of cells, each the text the cell shows (its number format applied), read
+// from the CSV files that Calc writes without a window. Empty, with a failure
+// reported, when Calc cannot convert the file.
+std::vector<std::vector<QStringList>> shownByLibreOffice(const QString &workbook);
 
 // What a program run by a test wrote, and its exit code (-1 when it crashed or
 // did not finish within two minutes).
