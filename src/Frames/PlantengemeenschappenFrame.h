@@ -19,6 +19,7 @@ class KaartPage;
 class QGroupBox;
 class QPlainTextEdit;
 class QTabBar;
+class WrapTabBar;
 class QTabWidget;
 class QTimer;
 
@@ -105,7 +106,7 @@ private:
     QTabWidget *PageControl = nullptr;
     KaartPage *Kaart = nullptr; // the page "Kaart"
     QWidget *TabSheetOverzicht = nullptr;
-    QTabBar *TabControlParameters = nullptr;
+    WrapTabBar *TabControlParameters = nullptr;
     RequirementGridModel *FOverzichtModel = nullptr;
     ModelGrid *GridOverzicht = nullptr;
     QWidget *TabSheetDetails = nullptr;
