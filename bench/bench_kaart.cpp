@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cpl_conv.h>
 #include <gdal.h>
 #include <ogr_srs_api.h>
 #include <sqlite3.h>
