@@ -126,7 +126,12 @@ void EisGewoonBestand(const QString &path, const QString &wat)
 class Databases
 {
 public:
-    Databases() : FDir(PrivateFolderTemplate()) {}
+    Databases() : FDir(PrivateFolderTemplate())
+    {
+        // A stopped run removes its private folder (what is in it first, see Open).
+        if (FDir.isValid())
+            FCleanup.push_back(SignalCleanup::Register(FDir.path(), true));
+    }
     ~Databases()
     {
         FDb.reset();
@@ -167,7 +172,6 @@ public:
         const QString storeCopy =
             documents + QLatin1String(TmodDbAcces::OwnDataFolder) + QLatin1String(TmodDbAcces::OwnDataFile);
         // A stopped run removes its private copy (and SQLite's files beside it).
-        FCleanup.push_back(SignalCleanup::Register(FDir.path(), true));
         FCleanup.push_back(SignalCleanup::Register(documents, true));
         FCleanup.push_back(SignalCleanup::Register(documents + QLatin1String(TmodDbAcces::OwnDataFolder), true));
         for (const char *suffix : {"", "-journal", "-wal", "-shm"})
