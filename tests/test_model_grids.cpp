@@ -457,14 +457,17 @@ TEST_F(ModelGrids, EachActionPaintsTheGridsAndTheFrameOnce)
     UntilIdle();
     EXPECT_EQ(counter.paintedTwice(true).toStdString(), "") << "changing a weight";
 
-    // Switching to the quantitative page.
-    counter.start();
+    // Switching to the quantitative page and back.
     QTabBar *bar = pages->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-    TRY_EQ(pages->currentIndex(), 1);
-    UntilIdle();
-    EXPECT_EQ(counter.paintedTwice().toStdString(), "") << "the quantitative page";
-    EXPECT_EQ(counter.paints(leden->viewport()), 1);
+    for (int page : {1, 0}) {
+        counter.start();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+        TRY_EQ(pages->currentIndex(), page);
+        UntilIdle();
+        EXPECT_EQ(counter.paintedTwice().toStdString(), "") << "page " << page;
+        EXPECT_EQ(counter.paints(leden->viewport()), 1) << "page " << page;
+    }
+    EXPECT_EQ(counter.paints(grid->viewport()), 1);
 }
 
 TEST_F(ModelGrids, AFactorTabOfThePlantOverviewPaintsOnce)
@@ -485,4 +488,29 @@ TEST_F(ModelGrids, AFactorTabOfThePlantOverviewPaintsOnce)
         EXPECT_EQ(counter.paintedTwice().toStdString(), "") << "tab " << tab;
         EXPECT_EQ(counter.paints(grid->viewport()), 1) << "tab " << tab;
     }
+    // Back from the details page.
+    auto *pages = Child<QTabWidget>(frame, "PageControl");
+    QTabBar *bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    TRY_EQ(pages->currentIndex(), 1);
+    UntilIdle();
+    counter.start();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    TRY_EQ(pages->currentIndex(), 0);
+    UntilIdle();
+    EXPECT_EQ(counter.paintedTwice().toStdString(), "") << "the overview page";
+    EXPECT_EQ(counter.paints(grid->viewport()), 1);
+}
+
+TEST_F(ModelGrids, TheMembersGridOfAnEmptyListPaintsAsTheItemGridDid)
+{
+    // No own types yet: no members were ever read, the headings keep the
+    // grid's left alignment.
+    FMain->actEigenNatuuurdoeltypen->trigger();
+    auto *frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(Child<QComboBox>(frame, "cmxItems")->count(), 0);
+    auto *leden = Child<ModelGrid>(frame, "GridPlantengemeenschappen");
+    const auto old = OldLeden(leden, frame, false);
+    EXPECT_EQ(DifferentPixels(leden, old.get(), QStringLiteral("leden_leeg")), 0);
 }

@@ -24,13 +24,6 @@ bool NocaseLess(const QString &a, const QString &b)
                                         [&](QChar x, QChar y) { return fold(x) < fold(y); });
 }
 
-// Closes the query when the reader leaves it, also by an error.
-struct Closing
-{
-    TQuery &q;
-    ~Closing() { q.Close(); }
-};
-
 // The predefined member tables: table, column of the type code, column of the weight.
 struct LedenTabel
 {
@@ -165,7 +158,7 @@ void OpenInBlokken(TQuery &q, const QString &head, const QString &tail, const QS
         for (qsizetype i = start; i < start + blok; ++i)
             params << (i < n ? QVariant(inOrder[i]) : QVariant());
         q.Open(sql, params);
-        Closing closing{q};
+        QueryGuard closing(q);
         while (q.Next())
             row(q);
     }
@@ -206,7 +199,7 @@ std::vector<TypeItem> ReadTypeItems(TQuery &q, TTypenSoort soort, TSubdoeltype s
     const bool ndt = soort == tsNatuurdoeltypen2001 || soort == tsNatuurdoeltypen1995;
     std::vector<TypeItem> items;
     q.Open(statement.sql, statement.params);
-    Closing closing{q};
+    QueryGuard closing(q);
     while (q.Next()) {
         const QString code = q.Value(0).toString();
         if (soort == tsEigenTypen) {
@@ -251,7 +244,7 @@ std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, c
         const BoundStatement statement = TypeLedenStatement(soort, typeCode, naamGeving);
         QSet<QString> seen;
         q.Open(statement.sql, statement.params);
-        Closing closing{q};
+        QueryGuard closing(q);
         while (q.Next()) {
             TypeLid lid;
             lid.code = q.Value(0).toString();
@@ -330,7 +323,7 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
     {
         main.Open(QStringLiteral("SELECT CodeDVN, [") + NaamWoord(naamGeving)
                   + QStringLiteral(" naam], bepalingglgbuf, bepalingglgmin FROM syntaxaDVN"));
-        Closing closing{main};
+        QueryGuard closing(main);
         while (main.Next()) {
             const QString code = main.Value(0).toString();
             const QString sleutel = code.toLower();
@@ -400,7 +393,7 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
         // The store's own join, as the statement of one type has it.
         q.Open(QStringLiteral("SELECT A.[ndt], A.[CodeDVN], A.[Associatie naam], A.[weegwaarde] FROM natuurdoeltypen "
                               "AS A INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN]"));
-        Closing closing{q};
+        QueryGuard closing(q);
         while (q.Next()) {
             const QString code = q.Value(1).toString();
             voegToe(q.Value(0).toString(), {code, {}, q.Value(2).toString(), q.Value(3), false, false}, zoek(code));
@@ -413,7 +406,7 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
     // and in qBasisgegevens, as the joins of the statement of one type ask.
     {
         main.Open(QStringLiteral("SELECT CodeDVN FROM qBasisgegevens"));
-        Closing closing{main};
+        QueryGuard closing(main);
         while (main.Next()) {
             const auto it = syntaxa.find(main.Value(0).toString().toLower());
             if (it != syntaxa.end())
@@ -423,7 +416,7 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
     const LedenTabel t = LedenTabelVan(soort);
     q.Open(QStringLiteral("SELECT ") + QLatin1String(t.typeKolom) + QStringLiteral(", A.[CodeDVN], ")
            + QLatin1String(t.weegwaarde) + QStringLiteral(" FROM ") + QLatin1String(t.tabel) + QStringLiteral(" AS A"));
-    Closing closing{q};
+    QueryGuard closing(q);
     while (q.Next()) {
         const QString code = q.Value(1).toString();
         const Syntaxon *s = zoek(code);
@@ -523,7 +516,7 @@ QHash<QString, LidBeoordelingen> ReadAlleTypenBeoordelingen(TQuery &main, int fa
     QHash<QString, LidBeoordelingen> records;
     const int n = AantalKlassen(factor);
     main.Open(sql);
-    Closing closing{main};
+    QueryGuard closing(main);
     while (main.Next()) {
         LidBeoordelingen record = BeoordelingenRij(main, n);
         const QString key = record.code.toLower();
