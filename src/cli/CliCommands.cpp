@@ -5,6 +5,8 @@
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "common/ProgramSettings.h"
+#include "cli/CliImport.h"
+#include "datamodules/AccessImport.h"
 #include "datamodules/DatabaseSnapshot.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenData.h"
@@ -103,9 +105,7 @@ public:
     {
         if (!FDir.isValid())
             throw EFileError(QStringLiteral("Er kan geen tijdelijke map worden aangemaakt."));
-        const QString source = requirements.isEmpty()
-                                   ? DataFolder::Find().path + QLatin1String(TmodDbAcces::RequirementsFile)
-                                   : requirements;
+        const QString source = requirements.isEmpty() ? RequirementsInUse() : requirements;
         if (!QFileInfo(source).isFile())
             throw EFileError(QStringLiteral("De vereistendatabase is niet gevonden: %1")
                                  .arg(QDir::toNativeSeparators(source)));
@@ -673,14 +673,20 @@ QString UsageText()
         "                [--omgrenzing buitengrenzen|gemiddelden] [--gewicht CODE=W]... [--bodem ID]\n"
         "                [--weerstation Eelde|Eindhoven|Vlissingen] [--naming wetenschappelijk|nederlands]\n"
         "                [--database BESTAND] [--own-data BESTAND]\n"
+        "  korvelind-cli import vereisten BESTAND.mdb --output BESTAND.sqlite [--wachtwoord WACHTWOORD]\n"
+        "  korvelind-cli import eigen BESTAND.mdb [--own-data BESTAND] [--vervang]\n"
         "  korvelind-cli --help\n"
+        "\n"
+        "De vereistendatabase is standaard die welke uit een Access-bestand is overgenomen (in de\n"
+        "gegevensmap van de gebruiker), als die er is, en anders de meegeleverde database met\n"
+        "voorbeeldgegevens in de programmamap.\n"
         "\n"
         "export plantengemeenschappen\n"
         "  Schrijft de randvoorwaarden van alle plantengemeenschappen zoals de export van het\n"
         "  programma: dbf de hydrologische randvoorwaarden (een record per plantengemeenschap,\n"
         "  kwel- en overstromingsafhankelijkheid uit de bewaarde instellingen), xls en xlsx de\n"
         "  abiotische randvoorwaarden (een werkblad per factor).\n"
-        "  --database   de vereistendatabase (standaard die in de programmamap)\n"
+        "  --database   de vereistendatabase (standaard de overgenomen of de meegeleverde, zie boven)\n"
         "  --own-data   het bestand met eigen gegevens en bewaarde instellingen (standaard dat\n"
         "               in de documentenmap, als het bestaat); het wordt niet gewijzigd\n"
         "  --naming     de namen van de plantengemeenschappen (standaard de voorkeur van het\n"
@@ -725,6 +731,8 @@ QString UsageText()
         "  --naming      de namen van de plantengemeenschappen (standaard de voorkeur van het\n"
         "                programma)\n"
         "\n"
+        "\n") + ImportUsageText() + QStringLiteral(
+        "\n"
         "Alleen het resultaat komt op standaarduitvoer; meldingen gaan naar standaardfout.\n"
         "Afsluitcode 0 bij succes, 1 als de opdracht niet kan worden uitgevoerd, 2 bij onjuiste\n"
         "argumenten.\n");
@@ -739,7 +747,7 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
     try {
         if (arguments.isEmpty())
-            throw UsageError(QStringLiteral("Geef een opdracht op: export, curves of type."));
+            throw UsageError(QStringLiteral("Geef een opdracht op: export, curves, type of import."));
         const QString command = arguments.first();
         if (command == QLatin1String("curves"))
             return Curves(arguments.mid(1), out);
@@ -747,7 +755,9 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             return Export(arguments.mid(1), err);
         if (command == QLatin1String("type"))
             return Type(arguments.mid(1), out);
-        throw UsageError(QStringLiteral("Onbekende opdracht '%1'; kies export, curves of type.").arg(command));
+        if (command == QLatin1String("import"))
+            return Import(arguments.mid(1), out, err);
+        throw UsageError(QStringLiteral("Onbekende opdracht '%1'; kies export, curves, type of import.").arg(command));
     } catch (const UsageError &e) {
         err << "korvelind-cli: " << e.message() << '\n'
             << "Zie korvelind-cli --help.\n";

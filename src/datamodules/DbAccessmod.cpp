@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "common/PasswordHash.h"
+#include "datamodules/AccessImport.h"
 #include "datamodules/OwnStoreTransaction.h"
 
 #include <QDir>
@@ -196,6 +197,9 @@ DbConfig DbConfig::fromApplication(const QString &applicationPath)
     QSettings settings(QStringLiteral("Dunsmar"), QStringLiteral("Korvelind 3"));
     config.password = settings.value(QStringLiteral("Database/Wachtwoord"),
                                      QStringLiteral(KORVELIND_DEFAULT_DB_PASSWORD)).toString();
+    const QString imported = ImportedRequirementsPath();
+    if (QFileInfo(imported).isFile())
+        config.requirementsPath = imported;
     return config;
 }
 
@@ -221,6 +225,8 @@ QString TmodDbAcces::RequirementsPath() const
 {
     if (!FRequirementsPath.isEmpty())
         return FRequirementsPath;
+    if (!FConfig.requirementsPath.isEmpty())
+        return FConfig.requirementsPath;
     return FConfig.applicationPath + QLatin1String(RequirementsFile);
 }
 
@@ -231,6 +237,8 @@ QString TmodDbAcces::TemplatePath() const
 
 QString TmodDbAcces::OwnDataPath() const
 {
+    if (!FOwnDataPath.isEmpty())
+        return FOwnDataPath;
     return FConfig.documentsPath + QLatin1String(OwnDataFolder) + QLatin1String(OwnDataFile);
 }
 
@@ -311,8 +319,9 @@ void TmodDbAcces::OpenMain()
 void TmodDbAcces::OpenOwn()
 {
     QOwn.Release();
-    const QString folder = FConfig.documentsPath + QLatin1String(OwnDataFolder);
     const QString store = OwnDataPath();
+    const QString folder = FOwnDataPath.isEmpty() ? FConfig.documentsPath + QLatin1String(OwnDataFolder)
+                                                  : QFileInfo(store).absolutePath();
     if (!QDir().mkpath(folder))
         throw EFileError(QStringLiteral("De map voor eigen gegevens kan niet worden aangemaakt:\n%1\n\n"
                                         "Eigen doeltypen en instellingen zijn niet beschikbaar.")

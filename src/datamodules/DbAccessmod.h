@@ -64,9 +64,12 @@ struct DbConfig
     QString applicationPath; // folder of the program, ends in '/'
     QString documentsPath;   // the user's documents folder, ends in '/'
     QString password;        // password of the requirements database
+    QString requirementsPath; // the requirements database; empty: the one in applicationPath
 
-    // The program's folder, the documents folder and the password setting
-    // "Database/Wachtwoord" (default: the shipped password).
+    // The program's folder, the documents folder, the password setting
+    // "Database/Wachtwoord" (default: the shipped password) and the
+    // requirements database in use: the one taken over from the user's
+    // Access file when there is one, else the bundled one.
     static DbConfig fromApplication(const QString &applicationPath);
 };
 
@@ -97,6 +100,10 @@ public:
     // the program folder (before DataModuleCreate).
     void SetRequirementsPath(const QString &path) { FRequirementsPath = path; }
     QString OwnDataPath() const;
+    // Opens this file as the own-data store instead of the one in the
+    // documents folder (before DataModuleCreate); it is made from the
+    // template when it does not exist.
+    void SetOwnDataPath(const QString &path) { FOwnDataPath = path; }
     QString TemplatePath() const;
 
 private:
@@ -146,6 +153,7 @@ private:
 
     DbConfig FConfig;
     QString FRequirementsPath;
+    QString FOwnDataPath;
     QString FMainName;
     QString FOwnName;
 };
