@@ -583,3 +583,174 @@ TEST_F(RequirementsImportTest, RefusesWhatTheSchemaDoesNotFind)
     EXPECT_EQ(Cli({QStringLiteral("import"), QStringLiteral("iets")}).status, 2);
     EXPECT_TRUE(Files(folder).isEmpty());
 }
+
+namespace {
+
+void Exec(const QString &path, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char *error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+class OwnDataImportTest : public KorvelindTest
+{
+protected:
+    void SetUp() override
+    {
+        KorvelindTest::SetUp();
+        // The Access store, presented through the reader's interface: the
+        // template with three own types and two settings.
+        FSource = tempPath(QStringLiteral("MijnDoeltypen-access.sqlite"));
+        ASSERT_TRUE(QFile::copy(binDir() + QStringLiteral("MijnDoeltypen.sqlite"), FSource));
+        QFile(FSource).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        Exec(FSource, QStringLiteral(
+                          "INSERT INTO natuurdoeltypen VALUES ('Heide', '20AA01', 'Genisto anglicae-Callunetum', 7),"
+                          " ('Heide', '11BA01', 'Ericetum tetralicis', 3), ('Blauwgrasland', '16AA01', "
+                          "'Cirsio-Molinietum', 10), ('Natte ''heide''', '11BA01', 'Ericetum tetralicis', 255);"
+                          "INSERT INTO instellingen VALUES ('16AA01', 2, 1, 0, 3, -1), ('Heide', 0, 2, 1, -1, 4);"));
+        FConfig = DbConfig::fromApplication(binDir());
+        FConfig.documentsPath = documentsPath() + QLatin1Char('/');
+    }
+
+    // What the store holds: types with members and weights, and settings.
+    QStringList Store(TmodDbAcces &db)
+    {
+        QStringList rows;
+        db.QOwn.Open(QStringLiteral("SELECT ndt, CodeDVN, [Associatie Naam], Weegwaarde FROM natuurdoeltypen "
+                                    "ORDER BY ndt, CodeDVN"));
+        while (db.QOwn.Next())
+            rows << QStringLiteral("%1|%2|%3|%4")
+                        .arg(db.QOwn.Value(0).toString(), db.QOwn.Value(1).toString(), db.QOwn.Value(2).toString(),
+                             db.QOwn.Value(3).toString());
+        db.QOwn.Close();
+        db.QOwn.Open(QStringLiteral("SELECT * FROM instellingen ORDER BY code"));
+        while (db.QOwn.Next()) {
+            QStringList cells;
+            for (int i = 0; i < 6; ++i)
+                cells << db.QOwn.Value(i).toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        db.QOwn.Close();
+        return rows;
+    }
+
+    QString FSource;
+    DbConfig FConfig;
+};
+
+} // namespace
+
+TEST_F(OwnDataImportTest, TakesOverTypesMembersWeightsAndSettings)
+{
+    TmodDbAcces db(FConfig);
+    db.DataModuleCreate();
+    TNDTPlantengemeenschapList mine;
+    {
+        TNDTPlantengemeenschap *member = mine.Add();
+        member->SyntaxonCode = QStringLiteral("09AA02");
+        member->SyntaxonNaam = QStringLiteral("Eigen");
+        member->Weegwaarde = 5;
+    }
+    db.SaveAsMijnDoeltype(mine, QStringLiteral("heide")); // the same name, in other case
+    db.SaveInstellingen(QStringLiteral("16AA01"), 1, 1, 1, 1, 1);
+    const QStringList before = Store(db);
+
+    SqliteAccessSource source(FSource);
+    QStringList asked;
+    const OwnDataImportResult kept = ImportOwnData(source, db, [&](const QString &what, const QString &name) {
+        asked << what + QLatin1Char(':') + name;
+        return false;
+    });
+    EXPECT_EQ(asked, (QStringList{"doeltype:Heide", "instelling:16AA01"}));
+    EXPECT_EQ(kept.typesTaken, (QStringList{"Blauwgrasland", "Natte 'heide'"}));
+    EXPECT_EQ(kept.members, 2);
+    EXPECT_EQ(kept.typesSkipped, QStringList{"Heide"});
+    EXPECT_EQ(kept.settingsTaken, QStringList{"Heide"});
+    EXPECT_EQ(kept.settingsSkipped, QStringList{"16AA01"});
+    EXPECT_EQ(Store(db), (QStringList{"Blauwgrasland|16AA01|Cirsio-Molinietum|10", "heide|09AA02|Eigen|5",
+                                      "Natte 'heide'|11BA01|Ericetum tetralicis|255", "16AA01|1|1|1|1|1",
+                                      "Heide|0|2|1|-1|4"}));
+
+    const OwnDataImportResult replaced = ImportOwnData(source, db, [](const QString &, const QString &) { return true; });
+    EXPECT_EQ(replaced.typesTaken, (QStringList{"Heide", "Blauwgrasland", "Natte 'heide'"}));
+    EXPECT_EQ(replaced.members, 4);
+    EXPECT_TRUE(replaced.typesSkipped.isEmpty());
+    EXPECT_EQ(Store(db), (QStringList{"Blauwgrasland|16AA01|Cirsio-Molinietum|10", "Heide|11BA01|Ericetum tetralicis|3",
+                                      "Heide|20AA01|Genisto anglicae-Callunetum|7",
+                                      "Natte 'heide'|11BA01|Ericetum tetralicis|255", "16AA01|2|1|0|3|-1",
+                                      "Heide|0|2|1|-1|4"}));
+    EXPECT_NE(Store(db), before);
+}
+
+// A weight out of range, a failure while writing, a file that is no own
+// store: the store stays as it was.
+TEST_F(OwnDataImportTest, AFailureLeavesTheStoreAsItWas)
+{
+    TmodDbAcces db(FConfig);
+    db.DataModuleCreate();
+    TNDTPlantengemeenschapList mine;
+    {
+        TNDTPlantengemeenschap *member = mine.Add();
+        member->SyntaxonCode = QStringLiteral("09AA02");
+        member->SyntaxonNaam = QStringLiteral("Eigen");
+        member->Weegwaarde = 5;
+    }
+    db.SaveAsMijnDoeltype(mine, QStringLiteral("Mijn type"));
+    const QStringList before = Store(db);
+    const auto always = [](const QString &, const QString &) { return true; };
+
+    // Writing fails at the last setting, after the types went in.
+    Exec(db.OwnDataPath(), QStringLiteral("CREATE TRIGGER weiger BEFORE INSERT ON instellingen WHEN NEW.code = 'Heide' "
+                                          "BEGIN SELECT RAISE(ABORT, 'geweigerd'); END;"));
+    {
+        SqliteAccessSource source(FSource);
+        EXPECT_THROW(ImportOwnData(source, db, always), EDatabaseError);
+    }
+    EXPECT_EQ(Store(db), before);
+
+    Exec(FSource, QStringLiteral("INSERT INTO natuurdoeltypen VALUES ('Zwaar', '16AA01', 'x', 300)"));
+    {
+        SqliteAccessSource source(FSource);
+        try {
+            ImportOwnData(source, db, always);
+            ADD_FAILURE() << "no error";
+        } catch (const ERangeError &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("300"))) << e.message().toStdString();
+        }
+    }
+    {
+        SqliteAccessSource source(FSource);
+        source.retype(QStringLiteral("natuurdoeltypen"), QStringLiteral("Weegwaarde"), JetType::Double);
+        try {
+            ImportOwnData(source, db, always);
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("Weegwaarde"))) << e.message().toStdString();
+        }
+    }
+    {
+        const auto other = OpenAccessFile(fixture(QStringLiteral("jet4-2000-types.mdb")), QString());
+        EXPECT_THROW(ImportOwnData(*other, db, always), EDatabaseError);
+        EXPECT_EQ(RecognizeAccessFile(*other), AccessFileKind::Unknown);
+        EXPECT_EQ(RecognizeAccessFile(SqliteAccessSource(FSource)), AccessFileKind::OwnData);
+        EXPECT_EQ(RecognizeAccessFile(SqliteAccessSource(kSample)), AccessFileKind::Requirements);
+    }
+    EXPECT_EQ(Store(db), before);
+}
+
+TEST_F(RequirementsImportTest, ImportEigenOnTheCommandLine)
+{
+    const QString store = tempPath(QStringLiteral("store/Mijn.sqlite"));
+    const ProgramResult none = Cli({QStringLiteral("import"), QStringLiteral("eigen"),
+                                    fixture(QStringLiteral("jet4-2000-types.mdb")), QStringLiteral("--own-data"), store});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(none.err.contains(QLatin1String("mist de tabel natuurdoeltypen"))) << none.err.toStdString();
+    const ProgramResult bad = Cli({QStringLiteral("import"), QStringLiteral("eigen"), QStringLiteral("--vervang=ja"),
+                                   fixture(QStringLiteral("jet4-2000-types.mdb"))});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(Cli({QStringLiteral("import"), QStringLiteral("eigen")}).status, 2);
+}
