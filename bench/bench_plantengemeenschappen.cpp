@@ -14,7 +14,7 @@
 #include "datamodules/DbAccessmod.h"
 #include "widgets/ErrorReporter.h"
 #include "widgets/MessageBox.h"
-#include "widgets/StringGrid.h"
+#include "widgets/ModelGrid.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -82,7 +82,7 @@ void BM_OverviewFill(benchmark::State &state)
     const int factor = int(state.range(0));
     TframePlantengemeenschappen *frame = View(2000);
     frame->findChild<QTabWidget *>(QStringLiteral("PageControl"))->setCurrentIndex(0);
-    auto *grid = frame->findChild<StringGrid *>(QStringLiteral("GridOverzicht"));
+    auto *grid = frame->findChild<ModelGrid *>(QStringLiteral("GridOverzicht"));
     for (auto _ : state) {
         frame->FillParameterGrid(grid, factor, true);
         QCoreApplication::processEvents(); // paint it once, as the user sees it

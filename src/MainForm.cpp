@@ -420,37 +420,60 @@ void TformMain::SetProgress(int percent)
 
 void TformMain::ShowFrame(QWidget *frame)
 {
+    // The new view takes the old one's place only once it is in the content
+    // panel; should that fail, the old view is put back, the new one goes,
+    // and the error is reported (dialog and error log).
+    QLayout *layout = panelContent->layout();
+    QWidget *old = FActiveFrame;
+    auto putBack = [&] {
+        if (frame) {
+            layout->removeWidget(frame);
+            delete frame;
+        }
+        if (old) {
+            layout->addWidget(old);
+            old->show();
+        }
+    };
     try {
-        QLayout *layout = panelContent->layout();
-        if (layout->count() > 0) {
-            if (QWidget *child = layout->itemAt(0)->widget()) {
-                layout->removeWidget(child);
-                child->setParent(nullptr);
-            }
+        if (old) {
+            layout->removeWidget(old);
+            old->hide();
         }
-        if (FActiveFrame) {
-            QWidget *old = FActiveFrame;
-            FActiveFrame = nullptr;
-            delete old;
-        }
-        FActiveFrame = frame;
         if (frame) {
             frame->setParent(panelContent);
             layout->addWidget(frame);
             frame->show();
         }
-        QCoreApplication::processEvents();
-        QThread::msleep(100);
+    } catch (const std::exception &e) {
+        putBack();
+        ErrorReporter::report(e, QStringLiteral("ShowFrame"));
+        return;
     } catch (...) {
-        // A failing view switch is not reported.
+        putBack();
+        ErrorReporter::report(QStringLiteral("Onbekende fout"), QStringLiteral("ShowFrame"));
+        return;
     }
+    FActiveFrame = frame;
+    delete old;
+    QCoreApplication::processEvents();
+    QThread::msleep(100);
 }
 
 void TformMain::ShowView(const std::function<QWidget *()> &create)
 {
     // The new view is built completely before the old one goes; an error in
     // its constructor leaves the old view in place and is reported.
-    QWidget *frame = create();
+    QWidget *frame = nullptr;
+    try {
+        frame = create();
+    } catch (const std::exception &e) {
+        ErrorReporter::report(e, QStringLiteral("ShowView"));
+        return;
+    } catch (...) {
+        ErrorReporter::report(QStringLiteral("Onbekende fout"), QStringLiteral("ShowView"));
+        return;
+    }
     ShowFrame(frame);
 }
 

@@ -68,8 +68,15 @@ public:
     static void WriteSetting(const QString &section, const QString &key, int value);
     void LoadPreferences();
 
-    // Makes frame the active view; the previous one is destroyed. Errors are swallowed.
+    // Makes frame the active view; the previous one is destroyed. When frame
+    // cannot be put in place the previous view stays, frame is destroyed, and
+    // the error is reported (dialog and error log).
     void ShowFrame(QWidget *frame);
+    // Builds a view with create and shows it; a view that fails to build
+    // leaves the previous one in place, and its error is reported.
+    void ShowView(const std::function<QWidget *()> &create);
+    // Builds a view with create and shows it; a view that fails to build
+    // leaves the previous one in place, and its error is reported.
 
     void ShowPlantengemeenschappen();
     void ShowNatuurdoeltypen2001();
@@ -101,7 +108,6 @@ private:
     void CreateLayout();
     void CreateMenu();
     QAction *MakeAction(const QString &name, const QString &caption, int image, void (TformMain::*show)());
-    void ShowView(const std::function<QWidget *()> &create);
     void menuNamenWetenschappelijkClick();
     void menuNamenNederlandsClick();
     void btnUpdateClick();

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -127,6 +128,25 @@ inline QString MakeProgramFolder(const QString &dir, const QString &extraSql = {
     QFile::setPermissions(folder + QStringLiteral("MijnDoeltypen.sqlite"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     return folder;
+}
+
+// The captions of the overview's class columns for each factor tab (and the
+// target types' water origin), as the
+// user reads them (a caption of two words on two lines); equal neighbours
+// share one merged header cell.
+inline const QList<QStringList> &OverzichtKoppen()
+{
+    static const QList<QStringList> koppen = {
+        {"basisch", "neutraal", "neutraal", "zwak\nzuur", "zwak\nzuur", "matig\nzuur", "matig\nzuur", "zuur", "zuur"},
+        {"zeer\nvoedselarm", "matig\nvoedselarm", "licht\nvoedselrijk", "matig\nvoedselrijk", "matig\nvoedselrijk",
+         "zeer\nvoedselrijk", "uiterst\nvoedselrijk"},
+        {"diep\nwater", "ondiep\npermanent", "ondiep\ndroogvallend", "inunderend", "zeer nat", "nat", "zeer\nvochtig",
+         "vochtig", "matig\ndroog", "droog"},
+        {"zeer zoet", "zoet", "zwak\nbrak", "licht\nbrak", "matig\nbrak", "zout"},
+        {"dagelijks\nlangdurig", "dagelijks\nkort", "regelmatig", "incidenteel", "nooit"},
+        {"herkomst water", "toelichting"},
+    };
+    return koppen;
 }
 
 } // namespace plantsfixture

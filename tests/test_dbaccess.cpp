@@ -1,6 +1,6 @@
 // The data module: opening both databases and the own-data operations.
 
-#include "ScratchMount.h"
+#include "ScratchDisk.h"
 #include "TestSupport.h"
 
 #include "common/Errors.h"
@@ -490,58 +490,51 @@ TEST_F(DbAccess, SaveOnAFullDiskKeepsTheOldMembersWhole)
 {
     // The store on a small disk that fills up while SQLite writes out its
     // cache: SQLite then undoes the whole transaction by itself.
-    const QString disk = tempPath(QStringLiteral("klein"));
-    QString whyNot;
-    std::unique_ptr<ScratchMount> mount = ScratchMount::create(disk, 2048, whyNot);
-    if (!mount)
-        GTEST_SKIP() << whyNot.toStdString();
+    const std::unique_ptr<ScratchDisk> disk = ScratchDisk::create(tempPath(QStringLiteral("klein")), 2048);
+    const QString folder = disk->path() + '/';
+    SCOPED_TRACE(disk->describe().toStdString());
     const auto oud = numbered(QStringLiteral("OUD"), 2000);
     const auto nieuw = numbered(QStringLiteral("NIEUW"), 30000);
     {
-        TmodDbAcces db(DbConfig{programDir, disk + '/', "veldmuren"});
+        TmodDbAcces db(DbConfig{programDir, folder, "veldmuren"});
         db.DataModuleCreate();
         db.SaveAsMijnDoeltype(*oud, QStringLiteral("Groot"));
         db.SaveInstellingen(QStringLiteral("16AA01"), 1, 2, 1, 0, 2);
     }
-    // Fill the disk but for about 200 kB: far less than the new members need.
-    {
-        QFile filler(disk + QStringLiteral("/vulling"));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'v');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        filler.close();
-        filler.resize(std::max<qint64>(0, filler.size() - 200 * 1024));
-    }
-    TmodDbAcces db(DbConfig{programDir, disk + '/', "veldmuren"});
+    // Room for about 200 kB more: far less than the new members need.
+    ASSERT_TRUE(disk->fill(200 * 1024));
+    TmodDbAcces db(DbConfig{programDir, folder, "veldmuren"});
     db.DataModuleCreate();
-    try {
-        db.SaveAsMijnDoeltype(*nieuw, QStringLiteral("Groot"));
-        ADD_FAILURE() << "the save on a full disk reported success";
-    } catch (const EDatabaseError &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Het doeltype 'Groot' kan niet worden opgeslagen.")))
-            << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("full"))) << e.message().toStdString();
-    }
+    const QString message = disk->run([&] {
+        try {
+            db.SaveAsMijnDoeltype(*nieuw, QStringLiteral("Groot"));
+        } catch (const EDatabaseError &e) {
+            return e.message();
+        }
+        return QStringLiteral("the save on a full disk reported success");
+    });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Het doeltype 'Groot' kan niet worden opgeslagen."))) << message.toStdString();
+    // SQLite's own words: a full disk, or (past the file-size limit, EFBIG)
+    // a write that failed.
+    EXPECT_TRUE(message.contains(disk->mounted() ? QStringLiteral("full") : QStringLiteral("disk I/O error")))
+        << message.toStdString();
     const QStringList stored = codesOf(db, QStringLiteral("Groot"));
     EXPECT_TRUE(stored == codesOf(*oud)) << stored.size() << " members, the first " << stored.value(0).toStdString();
     EXPECT_EQ(integrity(db), QStringLiteral("ok"));
-    // A failing settings save on the same disk raises its message and changes nothing.
-    {
-        QFile filler(disk + QStringLiteral("/vulling2"));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        while (filler.write(QByteArray(512, 'w')) == 512 && filler.flush()) {
-        }
-    }
+    // A failing settings save on the same disk, now full, raises its message
+    // and changes nothing.
+    ASSERT_TRUE(disk->fill(0));
     db.ExecOwn(QStringLiteral("PRAGMA cache_size = 1"));
-    QString failure;
-    for (int i = 0; i < 50 && failure.isEmpty(); ++i) {
-        try {
-            db.SaveInstellingen(QStringLiteral("nieuw %1 ").arg(i) + QString(3000, u'x'), 1, 1, 1, 1, 1);
-        } catch (const EDatabaseError &e) {
-            failure = e.message();
+    const QString failure = disk->run([&] {
+        for (int i = 0; i < 50; ++i) {
+            try {
+                db.SaveInstellingen(QStringLiteral("nieuw %1 ").arg(i) + QString(3000, u'x'), 1, 1, 1, 1, 1);
+            } catch (const EDatabaseError &e) {
+                return e.message();
+            }
         }
-    }
+        return QStringLiteral("50 settings saved on a full disk");
+    });
     EXPECT_EQ(failure, QStringLiteral("Het opslaan van de instellingen is mislukt"));
     int t, l, o, k, v;
     EXPECT_TRUE(db.GetInstellingen(QStringLiteral("16AA01"), t, l, o, k, v));

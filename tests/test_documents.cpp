@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
@@ -214,7 +215,7 @@ TEST_F(DocumentsTest, ManualIsOneWindowThatReopensWhereItWas)
     QCoreApplication::processEvents();
     const QRect placed = first->geometry();
     first->close();
-    QTRY_VERIFY(first.isNull()); // closing frees the window
+    TRY_TRUE(first.isNull()); // closing frees the window
 
     window.actHandleiding->trigger();
     forms = window.findChildren<TFormPdfView *>();
@@ -270,15 +271,18 @@ TEST_F(DocumentsTest, SplashShowsTheVersionAndClosesOnClickOrAfterThreeSeconds)
         EXPECT_TRUE(splash->Timer->isActive());
         QPointer<TformSplash> gone = splash;
         QTest::mouseClick(splash->Image1, Qt::LeftButton, {}, QPoint(100, 100));
-        QTRY_VERIFY(gone.isNull());
+        TRY_TRUE(gone.isNull());
     }
+    QElapsedTimer shown;
+    shown.start();
     auto *splash = new TformSplash;
     splash->show();
     QPointer<TformSplash> gone = splash;
     // The banner is drawn: not a white window.
     const QImage banner = splash->grab().toImage();
     EXPECT_GT(colouredPixels(banner, QColor(46, 93, 42), 30), 300);
-    QTest::qWait(2500);
-    EXPECT_FALSE(gone.isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(gone.isNull(), 2000);
+    // Open for its three seconds (a coarse timer may be 5% early), then
+    // closed by its timer.
+    TRY_TRUE_FOR(gone.isNull(), 5000);
+    EXPECT_GE(shown.elapsed(), 2850);
 }

@@ -2,7 +2,7 @@
 // failures, read back with Debian's python3-dbfread.
 
 #include "TestSupport.h"
-#include "ScratchMount.h"
+#include "ScratchDisk.h"
 
 #include "common/Errors.h"
 #include "datamodules/ExportDbfMod.h"
@@ -325,26 +325,20 @@ TEST_F(ExportDbfTest, AFileThatCannotBeCreatedShowsTheMessageOnceAndWritesNothin
 
 TEST_F(ExportDbfTest, AReadOnlyFileIsNotTouched)
 {
-    const QString folder = tempPath(QStringLiteral("alleenlezen"));
-    QString whyNot;
-    std::unique_ptr<ScratchMount> mount = ScratchMount::create(folder, 256, whyNot);
-    const QString path = QDir(folder).filePath(QStringLiteral("uit.dbf"));
+    const std::unique_ptr<ScratchDisk> disk = ScratchDisk::create(tempPath(QStringLiteral("alleenlezen")), 256);
+    const QString path = QDir(disk->path()).filePath(QStringLiteral("uit.dbf"));
     {
         QFile old(path);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("oud");
     }
-    if (mount) {
-        ASSERT_TRUE(mount->remountReadOnly());
-    } else {
-        // Without a mount only a user other than root meets the file's mode.
-        if (geteuid() == 0)
-            GTEST_SKIP() << whyNot.toStdString();
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
-    }
-    TmodExportDbf mod;
-    const QString message = createError(mod, path, dtPlantengemeenschappen);
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Uitvoerbestand kan niet worden aangemaakt\n")));
+    ASSERT_TRUE(disk->makeReadOnly());
+    const QString message = disk->run([&] {
+        TmodExportDbf mod;
+        return createError(mod, path, dtPlantengemeenschappen);
+    });
+    SCOPED_TRACE(disk->describe().toStdString());
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Uitvoerbestand kan niet worden aangemaakt\n"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("alleen-lezen"))) << message.toStdString();
     QFile current(path);
     ASSERT_TRUE(current.open(QIODevice::ReadOnly));
@@ -353,29 +347,30 @@ TEST_F(ExportDbfTest, AReadOnlyFileIsNotTouched)
 
 TEST_F(ExportDbfTest, AFullDiskEndsTheExportWithAnErrorAndLeavesNoFile)
 {
-    const QString folder = tempPath(QStringLiteral("vol"));
-    QString whyNot;
-    std::unique_ptr<ScratchMount> mount = ScratchMount::create(folder, 64, whyNot);
-    if (!mount)
-        GTEST_SKIP() << whyNot.toStdString();
-    const QString path = QDir(folder).filePath(QStringLiteral("uit.dbf"));
-    TmodExportDbf mod;
-    ASSERT_NO_THROW(mod.CreateAndOpen(path, dtZelfSamengesteld));
-    bool failed = false;
-    try {
-        for (int i = 0; i < 2000; ++i) {  // about 600 kB, far more than the disk holds
-            mod.Insert();
-            mod.Fields()->FieldByName("OMSCHRIJF").setAsString(QString(100, u'x'));
-            mod.Post();
+    const std::unique_ptr<ScratchDisk> disk = ScratchDisk::create(tempPath(QStringLiteral("vol")), 64);
+    const QString path = QDir(disk->path()).filePath(QStringLiteral("uit.dbf"));
+    bool open = true;
+    const QString failure = disk->run([&] {
+        TmodExportDbf mod;
+        QString message = QStringLiteral("the export reported success");
+        try {
+            mod.CreateAndOpen(path, dtZelfSamengesteld);
+            for (int i = 0; i < 2000; ++i) {  // about 600 kB, far more than the disk holds
+                mod.Insert();
+                mod.Fields()->FieldByName("OMSCHRIJF").setAsString(QString(100, u'x'));
+                mod.Post();
+            }
+            mod.Close();
+        } catch (const EFileError &e) {
+            message = e.message();
         }
-        mod.Close();
-    } catch (const EFileError &e) {
-        failed = true;
-        EXPECT_TRUE(e.message().contains(QStringLiteral("niet genoeg ruimte"))) << e.message().toStdString();
-    }
-    EXPECT_TRUE(failed);
-    EXPECT_FALSE(mod.IsOpen());
-    EXPECT_EQ(filesIn(folder), QStringList());
+        open = mod.IsOpen();
+        return message;
+    });
+    SCOPED_TRACE(disk->describe().toStdString());
+    EXPECT_TRUE(failure.contains(QStringLiteral("niet genoeg ruimte"))) << failure.toStdString();
+    EXPECT_FALSE(open);
+    EXPECT_EQ(filesIn(disk->path()), QStringList());
 }
 
 TEST_F(ExportDbfTest, OneWriterFillsEveryLayoutFromTheSameRecord)

@@ -3,7 +3,7 @@
 // (.xlsx); the compound file container read back with xlrd's reader.
 
 #include "TestSupport.h"
-#include "ScratchMount.h"
+#include "ScratchDisk.h"
 
 #include "common/Errors.h"
 #include "common/ExportFormats.h"
@@ -630,39 +630,39 @@ TEST_F(ExportXlsTest, AReadOnlyFileAndAFullDiskAreReportedAndLeaveNoNewFile)
 {
     for (const char *extension : {"xls", "xlsx"}) {
         SCOPED_TRACE(extension);
-        QString whyNot;
-        const QString readOnly = tempPath(QStringLiteral("ro-%1").arg(QLatin1String(extension)));
-        std::unique_ptr<ScratchMount> ro = ScratchMount::create(readOnly, 256, whyNot);
-        const QString full = tempPath(QStringLiteral("vol-%1").arg(QLatin1String(extension)));
-        std::unique_ptr<ScratchMount> small = ro ? ScratchMount::create(full, 8, whyNot) : nullptr;
-        if (!small)
-            GTEST_SKIP() << whyNot.toStdString();
-
-        const QString existing = QDir(readOnly).filePath(QStringLiteral("uit.%1").arg(QLatin1String(extension)));
+        const QString name = QStringLiteral("uit.%1").arg(QLatin1String(extension));
+        const std::unique_ptr<ScratchDisk> readOnly =
+            ScratchDisk::create(tempPath(QStringLiteral("ro-%1").arg(QLatin1String(extension))), 256);
+        const std::unique_ptr<ScratchDisk> full =
+            ScratchDisk::create(tempPath(QStringLiteral("vol-%1").arg(QLatin1String(extension))), 8);
+        const QString existing = QDir(readOnly->path()).filePath(name);
         {
             QFile old(existing);
             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
             old.write("oud");
         }
-        ASSERT_TRUE(ro->remountReadOnly());
+        ASSERT_TRUE(readOnly->makeReadOnly());
 
         struct Case
         {
+            ScratchDisk *disk;
             QString path;
             const char *reason;
         } cases[] = {
-            {existing, "alleen-lezen"},
-            {QDir(full).filePath(QStringLiteral("uit.%1").arg(QLatin1String(extension))), "niet genoeg ruimte"},
+            {readOnly.get(), existing, "alleen-lezen"},
+            {full.get(), QDir(full->path()).filePath(name), "niet genoeg ruimte"},
         };
         for (const Case &c : cases) {
-            const QString shown = exportError(c.path, factorSheets(400));
-            EXPECT_TRUE(shown.startsWith(QStringLiteral("Fout opgetreden tijdens export naar Excelbestand.\n")));
+            SCOPED_TRACE(c.disk->describe().toStdString());
+            const QString shown = c.disk->run([&] { return exportError(c.path, factorSheets(400)); });
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Fout opgetreden tijdens export naar Excelbestand.\n")))
+                << shown.toStdString();
             EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();
         }
         QFile old(existing);
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
         EXPECT_EQ(old.readAll(), QByteArray("oud"));
-        EXPECT_EQ(filesIn(full), QStringList());
+        EXPECT_EQ(filesIn(full->path()), QStringList());
     }
 }
 

@@ -292,9 +292,9 @@ TEST_F(InstalledTree, InstalledProgramsFindTheirDataWithoutTheBuildFolder)
     program.start(command.takeFirst(), command);
     ASSERT_TRUE(program.waitForStarted(10000));
     const QString store = documentsPath() + QStringLiteral("/Korvelind/MijnDoeltypen.sqlite");
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(store).isFile() || program.state() == QProcess::NotRunning, 60000);
-    QTest::qWait(1000);
-    const bool running = program.state() == QProcess::Running;
+    TRY_TRUE_FOR(QFileInfo(store).isFile() || program.state() == QProcess::NotRunning, 60000);
+    // Still running a second later: it did not stop on its own.
+    const bool running = !program.waitForFinished(1000) && program.state() == QProcess::Running;
     program.kill();
     program.waitForFinished(10000);
     const QString err = QString::fromUtf8(program.readAllStandardError());

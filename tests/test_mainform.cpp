@@ -7,6 +7,7 @@
 #include "widgets/GroupBar.h"
 
 #include "common/Errors.h"
+#include "widgets/ErrorReporter.h"
 #include "widgets/MessageBox.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSettings>
@@ -157,6 +159,64 @@ TEST_F(MainWindow, ShowFrameReplacesTheActiveView)
     EXPECT_EQ(w->ActiveFrame(), second.data());
     w.reset();
     EXPECT_TRUE(second.isNull()) << "closing the window destroys the active view";
+}
+
+namespace {
+
+// A view that fails when it is first shown.
+class FailsWhenShown : public QLabel
+{
+public:
+    FailsWhenShown() : QLabel(QStringLiteral("faalt")) {}
+
+protected:
+    void showEvent(QShowEvent *) override { throw EDatabaseError(QStringLiteral("Databasefout: tonen mislukt")); }
+};
+
+QString readLog()
+{
+    QFile log(ErrorReporter::logPath());
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+} // namespace
+
+TEST_F(MainWindow, AViewThatFailsIsReportedAndLoggedAndTheWindowKeepsOneView)
+{
+    auto w = make();
+    w->show();
+    QPointer<QWidget> first = new QLabel("eerste");
+    w->ShowFrame(first);
+    auto *content = w->findChild<QWidget *>(QStringLiteral("panelContent"));
+    ASSERT_NE(content, nullptr);
+
+    // A view whose constructor fails: the view shown stays as it was.
+    MessageBox::clearRecord();
+    QPointer<QWidget> half;
+    w->ShowView([&]() -> QWidget * {
+        auto part = std::make_unique<QLabel>("half gebouwd");
+        half = part.get();
+        throw EDatabaseError(QStringLiteral("De tabel 'proef' ontbreekt in de vereistendatabase"));
+    });
+    EXPECT_TRUE(half.isNull());
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(w->ActiveFrame(), first.data());
+    EXPECT_EQ(first->parentWidget(), content);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(content->layout()->count(), 1);
+    EXPECT_EQ(MessageBox::shownTexts(), QStringList{"De tabel 'proef' ontbreekt in de vereistendatabase"});
+    EXPECT_TRUE(readLog().contains("De tabel 'proef' ontbreekt in de vereistendatabase")) << readLog().toStdString();
+
+    // A view that fails when shown: reported and logged; it is the one view
+    // in the panel, the previous one gone.
+    MessageBox::clearRecord();
+    QPointer<QWidget> failing = new FailsWhenShown;
+    w->ShowFrame(failing);
+    EXPECT_EQ(MessageBox::shownTexts(), QStringList{"Databasefout: tonen mislukt"});
+    EXPECT_TRUE(readLog().contains("Databasefout: tonen mislukt")) << readLog().toStdString();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(w->ActiveFrame(), failing.data());
+    EXPECT_EQ(content->layout()->count(), 1);
 }
 
 TEST_F(MainWindow, OptionsFromArguments)

@@ -14,6 +14,7 @@
 #include "widgets/Chart.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ModelGrid.h"
 #include "widgets/StringGrid.h"
 
 #include <QAction>
@@ -258,7 +259,7 @@ TEST_F(PlantsViewBadData, BadNumbersGiveADutchMessageAndKeepTheView)
     EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("16AA02")));
     EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("'twintig'")));
     // The overview keeps its rows.
-    EXPECT_EQ(Child<StringGrid>(frame, "GridOverzicht")->cell(0, 2), QStringLiteral("16AA02"));
+    EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->cell(0, 2), QStringLiteral("16AA02"));
 }
 
 // ---------------------------------------------------------------- overview
@@ -267,7 +268,7 @@ TEST_F(PlantsView, ZuurgraadOverviewBuildsHeadersColoursAndTheItemList)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     auto *items = Child<QComboBox>(frame, "cmxItems");
 
     EXPECT_EQ(grid->colCount(), 11);
@@ -338,7 +339,7 @@ TEST_F(PlantsView, OtherFactorsAndTheHerkomstWaterTab)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
     ASSERT_EQ(tabs->count(), 6);
     EXPECT_EQ(tabs->tabText(4), QStringLiteral("Overstromingstolerantie"));
@@ -390,7 +391,7 @@ TEST_F(PlantsViewMany, TheOverviewGrowsPastFiveHundredRows)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     EXPECT_EQ(grid->rowCount(), 623 + 2);
     EXPECT_EQ(grid->cell(0, 623), QStringLiteral("90ZZ620"));
     EXPECT_EQ(grid->cellColor(2, 623), toQColor(clOptimaal));
@@ -499,7 +500,7 @@ TEST_F(PlantsView, DetailsShowGridsRemarksWaterOriginAndCurves)
     EXPECT_EQ(Child<QLabel>(frame, "lblVochtAddi")->text(), QString());
     EXPECT_EQ(Child<QLabel>(frame, "lblOverstromingstolerantieAddi")->text(), QStringLiteral("voor beek- of rivierwater"));
     EXPECT_TRUE(Child<QPlainTextEdit>(frame, "edtHerkomstWater")->toPlainText().isEmpty());
-    EXPECT_EQ(Child<StringGrid>(frame, "GridOverzicht")->currentRow(), 2);
+    EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->currentRow(), 2);
 }
 
 TEST_F(PlantsView, SoilDependentChartForSoilAndStation)
@@ -642,7 +643,7 @@ TEST_F(PlantsView, UserEventsRunTheHandlers)
     QTest::keyClick(items, Qt::Key_Down); // the user picks the next community
     EXPECT_EQ(frame->Syntaxon(), QStringLiteral("16AA02"));
     EXPECT_TRUE(NothingVisible(Points(Child<Chart>(frame, "ChartGVG"))));
-    EXPECT_EQ(Child<StringGrid>(frame, "GridOverzicht")->currentRow(), 2);
+    EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->currentRow(), 2);
 }
 
 // ---------------------------------------------------------------- naming preference
@@ -671,7 +672,7 @@ TEST_F(PlantsView, DutchNamesRebuildTheSelectedView)
     ASSERT_TRUE(second);
     second->TimerTimer();
     EXPECT_EQ(Child<QComboBox>(second, "cmxItems")->itemText(0), QStringLiteral("16AA01 - Eerste testgemeenschap"));
-    EXPECT_EQ(Child<StringGrid>(second, "GridOverzicht")->cell(1, 1), QStringLiteral("Eerste testgemeenschap"));
+    EXPECT_EQ(Child<ModelGrid>(second, "GridOverzicht")->cell(1, 1), QStringLiteral("Eerste testgemeenschap"));
 }
 
 // ---------------------------------------------------------------- exports
@@ -804,7 +805,7 @@ TEST_F(PlantsView, ExcelExportOfTheOverviewInBothFormats)
     frame->btnExportClick();
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentIndex(), 0);
-    EXPECT_EQ(Child<StringGrid>(frame, "GridOverzicht")->colCount(), 11); // Zuurgraad again
+    EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->colCount(), 11); // Zuurgraad again
     const QJsonObject book = RunReader(ReadXlsx, xlsx);
     EXPECT_EQ(book.value(QStringLiteral("sheets")).toArray(),
               QJsonArray({"Zuurgraad", "Voedselrijkdom", "Vocht", "Zoutgehalte", "Overstromingstolerantie"}));
@@ -854,7 +855,7 @@ TEST_F(PlantsSample, OverviewOfTheSampleDatabase)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     auto *items = Child<QComboBox>(frame, "cmxItems");
     EXPECT_EQ(grid->colCount(), 11);
     for (int col : {3, 5, 7, 9})
@@ -1016,7 +1017,7 @@ TEST_F(PlantsSample, ScreenshotsOfOverviewAndDetails)
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
     QTest::qWait(50);
-    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", binDir() + QStringLiteral("../screenshots"));
+    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", tempPath());
     QDir().mkpath(folder);
     auto save = [&](const QString &name) {
         QTest::qWait(50);
@@ -1059,10 +1060,11 @@ TEST_F(PlantsSample, ScreenshotsOfOverviewAndDetails)
 
 // The header merges of a grid and of each of its frozen panes: the columns of
 // row 0 where a merge of two starts.
-QList<QList<int>> HeaderMerges(StringGrid *grid)
+template <class Grid>
+QList<QList<int>> HeaderMerges(Grid *grid)
 {
     QList<QTableView *> views{grid};
-    for (QTableView *pane : grid->findChildren<QTableView *>())
+    for (QTableView *pane : grid->template findChildren<QTableView *>())
         if (pane->model())
             views << pane;
     QList<QList<int>> merges;
@@ -1084,9 +1086,9 @@ QList<QList<int>> HeaderMerges(StringGrid *grid)
 QList<int> ExpectedMerges(int factor)
 {
     QList<int> starts;
-    const auto &koppen = ParameterKoppen.at(std::size_t(factor));
-    for (int k = 0; k + 1 < AantalKlassen(factor); ++k)
-        if (koppen[std::size_t(k)] == koppen[std::size_t(k + 1)])
+    const QStringList &koppen = plantsfixture::OverzichtKoppen().at(factor);
+    for (int k = 0; k + 1 < koppen.size(); ++k)
+        if (koppen[k] == koppen[k + 1])
             starts << k + 2;
     return starts;
 }
@@ -1101,7 +1103,7 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
     ASSERT_TRUE(frame);
     auto *items = Child<QComboBox>(frame, "cmxItems");
     TRY_TRUE(items->count() == 3);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
 
     // Every factor tab, clicked: the header merges are those of its factor,
     // in the grid and in each frozen pane, whatever the tab before.
@@ -1110,7 +1112,7 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
         SCOPED_TRACE(tab);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
         TRY_EQ(tabs->currentIndex(), tab);
-        TRY_EQ(grid->cell(2, 0), QLatin1Char(' ') + ParameterKoppen.at(std::size_t(tab))[0]);
+        TRY_EQ(grid->cell(2, 0), QLatin1Char(' ') + plantsfixture::OverzichtKoppen().at(tab).first());
         for (const QList<int> &merges : HeaderMerges(grid))
             EXPECT_EQ(merges, ExpectedMerges(tab));
     }
@@ -1234,7 +1236,7 @@ TEST_F(PlantsViewValueTooWide, AFailedDbfExportNamesTheRecordAndKeepsThePrevious
     FileDialog::setNextSaveFileName(file, 1);
     MessageBox::clearRecord();
     QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
-    QTRY_VERIFY(!MessageBox::shownTexts().isEmpty());
+    TRY_TRUE(!MessageBox::shownTexts().isEmpty());
     const QString message = MessageBox::lastText();
     EXPECT_TRUE(message.contains(QStringLiteral("De export is afgebroken bij record 2 van 3 (16AA02)")))
         << message.toStdString();

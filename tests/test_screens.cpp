@@ -19,6 +19,7 @@
 #include "widgets/FilterComboBox.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ModelGrid.h"
 #include "widgets/StringGrid.h"
 
 #include <QAbstractButton>
@@ -45,6 +46,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -84,6 +86,12 @@ protected:
         T *child = parent->findChild<T *>(QLatin1String(name));
         EXPECT_NE(child, nullptr) << name;
         return child;
+    }
+    static bool HasActiveTimer(QObject *frame)
+    {
+        const QList<QTimer *> timers = frame->findChildren<QTimer *>();
+        return std::any_of(timers.begin(), timers.end(),
+                           [](QTimer *t) { return !t->objectName().isEmpty() && t->isActive(); });
     }
     void Save(const QString &name)
     {
@@ -140,7 +148,8 @@ TEST_F(Screens, ViewsKeepTheWindowSizeAndTheNavigationItsWidthAndWholeCaptions)
                 continue;
             SCOPED_TRACE(item->caption().toStdString());
             QTest::mouseClick(item, Qt::LeftButton);
-            QTest::qWait(600); // the first fills run from their timers
+            // The first fill of a view runs from its timer.
+            TRY_TRUE(FMain->ActiveFrame() && !HasActiveTimer(FMain->ActiveFrame()));
             EXPECT_EQ(FMain->size(), start);
             EXPECT_EQ(splitter->sizes().value(0), 217);
             const QString name = item->caption().toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -174,10 +183,11 @@ namespace {
 // What a user reads above each class column of the overview: the caption of
 // the header cell that covers the column in the pane that shows the header
 // (the frozen top pane), without the leading blank.
-QStringList CaptionsAboveColumns(StringGrid *grid)
+template <class Grid>
+QStringList CaptionsAboveColumns(Grid *grid)
 {
     QTableView *header = grid;
-    for (QTableView *pane : grid->findChildren<QTableView *>())
+    for (QTableView *pane : grid->template findChildren<QTableView *>())
         if (pane->model() && pane->isVisible() && pane->width() > grid->viewport()->width() / 2 && pane->rowAt(1) == 0)
             header = pane;
     QStringList captions;
@@ -196,10 +206,7 @@ QStringList CaptionsAboveColumns(StringGrid *grid)
 
 QStringList ExpectedCaptions(int factor)
 {
-    QStringList captions;
-    for (int k = 0; k < AantalKlassen(factor); ++k)
-        captions << ParameterKoppen.at(std::size_t(factor))[std::size_t(k)];
-    return captions;
+    return plantsfixture::OverzichtKoppen().at(factor);
 }
 
 } // namespace
@@ -209,7 +216,7 @@ TEST_F(Screens, EveryFactorTabShowsItsOwnHeadingsAfterTheOthersAtEverySize)
     TframePlantengemeenschappen *frame = OpenPlants();
     ASSERT_TRUE(frame);
     auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     const QSize start = FMain->size();
     for (bool maximised : {false, true}) {
         SCOPED_TRACE(maximised ? "maximaal" : "standaard");
@@ -235,7 +242,7 @@ TEST_F(Screens, ClassColumnsAndDetailGridsFollowTheWindowsWidth)
 {
     TframePlantengemeenschappen *frame = OpenPlants();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     const int n = AantalKlassen(0);
     auto classesWidth = [&] {
         int width = 0;
@@ -293,7 +300,7 @@ TEST_F(Screens, TheChosenRowIsMarkedAndAClickOrAnArrowKeyChoosesARow)
 {
     TframePlantengemeenschappen *frame = OpenPlants();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     auto *items = Child<QComboBox>(frame, "cmxItems");
     ASSERT_GE(items->count(), 4);
 
@@ -312,7 +319,7 @@ TEST_F(Screens, TheChosenRowIsMarkedAndAClickOrAnArrowKeyChoosesARow)
     QTest::keyClick(grid, Qt::Key_Up);
     TRY_EQ(items->currentIndex(), 1);
     QTableView *left = nullptr;
-    for (QTableView *pane : grid->findChildren<QTableView *>())
+    for (QTableView *pane : grid->template findChildren<QTableView *>())
         if (pane->isVisible() && pane->width() == grid->colWidth(0) + grid->colWidth(1) && pane->height() > 100)
             left = pane;
     ASSERT_TRUE(left);
@@ -351,7 +358,7 @@ TEST_F(Screens, TabLeavesTheGridAndRunsFromTheSelectorThroughTheContentToTheLowe
 {
     TframePlantengemeenschappen *frame = OpenPlants();
     ASSERT_TRUE(frame);
-    auto *grid = Child<StringGrid>(frame, "GridOverzicht");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     auto *items = Child<QComboBox>(frame, "cmxItems");
     QApplication::setActiveWindow(FMain.get());
 

@@ -13,6 +13,7 @@
 
 #include <QDir>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -412,13 +413,29 @@ TEST(TypenCurves, SoilDependentCurvesAndDashedLimits)
     EXPECT_EQ(t.bodemNaam, "Zand");
     EXPECT_EQ(t.weerstation, "Vlissingen");
 
-    // Every member's drought-stress curve through the program's conversion, as read (before the flank step).
+    // Every member's drought-stress curve converted, as read (before the flank
+    // step). With c = 40 beyond every member's last breakpoint each number of
+    // days D converts on its own to the groundwater level
+    // G(D) = m - ln(ln c - ln D) / b = 60 - 20 ln(ln 40 - ln D), worked out:
+    //   G(5) = 45.358013, G(10) = 53.467315, G(15) = 60.387138,
+    //   G(20) = 67.330258, G(30) = 84.917986, G(35) = 100.268374,
+    // 0 days gives -1 (just above the surface) and an open side stays open.
+    const auto G = [](double days) { return 60.0 - 20.0 * std::log(std::log(40.0) - std::log(days)); };
     ASSERT_EQ(t.omgerekend.size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i)
-        ExpectCurve(t.omgerekend[i], ConvertDroogtestress(t.leden[i].droogtestress, &functie), "converted member");
-    // c = 40 >= a2 = 30: the converted curve of the first member keeps its four levels.
-    EXPECT_NEAR(t.omgerekend[0][3][0], ReproValue(60, 0.05, 40, 30), 1e-9);
-    ExpectCurve(t.omgerekendGecombineerd, ConvertDroogtestress(t.droogtestress, &functie), "converted type");
+    ExpectCurve(t.omgerekend[0], C(-1, 0, 45.35801263827109, 100, 60.387137771609645, 100, 84.91798647414477, 0),
+                "converted member 16AA01");
+    ExpectCurve(t.omgerekend[1],
+                C(45.35801263827109, 0, 53.46731480043439, 100, 67.33025841163328, 100, 100.26837356079893, 0),
+                "converted member 16BB01");
+    ExpectCurve(t.omgerekend[2], C(OpenOnder, 100, OpenOnder, 100, 53.46731480043439, 100, 67.33025841163328, 0),
+                "converted member 16BC01");
+    // The type's curve the same way, breakpoint by breakpoint.
+    TDataArray typeConverted = t.droogtestress;
+    for (auto &point : typeConverted)
+        if (point[0] != OpenOnder && point[0] != GeenWaarde)
+            point[0] = point[0] == 0 ? -1.0 : G(point[0]);
+    ASSERT_LT(t.droogtestress[3][0], 40.0) << "the type's curve must end before c for this reckoning";
+    ExpectCurve(t.omgerekendGecombineerd, typeConverted, "converted type");
 
     // The limits in drawing order: member 1 green, member 2 red then green; each keeps rows 0 and 1 of
     // the member's converted curve and ends at the soil's limit.
@@ -443,7 +460,13 @@ TEST(TypenCurves, SoilDependentCurvesAndDashedLimits)
     ExpectCurve(t.stippellijnGecombineerd->curve, t.stippellijnen[0].curve, "carried limit");
     const TypenExportWaarden e = ExportWaarden(t);
     ASSERT_TRUE(e.glgDroogtestress);
-    EXPECT_EQ(*e.glgDroogtestress, ExportBreakpointIntegers(t.omgerekendGecombineerd));
+    // The export takes the converted type curve's levels, rounded to whole
+    // centimetres (an open side as -999).
+    std::array<int, 4> rounded{};
+    for (int k = 0; k < 4; ++k)
+        rounded[std::size_t(k)] =
+            typeConverted[k][0] == OpenOnder ? -999 : int(std::nearbyint(typeConverted[k][0]));
+    EXPECT_EQ(*e.glgDroogtestress, rounded);
 
     // A soil limit with a value of 0 draws no line; no line at all leaves none to carry over.
     bodem.GLGbuf_b2 = 0;

@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -196,6 +197,31 @@ protected:
 // every type, what korvelind-cli type prints for it.
 TEST_F(TypenExport, EveryTypeOfEveryListAsTypePrintsIt)
 {
+    // How the code and the description of a list entry land in the files,
+    // written out from the sample database's text and the own types above:
+    // the dBase file takes the code before " - " (or the first ten
+    // characters of a name without one) and the description after it (or the
+    // whole name); the workbook the code before " - " (or the whole name) and
+    // the description after it (or nothing).
+    struct Naming
+    {
+        const char *type, *omschrijf;  // the dBase fields
+        const char *code, *naam;       // the workbook's first two columns
+    };
+    const QMap<QString, Naming> written = {
+        {"3.29 - Dotterbloemgrasland van veen en klei",
+         {"3.29", "Dotterbloemgrasland van veen en klei", "3.29", "Dotterbloemgrasland van veen en klei"}},
+        {"3.40 - Natte heide", {"3.40", "Natte heide", "3.40", "Natte heide"}},
+        {"hz-3.6 - Natte heide en hoogveen", {"hz-3.6", "Natte heide en hoogveen", "hz-3.6", "Natte heide en hoogveen"}},
+        {"H1330A - Schorren en zilte graslanden (buitendijks)",
+         {"H1330A", "Schorren en zilte graslanden (buitendijks)", "H1330A", "Schorren en zilte graslanden (buitendijks)"}},
+        {"Vochtig - met 0.95", {"Vochtig", "met 0.95", "Vochtig", "met 0.95"}},
+        {"Alles nul", {"Alles nul", "Alles nul", "Alles nul", ""}},
+        {"Onbekend - lid", {"Onbekend", "lid", "Onbekend", "lid"}},
+        {"Zonder scheidingsteken maar lang",
+         {"Zonder sch", "Zonder scheidingsteken maar lang", "Zonder scheidingsteken maar lang", ""}},
+    };
+    QStringList seen;
     for (TTypenSoort soort : {tsNatuurdoeltypen2001, tsNatuurdoeltypen1995, tsHabitattypen, tsEigenTypen}) {
         const QString lijst = TypenSoortWoord(soort);
         SCOPED_TRACE(lijst.toStdString());
@@ -234,9 +260,20 @@ TEST_F(TypenExport, EveryTypeOfEveryListAsTypePrintsIt)
             const QJsonObject type = CliType(lijst, item.code);
             const QJsonObject curves = type["curves"].toObject();
             const QString status = curves["status"].toString();
-            const qsizetype scheiding = item.tekst.indexOf(QStringLiteral(" - "));
-            EXPECT_EQ(rec["TYPE"].toString(), scheiding < 0 ? item.tekst.left(10) : item.tekst.left(scheiding));
-            EXPECT_EQ(rec["OMSCHRIJF"].toString(), scheiding < 0 ? item.tekst : item.tekst.mid(scheiding + 3));
+            // An entry written out above, or else one of a code and a
+            // description that the list shows joined by " - ".
+            const auto naming = written.constFind(item.tekst);
+            const bool known = naming != written.constEnd();
+            if (known)
+                seen << item.tekst;
+            const QString typeVeld = known ? QString::fromUtf8(naming->type) : rec["TYPE"].toString();
+            const QString omschrijf = known ? QString::fromUtf8(naming->omschrijf) : rec["OMSCHRIJF"].toString();
+            EXPECT_EQ(rec["TYPE"].toString(), typeVeld);
+            EXPECT_EQ(rec["OMSCHRIJF"].toString(), omschrijf);
+            if (!known) {
+                EXPECT_FALSE(eigen);
+                EXPECT_EQ(typeVeld + QStringLiteral(" - ") + omschrijf, item.tekst);
+            }
 
             // The breakpoints: the combined curves; 0 without weighted
             // members (curves null); blank without members.
@@ -275,8 +312,8 @@ TEST_F(TypenExport, EveryTypeOfEveryListAsTypePrintsIt)
                     const QJsonObject sheet = boek[j].toObject();
                     EXPECT_EQ(sheet["name"].toString(), factoren[j].toObject()["factor"].toString());
                     const QJsonArray row = sheet["rows"].toArray()[i + 1].toArray();
-                    EXPECT_EQ(row[0].toObject()["v"].toString(), scheiding < 0 ? item.tekst : item.tekst.left(scheiding));
-                    EXPECT_EQ(row[1].toObject()["v"].toString(), scheiding < 0 ? QString() : item.tekst.mid(scheiding + 3));
+                    EXPECT_EQ(row[0].toObject()["v"].toString(), known ? QString::fromUtf8(naming->code) : typeVeld);
+                    EXPECT_EQ(row[1].toObject()["v"].toString(), known ? QString::fromUtf8(naming->naam) : omschrijf);
                     for (int k = 0; k < rv.size(); ++k)
                         EXPECT_EQ(row[k + 2].toObject()["v"].toString(), rv[k].toString()) << j << ' ' << k;
                     for (int k = int(rv.size()) + 2; k < row.size(); ++k)
@@ -285,6 +322,10 @@ TEST_F(TypenExport, EveryTypeOfEveryListAsTypePrintsIt)
             }
         }
     }
+    seen.sort();
+    QStringList all = written.keys();
+    all.sort();
+    EXPECT_EQ(seen, all) << "every entry written out above is in its list";
 }
 
 // The look of the workbook: header row, the 0.95 on "Vocht" lightened, in

@@ -17,6 +17,7 @@
 #include "datamodules/DbAccessmod.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ModelGrid.h"
 #include "widgets/StringGrid.h"
 
 #include <QAction>
@@ -55,7 +56,8 @@ T *Child(QWidget *parent, const char *name)
     return child;
 }
 
-QStringList Column(const StringGrid *grid, int col, int from = 1)
+template <class Grid>
+QStringList Column(const Grid *grid, int col, int from = 1)
 {
     QStringList texts;
     for (int row = from; row < grid->rowCount(); ++row)
@@ -101,12 +103,12 @@ protected:
         ClickComboEntry(box, index);
     }
 
-    StringGrid *Leden(TframeTypenBasis *frame) { return Child<StringGrid>(frame, "GridPlantengemeenschappen"); }
+    ModelGrid *Leden(TframeTypenBasis *frame) { return Child<ModelGrid>(frame, "GridPlantengemeenschappen"); }
 
     // Opens the weight editor of a member row with a click; the editor's list.
     QComboBox *OpenWeightEditor(TframeTypenBasis *frame, int row)
     {
-        StringGrid *leden = Leden(frame);
+        ModelGrid *leden = Leden(frame);
         const QRect cell = leden->visualRect(leden->model()->index(row, 3));
         // Not taken for the second click of a double click.
         QTest::qWait(QApplication::doubleClickInterval() + 20);
@@ -155,14 +157,47 @@ protected:
         TRY_TRUE(button->isChecked());
     }
     // The row of the overview whose first column holds the text (-1: none).
-    static int RowOf(const StringGrid *grid, const QString &text, int col = 0)
+    template <class Grid>
+    static int RowOf(const Grid *grid, const QString &text, int col = 0)
     {
         for (int row = 1; row < grid->rowCount(); ++row)
             if (grid->cell(col, row) == text)
                 return row;
         return -1;
     }
-    StringGrid *Overzicht(TframeTypenBasis *frame) { return Child<StringGrid>(frame, "GridOverzicht"); }
+    ModelGrid *Overzicht(TframeTypenBasis *frame) { return Child<ModelGrid>(frame, "GridOverzicht"); }
+
+    // Whether the grid as drawn shows the fills of its cells: for each of the
+    // first few filled cells in view (outside the fixed rows and columns),
+    // most of the cell's pixels in a grab of the grid have its colour. False
+    // when no filled cell is in view.
+    template <class Grid>
+    static bool ShowsCellFills(Grid *grid)
+    {
+        const QImage image = grid->viewport()->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        int checked = 0;
+        for (int row = grid->fixedRows(); row < grid->rowCount() && checked < 5; ++row)
+            for (int col = grid->fixedCols(); col < grid->colCount() && checked < 5; ++col) {
+                const QColor fill = grid->cellColor(col, row);
+                const QRect cell = grid->visualRect(grid->model()->index(row, col)).adjusted(2, 2, -2, -2);
+                if (!fill.isValid() || cell.isEmpty() || !image.rect().contains(QRect(cell.topLeft() * ratio, cell.size() * ratio)))
+                    continue;
+                int same = 0, all = 0;
+                for (int y = cell.top(); y <= cell.bottom(); ++y)
+                    for (int x = cell.left(); x <= cell.right(); ++x) {
+                        const QColor c = image.pixelColor(int(x * ratio), int(y * ratio));
+                        ++all;
+                        if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green())
+                                + std::abs(c.blue() - fill.blue()) < 30)
+                            ++same;
+                    }
+                if (same * 2 < all)
+                    return false;
+                ++checked;
+            }
+        return checked > 0;
+    }
 
     std::unique_ptr<TformMain> FMain;
 };
@@ -179,7 +214,7 @@ TEST_F(TypenView, The2001ListAndTheMembersOfAType)
     EXPECT_EQ(Child<QLabel>(frame, "lblItem")->text(), "Natuurdoeltype 2001");
 
     // 3.23 lists 09AA02 twice: once, with its heaviest weight, members by weight then code.
-    StringGrid *leden = Leden(frame);
+    ModelGrid *leden = Leden(frame);
     EXPECT_EQ(leden->rowTexts(0), (QStringList{"legenda", "code", "plantengemeenschap", "weegwaarde"}));
     EXPECT_EQ(Column(leden, 1), (QStringList{"09AA02", "11BA02", "09AA01"}));
     EXPECT_EQ(Column(leden, 3), (QStringList{"5", "3", "2"}));
@@ -195,7 +230,7 @@ TEST_F(TypenView, The2001ListAndTheMembersOfAType)
 
 TEST_F(TypenView, ScreenshotsOfTheQualitativePages)
 {
-    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", binDir() + QStringLiteral("../screenshots"));
+    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", tempPath());
     QDir().mkpath(folder);
     const struct
     {
@@ -213,12 +248,18 @@ TEST_F(TypenView, ScreenshotsOfTheQualitativePages)
         if (view.type)
             Choose(frame, QString::fromUtf8(view.type));
         // The weight editor of the first member open.
-        StringGrid *leden = Leden(frame);
+        ModelGrid *leden = Leden(frame);
         if (!leden->cell(1, 1).isEmpty()) {
             const QRect cell = leden->visualRect(leden->model()->index(1, 3));
             QTest::mouseClick(leden->viewport(), Qt::LeftButton, {}, cell.center());
         }
-        QTest::qWait(150);
+        processPostedEvents();
+        // What the user sees: the overview's requirement cells in their
+        // colours (the own types are empty at first: nothing to fill).
+        if (!leden->cell(1, 1).isEmpty())
+            EXPECT_TRUE(ShowsCellFills(Overzicht(frame))) << view.name;
+        else
+            EXPECT_EQ(QLatin1String(view.name), QLatin1String("typen_eigen"));
         const QString file = folder + QLatin1Char('/') + QLatin1String(view.name);
         EXPECT_TRUE(FMain->grab().save(file + QStringLiteral(".png")));
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -246,7 +287,7 @@ TEST_F(TypenView, TheOverviewOfAType)
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.29"));
-    StringGrid *grid = Overzicht(frame);
+    ModelGrid *grid = Overzicht(frame);
     auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
 
     // "Zuurgraad": nine class columns under five captions, four of them over two merged cells.
@@ -308,13 +349,13 @@ TEST_F(TypenView, WaterOriginHasTextsAHintAndNoColours)
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.32a"));
-    StringGrid *leden = Leden(frame);
+    ModelGrid *leden = Leden(frame);
     // Centred but for the name while a factor of classes is shown.
     EXPECT_EQ(leden->cellAlignment(1, 1) & Qt::AlignHCenter, Qt::AlignHCenter);
     EXPECT_EQ(leden->cellAlignment(2, 1) & Qt::AlignLeft, Qt::AlignLeft);
 
     ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 5);
-    StringGrid *grid = Overzicht(frame);
+    ModelGrid *grid = Overzicht(frame);
     EXPECT_EQ(grid->rowHeight(0), 21);
     EXPECT_EQ(grid->colCount(), 4);
     EXPECT_EQ(grid->rowCount(), 2); // the one weighted member; no "Randvoorwaarden"
@@ -337,7 +378,7 @@ TEST_F(TypenView, AWeightSetToZeroKeepsItsRowAndLeavesTheOverview)
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.29"));
     ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 1);
-    StringGrid *grid = Overzicht(frame);
+    ModelGrid *grid = Overzicht(frame);
     ASSERT_EQ(grid->cell(4, 5), "0.95");
 
     // The list offers 0 to 10 and shows them all.
@@ -371,12 +412,12 @@ TEST_F(TypenView, ATypeWithoutMembers)
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.27"));
-    StringGrid *leden = Leden(frame);
+    ModelGrid *leden = Leden(frame);
     EXPECT_EQ(leden->rowCount(), 2);
     EXPECT_EQ(leden->rowTexts(1), (QStringList{"", "", "", ""}));
     EXPECT_TRUE(frame->Syntaxa().isEmpty());
     EXPECT_TRUE(frame->syntaxons().Count() == 0);
-    StringGrid *grid = Overzicht(frame);
+    ModelGrid *grid = Overzicht(frame);
     EXPECT_EQ(grid->rowTexts(0), TypenOverzichtKoppen(0));
     EXPECT_EQ(grid->rowCount(), 100);
     EXPECT_EQ(RowOf(grid, QStringLiteral("Randvoorwaarden"), 1), -1);
@@ -384,7 +425,7 @@ TEST_F(TypenView, ATypeWithoutMembers)
     // The empty row has no weight to edit.
     QTest::qWait(QApplication::doubleClickInterval() + 20);
     QTest::mouseClick(leden->viewport(), Qt::LeftButton, {}, leden->visualRect(leden->model()->index(1, 3)).center());
-    QTest::qWait(50);
+    processPostedEvents(); // the press opens an editor at once, its list on the next turn of the loop
     EXPECT_EQ(leden->findChild<QComboBox *>(QStringLiteral("GridCellEditor")), nullptr);
 }
 
@@ -392,7 +433,7 @@ TEST_F(TypenView, PagesSwitchTheLegendColumnAndTheLegends)
 {
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
-    StringGrid *leden = Leden(frame);
+    ModelGrid *leden = Leden(frame);
     auto *pages = Child<QTabWidget>(frame, "PageControl");
     EXPECT_EQ(pages->tabPosition(), QTabWidget::West);
     EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheetKwalitatief");
@@ -622,7 +663,9 @@ TEST_F(TypenView, SettingsAreStoredPerTypeAndAppliedWhenTheWeightEditorCloses)
     EXPECT_EQ(Overzicht(frame)->cell(4, 5), "0.95");
     Choose(frame, QStringLiteral("3.70"));
     PickWeight(OpenWeightEditor(frame, 1), Leden(frame)->cell(3, 1));
-    QTest::qWait(50);
+    // Leaving the weight editor is what loads a type's settings.
+    TRY_TRUE(!Leden(frame)->findChild<QComboBox *>(QStringLiteral("GridCellEditor")));
+    processPostedEvents();
     EXPECT_EQ(kwel->currentIndex(), 2);
     EXPECT_EQ(overstroming->currentIndex(), 0);
     EXPECT_EQ(station->currentText(), "Eindhoven");
@@ -722,7 +765,7 @@ TEST_F(TypenView, TheExportsWriteEveryTypeAndShowTheFirstTypeAfterwards)
         const QJsonObject sheet = sheets[factor].toObject();
         EXPECT_EQ(sheet.value("name").toString(), FactorNamen[std::size_t(factor)]);
         ClickTab(tabs, factor);
-        StringGrid *grid = Overzicht(frame);
+        ModelGrid *grid = Overzicht(frame);
         const int rv = grid->rowCount() - 1;
         ASSERT_EQ(grid->cell(1, rv), "Randvoorwaarden");
         const QJsonArray cells = sheet.value("rows").toArray()[row].toArray();
@@ -794,7 +837,7 @@ TEST_F(TypenViewFixture, AnUnreadableRatingStandsOutAndIsReported)
     auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
     TRY_EQ(tabs->currentIndex(), 3);
-    StringGrid *grid = Child<StringGrid>(frame, "GridOverzicht");
+    ModelGrid *grid = Child<ModelGrid>(frame, "GridOverzicht");
     // The members are shown, the unreadable cell white with black text.
     EXPECT_EQ(grid->cell(3, 1), "1b");
     EXPECT_EQ(grid->cellColor(3, 1), QColor(Qt::white));
@@ -831,8 +874,8 @@ TEST_F(TypenViewFixture, ATypeOf150MembersShowsThemAll)
     const int index = items->findData(QStringLiteral("9.150"));
     ASSERT_GE(index, 0);
     ASSERT_NO_FATAL_FAILURE(ClickComboEntry(items, index));
-    EXPECT_EQ(Child<StringGrid>(frame, "GridPlantengemeenschappen")->rowCount(), 151);
-    StringGrid *grid = Child<StringGrid>(frame, "GridOverzicht");
+    EXPECT_EQ(Child<ModelGrid>(frame, "GridPlantengemeenschappen")->rowCount(), 151);
+    ModelGrid *grid = Child<ModelGrid>(frame, "GridOverzicht");
     EXPECT_EQ(grid->rowCount(), 153);
     EXPECT_EQ(frame->WeightedSyntaxa().size(), 150);
     EXPECT_EQ(grid->cell(1, 152), "Randvoorwaarden");

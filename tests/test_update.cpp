@@ -537,7 +537,7 @@ TEST_F(UpdateTest, MainWindowShowsTheButtonOnlyForANewerVersion)
         EXPECT_LT(timer.elapsed(), 1500) << "the check must not hold up the start";
         auto *update = window.findChild<WebUpdate *>(QStringLiteral("WebUpdate"));
         ASSERT_NE(update, nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(!update->isChecking(), 5000);
+        TRY_TRUE(!update->isChecking());
         auto *panel = window.findChild<QWidget *>(QStringLiteral("panelUpdate"));
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(!panel->isHidden(), shown) << version;
@@ -555,7 +555,13 @@ TEST_F(UpdateTest, MainWindowShowsTheButtonOnlyForANewerVersion)
     options.showSplash = false;
     options.applicationPath = binDir();
     TformMain window(options);
-    QTest::qWait(100);
+    // Without a server the check ends at once, on the event loop: after
+    // that the button could no longer appear.
+    auto *update = window.findChild<WebUpdate *>(QStringLiteral("WebUpdate"));
+    ASSERT_NE(update, nullptr);
+    QSignalSpy finished(update, &WebUpdate::checkFinished);
+    TRY_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.first().value(0).toBool(), false);
     EXPECT_TRUE(window.findChild<QWidget *>(QStringLiteral("panelUpdate"))->isHidden());
     EXPECT_EQ(readText(UpdateLog::defaultPath()).size(), before);
 }
@@ -716,12 +722,12 @@ TEST_F(UpdateTest, InstallButtonReportsTheOutcome)
     options.applicationPath = program;
     TformMain window(options);
     auto *panel = window.findChild<QWidget *>(QStringLiteral("panelUpdate"));
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->isHidden(), 5000);
+    TRY_TRUE(!panel->isHidden());
     auto *button = window.findChild<QAbstractButton *>(QStringLiteral("btnUpdate"));
     ASSERT_NE(button, nullptr);
     MessageBox::clearRecord();
     button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!MessageBox::shownTexts().isEmpty(), 10000);
+    TRY_TRUE_FOR(!MessageBox::shownTexts().isEmpty(), 10000);
     EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("Versie 99.0 is geïnstalleerd"))) << MessageBox::lastText().toStdString();
     EXPECT_EQ(readText(QDir(program).filePath(QStringLiteral("LEESMIJ.txt"))), QStringLiteral("versie 99"));
     EXPECT_TRUE(button->isEnabled());

@@ -3,7 +3,7 @@
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/TypenExport.h"
 #include "widgets/MessageBox.h"
-#include "widgets/StringGrid.h"
+#include "widgets/ModelGrid.h"
 
 #include <QComboBox>
 #include <QLabel>

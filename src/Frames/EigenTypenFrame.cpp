@@ -1,7 +1,7 @@
 #include "EigenTypenFrame.h"
 
 #include "datamodules/DbAccessmod.h"
-#include "widgets/StringGrid.h"
+#include "widgets/ModelGrid.h"
 
 #include <QTabWidget>
 

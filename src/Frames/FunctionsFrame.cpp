@@ -7,6 +7,7 @@
 #include "widgets/FilterComboBox.h"
 #include "widgets/Chart.h"
 #include "widgets/ImageList.h"
+#include "widgets/ModelGrid.h"
 #include "widgets/StringGrid.h"
 #include "widgets/MessageBox.h"
 
@@ -431,7 +432,7 @@ void TframeFunctions::TuneChart(Chart *chart, double tickInterval)
     chart->chart()->layout()->setContentsMargins(0, 0, 0, 0);
 }
 
-void TframeFunctions::StyleGrid(StringGrid *grid)
+void TframeFunctions::StyleGrid(QTableView *grid)
 {
     grid->setFont(GridFont());
     grid->setFrameShape(QFrame::NoFrame);
@@ -459,10 +460,10 @@ QTabBar *TframeFunctions::MakeFactorTabBar(QWidget *parent)
     return tabs;
 }
 
-StringGrid *TframeFunctions::MakeOverviewGrid(QWidget *parent, QAbstractItemView::SelectionBehavior behavior,
-                                              QAbstractItemView::SelectionMode mode)
+ModelGrid *TframeFunctions::MakeOverviewGrid(QWidget *parent, QAbstractItemView::SelectionBehavior behavior,
+                                             QAbstractItemView::SelectionMode mode, QAbstractItemModel *model)
 {
-    auto *grid = new StringGrid(parent);
+    auto *grid = new ModelGrid(parent);
     grid->setObjectName(QStringLiteral("GridOverzicht"));
     StyleGrid(grid);
     grid->setFixedCols(2);
@@ -471,9 +472,8 @@ StringGrid *TframeFunctions::MakeOverviewGrid(QWidget *parent, QAbstractItemView
     grid->setSelectionMode(mode);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid->setModel(model);
     grid->setFreezeFixed(true);
-    grid->setColCount(2);
-    grid->setRowCount(2);
     return grid;
 }
 

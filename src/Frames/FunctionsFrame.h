@@ -22,6 +22,8 @@ class QLabel;
 class QTabBar;
 class QToolButton;
 class QVBoxLayout;
+class ModelGrid;
+class QTableView;
 class StringGrid;
 class TmodDbAcces;
 
@@ -133,15 +135,15 @@ protected:
     // borderless grids and a requirement-curve chart with one blue series.
     static QFont GridFont();
     static void TuneChart(Chart *chart, double tickInterval);
-    static void StyleGrid(StringGrid *grid);
+    static void StyleGrid(QTableView *grid);
     // The factor tab bar above a requirement overview (TabControlParameters):
     // one flat tab a factor, the first one chosen.
     static QTabBar *MakeFactorTabBar(QWidget *parent);
     // The requirement overview grid (GridOverzicht): two frozen columns and a
-    // frozen header row. The selection is set before the panes are frozen, so
-    // that the frozen panes select as the grid does.
-    static StringGrid *MakeOverviewGrid(QWidget *parent, QAbstractItemView::SelectionBehavior behavior,
-                                        QAbstractItemView::SelectionMode mode);
+    // frozen header row over the model. The selection is set before the panes
+    // are frozen, so that the frozen panes select as the grid does.
+    static ModelGrid *MakeOverviewGrid(QWidget *parent, QAbstractItemView::SelectionBehavior behavior,
+                                       QAbstractItemView::SelectionMode mode, QAbstractItemModel *model);
     static Chart *MakeCurveChart(QWidget *parent, const char *name, const char *seriesName,
                                  const QString &bottomTitle, double min, double max, double tickInterval);
     // A slot that runs a handler the way the user's events run: what it

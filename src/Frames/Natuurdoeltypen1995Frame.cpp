@@ -1,7 +1,7 @@
 #include "Natuurdoeltypen1995Frame.h"
 
 #include "datamodules/DbAccessmod.h"
-#include "widgets/StringGrid.h"
+#include "widgets/ModelGrid.h"
 
 #include <QComboBox>
 #include <QLabel>

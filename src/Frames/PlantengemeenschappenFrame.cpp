@@ -101,7 +101,10 @@ void TframePlantengemeenschappen::BuildOverzichtPage()
     TabControlParameters = MakeFactorTabBar(TabSheetOverzicht);
     layout->addWidget(TabControlParameters);
 
-    GridOverzicht = MakeOverviewGrid(TabSheetOverzicht, QAbstractItemView::SelectRows, QAbstractItemView::SingleSelection);
+    FOverzichtModel = new RequirementGridModel(this);
+    FOverzichtModel->setFont(GridFont());
+    GridOverzicht = MakeOverviewGrid(TabSheetOverzicht, QAbstractItemView::SelectRows, QAbstractItemView::SingleSelection,
+                                     FOverzichtModel);
     GridOverzicht->setColumnsResizable(true);
     layout->addWidget(GridOverzicht, 1);
 
@@ -325,7 +328,7 @@ void TframePlantengemeenschappen::GridOverzichtRowChange()
     cmxItemsChange();
 }
 
-void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor, bool overview)
+void TframePlantengemeenschappen::FillParameterGrid(QTableView *grid, int factor, bool overview)
 {
     // Rows come and go while the grid is built: that chooses no community.
     const bool wasFilling = FFilling;
@@ -347,12 +350,16 @@ void TframePlantengemeenschappen::FillParameterGrid(StringGrid *grid, int factor
     fill.overviewTab = OverzichtTab();
     fill.naamGeving = Context().NaamGeving;
     fill.code = &FSyntaxon;
-    FillRequirementGrid(grid, DB().QMain, fill, [&](const OverzichtRij &rij) {
+    const auto onRow = [&](const OverzichtRij &rij) {
         if (firstFill) {
             AddItem(cmxItems, rij.code + QStringLiteral(" - ") + rij.naam, rij.code);
             FSyntaxons.Add(std::make_unique<TSyntaxon>(rij.code, rij.bepalingGLGBuf, rij.bepalingGLGMin));
         }
-    });
+    };
+    if (grid == GridOverzicht)
+        FillRequirementModel(GridOverzicht, FOverzichtModel, DB().QMain, fill, onRow);
+    else if (auto *detail = qobject_cast<StringGrid *>(grid))
+        FillRequirementGrid(detail, DB().QMain, fill, onRow);
     if (firstFill && cmxItems->count() > 0) {
         cmxItems->setCurrentIndex(0);
         FSyntaxon = SelectedValue(cmxItems);

@@ -8,6 +8,7 @@
 #include "Frames/FunctionsFrame.h"
 #include "Frames/RequirementGrid.h"
 #include "datamodules/PlantengemeenschappenData.h"
+#include "widgets/ModelGrid.h"
 #include "widgets/StringGrid.h"
 
 #include <functional>
@@ -44,8 +45,9 @@ public:
     // community becomes the chosen one.
     void GridOverzichtRowChange();
 
-    // Rebuilds a grid for a factor: all communities (overview) or FSyntaxon only.
-    void FillParameterGrid(StringGrid *grid, int factor, bool overview);
+    // Rebuilds a grid for a factor: all communities (the overview, GridOverzicht)
+    // or FSyntaxon only (a detail grid).
+    void FillParameterGrid(QTableView *grid, int factor, bool overview);
     static int ParameterClassCount(int factor);
     void SelectItemRow();
     void LoadInstellingen();
@@ -98,7 +100,8 @@ private:
     QTabWidget *PageControl = nullptr;
     QWidget *TabSheetOverzicht = nullptr;
     QTabBar *TabControlParameters = nullptr;
-    StringGrid *GridOverzicht = nullptr;
+    RequirementGridModel *FOverzichtModel = nullptr;
+    ModelGrid *GridOverzicht = nullptr;
     QWidget *TabSheetDetails = nullptr;
     QTimer *Timer = nullptr;
 

@@ -4,7 +4,10 @@
 #include "common/Ratings.h"
 #include "common/TypenFunctions.h"
 
+#include "widgets/ModelGrid.h"
+
 #include <QEvent>
+#include <QHash>
 
 #include <algorithm>
 
@@ -17,7 +20,7 @@ constexpr int OverzichtStartRijen = 500;
 // but no more than a word of that length: the longest words ("droogvallend")
 // would leave room for only one class in a small window; they show whole as
 // the cell's tooltip.
-int WidestCaptionWord(const StringGrid *grid, int factor)
+int WidestCaptionWord(const QTableView *grid, int factor)
 {
     const auto &captions = ParameterKoppen.at(std::size_t(factor));
     QFont bold = grid->font();
@@ -38,7 +41,7 @@ int WidestCaptionWord(const StringGrid *grid, int factor)
 class ClassColumnFitter : public QObject
 {
 public:
-    explicit ClassColumnFitter(StringGrid *grid) : QObject(grid), FGrid(grid)
+    explicit ClassColumnFitter(QTableView *grid) : QObject(grid), FGrid(grid)
     {
         setObjectName(QStringLiteral("RequirementColumnFitter"));
         grid->installEventFilter(this);
@@ -52,12 +55,12 @@ public:
     void fit()
     {
         const int n = AantalKlassen(FFill.factor);
-        if (!FActive || FGrid->columnCount() < n + 2)
+        if (!FActive || !FGrid->model() || FGrid->model()->columnCount() < n + 2)
             return;
         const int w = RequirementClassWidth(FGrid, FFill);
         for (int col = 2; col < n + 2; ++col)
-            if (FGrid->colWidth(col) != w)
-                FGrid->setColWidth(col, w);
+            if (FGrid->columnWidth(col) != w)
+                FGrid->setColumnWidth(col, w);
     }
 
 protected:
@@ -69,12 +72,12 @@ protected:
     }
 
 private:
-    StringGrid *FGrid;
+    QTableView *FGrid;
     RequirementGridFill FFill;
     bool FActive = false;
 };
 
-ClassColumnFitter *FitterOf(StringGrid *grid)
+ClassColumnFitter *FitterOf(QTableView *grid)
 {
     // Only this unit makes children of that name.
     QObject *fitter = grid->findChild<QObject *>(QStringLiteral("RequirementColumnFitter"), Qt::FindDirectChildrenOnly);
@@ -83,14 +86,14 @@ ClassColumnFitter *FitterOf(StringGrid *grid)
 
 } // namespace
 
-int RequirementClassWidth(const StringGrid *grid, const RequirementGridFill &fill)
+int RequirementClassWidth(const QTableView *grid, const RequirementGridFill &fill)
 {
     // The room beside the code and name columns, less 20 for the scroll bar,
     // shared by the classes. The overview scrolls sideways rather than cut its
     // captions' words; the detail grids have no scroll bar and keep to their
     // width (a cut caption shows whole as the cell's tooltip).
     const int n = std::max(1, AantalKlassen(fill.factor));
-    const int rest = grid->width() - grid->colWidth(0) - grid->colWidth(1);
+    const int rest = grid->width() - grid->columnWidth(0) - grid->columnWidth(1);
     if (fill.typen)
         // The target-type overview divides the whole width; its two texts of
         // the water origin share it less a margin.
@@ -199,18 +202,30 @@ int FillRequirementGrid(StringGrid *grid, TQuery &q, const RequirementGridFill &
 StringGrid::CellStyle RequirementCellStyle(const QString &text, int row, int col, bool coloured, int overviewTab,
                                            bool byNumber)
 {
+    std::optional<RatingLook> look;
+    if (col > 1 && row > 0 && coloured)
+        look = byNumber ? TypenRatingLook(text) : RatingLookOf(text);
+    return RequirementCellStyle(row, col, coloured, overviewTab, look);
+}
+
+QColor RequirementTextColour(const RatingLook &look)
+{
+    return toQColor(look.font);
+}
+
+StringGrid::CellStyle RequirementCellStyle(int row, int col, bool coloured, int overviewTab,
+                                           const std::optional<RatingLook> &look)
+{
     StringGrid::CellStyle style;
-    if (col > 1 && row > 0 && coloured) {
-        if (const auto look = byNumber ? TypenRatingLook(text) : RatingLookOf(text)) {
-            if (look->gradient) {
-                style.gradientFrom = toQColor(look->gradientFrom);
-                style.gradientTo = toQColor(look->gradientTo);
-                style.gradientOrientation = Qt::Vertical;
-            } else {
-                style.color = toQColor(look->brush);
-            }
-            style.fontColor = toQColor(look->font);
+    if (col > 1 && row > 0 && coloured && look) {
+        if (look->gradient) {
+            style.gradientFrom = toQColor(look->gradientFrom);
+            style.gradientTo = toQColor(look->gradientTo);
+            style.gradientOrientation = Qt::Vertical;
+        } else {
+            style.color = toQColor(look->brush);
         }
+        style.fontColor = RequirementTextColour(*look);
     }
     // The fixed columns' data rows are not bold.
     if (col <= 1 && row > 0)
@@ -221,3 +236,207 @@ StringGrid::CellStyle RequirementCellStyle(const QString &text, int row, int col
     return style;
 }
 
+// ---------------------------------------------------------------- the grids over a model
+
+RequirementGridModel::RequirementGridModel(QObject *parent) : QAbstractTableModel(parent)
+{
+}
+
+void RequirementGridModel::setContents(const RequirementGridFill &fill, std::vector<RequirementRow> rows, int rowCount)
+{
+    beginResetModel();
+    FFill = fill;
+    FFill.code = nullptr; // only the layout is kept
+    FRows = std::move(rows);
+    FFilled = true;
+    FRowCount = std::max(rowCount, int(FRows.size()) + 1);
+    FColumns = AantalKlassen(fill.factor) + 2;
+    FColoured = RequirementColoured(fill);
+    endResetModel();
+}
+
+int RequirementGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : FRowCount;
+}
+
+int RequirementGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : FColumns;
+}
+
+QString RequirementGridModel::text(int row, int col) const
+{
+    if (!FFilled)
+        return {};
+    if (row == 0) {
+        if (col == 0)
+            return QStringLiteral(" code");
+        if (col == 1)
+            return QStringLiteral(" plantengemeenschap");
+        return QLatin1Char(' ') + ParameterKoppen.at(std::size_t(FFill.factor))[std::size_t(col - 2)];
+    }
+    if (row > int(FRows.size()))
+        return {};
+    const RequirementRow &r = FRows[std::size_t(row - 1)];
+    if (col == 0)
+        return r.code;
+    if (col == 1)
+        return r.naam;
+    return col - 2 < r.klassen.size() ? r.klassen[col - 2] : QString();
+}
+
+QStringList RequirementGridModel::headings() const
+{
+    QStringList texts;
+    for (int col = 0; col < FColumns; ++col)
+        texts << text(0, col);
+    return texts;
+}
+
+StringGrid::CellStyle RequirementGridModel::style(int row, int col) const
+{
+    if (row == 0) {
+        StringGrid::CellStyle heading = RequirementCellStyle(QString(), 0, col, FColoured, FFill.overviewTab);
+        heading.bold = 1;
+        return heading;
+    }
+    const RequirementRow &r = FRows[std::size_t(row - 1)];
+    std::optional<RatingLook> look;
+    if (col > 1 && FColoured) {
+        const std::size_t k = std::size_t(col - 2);
+        if (k < r.looks.size())
+            look = r.looks[k];
+        else if (r.looks.empty())
+            look = FFill.paintByNumber ? TypenRatingLook(text(row, col)) : RatingLookOf(text(row, col));
+    }
+    return RequirementCellStyle(row, col, FColoured, FFill.overviewTab, look);
+}
+
+QVariant RequirementGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !FFilled)
+        return {};
+    const int row = index.row();
+    const int col = index.column();
+    // Rows after the data and empty class cells are plain white cells.
+    if (row > int(FRows.size()))
+        return {};
+    const QString shown = text(row, col);
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return shown;
+    if (row > 0 && col > 1 && shown.isEmpty())
+        return {};
+    const bool commented = row > 0 && col == FColumns - 1 && !FRows[std::size_t(row - 1)].comment.isEmpty();
+    switch (role) {
+    case GridCommentRole:
+    case Qt::ToolTipRole:
+        return commented ? QVariant(FRows[std::size_t(row - 1)].comment) : QVariant();
+    case Qt::BackgroundRole: {
+        const StringGrid::CellStyle s = style(row, col);
+        return s.color.isValid() && !s.gradientFrom.isValid() ? QVariant(s.color) : QVariant();
+    }
+    case GridGradientFromRole:
+    case GridGradientToRole:
+    case GridGradientOrientationRole: {
+        const StringGrid::CellStyle s = style(row, col);
+        if (!s.gradientFrom.isValid() || !s.gradientTo.isValid())
+            return {};
+        if (role == GridGradientFromRole)
+            return s.gradientFrom;
+        if (role == GridGradientToRole)
+            return s.gradientTo;
+        return int(s.gradientOrientation);
+    }
+    case Qt::ForegroundRole: {
+        const StringGrid::CellStyle s = style(row, col);
+        return s.fontColor.isValid() ? QVariant(s.fontColor) : QVariant();
+    }
+    case Qt::FontRole: {
+        const StringGrid::CellStyle s = style(row, col);
+        if (s.bold < 0)
+            return {};
+        QFont f = FFont;
+        f.setBold(s.bold > 0);
+        return f;
+    }
+    case Qt::TextAlignmentRole:
+        return int(style(row, col).alignment);
+    default:
+        return {};
+    }
+}
+
+QVariant RequirementGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < FColumns) {
+        // The caption of a merged heading belongs to both its columns.
+        if (section > 2 && span(index(0, section - 1)).width() > 1)
+            return text(0, section - 1);
+        return text(0, section);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags RequirementGridModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+QSize RequirementGridModel::span(const QModelIndex &index) const
+{
+    // Equal neighbouring captions (the classes a and b of one class) share
+    // one heading.
+    const int col = index.column();
+    if (index.row() == 0 && col >= 2 && col + 1 < FColumns) {
+        const auto &koppen = ParameterKoppen.at(std::size_t(FFill.factor));
+        if (koppen[std::size_t(col - 2)] == koppen[std::size_t(col - 1)])
+            return QSize(2, 1);
+    }
+    return QSize(1, 1);
+}
+
+void LayOutRequirementGrid(ModelGrid *grid, const RequirementGridFill &fill)
+{
+    grid->setDefaultRowHeight(RequirementRowHeight(fill));
+    grid->setRowHeight(0, RequirementHeaderHeight(fill));
+    grid->setColWidth(0, fill.typen ? 50 : (fill.overview ? 55 : 0));
+    grid->setColWidth(1, fill.overview ? 275 : 0);
+    const int w = RequirementClassWidth(grid, fill);
+    FitterOf(grid)->setFill(fill);
+    for (int col = 2; col < grid->colCount(); ++col)
+        grid->setColWidth(col, w);
+}
+
+int FillRequirementModel(ModelGrid *grid, RequirementGridModel *model, TQuery &q, const RequirementGridFill &fill,
+                         const std::function<void(const OverzichtRij &)> &onRow)
+{
+    const int factor = fill.factor;
+    const int n = AantalKlassen(factor);
+    std::vector<RequirementRow> rows;
+    // The few rating texts are kept once, not once per cell.
+    QHash<QString, QString> texts;
+    ReadOverzicht(q, factor, fill.naamGeving, fill.overview ? nullptr : fill.code, [&](const OverzichtRij &rij) {
+        if (onRow)
+            onRow(rij);
+        RequirementRow row;
+        row.code = rij.code;
+        row.naam = rij.naam;
+        row.klassen.reserve(n);
+        for (int k = 0; k < n && k < rij.klassen.size(); ++k) {
+            const QString &text = rij.klassen[k];
+            auto known = texts.constFind(text);
+            if (known == texts.constEnd())
+                known = texts.insert(text, text);
+            row.klassen << *known;
+        }
+        // The explanation of the water origin also shows as the cell's comment.
+        if (factor == HerkomstWaterTab && !row.klassen.isEmpty())
+            row.comment = row.klassen.last();
+        rows.push_back(std::move(row));
+    });
+    const int r = int(rows.size());
+    model->setContents(fill, std::move(rows), r + 2);
+    LayOutRequirementGrid(grid, fill);
+    return r;
+}

@@ -4,11 +4,19 @@
 // and the painting of a rating, by its text or by its number. Every build
 // clears the grid's cells and merges first (the frozen panes included).
 
+#include "common/Ratings.h"
 #include "datamodules/PlantengemeenschappenData.h"
 #include "widgets/StringGrid.h"
 
-#include <functional>
+#include <QAbstractTableModel>
+#include <QFont>
 
+#include <functional>
+#include <optional>
+#include <vector>
+
+class ModelGrid;
+class QTableView;
 class TQuery;
 
 // The overview's factor tab of the water origin: its class cells are not
@@ -44,6 +52,12 @@ int FillRequirementGrid(StringGrid *grid, TQuery &q, const RequirementGridFill &
 // cell, so it is applied as the grid is filled.
 StringGrid::CellStyle RequirementCellStyle(const QString &text, int row, int col, bool coloured, int overviewTab,
                                            bool byNumber = false);
+// The same with the rating's look already known (none: the grid's own look).
+StringGrid::CellStyle RequirementCellStyle(int row, int col, bool coloured, int overviewTab,
+                                           const std::optional<RatingLook> &look);
+// The colour of the text on a class cell of this look: the one place that
+// chooses it.
+QColor RequirementTextColour(const RatingLook &look);
 
 
 // Clears the grid and sets the header of a factor with n class columns (" code",
@@ -55,9 +69,75 @@ void BuildRequirementHeader(StringGrid *grid, const RequirementGridFill &fill, i
 // least the width of the captions' longest word (up to a short one). The
 // target-type overview divides its whole width. The header build keeps the
 // class columns at this width as the grid changes size.
-int RequirementClassWidth(const StringGrid *grid, const RequirementGridFill &fill);
+int RequirementClassWidth(const QTableView *grid, const RequirementGridFill &fill);
 // Whether the class cells of the grid are painted; the heights of its header
 // row and of the other rows.
 bool RequirementColoured(const RequirementGridFill &fill);
 int RequirementHeaderHeight(const RequirementGridFill &fill);
 int RequirementRowHeight(const RequirementGridFill &fill);
+
+// One data row of a requirement grid: code, name and the texts of the class
+// columns.
+struct RequirementRow
+{
+    QString code;
+    QString naam;
+    QStringList klassen;
+    // The look of each class cell when it is known beforehand (the target
+    // types paint by the rating's number); empty: by the rating's text.
+    std::vector<std::optional<RatingLook>> looks;
+    QString comment; // on the last class cell ("Herkomst water": the explanation)
+};
+
+// The cells of a requirement grid (the plant-community overview or the
+// target-type overview) as a model: row 0 holds the headings (" code",
+// " plantengemeenschap", the captions of the factor, equal neighbours merged
+// through span()), then one row per community or member, then empty rows up
+// to the row count. Every cell gives its text, fill (colour or the gradient
+// roles), text colour, font, alignment and comment through its roles, by the
+// rules of RequirementCellStyle; nothing is kept per cell.
+class RequirementGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit RequirementGridModel(QObject *parent = nullptr);
+
+    // The font of the grid (the headings are its bold form).
+    void setFont(const QFont &font) { FFont = font; }
+    // New contents in one reset: the header of the fill's factor, the rows,
+    // and empty rows after them up to rowCount rows in all (header included).
+    void setContents(const RequirementGridFill &fill, std::vector<RequirementRow> rows, int rowCount);
+    const RequirementGridFill &fill() const { return FFill; }
+    const std::vector<RequirementRow> &rows() const { return FRows; }
+    // The texts of the heading row as shown (with their leading blanks).
+    QStringList headings() const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The heading of a column (a merged caption for each of its columns).
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QSize span(const QModelIndex &index) const override;
+
+private:
+    QString text(int row, int col) const;
+    StringGrid::CellStyle style(int row, int col) const;
+
+    RequirementGridFill FFill;
+    std::vector<RequirementRow> FRows;
+    bool FFilled = false; // two empty rows and columns until the first contents
+    int FRowCount = 2;
+    int FColumns = 2;
+    bool FColoured = true;
+    QFont FFont;
+};
+
+// Reads the rows of the fill's factor (all communities of the overview) into
+// the model and lays the grid out as BuildRequirementHeader does; onRow sees
+// every row read. Returns the number of data rows.
+int FillRequirementModel(ModelGrid *grid, RequirementGridModel *model, TQuery &q, const RequirementGridFill &fill,
+                         const std::function<void(const OverzichtRij &)> &onRow = {});
+// Lays a requirement grid over the model out for its fill: heights, the
+// widths of code, name and class columns.
+void LayOutRequirementGrid(ModelGrid *grid, const RequirementGridFill &fill);

@@ -1,5 +1,6 @@
 #include "TypenBasisFrame.h"
 
+#include "Frames/LedenGrid.h"
 #include "Frames/RequirementGrid.h"
 #include "Frames/TypenGrafieken.h"
 #include "common/Errors.h"
@@ -10,7 +11,7 @@
 #include "datamodules/TypenExport.h"
 #include "widgets/ErrorReporter.h"
 #include "widgets/MessageBox.h"
-#include "widgets/StringGrid.h"
+#include "widgets/ModelGrid.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -31,10 +32,10 @@
 
 namespace {
 
-constexpr int KolomLegenda = 0;
-constexpr int KolomCode = 1;
-constexpr int KolomNaam = 2;
-constexpr int KolomWeegwaarde = 3;
+constexpr int KolomLegenda = LedenGridModel::KolomLegenda;
+constexpr int KolomCode = LedenGridModel::KolomCode;
+constexpr int KolomNaam = LedenGridModel::KolomNaam;
+constexpr int KolomWeegwaarde = LedenGridModel::KolomWeegwaarde;
 // The legend column's width on the quantitative page (0 on the qualitative one).
 constexpr int LegendaBreedte = 55;
 // The overview starts with this many rows; it grows to fit its members.
@@ -85,13 +86,13 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     auto *top = new QHBoxLayout(RzPanel4);
     top->setContentsMargins(4, 4, 4, 4);
     top->setSpacing(8);
-    GridPlantengemeenschappen = new StringGrid(RzPanel4);
+    FLedenModel = new LedenGridModel(this);
+    GridPlantengemeenschappen = new ModelGrid(RzPanel4);
     GridPlantengemeenschappen->setObjectName(QStringLiteral("GridPlantengemeenschappen"));
     StyleGrid(GridPlantengemeenschappen);
     GridPlantengemeenschappen->setFixedRows(1);
     GridPlantengemeenschappen->setFixedCols(0);
-    GridPlantengemeenschappen->setColCount(4);
-    GridPlantengemeenschappen->setRowCount(2);
+    GridPlantengemeenschappen->setModel(FLedenModel);
     GridPlantengemeenschappen->setDefaultRowHeight(18);
     GridPlantengemeenschappen->setRowHeight(0, 20);
     GridPlantengemeenschappen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -141,7 +142,10 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     kwalitatief->setSpacing(0);
     TabControlParameters = MakeFactorTabBar(TabSheetKwalitatief);
     kwalitatief->addWidget(TabControlParameters);
-    GridOverzicht = MakeOverviewGrid(TabSheetKwalitatief, QAbstractItemView::SelectItems, QAbstractItemView::NoSelection);
+    FOverzichtModel = new RequirementGridModel(this);
+    FOverzichtModel->setFont(GridFont());
+    GridOverzicht = MakeOverviewGrid(TabSheetKwalitatief, QAbstractItemView::SelectItems, QAbstractItemView::NoSelection,
+                                     FOverzichtModel);
     kwalitatief->addWidget(GridOverzicht, 1);
     GridOverzicht->installEventFilter(this);
     PageControl->addTab(TabSheetKwalitatief, QStringLiteral("Kwalitatief"));
@@ -195,13 +199,9 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     GridPlantengemeenschappen->setColWidth(KolomLegenda, 0);
     LoadBodems(cmxTextuurklassenEnBodemtypen, cmxWeerstation->currentText());
     FillWeegwaardeKeuze();
-    const QStringList koppen{QStringLiteral("legenda"), QStringLiteral("code"), QStringLiteral("plantengemeenschap"),
-                             QStringLiteral("weegwaarde")};
-    for (int col = 0; col < 4; ++col)
-        GridPlantengemeenschappen->setCell(col, 0, koppen[col]);
 
     connect(cmxItems, &QComboBox::activated, this, Guarded("cmxItemsChange", [this] { cmxItemsChange(); }));
-    connect(GridPlantengemeenschappen, &StringGrid::editorClosed, this, [this](int col, int) {
+    connect(GridPlantengemeenschappen, &ModelGrid::editorClosed, this, [this](int col, int) {
         if (col == KolomWeegwaarde)
             ErrorReporter::guard([this] { ChangeComboGrid(); }, QStringLiteral("ChangeComboGrid"));
     });
@@ -248,7 +248,6 @@ QString TframeTypenBasis::TypeCode() const
 
 void TframeTypenBasis::ReadLeden(TQuery &q, bool toClipboard)
 {
-    StringGrid *grid = GridPlantengemeenschappen;
     FSyntaxa.clear();
     FSyntaxons.Clear();
     FLeden.clear();
@@ -260,62 +259,30 @@ void TframeTypenBasis::ReadLeden(TQuery &q, bool toClipboard)
         FLeden = ReadTypeLeden(q, DB().QMain, FSoort, code, naamGeving);
     }
 
-    {
-        const StringGrid::UpdateScope updating(grid);
-        grid->setRowCount(2);
-        grid->clearRow(1);
-        int r = 0;
-        for (const TypeLid &lid : FLeden) {
-            FSyntaxa << lid.code;
-            FSyntaxons.Add(std::make_unique<TSyntaxon>(lid.code, lid.bepalingGLGBuf, lid.bepalingGLGMin));
-            ++r;
-            grid->setRowCount(r + 1);
-            const LidCellen cellen = LidCellenVan(lid);
-            for (int col = 0; col < 4; ++col)
-                grid->setCell(col, r, cellen[std::size_t(col)]);
-        }
-        ApplyLedenLook();
+    // The members grid takes all its rows at once.
+    QList<LidCellen> rijen;
+    rijen.reserve(qsizetype(FLeden.size()));
+    for (const TypeLid &lid : FLeden) {
+        FSyntaxa << lid.code;
+        FSyntaxons.Add(std::make_unique<TSyntaxon>(lid.code, lid.bepalingGLGBuf, lid.bepalingGLGMin));
+        rijen << LidCellenVan(lid);
     }
+    FLedenModel->setLeden(std::move(rijen));
+    ApplyLedenLook();
     RefreshResults();
 }
 
 void TframeTypenBasis::ApplyLedenLook()
 {
-    StringGrid *grid = GridPlantengemeenschappen;
-    auto *table = static_cast<QTableWidget *>(grid);
-    const bool centred = TabControlParameters->currentIndex() < HerkomstWaterTab;
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        for (int col = 0; col < grid->colCount(); ++col) {
-            if (row > 0) {
-                grid->setCell(col, row, grid->cell(col, row)); // makes the cell
-                // Only the weight of a member is edited, and only through its
-                // list (the empty row of a type without members has none).
-                const bool lid = !grid->cell(KolomCode, row).isEmpty();
-                if (QTableWidgetItem *it = table->item(row, col); it && (col != KolomWeegwaarde || !lid))
-                    it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-            }
-            const bool centre = centred && col != KolomNaam;
-            grid->setCellAlignment(col, row, centre ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-        }
-        // The legend column shows a plain swatch of the member's colour.
-        const QString kleur = grid->cell(KolomLegenda, row);
-        if (row > 0 && !kleur.isEmpty()) {
-            bool ok = false;
-            const uint value = kleur.toUInt(&ok);
-            if (ok) {
-                grid->setCellColor(KolomLegenda, row, toQColor(TColor(value)));
-                grid->setCellFontColor(KolomLegenda, row, toQColor(TColor(value)));
-            }
-        }
-    }
+    FLedenModel->setCentred(TabControlParameters->currentIndex() < HerkomstWaterTab);
 }
 
 QList<LidCellen> TframeTypenBasis::LedenRijen() const
 {
-    QList<LidCellen> rijen;
-    for (int row = 1; row < GridPlantengemeenschappen->rowCount(); ++row)
-        rijen << LidCellen{GridPlantengemeenschappen->cell(0, row), GridPlantengemeenschappen->cell(1, row),
-                           GridPlantengemeenschappen->cell(2, row), GridPlantengemeenschappen->cell(3, row)};
+    QList<LidCellen> rijen = FLedenModel->leden();
+    // A type without members shows one empty row.
+    if (rijen.isEmpty())
+        rijen << LidCellen{};
     return rijen;
 }
 
@@ -487,7 +454,7 @@ void TframeTypenBasis::PageControlChange()
     panelStippellijnen->setVisible(!kwalitatief);
     for (TLegendPanel *panel : {panelOptimaal, panelSuboptimaal, panelOndergrond, panelBovengrond})
         panel->setVisible(kwalitatief);
-    StringGrid *grid = GridPlantengemeenschappen;
+    ModelGrid *grid = GridPlantengemeenschappen;
     if (kwalitatief) {
         grid->setColWidth(KolomLegenda, 0);
         grid->setColWidth(KolomNaam, grid->colWidth(KolomNaam) + LegendaBreedte);
@@ -526,7 +493,7 @@ void TframeTypenBasis::FitOverzichtColumns()
 {
     // The class columns share the grid's width as the build divides it, also
     // when the grid was built before the window had its size.
-    StringGrid *grid = GridOverzicht;
+    ModelGrid *grid = GridOverzicht;
     const int n = grid->colCount() - 2;
     if (n <= 0 || !grid->isVisible())
         return;
@@ -550,36 +517,38 @@ void TframeTypenBasis::BuildOverzicht()
     fill.naamGeving = Context().NaamGeving;
     fill.paintByNumber = true;
     fill.typen = true;
-    StringGrid *grid = GridOverzicht;
+    ModelGrid *grid = GridOverzicht;
 
-    const StringGrid::UpdateScope updating(grid);
-    BuildRequirementHeader(grid, fill, OverzichtStartRijen);
-    if (FSyntaxa.isEmpty())
-        return; // the header and empty rows
+    if (FSyntaxa.isEmpty()) {
+        // The header and empty rows.
+        FOverzichtModel->setContents(fill, {}, OverzichtStartRijen);
+        LayOutRequirementGrid(grid, fill);
+        return;
+    }
 
     const std::vector<LidBeoordelingen> records =
         ReadTypenBeoordelingen(DB().QMain, t, FSyntaxa, Context().NaamGeving);
     const TypenOverzicht overzicht =
         BuildTypenOverzicht(t, FSyntaxa, records, FWeegwaarden, OmgrenzingVanIndex(OmgrenzingIndex()));
     const bool coloured = t < HerkomstWaterTab;
-    const int rows = int(overzicht.rijen.size());
-    grid->setRowCount(std::max(OverzichtStartRijen, rows + 1));
-    for (int i = 0; i < rows; ++i) {
-        const TypenOverzichtRij &rij = overzicht.rijen[std::size_t(i)];
-        const int r = i + 1;
-        grid->setCellStyled(0, r, rij.code, RequirementCellStyle(rij.code, r, 0, coloured, t, true));
-        grid->setCellStyled(1, r, rij.naam, RequirementCellStyle(rij.naam, r, 1, coloured, t, true));
-        for (std::size_t k = 0; k < rij.klassen.size(); ++k) {
-            const QString &text = rij.klassen[k].tekst;
-            const int col = int(k) + 2;
-            StringGrid::CellStyle style = RequirementCellStyle(text, r, col, coloured, t, true);
-            if (!coloured && k + 1 == rij.klassen.size() && !rij.hint.isEmpty())
-                style.comment = rij.hint;
-            grid->setCellStyled(col, r, text, style);
+    std::vector<RequirementRow> rows;
+    rows.reserve(overzicht.rijen.size());
+    for (const TypenOverzichtRij &rij : overzicht.rijen) {
+        RequirementRow row;
+        row.code = rij.code;
+        row.naam = rij.naam;
+        for (const TypenOverzichtCel &cel : rij.klassen) {
+            row.klassen << cel.tekst;
+            row.looks.push_back(cel.look);
         }
+        if (!coloured)
+            row.comment = rij.hint;
+        rows.push_back(std::move(row));
     }
+    const int rowCount = int(rows.size()) + 1;
+    FOverzichtModel->setContents(fill, std::move(rows), rowCount);
     FWeightedSyntaxa = overzicht.gewogenSyntaxa;
-    grid->setRowCount(rows + 1);
+    LayOutRequirementGrid(grid, fill);
     // Codes stay readable where the font is wider than the column: the name
     // column gives up what the code column needs beyond its 50.
     int codeWidth = grid->colWidth(0);

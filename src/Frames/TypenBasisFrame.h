@@ -23,11 +23,13 @@
 
 #include <vector>
 
+class LedenGridModel;
+class ModelGrid;
 class QButtonGroup;
 class QGroupBox;
 class QTabBar;
 class QTabWidget;
-class StringGrid;
+class RequirementGridModel;
 class TypenGrafieken;
 
 class TframeTypenBasis : public TframeFunctions
@@ -137,14 +139,16 @@ protected:
     std::vector<TypeLid> FLeden;
 
     QWidget *RzPanel4 = nullptr;
-    StringGrid *GridPlantengemeenschappen = nullptr;
+    LedenGridModel *FLedenModel = nullptr;
+    ModelGrid *GridPlantengemeenschappen = nullptr;
     QGroupBox *rdgOmgrenzing = nullptr;
     QButtonGroup *FOmgrenzingKnoppen = nullptr;
     QWidget *RzPanel5 = nullptr;
     QTabWidget *PageControl = nullptr;
     QWidget *TabSheetKwalitatief = nullptr;
     QTabBar *TabControlParameters = nullptr;
-    StringGrid *GridOverzicht = nullptr;
+    RequirementGridModel *FOverzichtModel = nullptr;
+    ModelGrid *GridOverzicht = nullptr;
     QWidget *TabSheetKwantitatief = nullptr;
     QWidget *panelStippellijnen = nullptr;
     // The soil unit and weather station of the soil-dependent curves.

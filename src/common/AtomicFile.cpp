@@ -53,6 +53,7 @@ QString FileErrorReason(int errnum)
     case 0:
         return QStringLiteral("onbekende fout");
     case ENOSPC:
+    case EFBIG: // the file may not grow any further: for the user, as a full disk
 #ifdef EDQUOT
     case EDQUOT:
 #endif

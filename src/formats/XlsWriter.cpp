@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -569,9 +570,9 @@ public:
     {
         if (!FOut.open())
             throw fail(FOut.errorReason());
+        errno = 0;
         if (!FCells.open())
-            throw fail(QStringLiteral("de tijdelijke bestanden kunnen niet worden geschreven (%1)")
-                           .arg(FCells.errorString()));
+            throw tempWriteFailure();
         FFormats.push_back(CellFormat{});
     }
 
@@ -627,9 +628,9 @@ public:
 
     void finish(int activeSheet) override
     {
+        errno = 0;
         if (!FCells.flush())
-            throw fail(QStringLiteral("de tijdelijke bestanden kunnen niet worden geschreven (%1)")
-                           .arg(FCells.errorString()));
+            throw tempWriteFailure();
         const Styles styles(FFormats);
         std::vector<qint64> boundSheetPos;
         QByteArray globals = globalsStream(styles, FSheets, activeSheet, FSst, boundSheetPos);
@@ -677,6 +678,13 @@ public:
     }
 
 private:
+    // The system's reason when there is one (a full disk, say), in Dutch.
+    EFileError tempWriteFailure() const
+    {
+        return fail(QStringLiteral("de tijdelijke bestanden kunnen niet worden geschreven (%1)")
+                        .arg(errno != 0 ? FileErrorReason(errno) : FCells.errorString()));
+    }
+
     struct PendingRow
     {
         int row;
@@ -751,9 +759,9 @@ private:
             sheet.colMac = std::max(sheet.colMac, r.lastCol + 1);
             FColsSeen = true;
         }
+        errno = 0;
         if (FCells.write(out.data) != out.data.size())
-            throw fail(QStringLiteral("de tijdelijke bestanden kunnen niet worden geschreven (%1)")
-                           .arg(FCells.errorString()));
+            throw tempWriteFailure();
         FCellBytes += out.data.size();
         FBlock.clear();
     }

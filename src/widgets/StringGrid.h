@@ -7,6 +7,8 @@
 // column: a drop-down list editor whose list narrows to the entries containing
 // the typed text and that accepts only listed entries.
 
+#include "widgets/GridSupport.h"
+
 #include <QColor>
 #include <QList>
 #include <QRect>
@@ -20,11 +22,11 @@ class StringGrid : public QTableWidget
     Q_OBJECT
 public:
     enum Role {
-        GradientFromRole = Qt::UserRole + 100,
-        GradientToRole,
-        GradientOrientationRole,
-        CommentRole,
-        FixedRole,
+        GradientFromRole = GridGradientFromRole,
+        GradientToRole = GridGradientToRole,
+        GradientOrientationRole = GridGradientOrientationRole,
+        CommentRole = GridCommentRole,
+        FixedRole = GridFixedRole,
     };
 
     explicit StringGrid(QWidget *parent = nullptr);
@@ -32,11 +34,11 @@ public:
     int colCount() const { return columnCount(); }
     void setColCount(int n);
     void setRowCount(int n);
-    int fixedRows() const { return FFixedRows; }
-    int fixedCols() const { return FFixedCols; }
+    int fixedRows() const { return FPanes->fixedRows(); }
+    int fixedCols() const { return FPanes->fixedCols(); }
     void setFixedRows(int n);
     void setFixedCols(int n);
-    bool isFixedCell(int col, int row) const { return row < FFixedRows || col < FFixedCols; }
+    bool isFixedCell(int col, int row) const { return FPanes->isFixedCell(col, row); }
 
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString &text);
@@ -98,11 +100,11 @@ public:
     // The drop-down list editors of a column: Filter narrows its list to the
     // entries containing the typed text and accepts only listed entries;
     // PickOnly is a plain list to pick from, without typing.
-    enum class ListEditor { Filter, PickOnly };
+    using ListEditor = GridDelegate::ListEditor;
     // A drop-down list editor for a column; an empty list removes it.
     void setColumnList(int col, const QStringList &items, ListEditor kind = ListEditor::Filter);
-    QStringList columnList(int col) const;
-    ListEditor columnListEditor(int col) const { return FColumnEditors.value(col, ListEditor::Filter); }
+    QStringList columnList(int col) const { return FDelegate->columnList(col); }
+    ListEditor columnListEditor(int col) const { return FDelegate->columnListEditor(col); }
 
     // Suspends painting while many cells change.
     void beginUpdate();
@@ -123,11 +125,11 @@ public:
     // Lets the user drag the right edge of a column in a fixed row to change
     // its width.
     void setColumnsResizable(bool resizable);
-    bool columnsResizable() const { return FColumnsResizable; }
+    bool columnsResizable() const { return FPanes->columnsResizable(); }
     // Keeps the fixed rows and columns in view while the rest scrolls (as the
     // frozen panes of a spreadsheet). Scrolling then runs by pixel.
     void setFreezeFixed(bool freeze);
-    bool freezeFixed() const { return FFrozenTop != nullptr; }
+    bool freezeFixed() const { return FPanes->frozen(); }
 
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
@@ -147,40 +149,15 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
     QTableWidgetItem *item(int col, int row);
     const QTableWidgetItem *constItem(int col, int row) const;
     void applyFixedLook();
-    QTableView *makeFrozenView();
-    void updateFrozenGeometry();
-    void syncFrozenSections();
-    void reattachFrozen();
-    void applyMerges(QTableView *view) const;
-    void setFrozenModel(QTableView *view, QAbstractItemModel *model);
-    int fixedRowsHeight() const;
-    int fixedColsWidth() const;
-    // Column-edge dragging on one of the grid's views.
-    bool handleResizeMouse(QTableView *view, QEvent *event);
-    // The tooltip of a cell over one of the grid's views: the whole text of a cut cell.
-    bool showCutText(QTableView *view, QHelpEvent *event);
 
-    int FFixedRows = 1;
-    int FFixedCols = 1;
     bool FEditable = false;
     int FUpdateDepth = 0;
-    QHash<int, QStringList> FColumnLists;
-    QHash<int, ListEditor> FColumnEditors;
-    bool FColumnsResizable = false;
-    int FResizeColumn = -1;   // the column whose edge is being dragged
-    int FResizeStartX = 0;
-    int FResizeStartWidth = 0;
-    QList<QRect> FMerges; // (col, row, colSpan, rowSpan) as mergeCells made them
-    QTableView *FFrozenTop = nullptr;
-    QTableView *FFrozenLeft = nullptr;
-    QTableView *FFrozenCorner = nullptr;
-
-    friend class StringGridDelegate;
+    GridPanes *FPanes;
+    GridDelegate *FDelegate;
 };

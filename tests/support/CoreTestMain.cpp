@@ -2,6 +2,8 @@
 // (the clipboard and fonts of Qt GUI on the offscreen platform), then
 // GoogleTest.
 
+#include "TestSupport.h"
+
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -13,5 +15,5 @@ int main(int argc, char **argv)
     QGuiApplication::setOrganizationName(QStringLiteral("Dunsmar"));
     QGuiApplication::setApplicationName(QStringLiteral("Korvelind 3"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }

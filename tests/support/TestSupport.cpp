@@ -8,6 +8,11 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 QString binDir()
 {
     return QStringLiteral(KORVELIND_TEST_BIN_DIR) + QLatin1Char('/');
@@ -83,7 +88,57 @@ ProgramResult runCli(const QStringList &arguments, const QProcessEnvironment &en
     return result;
 }
 
+void processPostedEvents()
+{
+    // Twice: what the first round handles may post the next step.
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
 void (*gTestReset)() = nullptr;
+
+namespace {
+
+// Lists the skipped tests with their reasons when the program ends.
+class SkipReport : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestEnd(const ::testing::TestInfo &info) override
+    {
+        const ::testing::TestResult *result = info.result();
+        if (!result->Skipped())
+            return;
+        std::string reason;
+        for (int i = 0; i < result->total_part_count(); ++i)
+            if (result->GetTestPartResult(i).skipped())
+                reason += result->GetTestPartResult(i).message();
+        std::replace(reason.begin(), reason.end(), '\n', ' ');
+        FSkipped.push_back(std::string(info.test_suite_name()) + '.' + info.name() + ": " + reason);
+    }
+    void OnTestProgramEnd(const ::testing::UnitTest &) override
+    {
+        for (const std::string &line : FSkipped)
+            std::printf("KORVELIND SKIPPED %s\n", line.c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    std::vector<std::string> FSkipped;
+};
+
+} // namespace
+
+int runAllTests()
+{
+    ::testing::UnitTest &unit = *::testing::UnitTest::GetInstance();
+    unit.listeners().Append(new SkipReport);
+    const int status = RUN_ALL_TESTS();
+    if (status == 0 && unit.skipped_test_count() > 0 && unit.failed_test_count() == 0)
+        return SkippedExitCode;
+    return status;
+}
 
 void KorvelindTest::SetUp()
 {

@@ -49,19 +49,37 @@ ProgramResult runCli(const QStringList &arguments, const QProcessEnvironment &en
 // record of message boxes here); none for the core tests.
 extern void (*gTestReset)();
 
-// Waits (up to five seconds, handling events) until a condition holds, then
-// checks it as GoogleTest does. Qt's QTRY_ macros report to a QTest run and
-// would let a test of GoogleTest pass with the condition still false.
-#define TRY_TRUE(cond)                                                                                  \
+// Waits (handling events) until a condition holds, then checks it as
+// GoogleTest does, ending the test when it still does not hold: up to five
+// seconds, or ms milliseconds with the _FOR forms. Qt's QTRY_ macros report to
+// a QTest run and would let a test of GoogleTest pass with the condition still
+// false; QtTestGuard.h makes them a compile error in the test programs.
+#define TRY_TRUE_FOR(cond, ms)                                                                          \
     do {                                                                                                \
-        (void)QTest::qWaitFor([&] { return bool(cond); }, 5000);                                            \
+        (void)QTest::qWaitFor([&] { return bool(cond); }, ms);                                          \
         ASSERT_TRUE(cond) << #cond;                                                                     \
     } while (0)
-#define TRY_EQ(a, b)                                                                                    \
+#define TRY_EQ_FOR(a, b, ms)                                                                            \
     do {                                                                                                \
-        (void)QTest::qWaitFor([&] { return (a) == (b); }, 5000);                                            \
+        (void)QTest::qWaitFor([&] { return (a) == (b); }, ms);                                          \
         ASSERT_EQ(a, b);                                                                                \
     } while (0)
+#define TRY_TRUE(cond) TRY_TRUE_FOR(cond, 5000)
+#define TRY_EQ(a, b) TRY_EQ_FOR(a, b, 5000)
+
+// Handles the events already posted (queued calls and zero-time timers among
+// them) without waiting for anything: a check that nothing happened, made
+// after the event that would have made it happen, comes after this.
+void processPostedEvents();
+
+// The exit status of a test program whose tests passed but some skipped;
+// ctest reports such a program as skipped (SKIP_RETURN_CODE).
+constexpr int SkippedExitCode = 77;
+// Runs the tests (the end of every test program's main()): every skipped test
+// is listed at the end with its reason, on lines starting "KORVELIND SKIPPED "
+// that scripts/test gathers; returns the exit status, SkippedExitCode when
+// nothing failed and something was skipped.
+int runAllTests();
 
 class KorvelindTest : public ::testing::Test
 {

@@ -36,5 +36,5 @@ int main(int argc, char **argv)
     gTestReset = [] { MessageBox::clearRecord(); };
     gDefaultHandler = qInstallMessageHandler(failOnBadSpans);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }

@@ -1,0 +1,336 @@
+// The grids over models paint exactly what the item grids painted: the
+// plant-community overview, the target-type overview and the members grid of
+// a target type are grabbed on every factor tab and compared pixel for pixel
+// with a StringGrid of the same size filled cell by cell as those grids used
+// to be filled. Also what the grids' models give for copying (headings, roles)
+// and that a factor tab sets new rows instead of making items.
+
+#include "MainWindowFixture.h"
+#include "TestSupport.h"
+
+#include "Frames/LedenGrid.h"
+#include "Frames/PlantengemeenschappenFrame.h"
+#include "Frames/RequirementGrid.h"
+#include "Frames/TypenBasisFrame.h"
+#include "common/KorvelindFunctions.h"
+#include "common/TypenFunctions.h"
+#include "datamodules/DbAccessmod.h"
+#include "datamodules/DoeltypenData.h"
+#include "widgets/ModelGrid.h"
+#include "widgets/StringGrid.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+template <class T>
+T *Child(QObject *parent, const char *name)
+{
+    T *child = parent ? parent->findChild<T *>(QLatin1String(name)) : nullptr;
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+QFont OldGridFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setPixelSize(11);
+    return font;
+}
+
+// A StringGrid beside the grid under test (same parent, so the same style,
+// palette and font come down to it), styled as the views styled theirs.
+std::unique_ptr<StringGrid> OldGrid(const QTableView *like)
+{
+    auto grid = std::make_unique<StringGrid>(like->parentWidget());
+    grid->setFont(OldGridFont());
+    grid->setFrameShape(QFrame::NoFrame);
+    QPalette palette = grid->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    grid->setPalette(palette);
+    grid->setGeometry(like->geometry());
+    grid->setSelectionBehavior(like->selectionBehavior());
+    grid->setSelectionMode(like->selectionMode());
+    grid->setHorizontalScrollBarPolicy(like->horizontalScrollBarPolicy());
+    grid->setVerticalScrollBarPolicy(like->verticalScrollBarPolicy());
+    return grid;
+}
+
+// The overview grid as it was made: two frozen columns and a frozen header row.
+std::unique_ptr<StringGrid> OldOverview(const QTableView *like)
+{
+    auto grid = OldGrid(like);
+    grid->setFixedCols(2);
+    grid->setFixedRows(1);
+    grid->setFreezeFixed(true);
+    grid->setColCount(2);
+    grid->setRowCount(2);
+    grid->show();
+    return grid;
+}
+
+// The number of pixels in which the two pictures differ (all when their sizes
+// do); both are kept in the temporary folder when they differ.
+int DifferentPixels(QWidget *model, QWidget *items, const QString &name)
+{
+    QTest::qWait(20);
+    const QImage a = model->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage b = items->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int differ = 0;
+    if (a.size() != b.size()) {
+        differ = a.width() * a.height();
+    } else {
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    ++differ;
+    }
+    // (Not two blank pictures: the grids show their headings at least.)
+    int dark = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (qGray(a.pixel(x, y)) < 128)
+                ++dark;
+    EXPECT_GT(dark, 100) << name.toStdString();
+    if (differ > 0) {
+        a.save(QDir::temp().filePath(name + QStringLiteral("_model.png")));
+        b.save(QDir::temp().filePath(name + QStringLiteral("_items.png")));
+    }
+    return differ;
+}
+
+} // namespace
+
+class ModelGrids : public KorvelindTest
+{
+protected:
+    void SetUp() override
+    {
+        KorvelindTest::SetUp();
+        FMain = ShowMainWindow(binDir());
+        ASSERT_TRUE(FMain->DB()->MainOpen());
+    }
+    void TearDown() override
+    {
+        FMain.reset();
+        KorvelindTest::TearDown();
+    }
+    void ClickTab(QTabBar *tabs, int index)
+    {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        TRY_EQ(tabs->currentIndex(), index);
+    }
+
+    std::unique_ptr<TformMain> FMain;
+};
+
+TEST_F(ModelGrids, ThePlantOverviewPaintsAsTheItemGridDid)
+{
+    FMain->actFunctionsPlantengemeenschappen->trigger();
+    auto *frame = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    TRY_TRUE(items->count() > 0);
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
+    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    // A community further down chosen: its row is framed in both.
+    ClickComboEntry(items, 2);
+
+    for (int tab = 0; tab < AantalFactoren; ++tab) {
+        SCOPED_TRACE(tab);
+        ClickTab(tabs, tab);
+        auto old = OldOverview(grid);
+        old->setColumnsResizable(true);
+        RequirementGridFill fill;
+        fill.factor = tab;
+        fill.overviewTab = tab;
+        fill.naamGeving = FMain->NaamGeving();
+        FillRequirementGrid(old.get(), FMain->DB()->QMain, fill);
+        old->selectionModel()->setCurrentIndex(old->model()->index(items->currentIndex() + 1, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ASSERT_EQ(grid->rowCount(), old->rowCount());
+        ASSERT_EQ(grid->colCount(), old->colCount());
+        for (int row = 0; row < std::min(grid->rowCount(), 40); ++row)
+            EXPECT_EQ(grid->rowTexts(row), old->rowTexts(row)) << row;
+        EXPECT_EQ(DifferentPixels(grid, old.get(), QStringLiteral("plants_%1").arg(tab)), 0);
+    }
+}
+
+namespace {
+
+// The target-type overview as BuildOverzicht filled it cell by cell.
+void FillOldTypenOverzicht(StringGrid *grid, TframeTypenBasis *frame, TQuery &main, TNaamGeving naamGeving, int t)
+{
+    RequirementGridFill fill;
+    fill.factor = t;
+    fill.overviewTab = t;
+    fill.naamGeving = naamGeving;
+    fill.paintByNumber = true;
+    fill.typen = true;
+    const StringGrid::UpdateScope updating(grid);
+    BuildRequirementHeader(grid, fill, 100);
+    if (frame->Syntaxa().isEmpty())
+        return;
+    const TypenOverzicht overzicht =
+        BuildTypenOverzicht(t, frame->Syntaxa(), ReadTypenBeoordelingen(main, t, frame->Syntaxa(), naamGeving),
+                            frame->Weegwaarden(), OmgrenzingVanIndex(frame->OmgrenzingIndex()));
+    const bool coloured = t < HerkomstWaterTab;
+    const int rows = int(overzicht.rijen.size());
+    grid->setRowCount(std::max(100, rows + 1));
+    for (int i = 0; i < rows; ++i) {
+        const TypenOverzichtRij &rij = overzicht.rijen[std::size_t(i)];
+        const int r = i + 1;
+        grid->setCellStyled(0, r, rij.code, RequirementCellStyle(rij.code, r, 0, coloured, t, true));
+        grid->setCellStyled(1, r, rij.naam, RequirementCellStyle(rij.naam, r, 1, coloured, t, true));
+        for (std::size_t k = 0; k < rij.klassen.size(); ++k) {
+            const QString &text = rij.klassen[k].tekst;
+            const int col = int(k) + 2;
+            StringGrid::CellStyle style = RequirementCellStyle(text, r, col, coloured, t, true);
+            if (!coloured && k + 1 == rij.klassen.size() && !rij.hint.isEmpty())
+                style.comment = rij.hint;
+            grid->setCellStyled(col, r, text, style);
+        }
+    }
+    grid->setRowCount(rows + 1);
+}
+
+// The members grid as it was made and filled: one item per cell, the swatch
+// and the alignment set cell by cell.
+std::unique_ptr<StringGrid> OldLeden(const ModelGrid *like, TframeTypenBasis *frame, bool centred)
+{
+    auto grid = OldGrid(like);
+    grid->setFixedRows(1);
+    grid->setFixedCols(0);
+    grid->setColCount(4);
+    grid->setRowCount(2);
+    grid->setDefaultRowHeight(18);
+    grid->setRowHeight(0, 20);
+    grid->setEditable(true);
+    for (int col = 0; col < 4; ++col) {
+        grid->setColWidth(col, like->colWidth(col));
+        grid->setCell(col, 0, like->model()->headerData(col, Qt::Horizontal).toString());
+    }
+    int r = 0;
+    for (const TypeLid &lid : frame->Leden()) {
+        ++r;
+        grid->setRowCount(r + 1);
+        const LidCellen cellen = LidCellenVan(lid);
+        for (int col = 0; col < 4; ++col)
+            grid->setCell(col, r, cellen[std::size_t(col)]);
+    }
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int col = 0; col < 4; ++col) {
+            grid->setCell(col, row, grid->cell(col, row));
+            grid->setCellAlignment(col, row, centred && col != 2 ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+        }
+        bool ok = false;
+        const uint value = grid->cell(0, row).toUInt(&ok);
+        if (row > 0 && ok) {
+            grid->setCellColor(0, row, toQColor(TColor(value)));
+            grid->setCellFontColor(0, row, toQColor(TColor(value)));
+        }
+    }
+    grid->show();
+    return grid;
+}
+
+} // namespace
+
+TEST_F(ModelGrids, TheTypeOverviewAndTheMembersGridPaintAsTheItemGridsDid)
+{
+    FMain->actNatuurdoeltypen2001->trigger();
+    auto *frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    auto *types = Child<QComboBox>(frame, "cmxItems");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
+    auto *leden = Child<ModelGrid>(frame, "GridPlantengemeenschappen");
+    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *pages = Child<QTabWidget>(frame, "PageControl");
+    ASSERT_GE(types->findData(QStringLiteral("3.29")), 0);
+    ClickComboEntry(types, types->findData(QStringLiteral("3.29")));
+    ASSERT_GT(frame->Leden().size(), 2u);
+
+    for (int rule = 0; rule < 2; ++rule) {
+        auto *button = Child<QRadioButton>(frame, rule == 0 ? "rdgOmgrenzing0" : "rdgOmgrenzing1");
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        TRY_EQ(frame->OmgrenzingIndex(), rule);
+        for (int tab = 0; tab < AantalFactoren; ++tab) {
+            SCOPED_TRACE(testing::Message() << "rule " << rule << " tab " << tab);
+            ClickTab(tabs, tab);
+            auto old = OldOverview(grid);
+            FillOldTypenOverzicht(old.get(), frame, FMain->DB()->QMain, FMain->NaamGeving(), tab);
+            // The build widens the code column for long codes; the layout of
+            // the columns is what the view's own tests check.
+            for (int col = 0; col < grid->colCount(); ++col)
+                old->setColWidth(col, grid->colWidth(col));
+            ASSERT_EQ(grid->rowCount(), old->rowCount());
+            for (int row = 0; row < grid->rowCount(); ++row)
+                EXPECT_EQ(grid->rowTexts(row), old->rowTexts(row)) << row;
+            EXPECT_EQ(DifferentPixels(grid, old.get(), QStringLiteral("typen_%1_%2").arg(rule).arg(tab)), 0);
+
+            const auto oldLeden = OldLeden(leden, frame, tab < HerkomstWaterTab);
+            EXPECT_EQ(DifferentPixels(leden, oldLeden.get(), QStringLiteral("leden_%1").arg(tab)), 0);
+        }
+    }
+
+    // The quantitative page shows the legend column: a swatch per member.
+    pages->setCurrentIndex(1);
+    TRY_EQ(leden->colWidth(0), 55);
+    const auto oldLeden = OldLeden(leden, frame, tabs->currentIndex() < HerkomstWaterTab);
+    EXPECT_EQ(DifferentPixels(leden, oldLeden.get(), QStringLiteral("leden_kwantitatief")), 0);
+}
+
+TEST_F(ModelGrids, TheModelsGiveHeadingsAndRolesForCopying)
+{
+    FMain->actNatuurdoeltypen2001->trigger();
+    auto *frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    auto *types = Child<QComboBox>(frame, "cmxItems");
+    ClickComboEntry(types, types->findData(QStringLiteral("3.29")));
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
+    auto *model = qobject_cast<RequirementGridModel *>(grid->model());
+    ASSERT_NE(model, nullptr);
+
+    // "Zuurgraad": the headings as shown, a merged caption for both its columns.
+    EXPECT_EQ(model->headings(), grid->rowTexts(0));
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral(" code"));
+    for (int col = 2; col < model->columnCount(); ++col)
+        EXPECT_EQ(model->headerData(col, Qt::Horizontal).toString(),
+                  QLatin1Char(' ') + ParameterKoppen[0][std::size_t(col - 2)]) << col;
+    // A coloured cell: fill or gradient, text colour, centred; the code column not bold.
+    bool painted = false;
+    for (int row = 1; row < grid->rowCount() && !painted; ++row)
+        for (int col = 2; col < grid->colCount(); ++col) {
+            const QModelIndex index = model->index(row, col);
+            if (!index.data(Qt::BackgroundRole).isValid() && !index.data(GridGradientFromRole).isValid())
+                continue;
+            painted = true;
+            EXPECT_TRUE(index.data(Qt::ForegroundRole).isValid());
+            EXPECT_EQ(index.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+            const std::optional<RatingLook> look = TypenRatingLook(index.data().toString());
+            ASSERT_TRUE(look.has_value());
+            EXPECT_EQ(index.data(Qt::ForegroundRole).value<QColor>(), RequirementTextColour(*look));
+            break;
+        }
+    EXPECT_TRUE(painted);
+    EXPECT_FALSE(grid->cellBold(0, 1));
+    EXPECT_TRUE(grid->cellBold(2, 0));
+
+    // The members grid: its headings, the weight the only cell to edit.
+    auto *leden = qobject_cast<LedenGridModel *>(Child<ModelGrid>(frame, "GridPlantengemeenschappen")->model());
+    ASSERT_NE(leden, nullptr);
+    EXPECT_EQ(leden->headings(), (QStringList{QStringLiteral("legenda"), QStringLiteral("code"),
+                                              QStringLiteral("plantengemeenschap"), QStringLiteral("weegwaarde")}));
+    EXPECT_TRUE(leden->flags(leden->index(1, 3)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(leden->flags(leden->index(1, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(leden->flags(leden->index(0, 3)) & Qt::ItemIsEditable);
+}
