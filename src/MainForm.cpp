@@ -1,5 +1,7 @@
 #include "MainForm.h"
 
+#include "AccessData.h"
+
 #include "Frames/AchtergrondInformatieFrame.h"
 #include "Frames/GrondwaterkarakteristiekenFrame.h"
 #include "Frames/NatuurdoeltypenSamenstellenFrame.h"
@@ -89,6 +91,7 @@ TformMain::TformMain(const MainOptions &options, QWidget *parent)
     f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     f.setPointSize(8);
     setFont(f);
+    FAccessData = new TAccessData(this);
     CreateActions();
     CreateLayout();
     CreateMenu();
@@ -140,10 +143,14 @@ void TformMain::FormCreate()
         FApplicationPath += QLatin1Char('/');
     // 6. The data module; a database that cannot be opened is reported and
     //    start-up goes on.
+    const bool offerAccessStore = FAccessData->FirstStartPending();
     FDB = new TmodDbAcces(DbConfig::fromApplication(FApplicationPath), this);
     ErrorReporter::guard([this] { FDB->DataModuleCreate(); }, QStringLiteral("Databases openen"));
-    // 7.
-    setWindowTitle(windowTitle() + QLatin1Char(' ') + FileVersion().left(5));
+    if (offerAccessStore)
+        ErrorReporter::guard([this] { FAccessData->FirstStart(); }, QStringLiteral("Eigen gegevens overnemen"));
+    // 7. The caption, with a note while the requirements are sample data.
+    FCaption = windowTitle() + QLatin1Char(' ') + FileVersion().left(5);
+    FAccessData->Refresh(FCaption);
     // 8.
     LoadPreferences();
     // 9.
@@ -333,6 +340,9 @@ void TformMain::CreateLayout()
     FProgress->setValue(0);
     FProgress->setFormat(QStringLiteral("%p%"));
     status->addWidget(FProgress);
+    // Which data is in use, always visible: a permanent pane, which the
+    // status bar's short messages never cover.
+    status->addPermanentWidget(FAccessData->pane());
 }
 
 void TformMain::CreateMenu()
@@ -353,6 +363,9 @@ void TformMain::CreateMenu()
     connect(menuNamenNederlands, &QAction::triggered, this, [this] {
         ErrorReporter::guard([this] { menuNamenNederlandsClick(); }, QStringLiteral("menuNamenNederlands"));
     });
+    programma->addSeparator();
+    programma->addAction(FAccessData->actGegevensOvernemen);
+    programma->addAction(FAccessData->actVoorbeeldgegevens);
     programma->addSeparator();
     programma->addAction(actAchtergrondinformatie);
     programma->addAction(actVerantwoording);
@@ -411,6 +424,39 @@ void TformMain::menuNamenNederlandsClick()
 TViewContext TformMain::ViewContext()
 {
     return TViewContext{FDB, FNaamgeving, [this](int percent) { SetProgress(percent); }};
+}
+
+void TformMain::ReopenDatabases(const std::function<void()> &whileClosed)
+{
+    if (FActiveFrame) {
+        QWidget *frame = FActiveFrame;
+        FActiveFrame = nullptr;
+        delete frame;
+    }
+    if (FDB) {
+        FDB->DataModuleDestroy();
+        delete FDB;
+        FDB = nullptr;
+    }
+    if (whileClosed)
+        whileClosed();
+    FDB = new TmodDbAcces(DbConfig::fromApplication(FApplicationPath), this);
+    ErrorReporter::guard([this] { FDB->DataModuleCreate(); }, QStringLiteral("Databases openen"));
+    FAccessData->Refresh(FCaption);
+    RefreshView();
+}
+
+void TformMain::RefreshView()
+{
+    // The item the group bar shows as selected builds its view anew; with
+    // none selected the start page is shown.
+    for (GroupBarItem *item : FGrpFunctions->items())
+        if (item->isSelected()) {
+            item->click();
+            return;
+        }
+    if (!FActiveFrame)
+        ShowVerantwoording();
 }
 
 void TformMain::SetProgress(int percent)

@@ -19,6 +19,8 @@ struct Record
     bool haveSaveName = false;
     QString saveName;
     int saveIndex = 1;
+    bool haveOpenName = false;
+    QString openName;
     QString lastTitle;
     QString lastFilter;
     QString lastStartFolder;
@@ -193,6 +195,50 @@ QString FileDialog::getSaveFileName(QWidget *parent, const QString &title, const
     filterIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
     remember(dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
+}
+
+QString FileDialog::getOpenFileName(QWidget *parent, const QString &title, const QString &filter)
+{
+    Record &r = record();
+    r.lastTitle = title;
+    r.lastFilter = filter;
+    r.lastStartFolder = startFolder();
+    auto remember = [](const QString &chosen) {
+        if (!chosen.isEmpty())
+            ProgramSettings().setValue(LastFolderKey, QFileInfo(chosen).absolutePath());
+    };
+    if (r.haveOpenName) {
+        r.haveOpenName = false;
+        remember(r.openName);
+        return r.openName;
+    }
+    if (dialogsOff())
+        return {};
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList names;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        names << parts[i];
+    QFileDialog dialog(parent, title, r.lastStartFolder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Zoeken in:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Bestandsnaam:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Bestandstype:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Openen"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annuleren"));
+    dialog.setNameFilters(names);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString chosen = dialog.selectedFiles().first();
+    remember(chosen);
+    return chosen;
+}
+
+void FileDialog::setNextOpenFileName(const QString &fileName)
+{
+    Record &r = record();
+    r.haveOpenName = true;
+    r.openName = fileName;
 }
 
 void FileDialog::setNextSaveFileName(const QString &fileName, int filterIndex)
