@@ -34,10 +34,12 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -95,12 +97,11 @@ TformMain::TformMain(const MainOptions &options, QWidget *parent)
     CreateActions();
     CreateLayout();
     CreateMenu();
-    resize(769, 527 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
-
-    // Window placement of the last session.
+    // Window placement of the last session; the first start opens at the
+    // size the views are laid out for, centred on the screen.
     const QByteArray geometry = programSettings().value(QStringLiteral("FormState/TformMain")).toByteArray();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
+    if (geometry.isEmpty() || !restoreGeometry(geometry))
+        PlaceFirstStart();
 
     ErrorReporter::guard([this] { FormCreate(); }, QStringLiteral("Opstarten"));
 }
@@ -120,6 +121,28 @@ QString TformMain::FileVersion()
 QString TformMain::LegalNotice()
 {
     return QStringLiteral("Copyright \u00A9 2026 Korvelind. Vereisten van terrestrische natuur.");
+}
+
+QSize TformMain::FirstStartSize(const QSize &available, const QSize &chrome)
+{
+    // The navigation, the splitter's bar and a view at its design size, the
+    // window's own bars around them; never more than the screen offers.
+    const QSize wanted = QSize(NavigationWidth + SplitterHandle, 0) + ViewDesignSize + chrome;
+    return wanted.boundedTo(available).expandedTo(QSize(1, 1));
+}
+
+void TformMain::PlaceFirstStart()
+{
+    const QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect available = where ? where->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize chrome(0, menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    // The frame of the window manager lies around the client area.
+    const QSize frame(8, 32);
+    const QSize size = FirstStartSize(available.size() - frame, chrome);
+    resize(size);
+    RzSplitter->setSizes({NavigationWidth, size.width() - NavigationWidth - SplitterHandle});
+    const QSize outer = size + frame;
+    move(available.center() - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
 void TformMain::FormCreate()
@@ -197,6 +220,12 @@ bool TformMain::eventFilter(QObject *watched, QEvent *event)
 
 void TformMain::closeEvent(QCloseEvent *event)
 {
+    bool mayClose = true;
+    ErrorReporter::guard([&] { mayClose = ActiveFrameMayClose(); }, QStringLiteral("Programma sluiten"));
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
     programSettings().setValue(QStringLiteral("FormState/TformMain"), saveGeometry());
     QMainWindow::closeEvent(event);
 }
@@ -265,7 +294,7 @@ void TformMain::CreateLayout()
 
     RzSplitter = new QSplitter(Qt::Horizontal, central);
     RzSplitter->setObjectName(QStringLiteral("RzSplitter"));
-    RzSplitter->setHandleWidth(7);
+    RzSplitter->setHandleWidth(SplitterHandle);
     RzSplitter->setChildrenCollapsible(false);
 
     auto *left = new QWidget(RzSplitter);
@@ -324,7 +353,7 @@ void TformMain::CreateLayout()
     RzSplitter->addWidget(panelContent);
     RzSplitter->setStretchFactor(0, 0);
     RzSplitter->setStretchFactor(1, 1);
-    RzSplitter->setSizes({217, 769 - 217 - 7});
+    RzSplitter->setSizes({NavigationWidth, ViewDesignSize.width()});
     layout->addWidget(RzSplitter);
     setCentralWidget(central);
 
@@ -338,8 +367,11 @@ void TformMain::CreateLayout()
     FProgress->setFixedWidth(202);
     FProgress->setRange(0, 100);
     FProgress->setValue(0);
-    FProgress->setFormat(QStringLiteral("%p%"));
+    FProgress->setFormat(QString());
     status->addWidget(FProgress);
+    FMelding = new QLabel(status);
+    FMelding->setObjectName(QStringLiteral("StatusMelding"));
+    status->addWidget(FMelding, 1);
     // Which data is in use, always visible: a permanent pane, which the
     // status bar's short messages never cover.
     status->addPermanentWidget(FAccessData->pane());
@@ -403,10 +435,20 @@ void TformMain::LoadPreferences()
     menuNamenWetenschappelijk->setChecked(FNaamgeving == ngWetenschappelijk);
     menuNamenNederlands->setChecked(FNaamgeving == ngNederlands);
     // Re-run the item the group bar shows as selected, so that view is built
-    // anew with the other names.
+    // anew with the other names, showing what the user was looking at.
+    TViewPlace place;
+    bool keep = false;
+    if (const auto *keeper = dynamic_cast<const TPlaceKeeper *>(FActiveFrame.data())) {
+        place = keeper->Place();
+        keep = true;
+    }
+    const QWidget *before = FActiveFrame;
     for (GroupBarItem *item : FGrpFunctions->items())
         if (item->isSelected())
             item->click();
+    if (keep && FActiveFrame != before)
+        if (auto *keeper = dynamic_cast<TPlaceKeeper *>(FActiveFrame.data()))
+            keeper->RestorePlace(place);
 }
 
 void TformMain::menuNamenWetenschappelijkClick()
@@ -423,7 +465,25 @@ void TformMain::menuNamenNederlandsClick()
 
 TViewContext TformMain::ViewContext()
 {
-    return TViewContext{FDB, FNaamgeving, [this](int percent) { SetProgress(percent); }};
+    return TViewContext{FDB, FNaamgeving, [this](int percent) { SetProgress(percent); },
+                        [this](const QString &text) { SetStatusText(text); }};
+}
+
+void TformMain::SetStatusText(const QString &text)
+{
+    FMelding->setText(text);
+    FMelding->setToolTip(text);
+}
+
+QString TformMain::StatusText() const
+{
+    return FMelding->text();
+}
+
+bool TformMain::ActiveFrameMayClose()
+{
+    auto *closing = dynamic_cast<TClosingGuard *>(FActiveFrame.data());
+    return !closing || closing->MayClose();
 }
 
 void TformMain::ReopenDatabases(const std::function<void()> &whileClosed)
@@ -461,7 +521,10 @@ void TformMain::RefreshView()
 
 void TformMain::SetProgress(int percent)
 {
-    FProgress->setValue(std::clamp(percent, 0, 100));
+    // At 0 (nothing running, or a task finished) the pane shows nothing.
+    const int value = std::clamp(percent, 0, 100);
+    FProgress->setFormat(value == 0 ? QString() : QStringLiteral("%p%"));
+    FProgress->setValue(value);
 }
 
 void TformMain::ShowFrame(QWidget *frame)
@@ -506,8 +569,24 @@ void TformMain::ShowFrame(QWidget *frame)
     QThread::msleep(100);
 }
 
+bool TformMain::MayLeaveActiveFrame()
+{
+    if (ActiveFrameMayClose())
+        return true;
+    // The user stays in the view with unsaved work; the navigation shows it
+    // chosen again (the item clicked is selected after its action ran).
+    QPointer<GroupBarItem> chosen = FGroupBar->selectedItem();
+    QTimer::singleShot(0, this, [this, chosen] {
+        if (chosen)
+            FGroupBar->select(chosen);
+    });
+    return false;
+}
+
 void TformMain::ShowView(const std::function<QWidget *()> &create)
 {
+    if (!MayLeaveActiveFrame())
+        return;
     // The new view is built completely before the old one goes; an error in
     // its constructor leaves the old view in place and is reported.
     QWidget *frame = nullptr;
@@ -572,6 +651,8 @@ void TformMain::ShowAchtergrondinformatie()
 
 void TformMain::ShowVerantwoording()
 {
+    if (!MayLeaveActiveFrame())
+        return;
     // The viewer needs its window before it loads.
     auto *frame = new TframePdfView(nullptr);
     ShowFrame(frame);

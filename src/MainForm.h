@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 
 #include <functional>
 
@@ -58,7 +59,23 @@ public:
     // and the progress pane.
     TViewContext ViewContext();
     void SetProgress(int percent);
+    // The message pane of the status bar: what a view reports it did.
+    void SetStatusText(const QString &text);
+    QString StatusText() const;
     QWidget *ActiveFrame() const { return FActiveFrame; }
+    // Asks the active view whether it may go (it may ask the user about
+    // unsaved work); true when it has nothing to keep.
+    bool ActiveFrameMayClose();
+
+    // The layout the views are made for: the navigation, the splitter's bar
+    // and the content area at a view's design size.
+    static constexpr int NavigationWidth = 217;
+    static constexpr int SplitterHandle = 7;
+    static constexpr QSize ViewDesignSize{1024, 676};
+    // The window's size at the first start (no stored placement) on a screen
+    // with the given available room; chrome is what the menu and status bars
+    // take beside the content.
+    static QSize FirstStartSize(const QSize &available, const QSize &chrome);
 
     // The users' own Access data: the status-bar pane of the data in use and
     // the menu actions that take data over.
@@ -114,11 +131,15 @@ protected:
 
 private:
     void FormCreate();
+    void PlaceFirstStart();
     void FormDestroy();
     void CreateActions();
     void CreateLayout();
     void CreateMenu();
     QAction *MakeAction(const QString &name, const QString &caption, int image, void (TformMain::*show)());
+    // Whether the active view may be replaced; when not, the navigation
+    // keeps showing it chosen.
+    bool MayLeaveActiveFrame();
     void menuNamenWetenschappelijkClick();
     void menuNamenNederlandsClick();
     void btnUpdateClick();
@@ -138,6 +159,7 @@ private:
     QToolButton *btnUpdate = nullptr;
     QSplitter *RzSplitter = nullptr;
     QProgressBar *FProgress = nullptr;
+    QLabel *FMelding = nullptr;
     QLabel *RzVersionInfoStatus1 = nullptr;
     GroupBar *FGroupBar = nullptr;
     GroupBarGroup *FGrpFunctions = nullptr;

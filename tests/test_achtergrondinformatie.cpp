@@ -7,6 +7,7 @@
 #include "Frames/AchtergrondInformatieFrame.h"
 #include "common/Errors.h"
 #include "common/Regimes.h"
+#include "common/VochtIndeling.h"
 #include "widgets/Chart.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
@@ -31,6 +32,22 @@
 #include <cmath>
 
 // ================================================================ the rules
+
+TEST(VochtIndeling, EveryCellSaysInWordsWhatItHolds)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"VochtklasseEcoverDVN.zeer nat", "Ecologische vereisten Natura 2000: zeer nat"},
+        {"Vochtklasse_(Indicatorserie).2a Nat_a", "Indicatoren: klasse 2a (nat)"},
+        {"Vochtklasse_(CatalogusSBB).5b MatigDroog_b", "Catalogus SBB: klasse 5b (matig droog)"},
+        {"Aq-o", "Catalogus SBB: ondiep water (Aq-o)"},
+        {"VochtgrenzenKorvelind3.drstress_b1", "Doelrealisatiefuncties Korvelind: dagen droogtestress b1"},
+        {"MeetwaardenSBB.GVGMin", "Metingen SBB: GVG min"},
+        {"MeetwaardenKennatNieuw.gvg_n", "Metingen Kennat: GVG aantal"},
+        {"HygroP90", "Presentieaandeel hygrofyten: p90"},
+    };
+    for (const auto &[column, words] : cases)
+        EXPECT_EQ(vochtIndelingOmschrijving(QString::fromUtf8(column)), QString::fromUtf8(words)) << column;
+}
 
 TEST(Regimes, CellColoursStatusAndSoilGroups)
 {
@@ -628,6 +645,7 @@ TEST_F(AchtergrondInformatieTest, ShownInTheMainWindowCellsScrollAndTheChartIsDr
 {
     auto main = refviews::startMainWindow(fixture());
     main->show();
+    const int widthBefore = main->width();
     main->actAchtergrondinformatie->trigger();
     QCoreApplication::processEvents();
     auto *frame = qobject_cast<TframeAchtergromdInformatie *>(main->ActiveFrame());
@@ -664,8 +682,17 @@ TEST_F(AchtergrondInformatieTest, ShownInTheMainWindowCellsScrollAndTheChartIsDr
     EXPECT_GT(yellowish, 50);
     EXPECT_GT(blue, 50);
 
+    // Every cell's hint names its classification in words, not its database field.
+    for (QLineEdit *cell : frame->findChildren<QLineEdit *>()) {
+        const QString field = cell->property("dataField").toString();
+        if (field.isEmpty())
+            continue;
+        EXPECT_NE(cell->toolTip(), field);
+        EXPECT_FALSE(cell->toolTip().contains(QLatin1Char('_'))) << cell->toolTip().toStdString();
+    }
+
     // The main window keeps its size; the combo box keeps room for the status.
-    EXPECT_EQ(main->width(), 769);
+    EXPECT_EQ(main->width(), widthBefore);
     auto *status = frame->findChild<QLabel *>(QStringLiteral("lblStatus"));
     EXPECT_LE(status->mapTo(frame, QPoint(status->width(), 0)).x(), frame->width());
 

@@ -103,6 +103,20 @@ TEST_F(MainWindow, PlacementSurvivesARestart)
     EXPECT_EQ(w->size(), QSize(900, 640));
 }
 
+TEST(FirstStart, TheWindowTakesTheViewsSizeWithinTheScreen)
+{
+    const struct
+    {
+        QSize available, chrome, expected;
+    } cases[] = {
+        {{1920, 1040}, {0, 50}, {217 + 7 + 1024, 676 + 50}}, // room enough: the views' design size
+        {{1280, 700}, {0, 50}, {1248, 700}},                // a low screen: its height
+        {{800, 560}, {0, 50}, {800, 560}},                  // a small screen: all of it
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TformMain::FirstStartSize(c.available, c.chrome), c.expected);
+}
+
 TEST_F(MainWindow, CaptionNavigationAndState)
 {
     auto w = make();

@@ -263,7 +263,7 @@ protected:
     void makeFrame(TNaamGeving naamGeving = ngWetenschappelijk)
     {
         FFrame.reset();
-        FFrame = std::make_unique<TframeNatuurdoeltypenSamenstellen>(nullptr, TViewContext{FDB.get(), naamGeving, {}});
+        FFrame = std::make_unique<TframeNatuurdoeltypenSamenstellen>(nullptr, TViewContext{FDB.get(), naamGeving, {}, [this](const QString &text) { FStatus = text; }});
         FFrame->resize(620, 720);
         FFrame->show();
         QApplication::setActiveWindow(FFrame.get());
@@ -373,6 +373,7 @@ protected:
 
     std::unique_ptr<TmodDbAcces> FDB;
     std::unique_ptr<TframeNatuurdoeltypenSamenstellen> FFrame;
+    QString FStatus; // the last text the view put in the status bar
     TframeNatuurdoeltypenSamenstellen *FShown = nullptr; // the frame the helpers work on
     StringGrid *grid = nullptr;
     QComboBox *cmxDoeltypen = nullptr;
@@ -490,13 +491,15 @@ TEST_F(NatuurdoeltypenSamenstellenTest, SaveAndPickAgain)
         expectedList << c.stored;
         expectedList.sort(Qt::CaseInsensitive);
 
-        // Saved, listed in its sorted place, and the editor is empty again.
+        // Saved, listed in its sorted place, and still shown as it was read
+        // back; the status bar says so.
         EXPECT_EQ(listed(), expectedList);
-        EXPECT_EQ(cmxDoeltypen->currentIndex(), -1);
-        EXPECT_TRUE(edtCode->text().isEmpty());
-        EXPECT_TRUE(edtNaam->text().isEmpty());
-        EXPECT_TRUE(cell(1, 1).isEmpty());
+        EXPECT_EQ(cmxDoeltypen->currentText(), c.stored);
+        EXPECT_EQ(edtCode->text(), c.codeBack);
+        EXPECT_EQ(edtNaam->text(), c.naamBack);
+        EXPECT_EQ(cell(1, 1), QStringLiteral("14BB01 - Nardo-Galion - rompgemeenschap"));
         expectNumbered(20);
+        EXPECT_EQ(FStatus, QStringLiteral("Doeltype '%1' opgeslagen met 3 plantengemeenschappen").arg(c.stored));
 
         pick(c.stored);
         EXPECT_EQ(edtCode->text(), c.codeBack);
@@ -562,6 +565,8 @@ TEST_F(NatuurdoeltypenSamenstellenTest, SaveAndDeleteNeedCodeNameAndFirstRow)
     bothEnabled(true);
 
     // Clicking the disabled button while the first row is empty stores nothing.
+    // (The unsaved work goes when the user says so.)
+    MessageBox::setNextAnswer(QMessageBox::Discard);
     press("btnNew");
     typeInto(edtCode, "T2");
     typeInto(edtNaam, "Leeg begin");
@@ -593,15 +598,20 @@ TEST_F(NatuurdoeltypenSamenstellenTest, IncompleteRowBlocksTheSave)
         const char *what;
         int col;
         const char *filter;
-    } cases[] = {{"only a weight", 2, "9"}, {"only a plant community", 1, "09AA01"}};
+        const char *lacks;
+    } cases[] = {{"only a weight", 2, "9", "rij 5: weegwaarde 9 zonder plantengemeenschap"},
+                 {"only a plant community", 1, "09AA01", "rij 5: 09AA01 - Caricetum nigrae zonder weegwaarde"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        MessageBox::setNextAnswer(QMessageBox::Discard); // the previous case's rows
         pick("K - Bestaand");
         member(2, "11AA02", "6");
         choose(c.col, 5, c.filter);
         MessageBox::clearRecord();
         press("btnSave");
-        EXPECT_EQ(MessageBox::shownTexts(), QStringList{QStringLiteral("Gegevens niet compleet")});
+        // The message names the row and what it lacks.
+        EXPECT_EQ(MessageBox::shownTexts(),
+                  QStringList{QStringLiteral("Gegevens niet compleet\n") + QString::fromUtf8(c.lacks)});
         EXPECT_EQ(storedRows(*FDB), before);
         // The editor keeps its content.
         EXPECT_EQ(edtCode->text(), QStringLiteral("K"));
@@ -611,6 +621,7 @@ TEST_F(NatuurdoeltypenSamenstellenTest, IncompleteRowBlocksTheSave)
     }
 
     // A new type with an incomplete row is not stored either.
+    MessageBox::setNextAnswer(QMessageBox::Discard);
     press("btnNew");
     typeInto(edtCode, "NIEUW");
     typeInto(edtNaam, "Onvolledig");
@@ -619,7 +630,8 @@ TEST_F(NatuurdoeltypenSamenstellenTest, IncompleteRowBlocksTheSave)
     expectNumbered(21);
     MessageBox::clearRecord();
     press("btnSave");
-    EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Gegevens niet compleet"));
+    EXPECT_EQ(MessageBox::lastText(),
+              QStringLiteral("Gegevens niet compleet\nrij 20: weegwaarde 3 zonder plantengemeenschap"));
     EXPECT_EQ(storedRows(*FDB), before);
 }
 
@@ -675,7 +687,9 @@ TEST_F(NatuurdoeltypenSamenstellenTest, DeletingAType)
     choose(2, 1, "8");
     MessageBox::setNextAnswer(QMessageBox::No);
     press("btnDelete");
-    EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Doeltype verwijderen?"));
+    // The question names the type, and Return answers No.
+    EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Doeltype 'B - Tweede' verwijderen?"));
+    EXPECT_EQ(MessageBox::lastDefaultButton(), QMessageBox::No);
     EXPECT_EQ(listed(), QStringList({"A - Eerste", "B - Tweede"}));
     EXPECT_EQ(storedRows(*FDB).size(), 2);
     EXPECT_EQ(cmxDoeltypen->currentText(), QStringLiteral("B - Tweede"));

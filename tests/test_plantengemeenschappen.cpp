@@ -143,7 +143,7 @@ TEST_F(PlantsView, LowerBarLegendAndSaveDialog)
     ASSERT_EQ(flood->count(), 4);
     EXPECT_EQ(flood->itemText(1), QStringLiteral("overstromingsafhankelijk via kragge"));
     EXPECT_EQ(flood->toolTip(), QStringLiteral("type is voor aanvoer van nutriënten en basen afhankelijk van "
-                                               "overstromin mte (schoon) oppervlaktewater"));
+                                               "overstroming met (schoon) oppervlaktewater"));
     // Nothing is chosen in either box until settings are applied: storing at
     // once keeps "none" (-1) rather than the first entry.
     EXPECT_EQ(kwel->currentIndex(), -1);
@@ -179,6 +179,28 @@ TEST_F(PlantsView, LowerBarLegendAndSaveDialog)
     EXPECT_EQ(FileDialog::lastFilter(), QStringLiteral("Hydrologische randvoorwaarden (*.dbf)|*.dbf|Abiotische "
                                                        "randvoorwaarden (*.xls)|*.xls|Abiotische randvoorwaarden "
                                                        "(*.xlsx)|*.xlsx"));
+}
+
+TEST_F(PlantsView, SwitchingTheNamingKeepsTheCommunityPageAndTab)
+{
+    QTest::mouseClick(GroupBarItemFor(*FMain, FMain->actFunctionsPlantengemeenschappen), Qt::LeftButton);
+    auto *frame = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->TimerTimer();
+    Choose(frame, 1);
+    Child<QTabBar>(frame, "TabControlParameters")->setCurrentIndex(2);
+    FMain->findChild<QAction *>(QStringLiteral("menuNamenNederlands"))->trigger();
+    auto *rebuilt = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, frame);
+    EXPECT_EQ(rebuilt->Syntaxon(), QStringLiteral("16AA02"));
+    EXPECT_EQ(Child<QTabBar>(rebuilt, "TabControlParameters")->currentIndex(), 2);
+    Child<QTabWidget>(rebuilt, "PageControl")->setCurrentIndex(1);
+    FMain->findChild<QAction *>(QStringLiteral("menuNamenWetenschappelijk"))->trigger();
+    rebuilt = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->Syntaxon(), QStringLiteral("16AA02"));
+    EXPECT_EQ(Child<QTabWidget>(rebuilt, "PageControl")->currentIndex(), 1);
 }
 
 TEST_F(PlantsView, SoilUnitsAndReproductionFunctionsPerStation)
@@ -555,10 +577,10 @@ TEST_F(PlantsView, SoilDependentChartForSoilAndStation)
     // The second community needs at least 5 drought-stress days; veengrond reaches 3 at most.
     ChooseSoil(frame, QStringLiteral("V1"));
     EXPECT_TRUE(NothingVisible(Points(chart, 0)));
-    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet vookomen"));
+    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet voorkomen"));
     // A soil unit without a reproduction function converts as one without data.
     ChooseSoil(frame, QStringLiteral("X9"));
-    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet vookomen"));
+    EXPECT_EQ(chart->title(), QStringLiteral("Gemeenschap kan niet voorkomen"));
     Choose(frame, 0);
     ChooseSoil(frame, QStringLiteral("X9"));
     EXPECT_EQ(Points(chart, 0), QList<QPointF>({P(-999, 100), P(-999, 100), P(999, 100), P(999, 100)}));
@@ -768,11 +790,15 @@ TEST_F(PlantsView, DbfExportWritesOneRecordPerCommunity)
     EXPECT_EQ(Numbers(third, "GVG"), QList<double>({-20, 0, 20, 40}));
     EXPECT_EQ(Numbers(third, "DSTRESS"), QList<double>({0, 2, 8, 12}));
 
-    // Afterwards: the details page, the first community again, the progress at 0.
-    EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentIndex(), 1);
-    EXPECT_EQ(Child<QComboBox>(frame, "cmxItems")->currentIndex(), 0);
-    EXPECT_EQ(frame->Syntaxon(), QStringLiteral("16AA01"));
+    // Afterwards the user is where he was: the overview page, the community
+    // he chose; the progress pane is empty and the status bar says it is done.
+    EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentIndex(), 0);
+    EXPECT_EQ(Child<QComboBox>(frame, "cmxItems")->currentIndex(), 2);
+    EXPECT_EQ(frame->Syntaxon(), QStringLiteral("16AB01X8"));
     EXPECT_EQ(FMain->Progress()->value(), 0);
+    EXPECT_EQ(FMain->Progress()->text(), QString());
+    EXPECT_EQ(FMain->StatusText(), QStringLiteral("Export gereed: 3 plantengemeenschappen naar ")
+                                       + QDir::toNativeSeparators(file));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -803,9 +829,10 @@ TEST_F(PlantsView, ExcelExportOfTheOverviewInBothFormats)
     const QString xlsx = tempPath(QStringLiteral("Abiotische randvoorwaarden.xlsx"));
     FileDialog::setNextSaveFileName(xlsx, 3);
     frame->btnExportClick();
-    EXPECT_EQ(tabs->currentIndex(), 0);
+    // The overview stays on the factor the user chose.
+    EXPECT_EQ(tabs->currentIndex(), 3);
     EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentIndex(), 0);
-    EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->colCount(), 11); // Zuurgraad again
+    EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->colCount(), 8); // Zoutgehalte
     const QJsonObject book = RunReader(ReadXlsx, xlsx);
     EXPECT_EQ(book.value(QStringLiteral("sheets")).toArray(),
               QJsonArray({"Zuurgraad", "Voedselrijkdom", "Vocht", "Zoutgehalte", "Overstromingstolerantie"}));
@@ -1143,7 +1170,7 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
     FileDialog::setNextSaveFileName(xlsx, 3);
     QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
     TRY_TRUE(QFileInfo::exists(xlsx));
-    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(pages->currentIndex(), 1); // the details page stays
     EXPECT_EQ(FMain->Progress()->value(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(MessageBox::shownTexts(), QStringList());

@@ -51,9 +51,6 @@
 
 namespace {
 
-// The size of a window's client area as the program starts it.
-const QSize DefaultClient(769, 527);
-
 } // namespace
 
 class Screens : public KorvelindTest
@@ -139,7 +136,16 @@ TEST_F(Screens, ViewsKeepTheWindowSizeAndTheNavigationItsWidthAndWholeCaptions)
     const QSize start = FMain->size();
     auto *splitter = Child<QSplitter>(FMain.get(), "RzSplitter");
     EXPECT_EQ(splitter->sizes().value(0), 217);
-    EXPECT_EQ(FMain->centralWidget()->width(), DefaultClient.width());
+    // The first start: the views' size where the screen has room, never more
+    // than the screen, centred.
+    const QRect available = FMain->screen()->availableGeometry();
+    EXPECT_LE(FMain->frameGeometry().width(), available.width());
+    EXPECT_LE(FMain->frameGeometry().height(), available.height());
+    EXPECT_LE(std::abs(FMain->frameGeometry().center().x() - available.center().x()), 8);
+    if (available.width() >= 1260 && available.height() >= 800) {
+        EXPECT_EQ(FMain->centralWidget()->width(), 217 + 7 + 1024);
+        EXPECT_GE(FMain->findChild<QWidget *>(QStringLiteral("panelContent"))->height(), 676);
+    }
 
     // Every item whose view this build has, at the default size and maximised.
     for (GroupBarGroup *group : FMain->groupBar()->groups())

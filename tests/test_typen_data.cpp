@@ -210,6 +210,17 @@ TEST(TypenLeden, WeightsCollectedFromTheGridRows)
     EXPECT_EQ(FindWeegwaarde(weegwaarden, QStringLiteral("16aa01")), -1); // codes compare exactly
     EXPECT_EQ(FindKleur(weegwaarden, QStringLiteral("16AA02")), -1);
 
+    // The index of a type's weights answers as the search does: the first
+    // entry of a code, compared exactly.
+    weegwaarden.Add()->Syntaxon = QStringLiteral("16AA01"); // a second entry of a code
+    weegwaarden[2]->Weegwaarde = 7;
+    const WeegwaardenIndex index(weegwaarden);
+    for (const char *code : {"16AA01", "16AA02", "16AA03", "16aa01", ""}) {
+        EXPECT_EQ(index.Weegwaarde(QString::fromLatin1(code)), FindWeegwaarde(weegwaarden, QString::fromLatin1(code))) << code;
+        EXPECT_EQ(index.Kleur(QString::fromLatin1(code)), FindKleur(weegwaarden, QString::fromLatin1(code))) << code;
+    }
+    EXPECT_EQ(index.Weegwaarde(QStringLiteral("16AA01")), 3);
+
     EXPECT_THROW(CollectWeegwaarden({{"1", "16AA01", "een", "drie"}}, weegwaarden), EConvertError);
     EXPECT_THROW(CollectWeegwaarden({{"rood", "16AA01", "een", "3"}}, weegwaarden), EConvertError);
 }
@@ -629,14 +640,15 @@ class TypenSynthetisch : public KorvelindTest
 
 TEST_F(TypenSynthetisch, LargeTypesReadWhole)
 {
-    // The generator's large types: 150 different members in every list and in the own-data store.
+    // The generator's large types: 1,203 different members in every list and in
+    // the own-data store, more than two blocks of the readers' IN lists.
     const QString program = tempPath(QStringLiteral("program")) + QLatin1Char('/');
     QDir().mkpath(program);
     QProcess gen;
     gen.setProcessChannelMode(QProcess::MergedChannels);
     gen.start(QStringLiteral(KORVELIND_TEST_BIN_DIR "/../bench/korvelind-gensynth"),
               {"--out", program + "VereistenKorvelind3.sqlite", "--own-out", program + "MijnDoeltypen.sqlite",
-               "--communities", "400", "--types", "3", "--regime-rows", "0", "--big-type", "150", "--own-types", "4"});
+               "--communities", "1300", "--types", "3", "--regime-rows", "0", "--big-type", "1203", "--own-types", "4"});
     ASSERT_TRUE(gen.waitForFinished(120000));
     ASSERT_EQ(gen.exitCode(), 0) << gen.readAll().toStdString();
 
@@ -647,21 +659,42 @@ TEST_F(TypenSynthetisch, LargeTypesReadWhole)
     {
         TTypenSoort soort;
         const char *code;
-    } cases[] = {{tsNatuurdoeltypen2001, "9.150"},
-                 {tsNatuurdoeltypen1995, "hz-9.150"},
-                 {tsHabitattypen, "HG150"},
-                 {tsBeheertypen, "NG.150"},
-                 {tsEigenTypen, "EG150 - Groot eigen doeltype"}};
+    } cases[] = {{tsNatuurdoeltypen2001, "9.1203"},
+                 {tsNatuurdoeltypen1995, "hz-9.1203"},
+                 {tsHabitattypen, "HG1203"},
+                 {tsBeheertypen, "NG.1203"},
+                 {tsEigenTypen, "EG1203 - Groot eigen doeltype"}};
     for (const auto &c : cases) {
         TQuery &q = UitEigenGegevens(c.soort) ? db.QOwn : db.QMain;
         const std::vector<TypeItem> items = ReadTypeItems(q, c.soort);
         EXPECT_TRUE(Codes(items).contains(c.code)) << c.code;
         EXPECT_EQ(items.size(), c.soort == tsEigenTypen ? 5u : 4u) << c.code;
         const std::vector<TypeLid> leden = ReadTypeLeden(q, db.QMain, c.soort, c.code, ngNederlands);
-        ASSERT_EQ(leden.size(), 150u) << c.code;
+        ASSERT_EQ(leden.size(), 1203u) << c.code;
+        // Every member has its GLG flags, requirements and ratings, as the
+        // readers of the whole database give them, the ratings in code order.
+        const QHash<QString, LidVereisten> alleVereisten = ReadAlleLidVereisten(db.QMain);
+        const QHash<QString, LidVereisten> vereisten = ReadLidVereisten(db.QMain, LedenCodes(leden));
+        EXPECT_EQ(vereisten.size(), 1203) << c.code;
+        const QHash<QString, LidBeoordelingen> alle = ReadAlleTypenBeoordelingen(db.QMain, 2, ngNederlands);
+        const std::vector<LidBeoordelingen> records = ReadTypenBeoordelingen(db.QMain, 2, LedenCodes(leden), ngNederlands);
+        ASSERT_EQ(records.size(), 1203u) << c.code;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].klassen, alle.value(records[i].code.toLower()).klassen) << records[i].code.toStdString();
+            if (i > 0) {
+                EXPECT_LT(records[i - 1].code.compare(records[i].code, Qt::CaseInsensitive), 0) << c.code;
+            }
+        }
+        int vlaggen = 0;
+        for (const TypeLid &lid : leden) {
+            vlaggen += lid.bepalingGLGBuf + lid.bepalingGLGMin;
+            EXPECT_EQ(vereisten.value(lid.code.toLower()).gvg.velden.a1,
+                      alleVereisten.value(lid.code.toLower()).gvg.velden.a1);
+        }
+        EXPECT_GT(vlaggen, 0) << c.code;
         const TypenOverzicht overzicht = ReadTypenOverzicht(db.QMain, 2, leden, ngNederlands, Omgrenzing::Gemiddelden);
-        EXPECT_EQ(overzicht.gewogenSyntaxa.size(), 150) << c.code;
-        EXPECT_EQ(overzicht.rijen.size(), 152u) << c.code;
+        EXPECT_EQ(overzicht.gewogenSyntaxa.size(), 1203) << c.code;
+        EXPECT_EQ(overzicht.rijen.size(), 1205u) << c.code;
         EXPECT_TRUE(overzicht.fout.isEmpty()) << overzicht.fout.toStdString();
     }
     // An own type named without " - " is listed as it is stored.

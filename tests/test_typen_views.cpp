@@ -13,6 +13,7 @@
 #include "Frames/Natuurdoeltypen1995Frame.h"
 #include "Frames/Natuurdoeltypen2001Frame.h"
 #include "MainForm.h"
+#include "common/GeneralFunctions.h"
 #include "common/TypenFunctions.h"
 #include "datamodules/DbAccessmod.h"
 #include "widgets/GroupBar.h"
@@ -41,6 +42,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QFileInfo>
 #include <QToolButton>
 
 #include <array>
@@ -475,9 +478,9 @@ TEST_F(TypenView, TheFourPredefinedVariants)
         const char *first;
     } cases[] = {
         {FMain->actNatuurdoeltypen2001, "TframeNatuurdoeltypen2001", "Natuurdoeltype 2001", true, {0, 74, 429, 84}, "3.23"},
-        {FMain->actNatuurdoeltypen1995, "TframeNatuurdoeltypen1995", "Plantengemeenschap", true, {0, 73, 424, 83}, "hz-3.4"},
-        {FMain->actHabitattypenNatura2000, "TframeHabitattypen", "Plantengemeenschap", true, {0, 73, 425, 83}, "H1310A"},
-        {FMain->actBeheertypen, "TframeBeheertypen", "Plantengemeenschap", true, {0, 73, 314, 191}, "N04.02"},
+        {FMain->actNatuurdoeltypen1995, "TframeNatuurdoeltypen1995", "Doeltype", true, {0, 73, 424, 83}, "hz-3.4"},
+        {FMain->actHabitattypenNatura2000, "TframeHabitattypen", "Doeltype", true, {0, 73, 425, 83}, "H1310A"},
+        {FMain->actBeheertypen, "TframeBeheertypen", "Doeltype", true, {0, 73, 314, 191}, "N04.02"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cls);
@@ -606,7 +609,7 @@ TEST_F(TypenView, TheNamingSwitchRebuildsTheViewChosenInTheGroupBar)
     EXPECT_EQ(Leden(menu)->cell(2, 1), "Cirsio dissecti-Molinietum");
 }
 
-TEST_F(TypenView, SettingsAreStoredPerTypeAndAppliedWhenTheWeightEditorCloses)
+TEST_F(TypenView, SettingsAreStoredPerTypeAndComeBackWhenTheTypeIsChosen)
 {
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
@@ -628,9 +631,14 @@ TEST_F(TypenView, SettingsAreStoredPerTypeAndAppliedWhenTheWeightEditorCloses)
     ChooseIn(overstroming, 2);
     ClickOmgrenzing(frame, 0);
     QTest::mouseClick(save, Qt::LeftButton);
-    // 3.29: other choices.
+    // The status bar says what was stored for which type.
+    EXPECT_EQ(FMain->StatusText(),
+              QStringLiteral("Instellingen bewaard voor 3.23: bodem %1, weerstation Vlissingen, omgrenzing "
+                             "Buitengrenzen, kwel intermediair, overstroming niet afhankelijk")
+                  .arg(soil->itemText(0)));
+    // 3.29 has nothing stored: it keeps what the controls show. Other choices for it.
     Choose(frame, QStringLiteral("3.29"));
-    EXPECT_EQ(kwel->currentIndex(), 1); // choosing a type keeps the controls
+    EXPECT_EQ(kwel->currentIndex(), 1);
     ChooseIn(kwel, 2);
     ChooseIn(overstroming, 0);
     ClickOmgrenzing(frame, 1);
@@ -640,32 +648,28 @@ TEST_F(TypenView, SettingsAreStoredPerTypeAndAppliedWhenTheWeightEditorCloses)
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
 
-    // Back to 3.23: the weight editor left puts 3.23's settings back, with its station's functions.
+    // Back to 3.23: choosing it puts its settings back at once, with its station's functions.
     Choose(frame, QStringLiteral("3.23"));
-    EXPECT_EQ(kwel->currentIndex(), 2);
-    PickWeight(OpenWeightEditor(frame, 1), Leden(frame)->cell(3, 1));
-    TRY_EQ(kwel->currentIndex(), 1);
+    EXPECT_EQ(kwel->currentIndex(), 1);
     EXPECT_EQ(overstroming->currentIndex(), 2);
     EXPECT_EQ(soil->currentIndex(), 0);
     EXPECT_EQ(station->currentText(), "Vlissingen");
     EXPECT_EQ(frame->loadedStation(), "Vlissingen");
     EXPECT_EQ(frame->OmgrenzingIndex(), 0);
-    // ... and the overview follows the stored rule.
-    Choose(frame, QStringLiteral("3.29"));
-    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 1);
-    EXPECT_EQ(Overzicht(frame)->cell(4, 5), "1.5");
+    // Closing the weight editor applies them as well.
+    ChooseIn(kwel, 0);
+    PickWeight(OpenWeightEditor(frame, 1), Leden(frame)->cell(3, 1));
+    TRY_EQ(kwel->currentIndex(), 1);
 
-    // 3.29's own settings, then a type without settings: nothing changes.
-    PickWeight(OpenWeightEditor(frame, 2), Leden(frame)->cell(3, 2));
-    TRY_EQ(kwel->currentIndex(), 2);
+    // 3.29 with its own rule: the overview follows it as soon as it is chosen.
+    Choose(frame, QStringLiteral("3.29"));
+    EXPECT_EQ(kwel->currentIndex(), 2);
     EXPECT_EQ(station->currentText(), "Eindhoven");
     EXPECT_EQ(frame->loadedStation(), "Eindhoven");
+    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 1);
     EXPECT_EQ(Overzicht(frame)->cell(4, 5), "0.95");
+    // A type without settings keeps the controls as they are.
     Choose(frame, QStringLiteral("3.70"));
-    PickWeight(OpenWeightEditor(frame, 1), Leden(frame)->cell(3, 1));
-    // Leaving the weight editor is what loads a type's settings.
-    TRY_TRUE(!Leden(frame)->findChild<QComboBox *>(QStringLiteral("GridCellEditor")));
-    processPostedEvents();
     EXPECT_EQ(kwel->currentIndex(), 2);
     EXPECT_EQ(overstroming->currentIndex(), 0);
     EXPECT_EQ(station->currentText(), "Eindhoven");
@@ -704,7 +708,7 @@ QJsonObject Read(const char *script, const QString &file)
 
 } // namespace
 
-TEST_F(TypenView, TheExportsWriteEveryTypeAndShowTheFirstTypeAfterwards)
+TEST_F(TypenView, TheExportsWriteEveryTypeAndKeepTheUsersPlace)
 {
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
@@ -716,17 +720,33 @@ TEST_F(TypenView, TheExportsWriteEveryTypeAndShowTheFirstTypeAfterwards)
     for (int i = 0; i < items->count(); ++i)
         codes << items->itemData(i).toString();
 
-    // dBase: one record per type with the controls' choices; the quantitative page stays.
+    // 3.23 has settings of its own: seepage "kwel", "Buitengrenzen".
+    Choose(frame, QStringLiteral("3.23"));
+    ChooseIn(Child<QComboBox>(frame, "cmxKwel"), 2);
+    ClickOmgrenzing(frame, 0);
+    QTest::mouseClick(Child<QToolButton>(frame, "btnSave"), Qt::LeftButton);
+
+    // dBase: one record per type; 3.29 shown on the quantitative page with a weight changed.
     Choose(frame, QStringLiteral("3.29"));
+    ChooseIn(Child<QComboBox>(frame, "cmxKwel"), 0);
+    ClickOmgrenzing(frame, 1);
+    ClickPage(frame, 1);
+    SetWeight(frame, 1, QStringLiteral("7"));
+    const QStringList weightsBefore = Column(Leden(frame), 3);
     const QString dbf = tempPath(QStringLiteral("ndt.dbf"));
     FileDialog::setNextSaveFileName(dbf, 1);
     QTest::mouseClick(export_, Qt::LeftButton);
     TRY_TRUE(QFile::exists(dbf));
+    // The user's place is kept: type, page and the weight he set.
     EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheetKwantitatief");
-    EXPECT_EQ(items->currentIndex(), 0);
-    EXPECT_EQ(frame->TypeCode(), codes.first());
-    EXPECT_EQ(Column(Leden(frame), 1), (QStringList{"09AA02", "11BA02", "09AA01"}));
+    EXPECT_EQ(frame->TypeCode(), QStringLiteral("3.29"));
+    EXPECT_EQ(Column(Leden(frame), 3), weightsBefore);
+    EXPECT_EQ(Leden(frame)->cell(3, 1), "7");
     EXPECT_EQ(FMain->Progress()->value(), 0);
+    EXPECT_EQ(FMain->Progress()->text(), QString());
+    EXPECT_EQ(FMain->StatusText(), QStringLiteral("Export gereed: %1 typen naar %2")
+                                       .arg(codes.size())
+                                       .arg(QDir::toNativeSeparators(dbf)));
     const QJsonObject table = Read(DbfReader, dbf);
     const QJsonArray records = table.value("records").toArray();
     ASSERT_EQ(records.size(), codes.size());
@@ -734,30 +754,34 @@ TEST_F(TypenView, TheExportsWriteEveryTypeAndShowTheFirstTypeAfterwards)
     for (int i = 0; i < records.size(); ++i) {
         const QJsonObject record = records[i].toObject();
         EXPECT_EQ(record.value("TYPE").toString(), codes[i]);
+        const bool own = codes[i] == QLatin1String("3.23");
         // Types without members (3.27, and 3.24 whose members have no requirements) get TYPE and OMSCHRIJF only.
         if (codes[i] == QLatin1String("3.27") || codes[i] == QLatin1String("3.24"))
             EXPECT_TRUE(record.value("KWELAFH").isNull()) << codes[i].toStdString();
         else
-            EXPECT_EQ(record.value("KWELAFH").toDouble(-1), 0) << codes[i].toStdString();
+            EXPECT_EQ(record.value("KWELAFH").toDouble(-1), own ? 3 : 1) << codes[i].toStdString();
         if (!record.value("BUITENGR").isNull()) {
-            EXPECT_EQ(record.value("BUITENGR").toBool(true), false) << codes[i].toStdString();
+            EXPECT_EQ(record.value("BUITENGR").toBool(!own), own) << codes[i].toStdString();
         }
     }
 
-    // Excel: the qualitative page, the first factor, the first type; each sheet's
-    // row of 3.29 holds the "Randvoorwaarden" the view shows for it.
+    // Excel from the qualitative page on the fourth factor: the view stays there.
+    ClickPage(frame, 0);
     ClickTab(tabs, 3);
-    Choose(frame, QStringLiteral("3.29"));
     const QString xlsx = tempPath(QStringLiteral("ndt.xlsx"));
     FileDialog::setNextSaveFileName(xlsx, 3);
     QTest::mouseClick(export_, Qt::LeftButton);
     TRY_TRUE(QFile::exists(xlsx));
     EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheetKwalitatief");
-    EXPECT_EQ(tabs->currentIndex(), 0);
-    EXPECT_EQ(items->currentIndex(), 0);
+    EXPECT_EQ(tabs->currentIndex(), 3);
+    EXPECT_EQ(frame->TypeCode(), QStringLiteral("3.29"));
+    EXPECT_EQ(Leden(frame)->cell(3, 1), "7");
     EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
     const QJsonArray sheets = Read(XlsxReader, xlsx).value("sheets").toArray();
     ASSERT_EQ(sheets.size(), 5);
+    // The list's row of 3.29 holds its stored weights, not the one the user changed:
+    // read 3.29 again to compare.
+    Choose(frame, QStringLiteral("3.70"));
     Choose(frame, QStringLiteral("3.29"));
     const int row = int(codes.indexOf(QStringLiteral("3.29"))) + 1;
     for (int factor = 0; factor < 5; ++factor) {
@@ -773,6 +797,49 @@ TEST_F(TypenView, TheExportsWriteEveryTypeAndShowTheFirstTypeAfterwards)
         for (int col = 2; col < grid->colCount(); ++col)
             EXPECT_EQ(cells[col].toString().trimmed(), grid->cell(col, rv).trimmed()) << col;
     }
+}
+
+TEST_F(TypenView, TheShownTypeAloneIsExportedWithTheWeightsTheUserSet)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.29"));
+    ChooseIn(Child<QComboBox>(frame, "cmxKwel"), 1);
+    ClickOmgrenzing(frame, 0);
+    SetWeight(frame, 1, QStringLiteral("0"));
+    ClickPage(frame, 1);
+    const TypenExportWaarden shown = ExportWaarden(frame->Curven());
+    ASSERT_TRUE(shown.gvg.has_value());
+
+    // The Export button's menu: "Alleen het getoonde type...".
+    auto *button = Child<QToolButton>(frame, "btnExport");
+    auto *menu = button->menu();
+    ASSERT_NE(menu, nullptr);
+    QAction *single = menu->findChild<QAction *>(QStringLiteral("actExportType"));
+    ASSERT_NE(single, nullptr);
+    const QString dbf = tempPath(QStringLiteral("3.29.dbf"));
+    FileDialog::setNextSaveFileName(dbf, 1);
+    QTimer::singleShot(0, [menu, single] {
+        TRY_TRUE(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(single).center());
+    });
+    // The arrow part of the button opens the menu.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 4, button->height() / 2));
+    TRY_TRUE(QFile::exists(dbf));
+    // The file was offered under the type's code, in the documents folder.
+    EXPECT_EQ(FileDialog::lastStartFolder(), QDir::cleanPath(GetDocumentsPath()));
+    const QJsonArray records = Read(DbfReader, dbf).value("records").toArray();
+    ASSERT_EQ(records.size(), 1);
+    const QJsonObject record = records[0].toObject();
+    EXPECT_EQ(record.value("TYPE").toString(), "3.29");
+    EXPECT_EQ(record.value("KWELAFH").toDouble(-1), 2);
+    EXPECT_EQ(record.value("BUITENGR").toBool(false), true);
+    // Its curve is the one the view shows with the first member's weight at 0.
+    EXPECT_EQ((std::array<int, 4>{record.value("GVG_A1").toInt(), record.value("GVG_B1").toInt(),
+                                  record.value("GVG_B2").toInt(), record.value("GVG_A2").toInt()}),
+              *shown.gvg);
+    EXPECT_EQ(Leden(frame)->cell(3, 1), "0");
+    EXPECT_EQ(FMain->StatusText(), QStringLiteral("Export gereed: 1 type naar %1").arg(QDir::toNativeSeparators(dbf)));
 }
 
 TEST_F(TypenView, AFailedExportLeavesTheViewAsItWas)
@@ -930,4 +997,123 @@ TEST_F(TypenView, ATypeTypedInTheOwnTypeEditorAppearsInTheOwnTypeView)
     EXPECT_EQ(Column(Leden(eigen), 1), (QStringList{"16AB03", "16AA01"}));
     EXPECT_EQ(Column(Leden(eigen), 3), (QStringList{"8", "3"}));
     EXPECT_EQ(Column(Overzicht(eigen), 0), (QStringList{"16AA01", "16AB03", "", ""}));
+}
+
+TEST_F(TypenView, TheOwnTypeEditorAsksBeforeUnsavedWorkIsLost)
+{
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    auto keyTarget = []() -> QWidget * {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return QApplication::focusWidget();
+    };
+    GroupBarItem *editorItem = GroupBarItemFor(*FMain, FMain->actNatuurdoeltypenSamenstellen);
+    GroupBarItem *plantsItem = GroupBarItemFor(*FMain, FMain->actFunctionsPlantengemeenschappen);
+    ASSERT_NE(editorItem, nullptr);
+    ASSERT_NE(plantsItem, nullptr);
+    QWidget *editor = nullptr;
+    StringGrid *grid = nullptr;
+    // A new type with one member, not saved.
+    auto compose = [&](const QString &code, bool strayWeight) {
+        QTest::mouseClick(editorItem, Qt::LeftButton);
+        settle();
+        editor = FMain->ActiveFrame();
+        ASSERT_NE(editor, nullptr);
+        auto type = [&](const char *name, const QString &text) {
+            auto *edit = Child<QLineEdit>(editor, name);
+            edit->setFocus();
+            QTest::keyClicks(edit, text);
+        };
+        type("edtCode", code);
+        type("edtNaam", QStringLiteral("Eigen heide"));
+        grid = Child<StringGrid>(editor, "Grid");
+        auto choose = [&](int col, int row, const QString &filter) {
+            const QModelIndex index = grid->model()->index(row, col);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+            settle();
+            QTest::keyClicks(keyTarget(), filter);
+            settle();
+            QTest::keyClick(keyTarget(), Qt::Key_Down);
+            QTest::keyClick(keyTarget(), Qt::Key_Return);
+            settle();
+        };
+        choose(1, 1, QStringLiteral("16AA01"));
+        choose(2, 1, QStringLiteral("3"));
+        if (strayWeight)
+            choose(2, 2, QStringLiteral("5"));
+    };
+
+    compose(QStringLiteral("EIG1"), true);
+    // Delete clears a stray weight (row 2 has no community).
+    ASSERT_EQ(grid->cell(2, 2), "5");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 2)).center());
+    settle();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(grid->cell(2, 2), "");
+    EXPECT_EQ(grid->cell(2, 1), "3");
+
+    // Another view: "Annuleren" keeps the editor and its rows, chosen in the navigation.
+    MessageBox::clearRecord();
+    MessageBox::setNextAnswer(QMessageBox::Cancel);
+    QTest::mouseClick(plantsItem, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(MessageBox::lastText(), "Doeltype 'EIG1 - Eigen heide' is niet opgeslagen. Wijzigingen opslaan?");
+    EXPECT_EQ(FMain->ActiveFrame(), editor);
+    EXPECT_TRUE(grid->cell(1, 1).startsWith("16AA01 - "));
+    EXPECT_TRUE(editorItem->isSelected());
+    EXPECT_FALSE(plantsItem->isSelected());
+
+    // "Opslaan" stores the type, then the other view opens.
+    MessageBox::setNextAnswer(QMessageBox::Save);
+    QTest::mouseClick(plantsItem, Qt::LeftButton);
+    settle();
+    EXPECT_NE(FMain->ActiveFrame(), editor);
+    EXPECT_TRUE(FMain->DB()->NatuurdoeltypenNamen().contains("EIG1 - Eigen heide"));
+
+    // "Niet opslaan" drops the rows and goes.
+    compose(QStringLiteral("EIG2"), false);
+    MessageBox::setNextAnswer(QMessageBox::Discard);
+    QTest::mouseClick(plantsItem, Qt::LeftButton);
+    settle();
+    EXPECT_NE(FMain->ActiveFrame(), editor);
+    EXPECT_FALSE(FMain->DB()->NatuurdoeltypenNamen().contains("EIG2 - Eigen heide"));
+
+    // Closing the program asks the same: "Annuleren" keeps it open, "Opslaan" saves and closes.
+    compose(QStringLiteral("EIG3"), false);
+    MessageBox::setNextAnswer(QMessageBox::Cancel);
+    EXPECT_FALSE(FMain->close());
+    EXPECT_TRUE(FMain->isVisible());
+    EXPECT_EQ(FMain->ActiveFrame(), editor);
+    MessageBox::setNextAnswer(QMessageBox::Save);
+    EXPECT_TRUE(FMain->close());
+    EXPECT_TRUE(FMain->DB()->NatuurdoeltypenNamen().contains("EIG3 - Eigen heide"));
+}
+
+TEST_F(TypenView, SwitchingTheNamingKeepsTheTypePageAndTab)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    QTest::mouseClick(GroupBarItemFor(*FMain, FMain->actNatuurdoeltypen2001), Qt::LeftButton);
+    frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.29"));
+    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 2);
+    FMain->findChild<QAction *>(QStringLiteral("menuNamenNederlands"))->trigger();
+    auto *rebuilt = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, frame);
+    EXPECT_EQ(rebuilt->TypeCode(), QStringLiteral("3.29"));
+    EXPECT_EQ(Child<QTabBar>(rebuilt, "TabControlParameters")->currentIndex(), 2);
+    ClickPage(rebuilt, 1);
+    FMain->findChild<QAction *>(QStringLiteral("menuNamenWetenschappelijk"))->trigger();
+    rebuilt = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->TypeCode(), QStringLiteral("3.29"));
+    EXPECT_EQ(Child<QTabWidget>(rebuilt, "PageControl")->currentIndex(), 1);
 }

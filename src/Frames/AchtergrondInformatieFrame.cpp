@@ -263,7 +263,7 @@ QLineEdit *TframeAchtergromdInformatie::AddCell(const QString &field, CellKind k
     cell->setGeometry(x, y, w, RowH);
     cell->setAlignment(Qt::AlignCenter);
     cell->setTextMargins(0, 0, 0, 0);
-    cell->setToolTip(field);
+    cell->setToolTip(vochtIndelingOmschrijving(field));
     QPalette p = cell->palette();
     p.setColor(QPalette::Base, toQColor(kind == CellKind::Class ? clSilver : clWhite));
     cell->setPalette(p);

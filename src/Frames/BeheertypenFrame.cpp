@@ -31,3 +31,8 @@ void TframeBeheertypen::btnExportClick()
 {
     MessageBox::show(BeheertypenWeigering(), this);
 }
+
+void TframeBeheertypen::btnExportTypeClick()
+{
+    MessageBox::show(BeheertypenWeigering(), this);
+}

@@ -13,4 +13,5 @@ public:
     void LoadPlantengemeenschappen() override;
     // Refuses: management types are exported as own types made of them.
     void btnExportClick() override;
+    void btnExportTypeClick() override;
 };

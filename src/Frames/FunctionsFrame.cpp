@@ -88,9 +88,9 @@ void TLegendPanel::paintEvent(QPaintEvent *)
 bool TSaveDialog::Execute(QWidget *parent)
 {
     int index = FilterIndex;
-    QString start = FileName;
-    if (start.isEmpty() && !InitialDir.isEmpty())
-        start = InitialDir;
+    QString start = FileDialog::startFolder();
+    if (!SuggestedName.isEmpty())
+        start = QDir(start).filePath(SuggestedName);
     const QString chosen =
         FileDialog::getSaveFileName(parent, QStringLiteral("Opslaan als"), Filter, DefaultExt, index, start);
     if (chosen.isEmpty())
@@ -225,7 +225,7 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     RzLabel2 = MakeLabel(RzPanel2, "RzLabel2", QStringLiteral("Overstromingsafhankelijkheid"));
     cmxOverstromingsafhankelijkheid =
         MakeList(RzPanel2, "cmxOverstromingsafhankelijkheid", OverstromingKeuzes(),
-                 QStringLiteral("type is voor aanvoer van nutriënten en basen afhankelijk van overstromin mte "
+                 QStringLiteral("type is voor aanvoer van nutriënten en basen afhankelijk van overstroming met "
                                 "(schoon) oppervlaktewater"));
     selector(RzLabel2, cmxOverstromingsafhankelijkheid);
     // The captions take their room before the lists; the lists stay beside them.
@@ -257,10 +257,6 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     FLowerBar->addLayout(FLegendBar);
     FLowerBar->setAlignment(FLegendBar, Qt::AlignBottom | Qt::AlignRight);
     layout->addWidget(RzPanel2);
-
-    // No start folder of its own: the dialog opens in the folder of the last
-    // file chosen, at first in the documents folder.
-    SaveDialog.InitialDir.clear();
 }
 
 void TframeFunctions::showEvent(QShowEvent *event)
@@ -378,6 +374,9 @@ bool TframeFunctions::LoadInstellingen(const QString &code, QComboBox *soil, QCo
         SelectorPosition(nOverstroming, cmxOverstromingsafhankelijkheid->count()));
     if (boundary)
         *boundary = nOmgrenzing;
+    // The soil-dependent curves use the functions of the station the box shows.
+    if (station->currentIndex() >= 0 && station->currentText() != loadedStation())
+        LoadBodems(soil, station->currentText());
     return stored;
 }
 
@@ -385,8 +384,28 @@ void TframeFunctions::StoreInstellingen(const QString &code, QComboBox *soil, QC
 {
     if (code.isEmpty())
         return; // nothing chosen yet: nothing to store
-    DB().SaveInstellingen(code, soil->currentIndex(), station->currentIndex(), boundary, cmxKwel->currentIndex(),
-                          cmxOverstromingsafhankelijkheid->currentIndex());
+    DB().SaveInstellingen(code, soil->currentIndex(), station->currentIndex(), boundary < 0 ? 1 : boundary,
+                          cmxKwel->currentIndex(), cmxOverstromingsafhankelijkheid->currentIndex());
+    Context().SetStatus(InstellingenBewaardTekst(code, soil->currentText(), station->currentText(), boundary,
+                                                 cmxKwel->currentText(),
+                                                 cmxOverstromingsafhankelijkheid->currentText()));
+}
+
+QString TframeFunctions::ExportGereedTekst(int count, const QString &what, const QString &fileName)
+{
+    return QStringLiteral("Export gereed: %1 %2 naar %3").arg(count).arg(what, QDir::toNativeSeparators(fileName));
+}
+
+QString TframeFunctions::InstellingenBewaardTekst(const QString &code, const QString &soil, const QString &station,
+                                                  int boundary, const QString &kwel, const QString &overstroming)
+{
+    const auto of = [](const QString &text) { return text.isEmpty() ? QStringLiteral("geen") : text; };
+    QStringList delen{QStringLiteral("bodem %1").arg(of(soil)), QStringLiteral("weerstation %1").arg(of(station))};
+    if (boundary >= 0)
+        delen << QStringLiteral("omgrenzing %1")
+                     .arg(boundary == 0 ? QStringLiteral("Buitengrenzen") : QStringLiteral("Gemiddelden"));
+    delen << QStringLiteral("kwel %1").arg(of(kwel)) << QStringLiteral("overstroming %1").arg(of(overstroming));
+    return QStringLiteral("Instellingen bewaard voor %1: %2").arg(code, delen.join(QStringLiteral(", ")));
 }
 
 QString TframeFunctions::ItemValue(const QComboBox *box, int index)

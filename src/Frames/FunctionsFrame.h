@@ -62,15 +62,18 @@ struct TSaveDialog
                                     "Abiotische randvoorwaarden (*.xls)|*.xls|"
                                     "Abiotische randvoorwaarden (*.xlsx)|*.xlsx");
     QString DefaultExt = QStringLiteral("dbf");
-    QString InitialDir;
+    // The file name offered (without folder); empty offers none.
+    QString SuggestedName;
     QString FileName;
     int FilterIndex = 1;
 
-    // Asks for the file; false when the user cancels.
+    // Asks for the file; false when the user cancels. The dialog opens in the
+    // folder last used by any save dialog of the program (kept across
+    // starts), at first in the documents folder.
     bool Execute(QWidget *parent);
 };
 
-class TframeFunctions : public QFrame
+class TframeFunctions : public QFrame, public TPlaceKeeper
 {
     Q_OBJECT
     friend class TypenGrafieken; // the target-type charts share the chart look
@@ -104,8 +107,15 @@ public:
     bool LoadInstellingen(const QString &code, QComboBox *soil, QComboBox *station, int *boundary = nullptr,
                           bool keepWhenNone = false);
     // Stores the selectors' choices for the item with the view's boundary
-    // choice; nothing for an empty code. EDatabaseError when it fails.
+    // choice (-1: the view has none; 1 is stored) and says in the status bar
+    // what it stored; nothing for an empty code. EDatabaseError when it fails.
     void StoreInstellingen(const QString &code, QComboBox *soil, QComboBox *station, int boundary);
+    // What the status bar says after an export of count subjects (their word
+    // in the plural) to the file.
+    static QString ExportGereedTekst(int count, const QString &what, const QString &fileName);
+    // What the status bar says after storing: the code and each choice.
+    static QString InstellingenBewaardTekst(const QString &code, const QString &soil, const QString &station,
+                                            int boundary, const QString &kwel, const QString &overstroming);
 
     // Read access for the views' callers and tests.
     const TDataArray &data() const { return Data; }

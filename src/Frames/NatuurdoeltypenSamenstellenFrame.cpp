@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -27,7 +28,7 @@ const QString Waar = QStringLiteral("Doeltypen samenstellen");
 } // namespace
 
 TframeNatuurdoeltypenSamenstellen::TframeNatuurdoeltypenSamenstellen(QWidget *aOwner, const TViewContext &context)
-    : QFrame(aOwner), FDB(context.DB), FNaamGeving(context.NaamGeving)
+    : QFrame(aOwner), FDB(context.DB), FContext(context), FNaamGeving(context.NaamGeving)
 {
     setObjectName(QStringLiteral("frameNatuurdoeltypenSamenstellen"));
     if (!FDB)
@@ -165,8 +166,13 @@ void TframeNatuurdoeltypenSamenstellen::CreateComponents()
     connect(cmxDoeltypen, qOverload<int>(&QComboBox::activated), this,
             [this](int) { ErrorReporter::guard([this] { cmxDoeltypenChange(); }, Waar); });
     connect(Grid, &StringGrid::cellEdited, this, [this](int col, int row) {
+        FGewijzigd = true;
         ErrorReporter::guard([this, col, row] { GridCellEdited(col, row); }, Waar);
     });
+    connect(edtCode, &QLineEdit::textEdited, this, [this] { FGewijzigd = true; });
+    connect(edtNaam, &QLineEdit::textEdited, this, [this] { FGewijzigd = true; });
+    // Delete and Backspace empty the current cell.
+    Grid->installEventFilter(this);
     auto update = [this] { UpdateActions(); };
     connect(edtCode, &QLineEdit::textChanged, this, update);
     connect(edtNaam, &QLineEdit::textChanged, this, update);
@@ -175,6 +181,47 @@ void TframeNatuurdoeltypenSamenstellen::CreateComponents()
     connect(Grid->model(), &QAbstractItemModel::rowsInserted, this, update);
     connect(Grid->model(), &QAbstractItemModel::rowsRemoved, this, update);
     connect(Grid->model(), &QAbstractItemModel::modelReset, this, update);
+}
+
+bool TframeNatuurdoeltypenSamenstellen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Grid && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int row = Grid->currentRow();
+        const int col = Grid->currentColumn();
+        if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) && key->modifiers() == Qt::NoModifier
+            && row > 0 && (col == KolomPlantengemeenschap || col == KolomWeegwaarde)) {
+            // (An open cell editor takes its keys itself; they do not come here.)
+            if (!Grid->cell(col, row).isEmpty()) {
+                Grid->setCell(col, row, QString());
+                FGewijzigd = true;
+                UpdateActions();
+            }
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+bool TframeNatuurdoeltypenSamenstellen::MayClose()
+{
+    if (!FGewijzigd)
+        return true;
+    const QString naam = JoinCodeNaam(edtCode->text(), edtNaam->text());
+    const QString vraag = edtCode->text().isEmpty() && edtNaam->text().isEmpty()
+                              ? QStringLiteral("Het nieuwe doeltype is niet opgeslagen. Wijzigingen opslaan?")
+                              : QStringLiteral("Doeltype '%1' is niet opgeslagen. Wijzigingen opslaan?").arg(naam);
+    switch (MessageBox::askSave(vraag, QStringLiteral("Doeltypen samenstellen"), this)) {
+    case QMessageBox::Save: {
+        bool saved = false;
+        ErrorReporter::guard([this, &saved] { saved = SaveDoeltype(); }, Waar);
+        return saved;
+    }
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TframeNatuurdoeltypenSamenstellen::GridGetEditorType()
@@ -187,11 +234,21 @@ void TframeNatuurdoeltypenSamenstellen::GridGetEditorType()
 
 void TframeNatuurdoeltypenSamenstellen::cmxDoeltypenChange()
 {
+    // Another type replaces unsaved work only when the user says so.
+    const QString gekozen = cmxDoeltypen->currentText();
+    if (FGewijzigd) {
+        cmxDoeltypen->setCurrentIndex(cmxDoeltypen->findText(FGetoond));
+        if (!MayClose())
+            return;
+        cmxDoeltypen->setCurrentIndex(cmxDoeltypen->findText(gekozen));
+    }
     ShowDoeltype();
 }
 
 void TframeNatuurdoeltypenSamenstellen::actNewTypeExecute()
 {
+    if (!MayClose())
+        return;
     NewDoeltype();
 }
 
@@ -303,11 +360,14 @@ void TframeNatuurdoeltypenSamenstellen::NewDoeltype()
     cmxDoeltypen->setCurrentIndex(-1);
     edtCode->clear();
     edtNaam->clear();
+    FGewijzigd = false;
+    FGetoond.clear();
 }
 
 void TframeNatuurdoeltypenSamenstellen::ShowDoeltype()
 {
     const QString typeNaam = cmxDoeltypen->currentText();
+    FGetoond = typeNaam;
     const CodeNaam delen = SplitCodeNaam(typeNaam);
     edtCode->setText(delen.Code);
     edtNaam->setText(delen.Naam);
@@ -325,31 +385,59 @@ void TframeNatuurdoeltypenSamenstellen::ShowDoeltype()
     }
     Grid->endUpdate();
     UpdateActions();
+    FGewijzigd = false;
 }
 
-void TframeNatuurdoeltypenSamenstellen::SaveDoeltype()
+bool TframeNatuurdoeltypenSamenstellen::SaveDoeltype()
 {
     const QList<LidRij> rijen = GridRijen();
-    if (EersteOnvolledigeRij(rijen) >= 0) {
-        MessageBox::show(QStringLiteral("Gegevens niet compleet"), this);
-        return;
+    if (const QString melding = OnvolledigeRijenMelding(rijen); !melding.isEmpty()) {
+        MessageBox::show(melding, this);
+        return false;
+    }
+    if (edtCode->text().isEmpty() || edtNaam->text().isEmpty()) {
+        MessageBox::show(QStringLiteral("Geef het doeltype een code en een naam."), this);
+        return false;
     }
     TNDTPlantengemeenschapList leden;
     LedenUitRijen(rijen, leden);
-    if (!leden.isEmpty())
-        FDB->SaveAsMijnDoeltype(leden, JoinCodeNaam(edtCode->text(), edtNaam->text()));
+    if (leden.isEmpty()) {
+        MessageBox::show(QStringLiteral("Kies minstens één plantengemeenschap met een weegwaarde."), this);
+        return false;
+    }
+    const QString naam = JoinCodeNaam(edtCode->text(), edtNaam->text());
+    FDB->SaveAsMijnDoeltype(leden, naam);
+    // The list is read again; the saved type stays shown.
     LoadDoeltypen();
+    const int index = cmxDoeltypen->findText(naam);
+    if (index >= 0) {
+        cmxDoeltypen->setCurrentIndex(index);
+        ShowDoeltype();
+    }
+    FContext.SetStatus(QStringLiteral("Doeltype '%1' opgeslagen met %2 %3")
+                           .arg(naam)
+                           .arg(leden.Count())
+                           .arg(leden.Count() == 1 ? QStringLiteral("plantengemeenschap")
+                                                   : QStringLiteral("plantengemeenschappen")));
+    return true;
 }
 
 void TframeNatuurdoeltypenSamenstellen::DeleteDoeltype()
 {
-    if (MessageBox::confirm(QStringLiteral("Doeltype verwijderen?"), {}, this) != QMessageBox::Yes)
+    const QString naam = cmxDoeltypen->currentIndex() >= 0 ? cmxDoeltypen->currentText()
+                                                            : JoinCodeNaam(edtCode->text(), edtNaam->text());
+    // Return answers No: a type goes only when the user says so.
+    if (MessageBox::confirm(QStringLiteral("Doeltype '%1' verwijderen?").arg(naam), {}, this, QMessageBox::No)
+        != QMessageBox::Yes)
         return;
     // The type picked in the list goes, whatever the edits hold.
-    if (cmxDoeltypen->currentIndex() >= 0)
+    const bool gekozen = cmxDoeltypen->currentIndex() >= 0;
+    if (gekozen)
         FDB->DeleteMijnDoeltype(cmxDoeltypen->currentText());
     LoadDoeltypen();
     NewDoeltype();
+    if (gekozen)
+        FContext.SetStatus(QStringLiteral("Doeltype '%1' verwijderd").arg(naam));
 }
 
 void TframeNatuurdoeltypenSamenstellen::DeletePlantengemeenschap()
@@ -363,6 +451,7 @@ void TframeNatuurdoeltypenSamenstellen::DeletePlantengemeenschap()
                != QMessageBox::Yes)
         return;
     Grid->removeGridRow(row);
+    FGewijzigd = true;
     SetLedenRijen(std::max(MinimumLedenRijen, LedenRijen())); // at least the usual rows, renumbered
     UpdateActions();
 }

@@ -18,7 +18,7 @@ class QToolButton;
 class StringGrid;
 class TmodDbAcces;
 
-class TframeNatuurdoeltypenSamenstellen : public QFrame
+class TframeNatuurdoeltypenSamenstellen : public QFrame, public TClosingGuard
 {
     Q_OBJECT
 public:
@@ -31,6 +31,15 @@ public:
     static constexpr int KolomNummer = 0;
     static constexpr int KolomPlantengemeenschap = 1;
     static constexpr int KolomWeegwaarde = 2;
+
+    // Unsaved work asks "Opslaan", "Niet opslaan" or "Annuleren"; false
+    // when the user stays (or the save could not be made).
+    bool MayClose() override;
+    // Whether code, name or rows changed since the type was shown or saved.
+    bool Gewijzigd() const { return FGewijzigd; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateComponents();
@@ -56,7 +65,8 @@ private:
     void FillWeegwaarden();
     void ShowDoeltype();
     void NewDoeltype();
-    void SaveDoeltype();
+    // True when the type was stored.
+    bool SaveDoeltype();
     void DeleteDoeltype();
     void DeletePlantengemeenschap();
 
@@ -66,6 +76,9 @@ private:
     QList<LidRij> GridRijen() const;
 
     TmodDbAcces *FDB = nullptr;
+    TViewContext FContext;
+    bool FGewijzigd = false;
+    QString FGetoond; // the stored type shown, empty for a new one
     TNaamGeving FNaamGeving = ngWetenschappelijk;
     QStringList Fweegwaarden;
     QStringList FPlantengemeenschappen;

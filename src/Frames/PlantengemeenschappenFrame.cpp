@@ -404,12 +404,32 @@ void TframePlantengemeenschappen::LoadInstellingen()
 void TframePlantengemeenschappen::StoreInstellingen()
 {
     // A plant community has no boundary choice; its settings store 1.
-    TframeFunctions::StoreInstellingen(SelectedValue(cmxItems), cmxTextuurklassenEnBodemtypen, cmxWeerstation, 1);
+    TframeFunctions::StoreInstellingen(SelectedValue(cmxItems), cmxTextuurklassenEnBodemtypen, cmxWeerstation, -1);
 }
 
 void TframePlantengemeenschappen::btnSaveClick()
 {
     StoreInstellingen();
+}
+
+TViewPlace TframePlantengemeenschappen::Place() const
+{
+    return TViewPlace{FSyntaxon, PageControl->currentIndex(), OverzichtTab()};
+}
+
+void TframePlantengemeenschappen::RestorePlace(const TViewPlace &place)
+{
+    if (place.tab >= 0 && place.tab < TabControlParameters->count() && place.tab != OverzichtTab())
+        TabControlParameters->setCurrentIndex(place.tab); // fills the overview
+    else if (cmxItems->count() == 0)
+        TimerTimer(); // the first fill, which builds the list
+    const int entry = cmxItems->findData(place.item);
+    if (entry >= 0 && entry != cmxItems->currentIndex()) {
+        cmxItems->setCurrentIndex(entry);
+        cmxItemsChange();
+    }
+    if (place.page >= 0 && place.page < PageControl->count())
+        PageControl->setCurrentIndex(place.page);
 }
 
 std::vector<ItemEntry> TframePlantengemeenschappen::ItemEntries() const
@@ -561,7 +581,7 @@ void TframePlantengemeenschappen::UpdateGLGTitle()
 {
     const TDataArray drawn = ArrayFromPoints(ChartDroogtestress->series(0)->points());
     if (SoilChosen() && KanNietVoorkomen(drawn, FConverted))
-        ChartGLGDroogtestress->setTitle(QStringLiteral("Gemeenschap kan niet vookomen"));
+        ChartGLGDroogtestress->setTitle(QStringLiteral("Gemeenschap kan niet voorkomen"));
     else
         ChartGLGDroogtestress->setTitle(QString());
     QCoreApplication::processEvents();
@@ -596,47 +616,33 @@ void TframePlantengemeenschappen::ExportPlantengemeenschappen()
         return;
     THourglass wait;
     QCoreApplication::processEvents();
-    if (SaveDialog.FilterIndex == 1) {
-        PageControl->setCurrentIndex(1);
+    // The files are computed from the databases: the user stays where he is.
+    const int count = cmxItems->count();
+    if (SaveDialog.FilterIndex == 1)
         ExportDbf();
-    } else {
-        PageControl->setCurrentIndex(0);
+    else
         ExportXls();
-    }
+    Context().SetStatus(ExportGereedTekst(count, QStringLiteral("plantengemeenschappen"), SaveDialog.FileName));
 }
 
 void TframePlantengemeenschappen::ExportDbf()
 {
     // The records are computed from the databases with the code the details
     // page draws with (the curves as read, the settings as choosing a
-    // community applies them), each breakpoint in its own field.
-    auto finish = [this] {
-        Context().SetProgress(0);
-        if (cmxItems->count() > 0) {
-            cmxItems->setCurrentIndex(0);
-            cmxItemsChange();
-        }
-    };
-    try {
-        ExportHydrologischeRandvoorwaarden(DB(), Context().NaamGeving, SaveDialog.FileName, [this](int percent) {
-            Context().SetProgress(percent);
-            QCoreApplication::processEvents();
-        });
-    } catch (...) {
-        try {
-            finish();
-        } catch (const std::exception &e) {
-            ErrorReporter::report(e, QStringLiteral("ExportDbf"));
-        }
-        throw;
-    }
-    finish();
+    // community applies them), each breakpoint in its own field. The view
+    // keeps painting but takes no input while the file is written.
+    struct ProgressEnd
+    {
+        const TViewContext &context;
+        ~ProgressEnd() { context.SetProgress(0); }
+    } end{Context()};
+    ExportHydrologischeRandvoorwaarden(DB(), Context().NaamGeving, SaveDialog.FileName, [this](int percent) {
+        Context().SetProgress(percent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
 }
 
 void TframePlantengemeenschappen::ExportXls()
 {
-    // The overview shows the first factor afterwards, as it did when the
-    // workbook was copied from it tab by tab.
-    TabControlParameters->setCurrentIndex(0);
     ExportAbiotischeRandvoorwaarden(DB(), Context().NaamGeving, SaveDialog.FileName);
 }

@@ -66,6 +66,10 @@ public:
     void BuildGLGDroogtestress();
     void UpdateGLGTitle();
 
+    // Where the user is: the community, the page and the factor tab.
+    TViewPlace Place() const override;
+    void RestorePlace(const TViewPlace &place) override;
+
     QString Syntaxon() const { return FSyntaxon; }
     // The breakpoints of the three curves as last read for the details page
     // (rows a1, b1, b2, a2 whatever the order the charts draw them in).

@@ -3,6 +3,7 @@
 #include "Frames/LedenGrid.h"
 #include "Frames/RequirementGrid.h"
 #include "Frames/TypenGrafieken.h"
+#include "common/EigenDoeltypen.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "datamodules/DbAccessmod.h"
@@ -22,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -40,6 +42,16 @@ constexpr int KolomWeegwaarde = LedenGridModel::KolomWeegwaarde;
 constexpr int LegendaBreedte = 55;
 // The overview starts with this many rows; it grows to fit its members.
 constexpr int OverzichtStartRijen = 100;
+
+// A type code as a file name: characters that no file system takes become "_".
+QString VeiligeBestandsnaam(const QString &code)
+{
+    QString naam = code.trimmed();
+    for (QChar &c : naam)
+        if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.unicode() < 32)
+            c = QLatin1Char('_');
+    return naam;
+}
 
 // A caption followed by a short dashed line in one colour: the legend of the
 // dashed limits of the soil-dependent chart.
@@ -77,7 +89,8 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
 {
     setObjectName(QStringLiteral("frameTypenBasis"));
     btnToevoegen->setToolTip(QStringLiteral("Toevoegen aan Eigen natuurdoeltypen"));
-    SaveDialog.InitialDir = QDir::rootPath();
+    // The selector chooses a target type (the 2001 view names its kind).
+    lblItem->setText(QStringLiteral("Doeltype"));
 
     // The members grid with the boundary choice at its right.
     RzPanel4 = new QWidget(RzPanel3);
@@ -217,6 +230,18 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
             Guarded("cmxWeerstationChange", [this] { cmxWeerstationChange(); }));
     connect(btnSave, &QToolButton::clicked, this, Guarded("btnSaveClick", [this] { btnSaveClick(); }));
     connect(btnExport, &QToolButton::clicked, this, Guarded("btnExportClick", [this] { btnExportClick(); }));
+    // The button exports the whole list; its menu offers the shown type alone.
+    auto *exportMenu = new QMenu(btnExport);
+    exportMenu->setObjectName(QStringLiteral("menuExport"));
+    actExportLijst = exportMenu->addAction(QStringLiteral("Alle typen van de lijst..."));
+    actExportLijst->setObjectName(QStringLiteral("actExportLijst"));
+    actExportType = exportMenu->addAction(QStringLiteral("Alleen het getoonde type..."));
+    actExportType->setObjectName(QStringLiteral("actExportType"));
+    connect(actExportLijst, &QAction::triggered, this, Guarded("btnExportClick", [this] { btnExportClick(); }));
+    connect(actExportType, &QAction::triggered, this,
+            Guarded("btnExportTypeClick", [this] { btnExportTypeClick(); }));
+    btnExport->setMenu(exportMenu);
+    btnExport->setPopupMode(QToolButton::MenuButtonPopup);
     connect(btnToevoegen, &QToolButton::clicked, this,
             Guarded("btnToevoegenClick", [this] { btnToevoegenClick(); }));
 }
@@ -296,16 +321,17 @@ TColor TframeTypenBasis::LegendaKleur(int n)
 void TframeTypenBasis::CollectWeegwaarden()
 {
     ::CollectWeegwaarden(LedenRijen(), FWeegwaarden);
+    FWeegwaardenIndex = WeegwaardenIndex(FWeegwaarden);
 }
 
 int TframeTypenBasis::FindWeegwaarde(const QString &code) const
 {
-    return ::FindWeegwaarde(FWeegwaarden, code);
+    return FWeegwaardenIndex.Weegwaarde(code);
 }
 
 int TframeTypenBasis::FindKleur(const QString &code) const
 {
-    return ::FindKleur(FWeegwaarden, code);
+    return FWeegwaardenIndex.Kleur(code);
 }
 
 QString TframeTypenBasis::SyntaxaInList() const
@@ -424,6 +450,9 @@ void TframeTypenBasis::cmxWeerstationChange()
 
 void TframeTypenBasis::cmxItemsChange()
 {
+    // The type's stored settings come with it; a type without them keeps
+    // what the controls show.
+    LoadInstellingen();
     LoadPlantengemeenschappen();
 }
 
@@ -529,7 +558,7 @@ void TframeTypenBasis::BuildOverzicht()
     const std::vector<LidBeoordelingen> records =
         ReadTypenBeoordelingen(DB().QMain, t, FSyntaxa, Context().NaamGeving);
     const TypenOverzicht overzicht =
-        BuildTypenOverzicht(t, FSyntaxa, records, FWeegwaarden, OmgrenzingVanIndex(OmgrenzingIndex()));
+        BuildTypenOverzicht(t, FSyntaxa, records, FWeegwaardenIndex, OmgrenzingVanIndex(OmgrenzingIndex()));
     const bool coloured = t < HerkomstWaterTab;
     std::vector<RequirementRow> rows;
     rows.reserve(overzicht.rijen.size());
@@ -562,6 +591,26 @@ void TframeTypenBasis::BuildOverzicht()
         throw EConvertError(overzicht.fout);
 }
 
+// ---------------------------------------------------------------- the user's place
+
+TViewPlace TframeTypenBasis::Place() const
+{
+    return TViewPlace{TypeCode(), PageControl->currentIndex(), TabControlParameters->currentIndex()};
+}
+
+void TframeTypenBasis::RestorePlace(const TViewPlace &place)
+{
+    if (place.tab >= 0 && place.tab < TabControlParameters->count())
+        TabControlParameters->setCurrentIndex(place.tab);
+    const int entry = cmxItems->findData(place.item);
+    if (entry >= 0 && entry != cmxItems->currentIndex()) {
+        cmxItems->setCurrentIndex(entry);
+        cmxItemsChange();
+    }
+    if (place.page >= 0 && place.page < PageControl->count())
+        PageControl->setCurrentIndex(place.page);
+}
+
 // ---------------------------------------------------------------- settings
 
 void TframeTypenBasis::LoadInstellingen()
@@ -571,9 +620,6 @@ void TframeTypenBasis::LoadInstellingen()
                                            true))
         return;
     SetOmgrenzingIndex(omgrenzing == 0 ? 0 : 1);
-    // The soil-dependent curves use the functions of the station the box shows.
-    if (cmxWeerstation->currentIndex() >= 0 && cmxWeerstation->currentText() != loadedStation())
-        LoadBodems(cmxTextuurklassenEnBodemtypen, cmxWeerstation->currentText());
 }
 
 void TframeTypenBasis::StoreInstellingen()
@@ -608,70 +654,106 @@ TypenExportInput TframeTypenBasis::ExportInput() const
     return in;
 }
 
+TypenExportInput TframeTypenBasis::ExportInputMetInstellingen()
+{
+    // Every type of the list with its own stored settings, as choosing it
+    // would show them; the others with the choices the controls show.
+    TypenExportInput in = ExportInput();
+    if (!DB().OwnOpen())
+        return in;
+    for (int i = 0; i < cmxItems->count(); ++i) {
+        const QString code = ItemValue(cmxItems, i);
+        int nTextuur = -1, nLocatie = 0, nOmgrenzing = 0, nKwel = -1, nOverstroming = -1;
+        if (!DB().GetInstellingen(code, nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming))
+            continue;
+        TypenKeuzes keuzes;
+        keuzes.omgrenzing = nOmgrenzing == 0 ? Omgrenzing::Buitengrenzen : Omgrenzing::Gemiddelden;
+        keuzes.kwel = SelectorPosition(nKwel, cmxKwel->count());
+        keuzes.overstroming = SelectorPosition(nOverstroming, cmxOverstromingsafhankelijkheid->count());
+        keuzes.bodemId =
+            ItemValue(cmxTextuurklassenEnBodemtypen, SelectorPosition(nTextuur, cmxTextuurklassenEnBodemtypen->count()));
+        const int station = SelectorPosition(nLocatie, cmxWeerstation->count());
+        keuzes.weerstation = station >= 0 ? cmxWeerstation->itemText(station) : Weerstations().first();
+        in.opgeslagen.insert(code.toLower(), keuzes);
+    }
+    return in;
+}
+
 void TframeTypenBasis::ExportTypes()
+{
+    ExporteerNaarBestand(false);
+}
+
+void TframeTypenBasis::ExportShownType()
+{
+    ExporteerNaarBestand(true);
+}
+
+void TframeTypenBasis::ExporteerNaarBestand(bool alleenGetoond)
 {
     if (FExporting)
         return; // one export at a time
+    if (alleenGetoond && TypeCode().isEmpty())
+        return;
+    // The single type's file is offered under its code.
+    SaveDialog.SuggestedName = alleenGetoond ? VeiligeBestandsnaam(SplitCodeNaam(cmxItems->currentText()).Code) : QString();
     if (!SaveDialog.Execute(this))
         return;
     THourglass wait;
     QCoreApplication::processEvents();
-    const int pageBefore = PageControl->currentIndex();
-    const int typeBefore = cmxItems->currentIndex();
     FExporting = true;
     struct Done
     {
         bool &flag;
-        ~Done() { flag = false; }
-    } done{FExporting};
-    // The view keeps painting while the file is written, but takes no input:
-    // a click elsewhere must not change or close it half-way.
+        const TViewContext &context;
+        ~Done()
+        {
+            flag = false;
+            context.SetProgress(0);
+        }
+    } done{FExporting, Context()};
+    // The files are computed from the databases: the type, page, tab and
+    // weights shown stay as they are. The view keeps painting while the file
+    // is written, but takes no input: a click elsewhere must not change or
+    // close it half-way.
     const auto progress = [this](int percent) {
         Context().SetProgress(percent);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    const bool dbf = SaveDialog.FilterIndex == 1;
     TypenExportVerslag verslag;
-    try {
-        if (SaveDialog.FilterIndex == 1) {
-            PageControl->setCurrentWidget(TabSheetKwantitatief);
-            verslag = ExportDbf(progress);
-        } else {
-            PageControl->setCurrentWidget(TabSheetKwalitatief);
-            verslag = ExportXls(progress);
-        }
-    } catch (...) {
-        // A failed export leaves the view as it was before it; the export's
-        // error is the one reported.
-        Context().SetProgress(0);
-        try {
-            PageControl->setCurrentIndex(pageBefore);
-            if (cmxItems->currentIndex() != typeBefore)
-                cmxItems->setCurrentIndex(typeBefore);
-        } catch (...) {
-        }
-        throw;
+    if (alleenGetoond) {
+        // The members with the weights the grid shows now.
+        CollectWeegwaarden();
+        std::vector<TypeLid> leden = FLeden;
+        for (TypeLid &lid : leden)
+            lid.weegwaarde = std::max(0, FindWeegwaarde(lid.code));
+        const TypeItem item{cmxItems->currentText(), TypeCode()};
+        verslag = dbf ? ExportTypeDbf(ExportInput(), item, std::move(leden), SaveDialog.FileName)
+                      : ExportTypeXls(ExportInput(), item, leden, SaveDialog.FileName);
+    } else {
+        verslag = dbf ? ExportDbf(progress) : ExportXls(progress);
     }
-    Context().SetProgress(0);
-    // Afterwards the first type is shown again (and for the workbook the
-    // first factor) on the page the export chose.
-    if (SaveDialog.FilterIndex != 1)
-        TabControlParameters->setCurrentIndex(0);
-    if (cmxItems->count() > 0) {
-        cmxItems->setCurrentIndex(0);
-        LoadPlantengemeenschappen();
-    }
+    Context().SetStatus(ExportGereedTekst(verslag.aantalTypen, verslag.aantalTypen == 1 ? QStringLiteral("type")
+                                                                                         : QStringLiteral("typen"),
+                                          SaveDialog.FileName));
     if (!verslag.Volledig())
         MessageBox::show(verslag.Melding(), this);
 }
 
 TypenExportVerslag TframeTypenBasis::ExportDbf(const std::function<void(int)> &progress)
 {
-    return ExportTypenDbf(ExportInput(), SaveDialog.FileName, progress);
+    return ExportTypenDbf(ExportInputMetInstellingen(), SaveDialog.FileName, progress);
 }
 
 TypenExportVerslag TframeTypenBasis::ExportXls(const std::function<void(int)> &progress)
 {
-    return ExportTypenXls(ExportInput(), SaveDialog.FileName, progress);
+    return ExportTypenXls(ExportInputMetInstellingen(), SaveDialog.FileName, progress);
+}
+
+void TframeTypenBasis::btnExportTypeClick()
+{
+    ExportShownType();
 }
 
 void TframeTypenBasis::btnToevoegenClick()

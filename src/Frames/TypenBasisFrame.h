@@ -25,6 +25,7 @@
 
 class LedenGridModel;
 class ModelGrid;
+class QAction;
 class QButtonGroup;
 class QGroupBox;
 class QTabBar;
@@ -65,6 +66,8 @@ public:
     void PageControlChange();
     void FrameResize();
     virtual void btnExportClick();
+    // The export of the shown type alone (the Export button's menu).
+    virtual void btnExportTypeClick();
     void btnSaveClick();
     void btnToevoegenClick();
 
@@ -84,15 +87,26 @@ public:
     // Settings, export and adding to the own types.
     void LoadInstellingen();
     void StoreInstellingen();
+    // Asks for a file and exports every type of the list.
     void ExportTypes();
-    // The two exports of every type of the list, with the choices the
-    // controls show; the report names the types that could not be computed.
+    // Asks for a file (offered under the type's code) and exports the shown
+    // type alone, with the weights and choices the view shows.
+    void ExportShownType();
+    // The two exports of every type of the list, each type with its stored
+    // settings, the others with the choices the controls show; the report
+    // names the types that could not be computed.
     TypenExportVerslag ExportDbf(const std::function<void(int)> &progress);
     TypenExportVerslag ExportXls(const std::function<void(int)> &progress);
+    // The choices the controls show; and with every type's stored settings.
     TypenExportInput ExportInput() const;
+    TypenExportInput ExportInputMetInstellingen();
     // Whether an export is running.
     bool Exporting() const { return FExporting; }
     void AddToEigenTypen();
+
+    // Where the user is: the type, the page and the factor tab.
+    TViewPlace Place() const override;
+    void RestorePlace(const TViewPlace &place) override;
 
     // Read access for tests and callers.
     TTypenSoort Soort() const { return FSoort; }
@@ -128,6 +142,7 @@ protected:
     // alignment).
     void ApplyLedenLook();
     bool KwalitatiefActief() const;
+    void ExporteerNaarBestand(bool alleenGetoond);
     // The chosen soil unit with the functions of the station the box shows
     // (loaded when another station's are); none when no soil unit is chosen.
     Bodemkeuze GekozenBodem();
@@ -155,9 +170,12 @@ protected:
     QComboBox *cmxTextuurklassenEnBodemtypen = nullptr;
     QComboBox *cmxWeerstation = nullptr;
     TypenGrafieken *Grafieken = nullptr;
+    QAction *actExportLijst = nullptr;
+    QAction *actExportType = nullptr;
 
 private:
     TSyntaxonWeegwaardeList FWeegwaarden;
+    WeegwaardenIndex FWeegwaardenIndex; // FWeegwaarden by code, rebuilt with it
     // The members, rule and curves of the last chart build.
     std::vector<TypeLid> FGrafiekLeden;
     Omgrenzing FGrafiekRegel = Omgrenzing::Gemiddelden;

@@ -66,7 +66,7 @@ TypenGrafieken::TypenGrafieken(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TypenGrafieken"));
     // Below this the charts' axis titles and labels no longer fit.
-    setMinimumSize(560, 660);
+    setMinimumSize(560, 420);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -81,6 +81,18 @@ TypenGrafieken::TypenGrafieken(QWidget *parent) : QWidget(parent)
                       RzPanel8, "RzPanel8");
     panelRight = Kolom(panelUpper, "panelRight", panelRightTop, "panelRightTop", panelRightMiddle,
                        "panelRightMiddle", RzPanel11, "RzPanel11");
+    // Each column says what its curves are.
+    const auto kop = [](QWidget *kolom, const char *naam, const QString &tekst) {
+        auto *label = new QLabel(tekst, kolom);
+        label->setObjectName(QLatin1String(naam));
+        label->setAlignment(Qt::AlignCenter);
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+        static_cast<QVBoxLayout *>(kolom->layout())->insertWidget(0, label);
+    };
+    kop(panelLeft, "lblLeden", QStringLiteral("Plantengemeenschappen van het type"));
+    kop(panelRight, "lblGecombineerd", QStringLiteral("Doeltype (gecombineerd)"));
     upper->addWidget(panelLeft);
     upper->addWidget(panelRight, 1);
     page->addWidget(panelUpper, 1);

@@ -10,6 +10,8 @@
 
 #include "common/KorvelindFunctions.h"
 
+#include <QString>
+
 #include <functional>
 
 class TmodDbAcces;
@@ -19,12 +21,46 @@ struct TViewContext
     TmodDbAcces *DB = nullptr;                   // the data module (required by the views)
     TNaamGeving NaamGeving = ngWetenschappelijk; // the names the views show
     std::function<void(int)> Progress;           // the progress pane in percent; none: no pane
+    std::function<void(const QString &)> Status; // the status bar's message; none: no message
 
     void SetProgress(int percent) const
     {
         if (Progress)
             Progress(percent);
     }
+    void SetStatus(const QString &text) const
+    {
+        if (Status)
+            Status(text);
+    }
+};
+
+// A view that holds work the user has not saved: before it goes (another
+// view chosen, the program closed) it may ask what to do with it.
+class TClosingGuard
+{
+public:
+    virtual ~TClosingGuard() = default;
+    // False keeps the view (the user cancelled).
+    virtual bool MayClose() = 0;
+};
+
+// Where the user is in a view: the chosen item (its code), the page and the
+// factor tab (-1 where the view has none). A view rebuilt for another naming
+// preference is put back there.
+struct TViewPlace
+{
+    QString item;
+    int page = -1;
+    int tab = -1;
+};
+
+class TPlaceKeeper
+{
+public:
+    virtual ~TPlaceKeeper() = default;
+    virtual TViewPlace Place() const = 0;
+    virtual void RestorePlace(const TViewPlace &place) = 0;
 };
 
 // Shows the hourglass while a long task of a view runs, also when the task

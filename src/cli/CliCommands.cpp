@@ -1,5 +1,7 @@
 #include "CliCommands.h"
 
+#include "cli/CliKaart.h"
+
 #include "common/Curves.h"
 #include "common/DataFolder.h"
 #include "common/Errors.h"
@@ -155,6 +157,22 @@ private:
     bool FHaveOwn = false;
 };
 
+// A JSON document on out: its UTF-8 bytes straight to the device where the
+// stream has one (a large type's document is not converted twice).
+void WriteJson(QTextStream &out, const QJsonObject &result)
+{
+    const QByteArray json = QJsonDocument(result).toJson(QJsonDocument::Indented);
+    out.flush();
+    if (QIODevice *device = out.device()) {
+        device->write(json);
+        if (auto *file = qobject_cast<QFileDevice *>(device))
+            file->flush();
+    } else {
+        out << QString::fromUtf8(json);
+        out.flush();
+    }
+}
+
 QJsonValue Number(double value)
 {
     return value == GeenWaarde ? QJsonValue(QJsonValue::Null) : QJsonValue(value);
@@ -254,8 +272,7 @@ int Curves(const QStringList &args, QTextStream &out)
                                      syntaxon->BepalingGLGMin && bodem->HasGLGmin())},
                       });
     }
-    out << QJsonDocument(result).toJson(QJsonDocument::Indented);
-    out.flush();
+    WriteJson(out, result);
     return Ok;
 }
 
@@ -617,8 +634,7 @@ int Type(const QStringList &arguments, QTextStream &out)
     };
     if (bodem)
         result.insert(QStringLiteral("bodem"), BodemCurvenJson(curven, *bodem));
-    out << QJsonDocument(result).toJson(QJsonDocument::Indented);
-    out.flush();
+    WriteJson(out, result);
     return Ok;
 }
 
@@ -657,6 +673,15 @@ int Export(const QStringList &args, QTextStream &err)
 
 } // namespace
 
+std::shared_ptr<TmodDbAcces> OpenDatabases(const QString &requirements, const QString &own, bool *haveOwn)
+{
+    auto databases = std::make_shared<Databases>();
+    databases->Open(requirements, own);
+    if (haveOwn)
+        *haveOwn = databases->haveOwn();
+    return std::shared_ptr<TmodDbAcces>(databases, &databases->db());
+}
+
 QString UsageText()
 {
     return QStringLiteral(
@@ -672,7 +697,8 @@ QString UsageText()
         "  korvelind-cli type ndt2001|ndt1995|habitattypen|beheertypen|eigen CODE --json\n"
         "                [--omgrenzing buitengrenzen|gemiddelden] [--gewicht CODE=W]... [--bodem ID]\n"
         "                [--weerstation Eelde|Eindhoven|Vlissingen] [--naming wetenschappelijk|nederlands]\n"
-        "                [--database BESTAND] [--own-data BESTAND]\n"
+        "                [--database BESTAND] [--own-data BESTAND]\n")
+        + KaartUsage() + QStringLiteral(
         "  korvelind-cli import vereisten BESTAND.mdb --output BESTAND.sqlite [--wachtwoord WACHTWOORD]\n"
         "  korvelind-cli import eigen BESTAND.mdb [--own-data BESTAND] [--vervang]\n"
         "  korvelind-cli --help\n"
@@ -730,8 +756,8 @@ QString UsageText()
         "  --weerstation het weerstation van de bodemeenheid (standaard Eelde); alleen met --bodem\n"
         "  --naming      de namen van de plantengemeenschappen (standaard de voorkeur van het\n"
         "                programma)\n"
-        "\n"
-        "\n") + ImportUsageText() + QStringLiteral(
+        "\n")
+        + KaartHelp() + QStringLiteral("\n") + ImportUsageText() + QStringLiteral(
         "\n"
         "Alleen het resultaat komt op standaarduitvoer; meldingen gaan naar standaardfout.\n"
         "Afsluitcode 0 bij succes, 1 als de opdracht niet kan worden uitgevoerd, 2 bij onjuiste\n"
@@ -747,7 +773,7 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
     try {
         if (arguments.isEmpty())
-            throw UsageError(QStringLiteral("Geef een opdracht op: export, curves, type of import."));
+            throw UsageError(QStringLiteral("Geef een opdracht op: export, curves, type, kaart of import."));
         const QString command = arguments.first();
         if (command == QLatin1String("curves"))
             return Curves(arguments.mid(1), out);
@@ -755,9 +781,11 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             return Export(arguments.mid(1), err);
         if (command == QLatin1String("type"))
             return Type(arguments.mid(1), out);
+        if (command == QLatin1String("kaart"))
+            return Kaart(arguments.mid(1), out, err);
         if (command == QLatin1String("import"))
             return Import(arguments.mid(1), out, err);
-        throw UsageError(QStringLiteral("Onbekende opdracht '%1'; kies export, curves, type of import.").arg(command));
+        throw UsageError(QStringLiteral("Onbekende opdracht '%1'; kies export, curves, type, kaart of import.").arg(command));
     } catch (const UsageError &e) {
         err << "korvelind-cli: " << e.message() << '\n'
             << "Zie korvelind-cli --help.\n";

@@ -19,7 +19,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QTextStream;
+class TmodDbAcces;
 
 namespace cli {
 
@@ -36,6 +39,13 @@ QString UsageText();
 // Runs one command line (without the program name). The caller provides the
 // application object (a core application: nothing here needs widgets).
 int Run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+// The databases of a command, opened as every command opens them: the
+// requirements file (empty: the one in the program folder) read in place, the
+// own-data store (empty: the user's, when there is one) from a private copy.
+// haveOwn tells whether there is a store. For the commands in units of their
+// own (cli/CliKaart.cpp).
+std::shared_ptr<TmodDbAcces> OpenDatabases(const QString &requirements, const QString &own, bool *haveOwn);
 
 
 } // namespace cli

@@ -3,11 +3,13 @@
 #include "cli/CliCommands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringDecoder>
 #include <QTextStream>
 
 #include <cfenv>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -43,7 +45,16 @@ int main(int argc, char *argv[])
     }
 
     // The core raises its failures; cli::Run writes them to standard error.
-    QCoreApplication app(argc, argv);
+    // The previews of "kaart" draw text, which needs a GUI application; it
+    // runs on the offscreen platform, so no display is needed.
+    std::unique_ptr<QCoreApplication> app;
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("kaart")) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setOrganizationName(QStringLiteral("Dunsmar"));
     QCoreApplication::setApplicationName(QStringLiteral("Korvelind 3"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORVELIND_VERSION));

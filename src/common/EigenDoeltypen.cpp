@@ -34,6 +34,23 @@ int EersteOnvolledigeRij(const QList<LidRij> &rijen)
     return -1;
 }
 
+QString OnvolledigeRijenMelding(const QList<LidRij> &rijen)
+{
+    QStringList regels;
+    for (int i = 0; i < rijen.size(); ++i) {
+        const LidRij &rij = rijen[i];
+        if (rij.isLeeg() || rij.isCompleet())
+            continue;
+        regels << (rij.Plantengemeenschap.isEmpty()
+                       ? QStringLiteral("rij %1: weegwaarde %2 zonder plantengemeenschap").arg(i + 1).arg(rij.Weegwaarde)
+                       : QStringLiteral("rij %1: %2 zonder weegwaarde").arg(i + 1).arg(rij.Plantengemeenschap));
+    }
+    if (regels.isEmpty())
+        return {};
+    regels.prepend(QStringLiteral("Gegevens niet compleet"));
+    return regels.join(QLatin1Char('\n'));
+}
+
 void LedenUitRijen(const QList<LidRij> &rijen, TNDTPlantengemeenschapList &leden)
 {
     for (int i = 0; i < rijen.size(); ++i) {

@@ -42,6 +42,10 @@ struct LidRij
 
 // Index of the first row that holds only one of its two cells, or -1.
 int EersteOnvolledigeRij(const QList<LidRij> &rijen);
+// The message that stops a save with incomplete rows: "Gegevens niet
+// compleet", then one line per such row (numbered from 1 as the grid shows
+// them) saying what it lacks; empty when every row is complete or empty.
+QString OnvolledigeRijenMelding(const QList<LidRij> &rijen);
 
 // The members of the filled rows, in row order (rows without a plant community
 // are skipped; the same community may stand twice). Raises EConvertError for a

@@ -163,6 +163,26 @@ int FindKleur(const TSyntaxonWeegwaardeList &weegwaarden, const QString &code)
     return -1;
 }
 
+WeegwaardenIndex::WeegwaardenIndex(const TSyntaxonWeegwaardeList &weegwaarden)
+{
+    FLeden.reserve(weegwaarden.Count());
+    for (const auto &w : weegwaarden)
+        if (!FLeden.contains(w->Syntaxon)) // the first entry of a code
+            FLeden.insert(w->Syntaxon, Lid{w->Weegwaarde, w->Kleur});
+}
+
+int WeegwaardenIndex::Weegwaarde(const QString &code) const
+{
+    const auto it = FLeden.constFind(code);
+    return it == FLeden.constEnd() ? -1 : it->weegwaarde;
+}
+
+int WeegwaardenIndex::Kleur(const QString &code) const
+{
+    const auto it = FLeden.constFind(code);
+    return it == FLeden.constEnd() ? -1 : int(it->kleur);
+}
+
 void CollectWeegwaarden(const QList<LidCellen> &rijen, TSyntaxonWeegwaardeList &weegwaarden)
 {
     weegwaarden.Clear();
@@ -202,6 +222,12 @@ const TypenOverzichtRij *TypenOverzicht::randvoorwaarden() const
 TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const std::vector<LidBeoordelingen> &records,
                                    const TSyntaxonWeegwaardeList &weegwaarden, Omgrenzing omgrenzing)
 {
+    return BuildTypenOverzicht(factor, syntaxa, records, WeegwaardenIndex(weegwaarden), omgrenzing);
+}
+
+TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const std::vector<LidBeoordelingen> &records,
+                                   const WeegwaardenIndex &weegwaarden, Omgrenzing omgrenzing)
+{
     TypenOverzicht overzicht;
     overzicht.factor = factor;
     overzicht.koppen = TypenOverzichtKoppen(factor);
@@ -214,7 +240,7 @@ TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const
     // orders them (ASCII letters without regard to case).
     std::vector<const LidBeoordelingen *> leden;
     for (const LidBeoordelingen &record : records)
-        if (FindWeegwaarde(weegwaarden, record.code) > 0)
+        if (weegwaarden.Weegwaarde(record.code) > 0)
             leden.push_back(&record);
     std::stable_sort(leden.begin(), leden.end(), [](const LidBeoordelingen *a, const LidBeoordelingen *b) {
         return a->code.compare(b->code, Qt::CaseInsensitive) < 0;
@@ -250,7 +276,7 @@ TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const
     totaal.klassen.resize(std::size_t(n));
     std::vector<GewogenBeoordeling> kolom(leden.size());
     for (std::size_t r = 0; r < leden.size(); ++r)
-        kolom[r].weegwaarde = FindWeegwaarde(weegwaarden, leden[r]->code);
+        kolom[r].weegwaarde = weegwaarden.Weegwaarde(leden[r]->code);
     for (int k = 0; k < n; ++k) {
         for (std::size_t r = 0; r < leden.size(); ++r)
             kolom[r].tekst = overzicht.rijen[r].klassen[std::size_t(k)].tekst;

@@ -10,6 +10,7 @@
 #include "common/Ratings.h"
 #include "common/TypenCurves.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -86,8 +87,34 @@ TColor LegendaKleur(int n);
 
 // The first entry with exactly this code (case-sensitive): its weight, or its
 // colour; -1 when there is none.
+// A linear search: for one look-up; a type's members are looked up through a
+// WeegwaardenIndex.
 int FindWeegwaarde(const TSyntaxonWeegwaardeList &weegwaarden, const QString &code);
 int FindKleur(const TSyntaxonWeegwaardeList &weegwaarden, const QString &code);
+
+// The weights and colours of a type's weighted members by code, built once
+// per type and then asked for each member in constant time: the same answers
+// as FindWeegwaarde and FindKleur (the first entry of a code, compared
+// exactly; -1 when there is none). It copies what it needs, so the list may
+// change or go afterwards.
+class WeegwaardenIndex
+{
+public:
+    WeegwaardenIndex() = default;
+    explicit WeegwaardenIndex(const TSyntaxonWeegwaardeList &weegwaarden);
+
+    int Weegwaarde(const QString &code) const;
+    int Kleur(const QString &code) const;
+    bool isEmpty() const { return FLeden.isEmpty(); }
+
+private:
+    struct Lid
+    {
+        int weegwaarde = 0;
+        TColor kleur = 0;
+    };
+    QHash<QString, Lid> FLeden;
+};
 
 // One row of the members grid as texts: legend colour (decimal TColor),
 // code, name, weight.
@@ -157,3 +184,7 @@ struct TypenOverzicht
 // ERangeError.
 TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const std::vector<LidBeoordelingen> &records,
                                    const TSyntaxonWeegwaardeList &weegwaarden, Omgrenzing omgrenzing);
+// The same with the weights already indexed (a caller that builds several
+// overviews of one type indexes its weights once).
+TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const std::vector<LidBeoordelingen> &records,
+                                   const WeegwaardenIndex &weegwaarden, Omgrenzing omgrenzing);

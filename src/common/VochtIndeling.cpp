@@ -116,3 +116,98 @@ QStringList missingColumns(const QSqlRecord &record, const QStringList &expected
             missing << name;
     return missing;
 }
+
+namespace {
+
+// The class of a moisture column: "2a Nat_a" -> "klasse 2a (nat)".
+QString Klasse(const QString &rest)
+{
+    const QString code = rest.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    QString naam = rest.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty);
+    naam = naam.section(QLatin1Char('_'), 0, 0);
+    static const std::pair<const char *, const char *> woorden[] = {
+        {"Submers", "onder water"}, {"ZeerNat", "zeer nat"}, {"MatigNat", "matig nat"}, {"Nat", "nat"},
+        {"Vochtig", "vochtig"},     {"MatigDroog", "matig droog"}, {"Droog", "droog"}};
+    for (const auto &[van, naar] : woorden)
+        if (naam == QLatin1String(van))
+            return QStringLiteral("klasse %1 (%2)").arg(code, QLatin1String(naar));
+    return QStringLiteral("klasse %1").arg(code);
+}
+
+} // namespace
+
+QString vochtIndelingOmschrijving(const QString &column)
+{
+    // Columns named after their table: the table says the source.
+    static const std::pair<const char *, const char *> tabellen[] = {
+        {"VochtklasseEcoverDVN.", "Ecologische vereisten Natura 2000"},
+        {"Vochtklasse_(NOV-rapport).", "NOV-pleistoceen"},
+        {"Vochtklasse_(Indicatorserie).", "Indicatoren"},
+        {"Vochtklasse_(CatalogusSBB).", "Catalogus SBB"},
+        {"VochtgrenzenKorvelind3.", "Doelrealisatiefuncties Korvelind"},
+        {"VochtIndicatiewaardenDVN.", "Presentieaandeel hygrofyten"},
+        {"MeetwaardenKennatNieuw.", "Metingen Kennat"},
+        {"MeetwaardenSBB.", "Metingen SBB"},
+        {"MeetwaardenGwCML.", "Metingen CML"},
+        {"MeetwaardenNOV pleistoceen.", "Metingen NOV-Pleistoceen"}};
+    // Columns without their table's name, one by one.
+    static const std::pair<const char *, const char *> losse[] = {
+        {"1Ab Submers_<+50b", "NOV-pleistoceen: klasse 1Ab (ondiep water)"},
+        {"1B ZeerNat", "NOV-pleistoceen: klasse 1B (zeer nat)"},
+        {"6a Droog_a", "NOV-pleistoceen: klasse 6 (droog)"},
+        {"1Ab Submers_<+50a", "Indicatoren: klasse 1Ab (ondiep water)"},
+        {"1B ZeerNat_a", "Indicatoren: klasse 1B (zeer nat)"},
+        {"6  Droog", "Indicatoren: klasse 6 (droog)"},
+        {"Aq-d", "Catalogus SBB: diep water (Aq-d)"},
+        {"Aq-o", "Catalogus SBB: ondiep water (Aq-o)"},
+        {"Am", "Catalogus SBB: water (Am)"},
+        {"1Bb ZeerNat", "Catalogus SBB: klasse 1B (zeer nat)"},
+        {"6 Droog", "Catalogus SBB: klasse 6 (droog)"},
+        {"HygroP90", "Presentieaandeel hygrofyten: p90"},
+        {"HygroP10", "Presentieaandeel hygrofyten: p10"},
+        {"XeroP10", "Presentieaandeel xerofyten: p10"},
+        {"XeroP90", "Presentieaandeel xerofyten: p90"},
+        {"Stress_p10", "Presentieaandeel xerofyten, dagen droogtestress: p10"},
+        {"Stress_p90", "Presentieaandeel xerofyten, dagen droogtestress: p90"},
+        {"gvg_MinSd", "Metingen Kennat: GVG gemiddelde min sd"},
+        {"gvg_PlusSd", "Metingen Kennat: GVG gemiddelde plus sd"},
+        {"glg_MinSd", "Metingen Kennat: GLG gemiddelde min sd"},
+        {"glg_PlusSd", "Metingen Kennat: GLG gemiddelde plus sd"},
+        {"glg_n", "Metingen Kennat: GLG aantal"},
+        {"GHG", "Metingen NOV-Pleistoceen: HG gemiddelde (min/max)"},
+        {"N_GxG", "Metingen NOV-Pleistoceen: aantal"},
+        {"Commentaar_gvg_glg", "Commentaren"},
+        {"vocht", "Literatuur"}};
+    for (const auto &[naam, omschrijving] : losse)
+        if (column == QLatin1String(naam))
+            return QString::fromUtf8(omschrijving);
+    for (const auto &[tabel, bron] : tabellen) {
+        const QLatin1String prefix(tabel);
+        if (!column.startsWith(prefix))
+            continue;
+        const QString rest = column.mid(prefix.size());
+        const QString source = QString::fromUtf8(bron);
+        if (prefix.startsWith(QLatin1String("Vochtklasse_")))
+            return source + QStringLiteral(": ") + Klasse(rest);
+        if (prefix == QLatin1String("VochtgrenzenKorvelind3.")) {
+            QString grootheid = rest.section(QLatin1Char('_'), 0, 0).toUpper();
+            if (grootheid == QLatin1String("DRSTRESS"))
+                grootheid = QStringLiteral("dagen droogtestress");
+            return source + QStringLiteral(": ") + grootheid + QLatin1Char(' ') + rest.section(QLatin1Char('_'), 1);
+        }
+        if (prefix == QLatin1String("VochtIndicatiewaardenDVN."))
+            return source + QStringLiteral(", GVG (cm -mv): ") + rest.section(QLatin1Char('_'), 1);
+        if (prefix.startsWith(QLatin1String("Meetwaarden"))) {
+            QString r = rest;
+            r.replace(QLatin1String("Count"), QLatin1String(" aantal"))
+                .replace(QLatin1String("gem"), QLatin1String(" gemiddelde"))
+                .replace(QLatin1String("Min"), QLatin1String(" min"))
+                .replace(QLatin1String("Max"), QLatin1String(" max"))
+                .replace(QLatin1String("_n"), QLatin1String(" aantal"));
+            return source + QStringLiteral(": ") + r.simplified().replace(QLatin1String("gvg"), QLatin1String("GVG"))
+                       .replace(QLatin1String("glg"), QLatin1String("GLG"));
+        }
+        return source + QStringLiteral(": ") + rest;
+    }
+    return column;
+}

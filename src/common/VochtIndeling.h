@@ -12,3 +12,9 @@ const QStringList &vochtIndelingColumns();
 // The names of `expected` that `record` does not hold (compared without
 // regard to case, whole names: a dot is part of the name).
 QStringList missingColumns(const QSqlRecord &record, const QStringList &expected);
+
+// What a column of the classification means, in words, for the hint of its
+// cell: the source or block it belongs to and the class or value it holds
+// ("Ecologische vereisten Natura 2000: zeer nat", "Indicatoren: klasse 2a",
+// "Metingen SBB: GVG min"). A column the table does not know keeps its name.
+QString vochtIndelingOmschrijving(const QString &column);

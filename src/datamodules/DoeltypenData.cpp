@@ -6,10 +6,23 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+// Codes as the database orders them (COLLATE NOCASE): ASCII letters folded
+// to lower case, every other character by its code.
+bool NocaseLess(const QString &a, const QString &b)
+{
+    const auto fold = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](QChar x, QChar y) { return fold(x) < fold(y); });
+}
 
 // Closes the query when the reader leaves it, also by an error.
 struct Closing
@@ -129,6 +142,35 @@ QString InPlaceholders(int n)
     return text;
 }
 
+void OpenInBlokken(TQuery &q, const QString &head, const QString &tail, const QStringList &codes,
+                   const std::function<void(const TQuery &q)> &row, const QVariantList &before)
+{
+    if (codes.isEmpty())
+        return;
+    const qsizetype n = codes.size();
+    const qsizetype blok = n <= InBlokGrootte ? n : InBlokGrootte;
+    // Blocks of neighbouring codes: the database's index is read from front
+    // to back, and an ORDER BY of the codes in tail orders the whole.
+    QStringList sorted;
+    if (n > blok) {
+        sorted = codes;
+        std::stable_sort(sorted.begin(), sorted.end(), NocaseLess);
+    }
+    const QStringList &inOrder = n > blok ? sorted : codes;
+    const QString sql = head + QStringLiteral("IN (") + InPlaceholders(int(blok)) + QLatin1Char(')') + tail;
+    QVariantList params = before;
+    params.reserve(before.size() + blok);
+    for (qsizetype start = 0; start < n; start += blok) {
+        params.resize(before.size());
+        for (qsizetype i = start; i < start + blok; ++i)
+            params << (i < n ? QVariant(inOrder[i]) : QVariant());
+        q.Open(sql, params);
+        Closing closing{q};
+        while (q.Next())
+            row(q);
+    }
+}
+
 // ---------------------------------------------------------------- type lists
 
 BoundStatement TypeItemsStatement(TTypenSoort soort)
@@ -229,15 +271,11 @@ std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, c
 
     // The GLG flags come from the requirements database, for every kind.
     QHash<QString, std::pair<bool, bool>> vlaggen;
-    QVariantList codes;
-    for (const TypeLid &lid : leden)
-        codes << lid.code;
-    main.Open(QStringLiteral("SELECT CodeDVN, bepalingglgbuf, bepalingglgmin FROM syntaxaDVN WHERE CodeDVN IN (")
-                  + InPlaceholders(int(codes.size())) + QLatin1Char(')'),
-              codes);
-    Closing closing{main};
-    while (main.Next())
-        vlaggen[main.Value(0).toString().toLower()] = {main.Value(1).toBool(), main.Value(2).toBool()};
+    vlaggen.reserve(qsizetype(leden.size()));
+    OpenInBlokken(main, QStringLiteral("SELECT CodeDVN, bepalingglgbuf, bepalingglgmin FROM syntaxaDVN WHERE CodeDVN "),
+                  QString(), LedenCodes(leden), [&](const TQuery &r) {
+                      vlaggen[r.Value(0).toString().toLower()] = {r.Value(1).toBool(), r.Value(2).toBool()};
+                  });
     for (TypeLid &lid : leden) {
         const auto it = vlaggen.constFind(lid.code.toLower());
         if (it != vlaggen.constEnd()) {
@@ -321,15 +359,12 @@ BoundStatement TypenBeoordelingenStatement(int factor, const QStringList &codes,
 std::vector<LidBeoordelingen> ReadTypenBeoordelingen(TQuery &main, int factor, const QStringList &codes,
                                                      TNaamGeving naamGeving)
 {
-    const BoundStatement statement = TypenBeoordelingenStatement(factor, codes, naamGeving);
+    const QString select = BeoordelingenSelect(factor, naamGeving);
     std::vector<LidBeoordelingen> records;
-    if (statement.sql.isEmpty())
-        return records;
     const int n = AantalKlassen(factor);
-    main.Open(statement.sql, statement.params);
-    Closing closing{main};
-    while (main.Next())
-        records.push_back(BeoordelingenRij(main, n));
+    records.reserve(std::size_t(codes.size()));
+    OpenInBlokken(main, select + QStringLiteral(" WHERE A.[codeDVN] "), QStringLiteral(" ORDER BY A.[codeDVN]"), codes,
+                  [&](const TQuery &r) { records.push_back(BeoordelingenRij(r, n)); });
     return records;
 }
 

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,23 @@ struct BoundStatement
 
 // "?" n times, separated by commas: the placeholders of an IN list.
 QString InPlaceholders(int n);
+
+// The most placeholders one IN list of a reader binds. A longer list of codes
+// is read in blocks of this many, the last block filled up with NULL (which
+// matches nothing), so that every block runs the same prepared statement and
+// the cost stays linear in the number of codes.
+constexpr int InBlokGrootte = 500;
+
+// Runs head + "IN (?,...)" + tail on q for the given codes, block after block
+// (one statement with exactly one placeholder per code when they fit in one
+// block), with the values of before bound ahead of the codes, and calls row
+// for every row read, q standing on it. Codes that take more than one block
+// are sorted first as the database sorts codes (ASCII letters without regard
+// to case), so that an ORDER BY of the code in tail orders the whole. No
+// codes: no statement. q is closed afterwards, also when row or the statement
+// raises.
+void OpenInBlokken(TQuery &q, const QString &head, const QString &tail, const QStringList &codes,
+                   const std::function<void(const TQuery &q)> &row, const QVariantList &before = {});
 
 // ---------------------------------------------------------------- type lists
 

@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "datamodules/DbAccessmod.h"
+#include "datamodules/DoeltypenData.h"
 #include "datamodules/PlantengemeenschappenData.h"
 
 namespace {
@@ -26,24 +27,14 @@ VereisteVelden Velden(const TQuery &q, int first, const QString &prefix, const Q
     return v;
 }
 
-QHash<QString, LidVereisten> Lees(TQuery &q, const QString &sql, const QVariantList &params)
+// The current row of a Kolommen statement into result.
+void LeesRij(const TQuery &q, QHash<QString, LidVereisten> &result)
 {
-    QHash<QString, LidVereisten> result;
-    q.Open(sql, params);
-    try {
-        while (q.Next()) {
-            const QString code = q.Value(0).toString();
-            LidVereisten &v = result[code.toLower()];
-            v.gvg = Velden(q, 1, PrefixGVG, code);
-            v.glg = Velden(q, 6, PrefixGLG, code);
-            v.droogtestress = Velden(q, 11, PrefixDroogtestress, code);
-        }
-    } catch (...) {
-        q.Close();
-        throw;
-    }
-    q.Close();
-    return result;
+    const QString code = q.Value(0).toString();
+    LidVereisten &v = result[code.toLower()];
+    v.gvg = Velden(q, 1, PrefixGVG, code);
+    v.glg = Velden(q, 6, PrefixGLG, code);
+    v.droogtestress = Velden(q, 11, PrefixDroogtestress, code);
 }
 
 } // namespace
@@ -59,17 +50,26 @@ QString LidVereistenSql(int n)
 
 QHash<QString, LidVereisten> ReadLidVereisten(TQuery &q, const QStringList &codes)
 {
-    if (codes.isEmpty())
-        return {};
-    QVariantList params;
-    for (const QString &code : codes)
-        params << code;
-    return Lees(q, LidVereistenSql(int(codes.size())), params);
+    QHash<QString, LidVereisten> result;
+    result.reserve(codes.size());
+    OpenInBlokken(q, Kolommen() + QStringLiteral(" WHERE [CodeDVN] "), QString(), codes,
+                  [&](const TQuery &r) { LeesRij(r, result); });
+    return result;
 }
 
 QHash<QString, LidVereisten> ReadAlleLidVereisten(TQuery &q)
 {
-    return Lees(q, Kolommen(), {});
+    QHash<QString, LidVereisten> result;
+    q.Open(Kolommen());
+    try {
+        while (q.Next())
+            LeesRij(q, result);
+    } catch (...) {
+        q.Close();
+        throw;
+    }
+    q.Close();
+    return result;
 }
 
 void KoppelVereisten(std::vector<TypeLid> &leden, const QHash<QString, LidVereisten> &vereisten)

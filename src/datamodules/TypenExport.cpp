@@ -12,6 +12,8 @@
 #include <QMap>
 
 #include <array>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -100,20 +102,6 @@ struct BodemGegevens
     const TBodem *bodem = nullptr;
 };
 
-std::unique_ptr<BodemGegevens> LeesBodem(TQuery &main, const TypenExportInput &in)
-{
-    if (in.bodemId.isEmpty())
-        return nullptr;
-    auto b = std::make_unique<BodemGegevens>();
-    ReadReprofuncties(main, in.weerstation, b->functies);
-    ReadBodems(main, b->functies, b->bodems);
-    b->bodem = FindBodem(b->bodems, in.bodemId);
-    if (!b->bodem)
-        throw EDatabaseError(
-            QStringLiteral("Bodemeenheid '%1' komt niet voor in de vereistendatabase.").arg(in.bodemId));
-    return b;
-}
-
 // A value that a field cannot take, as an error that names the field.
 ERangeError MetVeld(const QString &naam, const Exception &e)
 {
@@ -179,27 +167,68 @@ QString BeheertypenWeigering()
                           "graag beheertypen specificeren in termen van smaller gedefinieerde eigen doeltypen.");
 }
 
+// ---------------------------------------------------------------- choices
+
+TypenKeuzes TypenExportInput::Getoond() const
+{
+    return TypenKeuzes{omgrenzing, kwel, overstroming, bodemId, weerstation};
+}
+
+TypenKeuzes TypenExportInput::KeuzesVoor(const QString &typeCode) const
+{
+    const auto it = opgeslagen.constFind(typeCode.toLower());
+    return it != opgeslagen.constEnd() ? *it : Getoond();
+}
+
 // ---------------------------------------------------------------- dBase
 
-TypenExportVerslag ExportTypenDbf(const TypenExportInput &in, const QString &fileName,
-                                  const std::function<void(int percent)> &progress)
+namespace {
+
+// The members of one type, read or given.
+using LedenVan = std::function<std::vector<TypeLid>(const TypeItem &)>;
+using KeuzesVan = std::function<TypenKeuzes(const TypeItem &)>;
+
+// The soil units with the functions of each station asked for, read once.
+class BodemCache
 {
-    Controleer(in);
-    const ProgressReset reset{progress};
+public:
+    explicit BodemCache(TQuery &main) : FMain(main) {}
+    Bodemkeuze Keuze(const TypenKeuzes &keuzes)
+    {
+        if (keuzes.bodemId.isEmpty())
+            return {};
+        if (!IsWeerstation(keuzes.weerstation))
+            throw ERangeError(QStringLiteral("Onbekend weerstation '%1'; kies uit %2.")
+                                  .arg(keuzes.weerstation, Weerstations().join(QStringLiteral(", "))));
+        std::unique_ptr<BodemGegevens> &b = FPerStation[keuzes.weerstation];
+        if (!b) {
+            b = std::make_unique<BodemGegevens>();
+            ReadReprofuncties(FMain, keuzes.weerstation, b->functies);
+            ReadBodems(FMain, b->functies, b->bodems);
+        }
+        const TBodem *bodem = FindBodem(b->bodems, keuzes.bodemId);
+        if (!bodem)
+            throw EDatabaseError(
+                QStringLiteral("Bodemeenheid '%1' komt niet voor in de vereistendatabase.").arg(keuzes.bodemId));
+        return {bodem, keuzes.weerstation};
+    }
+
+private:
+    TQuery &FMain;
+    std::map<QString, std::unique_ptr<BodemGegevens>> FPerStation;
+};
+
+TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileName, const std::vector<TypeItem> &items,
+                              const LedenVan &ledenVan, const KeuzesVan &keuzesVan,
+                              const std::function<void(int percent)> &progress)
+{
     TQuery &main = *in.main;
-    TQuery &lijst = LijstQuery(in);
     const bool eigen = in.soort == tsEigenTypen;
-
-    const std::vector<TypeItem> items = ReadTypeItems(lijst, in.soort);
     const QHash<QString, LidVereisten> vereisten = ReadAlleLidVereisten(main);
-    // The soil unit changes only the own-type fields; the predefined layout has none.
-    const std::unique_ptr<BodemGegevens> bodem = LeesBodem(main, in);
-    Bodemkeuze keuze;
-    if (eigen && bodem)
-        keuze = {bodem->bodem, in.weerstation};
-
-    const int kwel = in.kwel < 0 ? 0 : in.kwel + 1;
-    const int overstroming = in.overstroming < 0 ? 0 : in.overstroming + 1;
+    BodemCache bodems(main);
+    // The shown soil unit is checked before the file is made.
+    if (eigen)
+        (void)bodems.Keuze(in.Getoond());
 
     TypenExportVerslag verslag;
     TmodExportDbf mod;
@@ -211,9 +240,14 @@ TypenExportVerslag ExportTypenDbf(const TypenExportInput &in, const QString &fil
                 progress((k + 1) * 100 / count);
             const TypeItem &item = items[std::size_t(k)];
             VoorType(item.tekst, [&] {
-                std::vector<TypeLid> leden = ReadTypeLeden(lijst, main, in.soort, item.code, in.naamGeving);
+                const TypenKeuzes keuzes = keuzesVan(item);
+                // The soil unit changes only the own-type fields; the predefined layout has none.
+                const Bodemkeuze keuze = eigen ? bodems.Keuze(keuzes) : Bodemkeuze{};
+                const int kwel = keuzes.kwel < 0 ? 0 : keuzes.kwel + 1;
+                const int overstroming = keuzes.overstroming < 0 ? 0 : keuzes.overstroming + 1;
+                std::vector<TypeLid> leden = ledenVan(item);
                 KoppelVereisten(leden, vereisten);
-                const TypenCurven curven = BerekenTypenCurven(leden, in.omgrenzing, keuze);
+                const TypenCurven curven = BerekenTypenCurven(leden, keuzes.omgrenzing, keuze);
                 if (curven.status == TypenCurvenStatus::Mislukt)
                     verslag.nietBerekend << QStringLiteral("%1: %2").arg(item.tekst, curven.fout);
 
@@ -241,7 +275,7 @@ TypenExportVerslag ExportTypenDbf(const TypenExportInput &in, const QString &fil
                         }
                     } else {
                         ZetVeld(fields, QStringLiteral("BUITENGR"), [&](TDbfField &f) {
-                            f.setAsBoolean(in.omgrenzing == Omgrenzing::Buitengrenzen);
+                            f.setAsBoolean(keuzes.omgrenzing == Omgrenzing::Buitengrenzen);
                         });
                     }
                 }
@@ -256,6 +290,31 @@ TypenExportVerslag ExportTypenDbf(const TypenExportInput &in, const QString &fil
         throw;
     }
     return verslag;
+}
+
+} // namespace
+
+TypenExportVerslag ExportTypenDbf(const TypenExportInput &in, const QString &fileName,
+                                  const std::function<void(int percent)> &progress)
+{
+    Controleer(in);
+    const ProgressReset reset{progress};
+    TQuery &main = *in.main;
+    TQuery &lijst = LijstQuery(in);
+    const std::vector<TypeItem> items = ReadTypeItems(lijst, in.soort);
+    return SchrijfDbf(
+        in, fileName, items,
+        [&](const TypeItem &item) { return ReadTypeLeden(lijst, main, in.soort, item.code, in.naamGeving); },
+        [&](const TypeItem &item) { return in.KeuzesVoor(item.code); }, progress);
+}
+
+TypenExportVerslag ExportTypeDbf(const TypenExportInput &in, const TypeItem &item, std::vector<TypeLid> leden,
+                                 const QString &fileName)
+{
+    Controleer(in);
+    return SchrijfDbf(
+        in, fileName, {item}, [&](const TypeItem &) { return leden; },
+        [&](const TypeItem &) { return in.Getoond(); }, {});
 }
 
 // ---------------------------------------------------------------- Excel
@@ -280,16 +339,15 @@ AbioticCellLook WaardeLook(const QString &tekst)
 
 } // namespace
 
-TypenExportVerslag ExportTypenXls(const TypenExportInput &in, const QString &fileName,
-                                  const std::function<void(int percent)> &progress)
+namespace {
+
+TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileName, const std::vector<TypeItem> &items,
+                              const LedenVan &ledenVan, const KeuzesVan &keuzesVan,
+                              const std::function<void(int percent)> &progress)
 {
-    Controleer(in);
-    const ProgressReset reset{progress};
     TQuery &main = *in.main;
-    TQuery &lijst = LijstQuery(in);
     constexpr int Factoren = TmodExportXls::SheetCount;
 
-    const std::vector<TypeItem> items = ReadTypeItems(lijst, in.soort);
     std::array<QHash<QString, LidBeoordelingen>, Factoren> beoordelingen;
     for (int j = 0; j < Factoren; ++j)
         beoordelingen[std::size_t(j)] = ReadAlleTypenBeoordelingen(main, j, in.naamGeving);
@@ -319,10 +377,12 @@ TypenExportVerslag ExportTypenXls(const TypenExportInput &in, const QString &fil
     int done = 0;
     for (const TypeItem &item : items) {
         VoorType(item.tekst, [&] {
-            const std::vector<TypeLid> leden = ReadTypeLeden(lijst, main, in.soort, item.code, in.naamGeving);
+            const Omgrenzing regel = keuzesVan(item).omgrenzing;
+            const std::vector<TypeLid> leden = ledenVan(item);
             const QStringList codes = LedenCodes(leden);
-            TSyntaxonWeegwaardeList weegwaarden;
-            WeegwaardenVan(leden, weegwaarden);
+            TSyntaxonWeegwaardeList lijst;
+            WeegwaardenVan(leden, lijst);
+            const WeegwaardenIndex weegwaarden(lijst);
             const auto [code, omschrijving] = Splits(item.tekst);
             for (int j = 0; j < Factoren; ++j) {
                 ++done;
@@ -335,7 +395,7 @@ TypenExportVerslag ExportTypenXls(const TypenExportInput &in, const QString &fil
                     if (it != alle.constEnd())
                         records.push_back(*it);
                 }
-                const TypenOverzicht overzicht = BuildTypenOverzicht(j, codes, records, weegwaarden, in.omgrenzing);
+                const TypenOverzicht overzicht = BuildTypenOverzicht(j, codes, records, weegwaarden, regel);
                 AbioticSheet &sheet = sheets[std::size_t(j)];
                 std::vector<AbioticCell> rij;
                 rij.push_back({code, {}});
@@ -363,4 +423,29 @@ TypenExportVerslag ExportTypenXls(const TypenExportInput &in, const QString &fil
     TmodExportXls mod;
     mod.Export(fileName, sheets);
     return verslag;
+}
+
+} // namespace
+
+TypenExportVerslag ExportTypenXls(const TypenExportInput &in, const QString &fileName,
+                                  const std::function<void(int percent)> &progress)
+{
+    Controleer(in);
+    const ProgressReset reset{progress};
+    TQuery &main = *in.main;
+    TQuery &lijst = LijstQuery(in);
+    const std::vector<TypeItem> items = ReadTypeItems(lijst, in.soort);
+    return SchrijfXls(
+        in, fileName, items,
+        [&](const TypeItem &item) { return ReadTypeLeden(lijst, main, in.soort, item.code, in.naamGeving); },
+        [&](const TypeItem &item) { return in.KeuzesVoor(item.code); }, progress);
+}
+
+TypenExportVerslag ExportTypeXls(const TypenExportInput &in, const TypeItem &item, const std::vector<TypeLid> &leden,
+                                 const QString &fileName)
+{
+    Controleer(in);
+    return SchrijfXls(
+        in, fileName, {item}, [&](const TypeItem &) { return leden; },
+        [&](const TypeItem &) { return in.Getoond(); }, {});
 }

@@ -13,15 +13,29 @@
 #include "common/TypenCurves.h"
 #include "datamodules/DoeltypenData.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class TQuery;
 
-// What an export is computed from: the list, and the controls of the view as
-// they stand (the settings stored per type are not applied).
+// The choices a type is exported with: the boundary rule, seepage and
+// flooding (positions counted from 0, -1 when nothing is chosen), and the
+// soil unit with its weather station (they change only the own-type fields).
+struct TypenKeuzes
+{
+    Omgrenzing omgrenzing = Omgrenzing::Gemiddelden;
+    int kwel = -1;
+    int overstroming = -1;
+    QString bodemId;
+    QString weerstation = QStringLiteral("Eelde");
+};
+
+// What an export is computed from: the list, the choices stored per type, and
+// the controls of the view as they stand (for the types without stored ones).
 struct TypenExportInput
 {
     // The requirements database's query (QMain) and, for own types, the
@@ -42,6 +56,15 @@ struct TypenExportInput
     // GLG_DST_A2, BODEMTYPE and WEERSTATIO of the dBase file.
     QString bodemId;
     QString weerstation = QStringLiteral("Eelde");
+
+    // The choices stored per type, by type code in lower case (codes compare
+    // without case in the own-data store). A type without an entry gets the
+    // shown choices above.
+    QHash<QString, TypenKeuzes> opgeslagen;
+
+    // The shown choices, and the choices of one type.
+    TypenKeuzes Getoond() const;
+    TypenKeuzes KeuzesVoor(const QString &typeCode) const;
 };
 
 // What an export did, for the caller to show after the file is written.
@@ -96,3 +119,12 @@ TypenExportVerslag ExportTypenDbf(const TypenExportInput &in, const QString &fil
 // that factor's cells of that type empty and is reported once per factor.
 TypenExportVerslag ExportTypenXls(const TypenExportInput &in, const QString &fileName,
                                   const std::function<void(int percent)> &progress = {});
+
+// The export of one type only, in the same layouts (one dBase record; one row
+// on each sheet), with its members as given (the weights the user set) and
+// the shown choices of in (its stored ones are not looked up). The members'
+// requirements are read from the database. Errors as for the list.
+TypenExportVerslag ExportTypeDbf(const TypenExportInput &in, const TypeItem &item, std::vector<TypeLid> leden,
+                                 const QString &fileName);
+TypenExportVerslag ExportTypeXls(const TypenExportInput &in, const TypeItem &item, const std::vector<TypeLid> &leden,
+                                 const QString &fileName);

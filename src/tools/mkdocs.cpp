@@ -3,13 +3,22 @@
 // The text is laid out by QTextDocument and written by QPdfWriter; the figures
 // are drawn by the program's own chart code, rendered offscreen.
 //
-//   korvelind-mkdocs --out FILE.pdf --title TITLE --version 3.0.0.0 SOURCE.md...
+//   korvelind-mkdocs --out FILE.pdf --title TITLE --version 3.0.0.0
+//                    [--programma MAP --rasters MAP] SOURCE.md...
+//
+// With --programma (the build's program folder, with the sample database) and
+// --rasters (the valley's groundwater rasters) the figure "kaart" is a map of
+// target realisation computed by the program's own map code.
 //
 // In the sources, "![Figuur](figuur:NAME)" places a figure (the importer drops
 // an image without alternative text) and "{{versie}}" stands for the version.
 // Headings and figures are kept on one page with what follows them.
 
 #include "common/Curves.h"
+#include "common/Errors.h"
+#include "datamodules/DbAccessmod.h"
+#include "datamodules/KaartData.h"
+#include "datamodules/KaartRaster.h"
 #include "common/HSVLibrary.h"
 #include "common/KorvelindFunctions.h"
 #include "widgets/Chart.h"
@@ -27,6 +36,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -256,6 +266,48 @@ QImage figureLegenda()
     return image;
 }
 
+QString gProgramma;
+QString gRasters;
+
+// Figure: the combined map of target realisation and the limiting factor of
+// the worked example of the manual, computed as korvelind-cli kaart does:
+// target type 3.32 of the sample database on soil unit Hn21 with station
+// Eelde, over the valley's GVG and GLG (negative below the surface).
+QImage figureKaart()
+{
+    if (gProgramma.isEmpty() || gRasters.isEmpty()) {
+        std::fprintf(stderr, "korvelind-mkdocs: de figuur kaart vraagt --programma en --rasters\n");
+        std::exit(1);
+    }
+    try {
+        QTemporaryDir tmp;
+        TmodDbAcces db(DbConfig{gProgramma + QLatin1Char('/'), tmp.path() + QLatin1Char('/'),
+                                QStringLiteral(KORVELIND_DEFAULT_DB_PASSWORD)});
+        db.DataModuleCreate();
+        const KaartVereisten v = LeesKaartVereisten(db.QMain, nullptr, QStringLiteral("ndt2001"),
+                                                    QStringLiteral("3.32"), Omgrenzing::Gemiddelden,
+                                                    QStringLiteral("Eelde"));
+        KaartInvoer in;
+        in.gvg = gRasters + QStringLiteral("/dijle_gvg_0_cm.asc");
+        in.glg = gRasters + QStringLiteral("/dijle_glg_0_cm.asc");
+        in.bodem = QStringLiteral("Hn21");
+        in.teken = Teken::BovenPositief;
+        KaartBeeld beeld;
+        MaakKaarten(in, v, tmp.path() + QStringLiteral("/kaart"), {}, &beeld);
+        const QImage links = KaartPlaatje(beeld, KaartSoort::Gecombineerd);
+        const QImage rechts = KaartPlaatje(beeld, KaartSoort::Beperkend);
+        QImage image(links.width() + rechts.width(), std::max(links.height(), rechts.height()), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.drawImage(0, 0, links);
+        painter.drawImage(links.width(), 0, rechts);
+        return image;
+    } catch (const Exception &e) {
+        std::fprintf(stderr, "korvelind-mkdocs: de figuur kaart: %s\n", qPrintable(e.message()));
+        std::exit(1);
+    }
+}
+
 const std::map<QString, std::function<QImage()>> &figures()
 {
     static const std::map<QString, std::function<QImage()>> all{
@@ -264,6 +316,7 @@ const std::map<QString, std::function<QImage()>> &figures()
         {QStringLiteral("reproductiefunctie"), figureReproductiefunctie},
         {QStringLiteral("omrekening"), figureOmrekening},
         {QStringLiteral("legenda"), figureLegenda},
+        {QStringLiteral("kaart"), figureKaart},
     };
     return all;
 }
@@ -451,6 +504,10 @@ int main(int argc, char *argv[])
             title = args.at(++i);
         else if (a == QLatin1String("--version") && i + 1 < args.size())
             version = args.at(++i);
+        else if (a == QLatin1String("--programma") && i + 1 < args.size())
+            gProgramma = args.at(++i);
+        else if (a == QLatin1String("--rasters") && i + 1 < args.size())
+            gRasters = args.at(++i);
         else
             sources << a;
     }

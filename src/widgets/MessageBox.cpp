@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QList>
+#include <QPushButton>
+
+#include <utility>
 #include <QRegularExpression>
 
 namespace {
@@ -25,6 +28,7 @@ struct Record
     QString lastFilter;
     QString lastStartFolder;
     bool showDialogs = false;
+    QMessageBox::StandardButton lastDefault = QMessageBox::NoButton;
 };
 
 const QString LastFolderKey = QStringLiteral("Bestandsdialoog/LaatsteMap");
@@ -51,15 +55,29 @@ QString programTitle()
 } // namespace
 
 QMessageBox::StandardButton MessageBox::ask(QMessageBox::Icon icon, const QString &title, const QString &text,
-                                            QMessageBox::StandardButtons buttons, QWidget *parent)
+                                            QMessageBox::StandardButtons buttons, QWidget *parent,
+                                            QMessageBox::StandardButton defaultButton)
 {
     Record &r = record();
     r.texts << text;
+    r.lastDefault = defaultButton;
     if (!r.answers.isEmpty())
         return r.answers.takeFirst();
-    if (dialogsOff())
+    if (dialogsOff()) {
+        if (buttons & QMessageBox::Cancel)
+            return QMessageBox::Cancel;
         return (buttons & QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
+    }
     QMessageBox box(icon, title.isEmpty() ? programTitle() : title, text, buttons, parent);
+    // Qt's own captions of these buttons, in Dutch whatever catalogue is loaded.
+    const std::pair<QMessageBox::StandardButton, const char *> captions[] = {
+        {QMessageBox::Yes, "Ja"},           {QMessageBox::No, "Nee"},       {QMessageBox::Save, "Opslaan"},
+        {QMessageBox::Discard, "Niet opslaan"}, {QMessageBox::Cancel, "Annuleren"}};
+    for (const auto &[button, caption] : captions)
+        if (QAbstractButton *b = box.button(button))
+            b->setText(QString::fromUtf8(caption));
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -88,9 +106,21 @@ QMessageBox::StandardButton MessageBox::question(const QString &text, const QStr
     return ask(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
 }
 
-QMessageBox::StandardButton MessageBox::confirm(const QString &text, const QString &title, QWidget *parent)
+QMessageBox::StandardButton MessageBox::confirm(const QString &text, const QString &title, QWidget *parent,
+                                                QMessageBox::StandardButton defaultButton)
 {
-    return ask(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    return ask(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent, defaultButton);
+}
+
+QMessageBox::StandardButton MessageBox::askSave(const QString &text, const QString &title, QWidget *parent)
+{
+    return ask(QMessageBox::Question, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+               parent, QMessageBox::Save);
+}
+
+QMessageBox::StandardButton MessageBox::lastDefaultButton()
+{
+    return record().lastDefault;
 }
 
 void MessageBox::setNextAnswer(QMessageBox::StandardButton answer)

@@ -19,9 +19,18 @@ public:
     // Yes/No question; returns QMessageBox::Yes or QMessageBox::No.
     static QMessageBox::StandardButton question(const QString &text, const QString &title = {},
                                                 QWidget *parent = nullptr);
-    // The same question in a dialog without an icon.
+    // The same question in a dialog without an icon; Return gives the
+    // default button.
     static QMessageBox::StandardButton confirm(const QString &text, const QString &title = {},
+                                               QWidget *parent = nullptr,
+                                               QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
+    // Unsaved work: "Opslaan", "Niet opslaan", "Annuleren"; returns
+    // QMessageBox::Save, Discard or Cancel (Cancel when dialogs are off and
+    // no answer is queued, so that nothing is lost unasked).
+    static QMessageBox::StandardButton askSave(const QString &text, const QString &title = {},
                                                QWidget *parent = nullptr);
+    // The default button of the last question asked (NoButton when none).
+    static QMessageBox::StandardButton lastDefaultButton();
 
     // Test hooks. While answers are queued (or dialogs are switched off with
     // the environment variable KORVELIND_NO_DIALOGS=1) no dialog is shown: a
@@ -37,7 +46,8 @@ public:
 
 private:
     static QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString &title, const QString &text,
-                                           QMessageBox::StandardButtons buttons, QWidget *parent);
+                                           QMessageBox::StandardButtons buttons, QWidget *parent,
+                                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 };
 
 class FileDialog
