@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "AccessData.h"
+#include "datamodules/AccessImport.h"
 
 #include "Frames/AchtergrondInformatieFrame.h"
 #include "Frames/GrondwaterkarakteristiekenFrame.h"
@@ -168,6 +169,8 @@ void TformMain::FormCreate()
     //    start-up goes on.
     const bool offerAccessStore = FAccessData->FirstStartPending();
     FDB = new TmodDbAcces(DbConfig::fromApplication(FApplicationPath), this);
+    // The requirements taken over from the user's Access file, when there are.
+    FDB->SetRequirementsPath(RequirementsInUse(FApplicationPath));
     ErrorReporter::guard([this] { FDB->DataModuleCreate(); }, QStringLiteral("Databases openen"));
     if (offerAccessStore)
         ErrorReporter::guard([this] { FAccessData->FirstStart(); }, QStringLiteral("Eigen gegevens overnemen"));
@@ -501,6 +504,8 @@ void TformMain::ReopenDatabases(const std::function<void()> &whileClosed)
     if (whileClosed)
         whileClosed();
     FDB = new TmodDbAcces(DbConfig::fromApplication(FApplicationPath), this);
+    // The requirements taken over from the user's Access file, when there are.
+    FDB->SetRequirementsPath(RequirementsInUse(FApplicationPath));
     ErrorReporter::guard([this] { FDB->DataModuleCreate(); }, QStringLiteral("Databases openen"));
     FAccessData->Refresh(FCaption);
     RefreshView();

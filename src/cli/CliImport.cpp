@@ -131,6 +131,7 @@ int ImportEigen(const QStringList &args, QTextStream &out)
     const QString program = DataFolder::Find().path;
     DbConfig config = DbConfig::fromApplication(program);
     TmodDbAcces db(config);
+    db.SetRequirementsPath(RequirementsInUse(program));
     const QString store = o.values.value(QStringLiteral("--own-data"));
     if (!store.isEmpty())
         db.SetOwnDataPath(QFileInfo(store).absoluteFilePath());

@@ -625,10 +625,11 @@ QString ImportedRequirementsPath()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/VereistenKorvelind3.sqlite");
 }
 
-QString RequirementsInUse()
+QString RequirementsInUse(const QString &applicationPath)
 {
     const QString imported = ImportedRequirementsPath();
     if (QFileInfo(imported).isFile())
         return imported;
-    return DataFolder::Find().path + QLatin1String(TmodDbAcces::RequirementsFile);
+    return (applicationPath.isEmpty() ? DataFolder::Find().path : applicationPath)
+           + QLatin1String(TmodDbAcces::RequirementsFile);
 }

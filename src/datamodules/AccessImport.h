@@ -98,5 +98,6 @@ QString OriginText(const RequirementsOrigin &origin);
 QString ImportedRequirementsPath();
 
 // The requirements database the program and korvelind-cli use: the imported
-// one when it exists, else the bundled one in the program's data folder.
-QString RequirementsInUse();
+// one when it exists, else the bundled one in the program folder
+// applicationPath (ending in '/'; empty: the program's data folder).
+QString RequirementsInUse(const QString &applicationPath = QString());

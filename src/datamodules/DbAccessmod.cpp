@@ -3,7 +3,6 @@
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "common/PasswordHash.h"
-#include "datamodules/AccessImport.h"
 #include "datamodules/OwnStoreTransaction.h"
 
 #include <QDir>
@@ -197,9 +196,6 @@ DbConfig DbConfig::fromApplication(const QString &applicationPath)
     QSettings settings(QStringLiteral("Dunsmar"), QStringLiteral("Korvelind 3"));
     config.password = settings.value(QStringLiteral("Database/Wachtwoord"),
                                      QStringLiteral(KORVELIND_DEFAULT_DB_PASSWORD)).toString();
-    const QString imported = ImportedRequirementsPath();
-    if (QFileInfo(imported).isFile())
-        config.requirementsPath = imported;
     return config;
 }
 
@@ -225,8 +221,6 @@ QString TmodDbAcces::RequirementsPath() const
 {
     if (!FRequirementsPath.isEmpty())
         return FRequirementsPath;
-    if (!FConfig.requirementsPath.isEmpty())
-        return FConfig.requirementsPath;
     return FConfig.applicationPath + QLatin1String(RequirementsFile);
 }
 

@@ -64,12 +64,9 @@ struct DbConfig
     QString applicationPath; // folder of the program, ends in '/'
     QString documentsPath;   // the user's documents folder, ends in '/'
     QString password;        // password of the requirements database
-    QString requirementsPath; // the requirements database; empty: the one in applicationPath
 
-    // The program's folder, the documents folder, the password setting
-    // "Database/Wachtwoord" (default: the shipped password) and the
-    // requirements database in use: the one taken over from the user's
-    // Access file when there is one, else the bundled one.
+    // The program's folder, the documents folder and the password setting
+    // "Database/Wachtwoord" (default: the shipped password).
     static DbConfig fromApplication(const QString &applicationPath);
 };
 
