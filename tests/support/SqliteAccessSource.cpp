@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 namespace {
 
 QString Quoted(QString name)
@@ -96,6 +98,8 @@ void SqliteAccessSource::readRows(const QString &table, const std::function<void
         QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), Quoted(table)).toUtf8();
     if (sqlite3_prepare_v2(FDb, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
         throw EFileError(QString::fromUtf8(sqlite3_errmsg(FDb)));
+    // The caller's function may raise; the statement goes with it.
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> finalize(stmt, sqlite3_finalize);
     QVariantList values;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         values.clear();
@@ -112,5 +116,4 @@ void SqliteAccessSource::readRows(const QString &table, const std::function<void
         }
         row(values);
     }
-    sqlite3_finalize(stmt);
 }
