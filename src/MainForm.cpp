@@ -25,11 +25,13 @@
 #include "widgets/GroupBar.h"
 #include "widgets/ImageList.h"
 #include "widgets/MessageBox.h"
+#include "widgets/PictureExport.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
@@ -105,13 +107,26 @@ TformMain::TformMain(const MainOptions &options, QWidget *parent)
         PlaceFirstStart();
 
     ErrorReporter::guard([this] { FormCreate(); }, QStringLiteral("Opstarten"));
+    Picture::setSubjectProvider([this] { return ShownSubject(); });
 }
 
 TformMain::~TformMain()
 {
+    Picture::setSubjectProvider({});
     FormDestroy();
     if (formMain == this)
         formMain = nullptr;
+}
+
+QString TformMain::ShownSubject() const
+{
+    if (!FActiveFrame)
+        return {};
+    // The selector of each view: plant community or type, soil unit, own type.
+    for (const char *name : {"cmxItems", "cmxPlantengemeenschappen", "cmxBodemtypen", "cmxDoeltypen"})
+        if (const auto *box = FActiveFrame->findChild<QComboBox *>(QLatin1String(name)))
+            return box->currentText();
+    return {};
 }
 
 QString TformMain::FileVersion()

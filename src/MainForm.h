@@ -63,6 +63,10 @@ public:
     void SetStatusText(const QString &text);
     QString StatusText() const;
     QWidget *ActiveFrame() const { return FActiveFrame; }
+    // The subject the active view shows ("16AA01 - ...", a type, a soil
+    // unit), for the heading of pictures and printed pages; empty for a
+    // document view.
+    QString ShownSubject() const;
     // Asks the active view whether it may go (it may ask the user about
     // unsaved work); true when it has nothing to keep.
     bool ActiveFrameMayClose();

@@ -27,65 +27,32 @@
 
 namespace {
 
-// Dumps a workbook (.xls through xlrd, .xlsx through openpyxl) in one shape:
-// per sheet its name, widths (stored width in characters), whether it is the
-// active sheet, and per cell its value, kind, bold, alignment, fill and font colour.
-const char *DumpWorkbook = R"(
-import json, sys
-path = sys.argv[1]
-out = {'sheets': []}
-def hexrgb(t):
-    return None if t is None else '%02X%02X%02X' % t
-if path.lower().endswith('.xls'):
-    import xlrd
-    book = xlrd.open_workbook(path, formatting_info=True)
-    names = {0: 'general', 1: 'left', 2: 'center', 3: 'right'}
-    for sh in book.sheets():
-        cells = []
-        for r in range(sh.nrows):
-            for c in range(sh.ncols):
-                cell = sh.cell(r, c)
-                if cell.ctype == xlrd.XL_CELL_EMPTY:
-                    continue
-                xf = book.xf_list[cell.xf_index]
-                font = book.font_list[xf.font_index]
-                bg = xf.background
-                fill = hexrgb(book.colour_map.get(bg.pattern_colour_index)) if bg.fill_pattern == 1 else None
-                color = hexrgb(book.colour_map.get(font.colour_index))
-                cells.append({'r': r, 'c': c, 'value': cell.value,
-                              'kind': {xlrd.XL_CELL_TEXT: 'text', xlrd.XL_CELL_BLANK: 'blank'}.get(cell.ctype, str(cell.ctype)),
-                              'bold': font.weight >= 700, 'align': names.get(xf.alignment.hor_align, '?'),
-                              'fill': fill, 'color': color, 'font': '%s %d' % (font.name, font.height // 20)})
-        widths = {str(c): info.width / 256.0 for c, info in sh.colinfo_map.items()}
-        out['sheets'].append({'name': sh.name, 'cells': cells, 'widths': widths,
-                              'active': bool(sh.sheet_selected and sh.sheet_visible)})
-else:
-    import openpyxl
-    from openpyxl.utils import column_index_from_string
-    wb = openpyxl.load_workbook(path)
-    for ws in wb.worksheets:
-        cells = []
-        for row in ws.iter_rows():
-            for cell in row:
-                if cell.value is None and not cell.has_style:
-                    continue
-                fill = cell.fill.fgColor.rgb[-6:] if cell.fill.fill_type == 'solid' else None
-                color = cell.font.color.rgb[-6:] if cell.font.color is not None and isinstance(cell.font.color.rgb, str) else None
-                cells.append({'r': cell.row - 1, 'c': cell.column - 1, 'value': '' if cell.value is None else cell.value,
-                              'kind': 'text' if cell.data_type == 's' else ('blank' if cell.value is None else cell.data_type),
-                              'bold': bool(cell.font.b), 'align': cell.alignment.horizontal or 'general',
-                              'fill': fill, 'color': color, 'font': '%s %d' % (cell.font.name, cell.font.sz)})
-        widths = {str(column_index_from_string(k) - 1): d.width for k, d in ws.column_dimensions.items() if d.customWidth}
-        out['sheets'].append({'name': ws.title, 'cells': cells, 'widths': widths, 'active': wb.active == ws})
-print(json.dumps(out))
-)";
-
+// A workbook as xlrd (.xls) or openpyxl (.xlsx) reads it, per sheet its
+// name, widths, whether it is the active sheet, and the cells that have a
+// value or a format: row, column, value (empty text for none), kind, bold,
+// alignment, fill, font colour and font.
 QJsonObject readWorkbook(const QString &path)
 {
-    QString output;
-    const int rc = runPython(QString::fromUtf8(DumpWorkbook), {path}, output);
-    EXPECT_EQ(rc, 0) << output.toStdString();
-    return QJsonDocument::fromJson(output.toUtf8()).object();
+    QJsonObject book = readBack(path);
+    QJsonArray sheets;
+    for (const QJsonValue sheetValue : book.value(QStringLiteral("sheets")).toArray()) {
+        QJsonObject sheet = sheetValue.toObject();
+        QJsonArray cells;
+        for (const QJsonValue row : sheet.value(QStringLiteral("rows")).toArray())
+            for (const QJsonValue cellValue : row.toArray()) {
+                QJsonObject cell = cellValue.toObject();
+                if (cell.value(QStringLiteral("empty")).toBool())
+                    continue;
+                const QJsonValue value = cell.take(QStringLiteral("v"));
+                cell.insert(QStringLiteral("value"), value.isNull() ? QJsonValue(QString()) : value);
+                cells.append(cell);
+            }
+        sheet.remove(QStringLiteral("rows"));
+        sheet.insert(QStringLiteral("cells"), cells);
+        sheets.append(sheet);
+    }
+    book.insert(QStringLiteral("sheets"), sheets);
+    return book;
 }
 
 QJsonObject cellAt(const QJsonObject &sheet, int row, int col)
@@ -202,6 +169,93 @@ TEST(WorkbookFormats, TintAndTheAbioticCellFormats)
     }
 }
 
+// Which texts a number cell can show alike, and with which number format.
+TEST(WorkbookFormats, TextsThatANumberShowsAlike)
+{
+    struct Case
+    {
+        const char *text;
+        std::optional<int> fixed;
+        bool number;
+        double value;
+        const char *format;
+    } cases[] = {
+        {"2", {}, true, 2, ""},           {"1.5", {}, true, 1.5, ""},      {"0.5", {}, true, 0.5, ""},
+        {"0.40", {}, true, 0.4, "0.00"},  {"-3", {}, true, -3, ""},        {"10", {}, true, 10, ""},
+        {"0.95", 2, true, 0.95, "0.00"},  {"1.50", 2, true, 1.5, "0.00"},  {"2", 2, true, 2, ""},
+        {"0.123456789012", {}, true, 0.123456789012, "0.000000000000"},
+        {"2a", {}, false, 0, ""},         {"1a", 2, false, 0, ""},         {"007", {}, false, 0, ""},
+        {" 2", {}, false, 0, ""},         {"2 ", {}, false, 0, ""},        {"", {}, false, 0, ""},
+        {"1e5", {}, false, 0, ""},        {"1.", {}, false, 0, ""},        {".5", {}, false, 0, ""},
+        {"-0", {}, false, 0, ""},         {"1,5", {}, false, 0, ""},       {"12345678901234567", {}, false, 0, ""},
+        {"nan", {}, false, 0, ""},        {"inf", {}, false, 0, ""},       {"+2", {}, false, 0, ""},
+    };
+    for (const Case &c : cases) {
+        const std::optional<ShownNumber> n = NumberForText(QString::fromUtf8(c.text), c.fixed);
+        ASSERT_EQ(n.has_value(), c.number) << c.text;
+        if (n) {
+            EXPECT_EQ(n->value, c.value) << c.text;
+            EXPECT_EQ(n->numberFormat, QString::fromUtf8(c.format)) << c.text;
+        }
+    }
+}
+
+// Number cells are numbers in both formats, with the number format that
+// shows their text: read back by xlrd and openpyxl, and shown by LibreOffice
+// Calc as the text they were made from; codes stay text.
+TEST_F(ExportXlsTest, NumbersAreNumbersThatShowTheirText)
+{
+    const QStringList texts = {"2", "1.5", "0.40", "1.50", "0.95", "2a", "1", "007"};
+    for (const char *extension : {"xls", "xlsx"}) {
+        SCOPED_TRACE(extension);
+        Workbook book(1);
+        CellFormat klasse;
+        klasse.align = HAlign::Center;
+        klasse.fillColor = 0xFF8040;
+        for (int c = 0; c < int(texts.size()); ++c) {
+            const QString &t = texts[c];
+            // Row 0: each in its shortest form; row 1: two decimals where it has them.
+            for (int r = 0; r < 2; ++r) {
+                const std::optional<ShownNumber> n = NumberForText(t, r == 1 ? std::optional<int>(2) : std::nullopt);
+                CellFormat f = klasse;
+                if (n && c < 5) {
+                    f.numberFormat = n->numberFormat;
+                    book.setNumber(0, r, c, n->value, t, book.addFormat(f));
+                } else {
+                    book.setCell(0, r, c, t, book.addFormat(f));
+                }
+            }
+        }
+        const QString path = tempPath(QStringLiteral("getallen.%1").arg(QLatin1String(extension)));
+        book.save(path);
+
+        const QJsonObject sheet = readWorkbook(path)["sheets"].toArray()[0].toObject();
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < int(texts.size()); ++c) {
+                SCOPED_TRACE(texts[c].toStdString() + " row " + std::to_string(r));
+                const QJsonObject cell = cellAt(sheet, r, c);
+                const bool number = c < 5;
+                EXPECT_EQ(cell["kind"].toString(), number ? "number" : "text");
+                EXPECT_EQ(cell["fill"].toString(), "FF8040") << "the cell keeps its format";
+                if (number) {
+                    EXPECT_DOUBLE_EQ(cell["value"].toDouble(), texts[c].toDouble());
+                    const bool twoDecimals = texts[c].contains(u'.') && texts[c].section(u'.', 1).size() == 2 &&
+                                             (r == 1 || texts[c].endsWith(u'0'));
+                    EXPECT_EQ(cell["nf"].toString(), twoDecimals ? "0.00" : "General");
+                } else {
+                    EXPECT_EQ(cell["value"].toString(), texts[c]);
+                }
+            }
+        }
+
+        const std::vector<std::vector<QStringList>> shown = shownByLibreOffice(path);
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_EQ(shown[0].size(), 2u);
+        EXPECT_EQ(shown[0][0], texts) << "what Calc shows is the text";
+        EXPECT_EQ(shown[0][1], texts);
+    }
+}
+
 TEST(WorkbookFormats, TextWidthsInDigitUnits)
 {
     EXPECT_EQ(TextWidthPixels(QStringLiteral("0123456789"), false), 70.0);
@@ -283,23 +337,16 @@ TEST_F(ExportXlsTest, CompoundFileStreamsAreReadBackByAnIndependentReader)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(file);
     f.close();
-    QString output;
-    const int rc = runPython(QStringLiteral(R"(
-import hashlib, io, sys
-from xlrd.compdoc import CompDoc
-log = io.StringIO()
-doc = CompDoc(open(sys.argv[1], 'rb').read(), logfile=log)
-for name in ['Workbook', 'Klein', '\x05SummaryInformation']:
-    print(name.strip('\x05'), hashlib.sha1(doc.get_named_stream(name)).hexdigest())
-print('log', repr(log.getvalue()))
-)"),
-                             {path}, output);
-    ASSERT_EQ(rc, 0) << output.toStdString();
-    auto sha = [](const QByteArray &b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha1).toHex(); };
-    EXPECT_TRUE(output.contains(QStringLiteral("Workbook ") + sha(big))) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("Klein ") + sha(small))) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("SummaryInformation ") + sha(QByteArray(300, 'S'))));
-    EXPECT_TRUE(output.contains(QStringLiteral("log ''"))) << "the reader complained: " << output.toStdString();
+    const QJsonObject read =
+        readBack(path, {QStringLiteral("--streams"), QStringLiteral("Workbook,Klein,\x05SummaryInformation")});
+    auto sha = [](const QByteArray &b) {
+        return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha1).toHex());
+    };
+    const QJsonObject streams = read[QStringLiteral("streams")].toObject();
+    EXPECT_EQ(streams[QStringLiteral("Workbook")].toString(), sha(big));
+    EXPECT_EQ(streams[QStringLiteral("Klein")].toString(), sha(small));
+    EXPECT_EQ(streams[QStringLiteral("\x05SummaryInformation")].toString(), sha(QByteArray(300, 'S')));
+    EXPECT_EQ(read[QStringLiteral("log")].toString(), QString()) << "the reader complained";
 }
 
 TEST(CompoundFileTest, AStreamWrittenBetweenItsFrameGivesTheSameFile)
@@ -457,15 +504,10 @@ TEST_F(ExportXlsTest, LongAndManyStringsSurviveTheSharedStringTable)
         book.setCell(0, i, i % 3, texts[i]);
     const QString path = tempPath(QStringLiteral("strings.xls"));
     book.save(path);
-    QString output;
-    const int rc = runPython(QStringLiteral(R"(
-import json, sys, xlrd
-sh = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
-print(json.dumps([sh.cell_value(r, r % 3) for r in range(sh.nrows)]))
-)"),
-                             {path}, output);
-    ASSERT_EQ(rc, 0) << output.left(2000).toStdString();
-    const QJsonArray read = QJsonDocument::fromJson(output.toUtf8()).array();
+    const QJsonArray rows = readBack(path)[QStringLiteral("sheets")][0][QStringLiteral("rows")].toArray();
+    QJsonArray read;
+    for (int r = 0; r < rows.size(); ++r)
+        read.append(rows[r][r % 3][QStringLiteral("v")]);
     ASSERT_EQ(read.size(), texts.size());
     for (int i = 0; i < texts.size(); ++i)
         ASSERT_EQ(read[i].toString(), texts[i]) << "row " << i;
@@ -495,21 +537,10 @@ TEST_F(ExportXlsTest, CharactersOfTwoUtf16UnitsAreNeverSplitAcrossRecords)
         SCOPED_TRACE(extension);
         const QString path = tempPath(QStringLiteral("astraal.%1").arg(QLatin1String(extension)));
         book.save(path);
-        QString output;
-        const int rc = runPython(QStringLiteral(R"(
-import json, sys
-if sys.argv[1].endswith('.xls'):
-    import xlrd
-    sh = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
-    values = [sh.cell_value(r, 0) for r in range(sh.nrows)]
-else:
-    import openpyxl
-    values = [row[0] for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True)]
-print(json.dumps(values))
-)"),
-                                 {path}, output);
-        ASSERT_EQ(rc, 0) << output.right(1000).toStdString();
-        const QJsonArray read = QJsonDocument::fromJson(output.toUtf8()).array();
+        const QJsonArray rows = readBack(path)[QStringLiteral("sheets")][0][QStringLiteral("rows")].toArray();
+        QJsonArray read;
+        for (const QJsonValue row : rows)
+            read.append(row[0][QStringLiteral("v")]);
         ASSERT_EQ(read.size(), texts.size());
         for (int i = 0; i < texts.size(); ++i)
             EXPECT_EQ(read[i].toString(), texts[i]) << "row " << i;

@@ -16,6 +16,7 @@
 #include "common/GeneralFunctions.h"
 #include "common/TypenFunctions.h"
 #include "datamodules/DbAccessmod.h"
+#include "widgets/WrapTabBar.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ModelGrid.h"
@@ -50,14 +51,6 @@
 #include <memory>
 
 namespace {
-
-template <class T>
-T *Child(QWidget *parent, const char *name)
-{
-    T *child = parent ? parent->findChild<T *>(QLatin1String(name)) : nullptr;
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
 
 template <class Grid>
 QStringList Column(const Grid *grid, int col, int from = 1)
@@ -140,7 +133,8 @@ protected:
         TRY_EQ(Leden(frame)->cell(3, row), weight);
         TRY_TRUE(!Leden(frame)->findChild<QComboBox *>(QStringLiteral("GridCellEditor")));
     }
-    void ClickTab(QTabBar *bar, int index)
+    template <class Bar>
+    void ClickTab(Bar *bar, int index)
     {
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
         TRY_EQ(bar->currentIndex(), index);
@@ -276,12 +270,12 @@ TEST_F(TypenView, ScreenshotsOfTheQualitativePages)
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.70"));
-    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 5);
+    ClickTab(Child<WrapTabBar>(frame, "TabControlParameters"), 5);
     QTest::qWait(50);
     EXPECT_TRUE(FMain->grab().save(folder + QStringLiteral("/typen_herkomst_water.png")));
     FMain->showMaximized();
     QTest::qWait(150);
-    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 1);
+    ClickTab(Child<WrapTabBar>(frame, "TabControlParameters"), 1);
     EXPECT_TRUE(FMain->grab().save(folder + QStringLiteral("/typen_ndt2001_maximaal.png")));
 }
 
@@ -291,7 +285,7 @@ TEST_F(TypenView, TheOverviewOfAType)
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.29"));
     ModelGrid *grid = Overzicht(frame);
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
 
     // "Zuurgraad": nine class columns under five captions, four of them over two merged cells.
     EXPECT_EQ(tabs->currentIndex(), 0);
@@ -321,7 +315,7 @@ TEST_F(TypenView, TheOverviewOfAType)
     ASSERT_EQ(rv, 5);
     EXPECT_EQ(grid->cell(4, rv), "0.95");
     EXPECT_EQ(grid->cellColor(4, rv), toQColor(clSuboptimaal));
-    EXPECT_EQ(grid->cellFontColor(4, rv), toQColor(0x00C0C0C0));
+    EXPECT_EQ(grid->cellFontColor(4, rv), toQColor(clZwart));
     EXPECT_EQ(grid->cellAlignment(4, rv) & Qt::AlignHCenter, Qt::AlignHCenter);
     // The "2a" cell has the top-soil gradient, a "2" cell the optimal colour.
     const int lid = RowOf(grid, QStringLiteral("16AB03"));
@@ -357,7 +351,7 @@ TEST_F(TypenView, WaterOriginHasTextsAHintAndNoColours)
     EXPECT_EQ(leden->cellAlignment(1, 1) & Qt::AlignHCenter, Qt::AlignHCenter);
     EXPECT_EQ(leden->cellAlignment(2, 1) & Qt::AlignLeft, Qt::AlignLeft);
 
-    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 5);
+    ClickTab(Child<WrapTabBar>(frame, "TabControlParameters"), 5);
     ModelGrid *grid = Overzicht(frame);
     EXPECT_EQ(grid->rowHeight(0), 21);
     EXPECT_EQ(grid->colCount(), 4);
@@ -380,7 +374,7 @@ TEST_F(TypenView, AWeightSetToZeroKeepsItsRowAndLeavesTheOverview)
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.29"));
-    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 1);
+    ClickTab(Child<WrapTabBar>(frame, "TabControlParameters"), 1);
     ModelGrid *grid = Overzicht(frame);
     ASSERT_EQ(grid->cell(4, 5), "0.95");
 
@@ -666,7 +660,7 @@ TEST_F(TypenView, SettingsAreStoredPerTypeAndComeBackWhenTheTypeIsChosen)
     EXPECT_EQ(kwel->currentIndex(), 2);
     EXPECT_EQ(station->currentText(), "Eindhoven");
     EXPECT_EQ(frame->loadedStation(), "Eindhoven");
-    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 1);
+    ClickTab(Child<WrapTabBar>(frame, "TabControlParameters"), 1);
     EXPECT_EQ(Overzicht(frame)->cell(4, 5), "0.95");
     // A type without settings keeps the controls as they are.
     Choose(frame, QStringLiteral("3.70"));
@@ -675,46 +669,13 @@ TEST_F(TypenView, SettingsAreStoredPerTypeAndComeBackWhenTheTypeIsChosen)
     EXPECT_EQ(station->currentText(), "Eindhoven");
 }
 
-namespace {
-
-// Reads a dBase file with Debian's dbfread: the records as JSON.
-const char *const DbfReader = R"PY(
-import json, sys
-from dbfread import DBF
-table = DBF(sys.argv[1], load=True)
-print(json.dumps({"fields": [f.name for f in table.fields],
-                  "records": [{k: (v if not isinstance(v, bytes) else v.decode()) for k, v in r.items()}
-                              for r in table.records]}, default=str))
-)PY";
-
-// Reads a workbook with openpyxl: per sheet its name and its cell texts.
-const char *const XlsxReader = R"PY(
-import json, sys
-from openpyxl import load_workbook
-book = load_workbook(sys.argv[1])
-print(json.dumps({"sheets": [{"name": s.title,
-                              "rows": [["" if c is None else str(c) for c in row]
-                                       for row in s.iter_rows(values_only=True)]}
-                             for s in book.worksheets]}))
-)PY";
-
-QJsonObject Read(const char *script, const QString &file)
-{
-    QString output;
-    const int rc = runPython(QString::fromUtf8(script), {file}, output);
-    EXPECT_EQ(rc, 0) << output.toStdString();
-    return QJsonDocument::fromJson(output.toUtf8()).object();
-}
-
-} // namespace
-
 TEST_F(TypenView, TheExportsWriteEveryTypeAndKeepTheUsersPlace)
 {
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
     auto *items = Child<QComboBox>(frame, "cmxItems");
     auto *pages = Child<QTabWidget>(frame, "PageControl");
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     auto *export_ = Child<QToolButton>(frame, "btnExport");
     QStringList codes;
     for (int i = 0; i < items->count(); ++i)
@@ -747,7 +708,7 @@ TEST_F(TypenView, TheExportsWriteEveryTypeAndKeepTheUsersPlace)
     EXPECT_EQ(FMain->StatusText(), QStringLiteral("Export gereed: %1 typen naar %2")
                                        .arg(codes.size())
                                        .arg(QDir::toNativeSeparators(dbf)));
-    const QJsonObject table = Read(DbfReader, dbf);
+    const QJsonObject table = readBack(dbf);
     const QJsonArray records = table.value("records").toArray();
     ASSERT_EQ(records.size(), codes.size());
     EXPECT_EQ(table.value("fields").toArray().size(), 17);
@@ -777,7 +738,7 @@ TEST_F(TypenView, TheExportsWriteEveryTypeAndKeepTheUsersPlace)
     EXPECT_EQ(frame->TypeCode(), QStringLiteral("3.29"));
     EXPECT_EQ(Leden(frame)->cell(3, 1), "7");
     EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
-    const QJsonArray sheets = Read(XlsxReader, xlsx).value("sheets").toArray();
+    const QJsonArray sheets = readBack(xlsx).value("sheets").toArray();
     ASSERT_EQ(sheets.size(), 5);
     // The list's row of 3.29 holds its stored weights, not the one the user changed:
     // read 3.29 again to compare.
@@ -793,9 +754,9 @@ TEST_F(TypenView, TheExportsWriteEveryTypeAndKeepTheUsersPlace)
         const int rv = grid->rowCount() - 1;
         ASSERT_EQ(grid->cell(1, rv), "Randvoorwaarden");
         const QJsonArray cells = sheet.value("rows").toArray()[row].toArray();
-        EXPECT_EQ(cells[0].toString(), "3.29");
+        EXPECT_EQ(cells[0]["shown"].toString(), "3.29");
         for (int col = 2; col < grid->colCount(); ++col)
-            EXPECT_EQ(cells[col].toString().trimmed(), grid->cell(col, rv).trimmed()) << col;
+            EXPECT_EQ(cells[col]["shown"].toString().trimmed(), grid->cell(col, rv).trimmed()) << col;
     }
 }
 
@@ -828,7 +789,7 @@ TEST_F(TypenView, TheShownTypeAloneIsExportedWithTheWeightsTheUserSet)
     TRY_TRUE(QFile::exists(dbf));
     // The file was offered under the type's code, in the documents folder.
     EXPECT_EQ(FileDialog::lastStartFolder(), QDir::cleanPath(GetDocumentsPath()));
-    const QJsonArray records = Read(DbfReader, dbf).value("records").toArray();
+    const QJsonArray records = readBack(dbf).value("records").toArray();
     ASSERT_EQ(records.size(), 1);
     const QJsonObject record = records[0].toObject();
     EXPECT_EQ(record.value("TYPE").toString(), "3.29");
@@ -847,7 +808,7 @@ TEST_F(TypenView, AFailedExportLeavesTheViewAsItWas)
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.29"));
-    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 2);
+    ClickTab(Child<WrapTabBar>(frame, "TabControlParameters"), 2);
     const QString file = tempPath(QStringLiteral("bestaat/niet/ndt.dbf"));
     FileDialog::setNextSaveFileName(file, 1);
     QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
@@ -855,7 +816,7 @@ TEST_F(TypenView, AFailedExportLeavesTheViewAsItWas)
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentWidget()->objectName(), "TabSheetKwalitatief");
     EXPECT_EQ(frame->TypeCode(), "3.29");
-    EXPECT_EQ(Child<QTabBar>(frame, "TabControlParameters")->currentIndex(), 2);
+    EXPECT_EQ(Child<WrapTabBar>(frame, "TabControlParameters")->currentIndex(), 2);
     EXPECT_EQ(FMain->Progress()->value(), 0);
     EXPECT_EQ(Overzicht(frame)->cell(0, 1), "16AB01");
 }
@@ -901,7 +862,7 @@ TEST_F(TypenViewFixture, AnUnreadableRatingStandsOutAndIsReported)
     ASSERT_NE(frame, nullptr);
     // "Zuurgraad" has no ratings here; "Zoutgehalte" holds the "1b".
     EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
     TRY_EQ(tabs->currentIndex(), 3);
     ModelGrid *grid = Child<ModelGrid>(frame, "GridOverzicht");
@@ -1103,13 +1064,13 @@ TEST_F(TypenView, SwitchingTheNamingKeepsTheTypePageAndTab)
     frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.29"));
-    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 2);
+    ClickTab(Child<WrapTabBar>(frame, "TabControlParameters"), 2);
     FMain->findChild<QAction *>(QStringLiteral("menuNamenNederlands"))->trigger();
     auto *rebuilt = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_NE(rebuilt, frame);
     EXPECT_EQ(rebuilt->TypeCode(), QStringLiteral("3.29"));
-    EXPECT_EQ(Child<QTabBar>(rebuilt, "TabControlParameters")->currentIndex(), 2);
+    EXPECT_EQ(Child<WrapTabBar>(rebuilt, "TabControlParameters")->currentIndex(), 2);
     ClickPage(rebuilt, 1);
     FMain->findChild<QAction *>(QStringLiteral("menuNamenWetenschappelijk"))->trigger();
     rebuilt = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());

@@ -102,6 +102,7 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
     cmxPlantengemeenschappen = new QComboBox(RzPanel1);
     cmxPlantengemeenschappen->setObjectName(QStringLiteral("cmxPlantengemeenschappen"));
+    ShowEntriesWhole(cmxPlantengemeenschappen);
     cmxPlantengemeenschappen->setEditable(false);
     SetListRows(cmxPlantengemeenschappen, 25);
     // 452 pixels wide, narrower only when the view is too small for it.

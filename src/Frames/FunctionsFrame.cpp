@@ -20,7 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTabBar>
+#include "widgets/WrapTabBar.h"
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -123,14 +123,11 @@ QComboBox *MakeList(QWidget *parent, const char *name, const QStringList &items,
     box->addItems(items);
     box->setCurrentIndex(-1); // nothing chosen until settings are applied or the user chooses
     box->setToolTip(hint);
-    // The box may narrow in a small window (its list still shows whole entries)
-    // and grows up to the width of its longest entry.
-    const int natural = box->sizeHint().width();
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(3);
-    box->setMaximumWidth(natural);
-    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    box->view()->setMinimumWidth(natural);
+    // The box is as wide as its longest entry, so that a choice reads whole;
+    // its open list shows every entry whole.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ShowEntriesWhole(box);
     return box;
 }
 
@@ -161,14 +158,15 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     upper->setContentsMargins(6, 3, 6, 3);
     lblItem = MakeLabel(RzPanel1, "lblItem", QStringLiteral("Plantengemeenschap"));
     lblItem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cmxItems = new QComboBox(RzPanel1);
+    // Typing any word of a code or a name narrows the list to the entries
+    // that hold it.
+    cmxItems = new FilterComboBox(RzPanel1);
     cmxItems->setObjectName(QStringLiteral("cmxItems"));
-    cmxItems->setEditable(false);
     SetListRows(cmxItems, 25);
     cmxItems->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // Long names stay readable in the list; the box itself may narrow with the window.
     cmxItems->setMinimumContentsLength(30);
-    cmxItems->view()->setMinimumWidth(cmxItems->fontMetrics().averageCharWidth() * 60);
+    ShowEntriesWhole(cmxItems);
     upper->addWidget(lblItem);
     upper->addWidget(cmxItems, 1);
     upper->addStretch(0);
@@ -314,8 +312,9 @@ void TframeFunctions::LoadBodems(QComboBox *box, const QString &station)
     LoadReprofuncties(station);
     ReadBodems(DB().QMain, FReprofuncties, FBodems);
     if (box && box->count() == 0) {
+        // Code and name: GIS users work with the codes.
         for (const auto &bodem : FBodems)
-            AddItem(box, bodem->Naam, bodem->ID);
+            AddItem(box, BodemTekst(*bodem), bodem->ID);
         box->setCurrentIndex(-1);
     }
 }
@@ -408,6 +407,26 @@ QString TframeFunctions::InstellingenBewaardTekst(const QString &code, const QSt
     return QStringLiteral("Instellingen bewaard voor %1: %2").arg(code, delen.join(QStringLiteral(", ")));
 }
 
+QString TframeFunctions::BodemTekst(const TBodem &bodem)
+{
+    return bodem.ID + QStringLiteral(" \u2014 ") + bodem.Naam;
+}
+
+QComboBox *TframeFunctions::MakeBodemList(QWidget *parent)
+{
+    // Typing any word of a code or a name narrows the list.
+    auto *box = new FilterComboBox(parent);
+    box->setObjectName(QStringLiteral("cmxTextuurklassenEnBodemtypen"));
+    SetListRows(box, 25);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(20);
+    // Narrows with the window; the open list and the hint show whole entries.
+    box->setMaximumWidth(box->fontMetrics().averageCharWidth() * 52);
+    ShowEntriesWhole(box);
+    QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] { box->setToolTip(box->currentText()); });
+    return box;
+}
+
 QString TframeFunctions::ItemValue(const QComboBox *box, int index)
 {
     if (!box || index < 0 || index >= box->count())
@@ -460,22 +479,16 @@ void TframeFunctions::StyleGrid(QTableView *grid)
     grid->setPalette(palette);
 }
 
-QTabBar *TframeFunctions::MakeFactorTabBar(QWidget *parent)
+WrapTabBar *TframeFunctions::MakeFactorTabBar(QWidget *parent)
 {
-    auto *tabs = new QTabBar(parent);
+    auto *tabs = new WrapTabBar(parent);
     tabs->setObjectName(QStringLiteral("TabControlParameters"));
-    tabs->setExpanding(false);
-    tabs->setUsesScrollButtons(true);
-    tabs->setDrawBase(false);
     for (const QString &name : FactorNamen)
         tabs->addTab(name);
     tabs->setCurrentIndex(0);
-    // Flat tabs in the colour 0x009C9B91 with a highlight bar 0x00149BF0 on the chosen one.
-    tabs->setStyleSheet(
-        QStringLiteral("QTabBar::tab { background: %1; color: white; padding: 4px 10px; margin-right: 1px; "
-                       "border-top: 3px solid %1; }"
-                       "QTabBar::tab:selected { background: white; color: black; border-top: 3px solid %2; }")
-            .arg(toQColor(0x009C9B91).name(), toQColor(0x00149BF0).name()));
+    // Flat tabs in the colour 0x009C9B91 with a highlight bar 0x00149BF0 on the chosen one;
+    // where the width does not hold them, they wrap onto a second row.
+    tabs->setColours(toQColor(0x009C9B91), toQColor(0x00149BF0));
     return tabs;
 }
 

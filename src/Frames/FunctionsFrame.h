@@ -20,6 +20,7 @@ class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QTabBar;
+class WrapTabBar;
 class QToolButton;
 class QVBoxLayout;
 class ModelGrid;
@@ -131,6 +132,10 @@ public:
     static QString ItemValue(const QComboBox *box, int index);
     static QString SelectedValue(const QComboBox *box);
     static void AddItem(QComboBox *box, const QString &text, const QString &value);
+    // A soil unit as its list shows it: code, a dash and name.
+    static QString BodemTekst(const TBodem &bodem);
+    // The soil-unit list (cmxTextuurklassenEnBodemtypen) of both views.
+    static QComboBox *MakeBodemList(QWidget *parent);
 
     // The data module of the context; EDatabaseError when there is none.
     TmodDbAcces &DB() const;
@@ -148,7 +153,7 @@ protected:
     static void StyleGrid(QTableView *grid);
     // The factor tab bar above a requirement overview (TabControlParameters):
     // one flat tab a factor, the first one chosen.
-    static QTabBar *MakeFactorTabBar(QWidget *parent);
+    static WrapTabBar *MakeFactorTabBar(QWidget *parent);
     // The requirement overview grid (GridOverzicht): two frozen columns and a
     // frozen header row over the model. The selection is set before the panes
     // are frozen, so that the frozen panes select as the grid does.

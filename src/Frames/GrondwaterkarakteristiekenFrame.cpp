@@ -54,6 +54,7 @@ TframeGrondwaterkarakteristieken::TframeGrondwaterkarakteristieken(QWidget *pare
     RzLabel1 = new QLabel(QStringLiteral("Bodemtype"), RzPanel1);
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
     cmxBodemtypen = new QComboBox(RzPanel1);
+    ShowEntriesWhole(cmxBodemtypen);
     cmxBodemtypen->setObjectName(QStringLiteral("cmxBodemtypen"));
     cmxBodemtypen->setEditable(false);
     SetListRows(cmxBodemtypen, 25);

@@ -63,6 +63,7 @@ void TframeNatuurdoeltypenSamenstellen::CreateComponents()
     RzLabel1 = new QLabel(QStringLiteral("Doeltype"), this);
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
     cmxDoeltypen = new QComboBox(this);
+    ShowEntriesWhole(cmxDoeltypen);
     cmxDoeltypen->setObjectName(QStringLiteral("cmxDoeltypen"));
     cmxDoeltypen->setEditable(false);
     SetListRows(cmxDoeltypen, 25);

@@ -25,6 +25,7 @@
 #include <QLegend>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include "widgets/WrapTabBar.h"
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -71,7 +72,7 @@ TframePlantengemeenschappen::TframePlantengemeenschappen(QWidget *aOwner, const 
             Guarded("cmxTextuurklassenEnBodemtypenChange", [this] { cmxTextuurklassenEnBodemtypenChange(); }));
     connect(cmxWeerstation, &QComboBox::activated, this,
             Guarded("cmxWeerstationChange", [this] { cmxWeerstationChange(); }));
-    connect(TabControlParameters, &QTabBar::currentChanged, this,
+    connect(TabControlParameters, &WrapTabBar::currentChanged, this,
             Guarded("TabControlParametersChange", [this] { TabControlParametersChange(); }));
     connect(PageControl, &QTabWidget::currentChanged, this,
             Guarded("PageControlChange", [this] { PageControlChange(); }));
@@ -234,19 +235,11 @@ void TframePlantengemeenschappen::BuildDetailsPage()
     RzLabel8->setObjectName(QStringLiteral("RzLabel8"));
     RzLabel8->setMinimumWidth(24); // may be cut in a narrow window rather than widen the view
     RzLabel8->setToolTip(RzLabel8->text());
-    cmxTextuurklassenEnBodemtypen = new QComboBox(RzGroupBox1);
-    cmxTextuurklassenEnBodemtypen->setObjectName(QStringLiteral("cmxTextuurklassenEnBodemtypen"));
-    cmxTextuurklassenEnBodemtypen->setEditable(false);
-    SetListRows(cmxTextuurklassenEnBodemtypen, 25);
-    cmxTextuurklassenEnBodemtypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    // Narrows with the window; the open list shows whole names.
-    cmxTextuurklassenEnBodemtypen->setMinimumContentsLength(20);
-    cmxTextuurklassenEnBodemtypen->setMaximumWidth(cmxTextuurklassenEnBodemtypen->fontMetrics().averageCharWidth() * 44);
-    cmxTextuurklassenEnBodemtypen->view()->setMinimumWidth(
-        cmxTextuurklassenEnBodemtypen->fontMetrics().averageCharWidth() * 44);
+    cmxTextuurklassenEnBodemtypen = MakeBodemList(RzGroupBox1);
     RzLabel7 = new QLabel(QStringLiteral("Weerstation"), RzGroupBox1);
     RzLabel7->setObjectName(QStringLiteral("RzLabel7"));
     cmxWeerstation = new QComboBox(RzGroupBox1);
+    ShowEntriesWhole(cmxWeerstation);
     cmxWeerstation->setObjectName(QStringLiteral("cmxWeerstation"));
     cmxWeerstation->setEditable(false);
     cmxWeerstation->addItems(Weerstations());

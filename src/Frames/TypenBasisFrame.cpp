@@ -11,6 +11,7 @@
 #include "datamodules/TypenCurvesData.h"
 #include "datamodules/TypenExport.h"
 #include "widgets/ErrorReporter.h"
+#include "widgets/FilterComboBox.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ModelGrid.h"
 
@@ -28,6 +29,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabBar>
+#include "widgets/WrapTabBar.h"
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -169,17 +171,9 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     TabSheetKwantitatief->setObjectName(QStringLiteral("TabSheetKwantitatief"));
     auto *kwantitatief = new QVBoxLayout(TabSheetKwantitatief);
     kwantitatief->setContentsMargins(0, 0, 0, 0);
-    cmxTextuurklassenEnBodemtypen = new QComboBox(TabSheetKwantitatief);
-    cmxTextuurklassenEnBodemtypen->setObjectName(QStringLiteral("cmxTextuurklassenEnBodemtypen"));
-    cmxTextuurklassenEnBodemtypen->setEditable(false);
-    cmxTextuurklassenEnBodemtypen->setMaxVisibleItems(25);
-    cmxTextuurklassenEnBodemtypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cmxTextuurklassenEnBodemtypen->setMinimumContentsLength(20);
-    // Narrows with the window; the open list shows whole names.
-    cmxTextuurklassenEnBodemtypen->setMaximumWidth(cmxTextuurklassenEnBodemtypen->fontMetrics().averageCharWidth() * 44);
-    cmxTextuurklassenEnBodemtypen->view()->setMinimumWidth(
-        cmxTextuurklassenEnBodemtypen->fontMetrics().averageCharWidth() * 44);
+    cmxTextuurklassenEnBodemtypen = MakeBodemList(TabSheetKwantitatief);
     cmxWeerstation = new QComboBox(TabSheetKwantitatief);
+    ShowEntriesWhole(cmxWeerstation);
     cmxWeerstation->setObjectName(QStringLiteral("cmxWeerstation"));
     cmxWeerstation->setEditable(false);
     cmxWeerstation->addItems(Weerstations());
@@ -220,7 +214,7 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     });
     connect(FOmgrenzingKnoppen, &QButtonGroup::idClicked, this,
             Guarded("rdgOmgrenzingClick", [this] { rdgOmgrenzingClick(); }));
-    connect(TabControlParameters, &QTabBar::currentChanged, this,
+    connect(TabControlParameters, &WrapTabBar::currentChanged, this,
             Guarded("TabControlParametersChange", [this] { TabControlParametersChange(); }));
     connect(PageControl, &QTabWidget::currentChanged, this,
             Guarded("PageControlChange", [this] { PageControlChange(); }));

@@ -46,6 +46,13 @@ struct AbioticCell
 {
     QString text;
     AbioticCellLook look;
+    // A value that the workbook stores as a number showing this very text
+    // (NumberForText, formats/Workbook.h), so that a spreadsheet sums it;
+    // otherwise, and for a text no number shows alike, the text is stored.
+    bool getal = false;
+    // The decimals every value of its column is written with (-1: each in
+    // its shortest form).
+    int decimalen = -1;
 };
 
 // One worksheet: its name and its rows of cells (row 0 the header), every

@@ -94,7 +94,6 @@ std::optional<RatingLook> TypenRatingLook(const QString &text)
         return look;
     }
     look.brush = GeschiktheidKleur(GeschiktheidVan(*value));
-    look.font = clSilver;
     switch (BodemlaagVan(text)) {
     case Bodemlaag::Bovengrond:
         look.gradient = true;
@@ -109,6 +108,7 @@ std::optional<RatingLook> TypenRatingLook(const QString &text)
     case Bodemlaag::Geen:
         break;
     }
+    look.font = LeesbareTekstKleur(look);
     return look;
 }
 
@@ -132,7 +132,7 @@ QString Randvoorwaarde(const std::vector<GewogenBeoordeling> &kolom, Omgrenzing 
         weights += b.weegwaarde;
     }
     // Qt rounds a tie away from zero (0.125 gives 0.13).
-    return sum > 0.0 ? QStringLiteral("%1").arg(sum / weights, 4, 'f', 2) : QString();
+    return sum > 0.0 ? QStringLiteral("%1").arg(sum / weights, 4, 'f', RandvoorwaardeDecimalen(omgrenzing)) : QString();
 }
 
 // ---------------------------------------------------------------- members and weights

@@ -78,6 +78,12 @@ struct GewogenBeoordeling
 // A result that is not greater than 0 gives the empty text. A rating that
 // does not read raises EConvertError naming it.
 QString Randvoorwaarde(const std::vector<GewogenBeoordeling> &kolom, Omgrenzing omgrenzing);
+// The decimals every "Randvoorwaarden" value has: two for "Gemiddelden";
+// none fixed (-1, the shortest form) for "Buitengrenzen".
+constexpr int RandvoorwaardeDecimalen(Omgrenzing omgrenzing)
+{
+    return omgrenzing == Omgrenzing::Gemiddelden ? 2 : -1;
+}
 
 // ---------------------------------------------------------------- members and weights
 

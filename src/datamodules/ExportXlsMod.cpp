@@ -77,7 +77,14 @@ void TmodExportXls::AddRow(const std::vector<AbioticCell> &row)
             throw EAssertionFailed::at(QStringLiteral("De werkmap is niet begonnen"), __FILE__, __LINE__);
         for (int c = 0; c < int(row.size()); ++c) {
             const AbioticCell &cell = row[std::size_t(c)];
-            Excel->setCell(FRow, c, cell.text, Excel->addFormat(AbioticCellFormat(cell.look)));
+            CellFormat format = AbioticCellFormat(cell.look);
+            if (const std::optional<ShownNumber> number = cell.getal ? NumberForText(cell.text, cell.decimalen >= 0 ? std::optional<int>(cell.decimalen) : std::nullopt)
+                           : std::nullopt) {
+                format.numberFormat = number->numberFormat;
+                Excel->setNumber(FRow, c, number->value, cell.text, Excel->addFormat(format));
+            } else {
+                Excel->setCell(FRow, c, cell.text, Excel->addFormat(format));
+            }
         }
         ++FRow;
     });

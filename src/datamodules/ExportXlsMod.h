@@ -1,7 +1,8 @@
 #pragma once
 // TmodExportXls writes the Excel workbook "Abiotische randvoorwaarden": one
 // worksheet per sheet of rows it is given (AbioticSheet, common/ExportFormats.h),
-// each cell as text with the format of its look. It knows nothing of the
+// each cell as text with the format of its look, or, for a value marked as a
+// number, as a number whose number format shows the same text. It knows nothing of the
 // views; ExportAbiotischeRandvoorwaarden (PlantengemeenschappenExport.h)
 // computes the rows from the database.
 //

@@ -408,7 +408,7 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
                 }
                 for (int k = 0; k < n; ++k) {
                     const QString tekst = rv ? rv->klassen[std::size_t(k)].tekst : QString();
-                    rij.push_back(tekst.isEmpty() ? AbioticCell{} : AbioticCell{tekst, WaardeLook(tekst)});
+                    rij.push_back(tekst.isEmpty() ? AbioticCell{} : AbioticCell{tekst, WaardeLook(tekst), true, RandvoorwaardeDecimalen(in.omgrenzing)});
                 }
                 sheet.rows.push_back(std::move(rij));
             }

@@ -42,6 +42,45 @@ int toByte(double v)
 
 } // namespace
 
+std::optional<ShownNumber> NumberForText(const QString &text, std::optional<int> fixedDecimals)
+{
+    // Sign, integer part without leading zeros, optional decimals.
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && text.at(i) == u'-')
+        ++i;
+    const qsizetype intStart = i;
+    while (i < n && text.at(i) >= u'0' && text.at(i) <= u'9')
+        ++i;
+    const qsizetype intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && text.at(intStart) == u'0'))
+        return std::nullopt;
+    qsizetype decimals = 0;
+    if (i < n && text.at(i) == u'.') {
+        ++i;
+        const qsizetype fracStart = i;
+        while (i < n && text.at(i) >= u'0' && text.at(i) <= u'9')
+            ++i;
+        decimals = i - fracStart;
+        if (decimals == 0)
+            return std::nullopt;
+    }
+    if (i != n || intDigits + decimals > 15)
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || (value == 0 && text.startsWith(u'-')))
+        return std::nullopt;
+    auto fixed = [](int d) { return d == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(d, u'0'); };
+    if (fixedDecimals && *fixedDecimals >= 0 && *fixedDecimals <= 15 && QString::number(value, 'f', *fixedDecimals) == text)
+        return ShownNumber{value, fixed(*fixedDecimals)};
+    if (text.size() <= 11 && QString::number(value, 'g', 15) == text)
+        return ShownNumber{value, QString()};
+    if (decimals > 0 && QString::number(value, 'f', int(decimals)) == text)
+        return ShownNumber{value, fixed(int(decimals))};
+    return std::nullopt;
+}
+
 Rgb ApplyTint(Rgb color, double tint)
 {
     if (tint == 0 || !std::isfinite(tint))
@@ -192,6 +231,19 @@ void Workbook::setCell(int sheet, int row, int col, const QString &text, int for
     this->format(format);
     Cell &c = cellRef(sheet, row, col);
     c.text = text.size() > MaxTextLength ? leftWhole(text, MaxTextLength) : text;
+    c.number.reset();
+    c.format = format;
+    c.used = true;
+}
+
+void Workbook::setNumber(int sheet, int row, int col, double value, const QString &shownText, int format)
+{
+    this->format(format);
+    if (!std::isfinite(value))
+        throw ERangeError(QStringLiteral("Cel (%1, %2) krijgt geen getal").arg(row).arg(col));
+    Cell &c = cellRef(sheet, row, col);
+    c.text = shownText;
+    c.number = value;
     c.format = format;
     c.used = true;
 }
@@ -320,8 +372,11 @@ void Workbook::write(WorkbookWriter &out) const
         for (int r = 0; r < int(s.rows.size()); ++r) {
             const auto &cells = s.rows[size_t(r)];
             for (int c = 0; c < int(cells.size()); ++c) {
-                if (cells[size_t(c)].used)
-                    out.setCell(r, c, cells[size_t(c)].text, cells[size_t(c)].format);
+                const Cell &cell = cells[size_t(c)];
+                if (cell.used && cell.number)
+                    out.setNumber(r, c, *cell.number, cell.text, cell.format);
+                else if (cell.used)
+                    out.setCell(r, c, cell.text, cell.format);
             }
         }
         for (int c = 0; c < int(s.widths.size()); ++c) {

@@ -6,8 +6,9 @@
 // Office Open XML workbook (.xlsx, libxlsxwriter), chosen by the extension.
 //
 // Rows and columns are counted from 0: row 0 is worksheet row 1, column 0 is
-// column A. Every cell value is text and stays text in the file (digits and
-// leading blanks included). The default format (index 0) is the default
+// column A. A cell holds text, which stays text in the file (digits and
+// leading blanks included), or a number with the number format of its cell
+// format (setNumber), which a spreadsheet can compute with. The default format (index 0) is the default
 // style of the Excel 97-2003 generation: Arial 10 pt, regular, general
 // alignment, automatic colour, no fill.
 //
@@ -37,12 +38,31 @@ struct CellFormat
     std::optional<Rgb> fontColor;  // none: automatic (black)
     std::optional<Rgb> fillColor;  // none: no fill; otherwise a solid fill
     double fillTint = 0.0;         // -1 darkens to black, 0 keeps, 1 lightens to white
+    QString numberFormat;          // of a number cell: empty is General, else a code such as "0.00"
 
     // The colour the fill shows: fillColor with fillTint applied.
     std::optional<Rgb> shownFill() const;
 
     bool operator==(const CellFormat &other) const = default;
 };
+
+// A number that shows in a spreadsheet exactly as a text: its value and the
+// number format that gives that text back ("" General, "0.00", ...).
+struct ShownNumber
+{
+    double value = 0.0;
+    QString numberFormat;
+};
+
+// The number a text stands for, when a number cell can show that very text:
+// a plain decimal ("2", "1.5", "0.40", "-3"), no blanks, no leading zeros, no
+// exponent. With fixedDecimals d, a text written with d decimals takes the
+// format of d decimals ("0.95" and "1.50" with 2: "0.00"), so that a column
+// of such values shares one format. Otherwise its shortest form (at most 11
+// characters, what General shows in any column) takes General, and other
+// texts with d decimals the fixed format of d decimals. Anything else (codes
+// such as "2a", "007", " 2") gives none and stays text.
+std::optional<ShownNumber> NumberForText(const QString &text, std::optional<int> fixedDecimals = std::nullopt);
 
 // A colour with a tint applied as spreadsheets do: the luminance in HLS moves
 // towards white (tint > 0) or black (tint < 0) by the tint's share.
@@ -82,6 +102,9 @@ public:
     // Writes text with a format into a cell; text longer than MaxTextLength
     // characters is cut to that length (the limit of both formats).
     void setCell(int sheet, int row, int col, const QString &text, int format = 0);
+    // Writes a number into a cell; shownText is what it shows (for fitting
+    // the column). The number format is that of format.
+    void setNumber(int sheet, int row, int col, double value, const QString &shownText, int format = 0);
     // Gives a cell a format and keeps its text.
     void setCellFormat(int sheet, int row, int col, int format);
     bool hasCell(int sheet, int row, int col) const;
@@ -121,6 +144,7 @@ public:
         QString text;
         int format = 0;
         bool used = false;
+        std::optional<double> number;  // a number cell; text is what it shows
     };
     struct Sheet
     {

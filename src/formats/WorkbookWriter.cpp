@@ -87,16 +87,27 @@ int WorkbookWriter::beginSheet(const QString &name)
     return index;
 }
 
-void WorkbookWriter::setCell(int row, int col, const QString &text, int formatIndex)
+void WorkbookWriter::checkNext(int row, int col)
 {
     if (!FInSheet)
         throw EAssertionFailed::at(QStringLiteral("Er is geen werkblad begonnen"), __FILE__, __LINE__);
-    const CellFormat &f = format(formatIndex);
     if (row < 0 || col < 0 || row >= (1 << 20) || col >= (1 << 14))
         throw ERangeError(QStringLiteral("Cel (%1, %2) ligt buiten het werkblad").arg(row).arg(col));
     if (row < FLastRow || (row == FLastRow && col <= FLastCol))
         throw EAssertionFailed::at(QStringLiteral("Cel (%1, %2) komt na een latere cel").arg(row).arg(col), __FILE__,
                                    __LINE__);
+}
+
+void WorkbookWriter::fitted(int col, const QString &text, const CellFormat &f)
+{
+    if (col >= FFitFirst && col <= FFitLast && !text.isEmpty())
+        FWidest[size_t(col - FFitFirst)] = std::max(FWidest[size_t(col - FFitFirst)], TextWidthPixels(text, f.bold));
+}
+
+void WorkbookWriter::setCell(int row, int col, const QString &text, int formatIndex)
+{
+    checkNext(row, col);
+    const CellFormat &f = format(formatIndex);
     if (text.isEmpty() && formatIndex == 0)
         return;
     FLastRow = row;
@@ -106,14 +117,23 @@ void WorkbookWriter::setCell(int row, int col, const QString &text, int formatIn
         if (text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate())
             --n;
         FBackend->cell(row, col, text.left(n), formatIndex);
-        if (col >= FFitFirst && col <= FFitLast)
-            FWidest[size_t(col - FFitFirst)] =
-                std::max(FWidest[size_t(col - FFitFirst)], TextWidthPixels(text.left(n), f.bold));
+        fitted(col, text.left(n), f);
         return;
     }
     FBackend->cell(row, col, text, formatIndex);
-    if (col >= FFitFirst && col <= FFitLast && !text.isEmpty())
-        FWidest[size_t(col - FFitFirst)] = std::max(FWidest[size_t(col - FFitFirst)], TextWidthPixels(text, f.bold));
+    fitted(col, text, f);
+}
+
+void WorkbookWriter::setNumber(int row, int col, double value, const QString &shownText, int formatIndex)
+{
+    checkNext(row, col);
+    const CellFormat &f = format(formatIndex);
+    if (!std::isfinite(value))
+        throw ERangeError(QStringLiteral("Cel (%1, %2) krijgt geen getal").arg(row).arg(col));
+    FLastRow = row;
+    FLastCol = col;
+    FBackend->number(row, col, value, formatIndex);
+    fitted(col, shownText, f);
 }
 
 void WorkbookWriter::setColumnWidth(int col, double width)

@@ -41,6 +41,8 @@ public:
     virtual void beginSheet(const QString &name) = 0;
     // A cell with text, or a blank cell with a format other than 0.
     virtual void cell(int row, int col, const QString &text, int format) = 0;
+    // A cell with a number, shown in the number format of its format.
+    virtual void number(int row, int col, double value, int format) = 0;
     virtual void endSheet(const std::vector<std::optional<double>> &widths) = 0;
     // Writes what is left and puts the file under its name.
     virtual void finish(int activeSheet) = 0;
@@ -71,6 +73,11 @@ public:
     // nothing.
     void setCell(int row, int col, const QString &text, int format = 0);
 
+    // Writes a number cell of the current sheet, in the same order as
+    // setCell; shownText is what the cell shows, for fitting its column. A
+    // value that is not finite is refused (ERangeError).
+    void setNumber(int row, int col, double value, const QString &shownText, int format = 0);
+
     // A width for a column of the current sheet (Workbook::setColumnWidth).
     void setColumnWidth(int col, double width);
     // Fits columns firstCol to lastCol of the current sheet to the widest
@@ -85,6 +92,8 @@ public:
 
 private:
     void endSheet();
+    void checkNext(int row, int col);
+    void fitted(int col, const QString &text, const CellFormat &format);
 
     QString FFileName;
     std::unique_ptr<WorkbookBackend> FBackend;

@@ -30,7 +30,7 @@ enum : std::uint16_t {
     rtSetup = 0x00A1, rtMms = 0x00C1, rtDBCell = 0x00D7, rtBookBool = 0x00DA, rtXF = 0x00E0,
     rtInterfaceHdr = 0x00E1, rtInterfaceEnd = 0x00E2, rtSST = 0x00FC, rtExtSST = 0x00FF, rtLabelSst = 0x00FD,
     rtRRTabId = 0x013D, rtUsesELFs = 0x0160, rtDSF = 0x0161, rtProt4Rev = 0x01AF, rtRefreshAll = 0x01B7,
-    rtProt4RevPass = 0x01BC, rtDimensions = 0x0200, rtBlank = 0x0201, rtRow = 0x0208, rtIndex = 0x020B,
+    rtProt4RevPass = 0x01BC, rtDimensions = 0x0200, rtBlank = 0x0201, rtNumber = 0x0203, rtRow = 0x0208, rtIndex = 0x020B,
     rtDefaultRowHeight = 0x0225, rtWindow2 = 0x023E, rtStyle = 0x0293, rtFormat = 0x041E, rtBOF = 0x0809,
 };
 
@@ -150,6 +150,24 @@ struct Styles
     std::vector<std::pair<bool, std::uint16_t>> fonts;  // custom fonts: bold, colour index
     std::vector<std::uint16_t> formatFont;              // font index per format
     std::vector<QByteArray> formatXF;                   // XF payload per format (from format 1)
+    std::vector<QString> numberFormats;                 // custom number formats, from index 164
+
+    // The index of a number format: the built-in ones by their number, the
+    // others in Format records of their own.
+    std::uint16_t numberFormatIndex(const QString &code)
+    {
+        if (code.isEmpty())
+            return 0;
+        if (code == u"0")
+            return 1;
+        if (code == u"0.00")
+            return 2;
+        auto it = std::find(numberFormats.begin(), numberFormats.end(), code);
+        if (it == numberFormats.end())
+            it = numberFormats.insert(numberFormats.end(), code);
+        return std::uint16_t(FirstCustomFormat + (it - numberFormats.begin()));
+    }
+    static constexpr unsigned FirstCustomFormat = 164;
 
     explicit Styles(const std::vector<CellFormat> &formats)
     {
@@ -177,8 +195,9 @@ struct Styles
                 fill = std::uint16_t(palette.indexFor(*shown));
                 pattern = 1;  // solid
             }
+            const std::uint16_t numberFormat = numberFormatIndex(f.numberFormat);
             Bytes xf;
-            xf.u16(font).u16(0);                 // font, number format General
+            xf.u16(font).u16(numberFormat);      // font, number format
             xf.u16(0x0001);                      // locked, cell XF, parent style XF 0
             xf.u8(unsigned(f.align) | 0x20);     // horizontal alignment, vertical bottom
             xf.u8(0).u8(0);                      // rotation, indent
@@ -517,6 +536,12 @@ QByteArray globalsStream(const Styles &styles, const std::vector<SheetInfo> &she
         appendString(b, QString::fromUtf16(code), false);
         g.record(rtFormat, b);
     }
+    for (size_t i = 0; i < styles.numberFormats.size(); ++i) {
+        Bytes b;
+        b.u16(unsigned(Styles::FirstCustomFormat + i));
+        appendString(b, styles.numberFormats[i], false);
+        g.record(rtFormat, b);
+    }
 
     // Style XFs 0-14 (0 is Normal), then the cell XFs: 15 is format 0.
     g.record(rtXF, styleXF(0, 0x00));
@@ -594,19 +619,17 @@ public:
         FColsSeen = false;
     }
 
+    void number(int row, int col, double value, int format) override
+    {
+        PendingRow &pending = pendingRow(row, col);
+        // Number: row, column, XF and the IEEE 754 value.
+        pending.cells.u16(rtNumber).u16(14);
+        pending.cells.u16(unsigned(row)).u16(unsigned(col)).u16(unsigned(FirstCellXF + format)).f64(value);
+    }
+
     void cell(int row, int col, const QString &text, int format) override
     {
-        SheetInfo &sheet = FSheets.back();
-        if (row >= Workbook::XlsMaxRows || col >= Workbook::XlsMaxCols)
-            throw EFileError(QStringLiteral("Het werkblad \"%1\" is te groot voor het Excel 97-2003-formaat "
-                                            "(ten hoogste 65.536 rijen en 256 kolommen); kies .xlsx.")
-                                 .arg(sheet.name));
-        if (!FBlock.empty() && FBlock.front().row / 32 != row / 32)
-            flushBlock();
-        if (FBlock.empty() || FBlock.back().row != row)
-            FBlock.push_back(PendingRow{row, col, col, {}});
-        PendingRow &pending = FBlock.back();
-        pending.lastCol = col;
+        PendingRow &pending = pendingRow(row, col);
         // Blank (6 bytes: row, column, XF) or LabelSst (the same and the
         // string's index).
         if (text.isEmpty())
@@ -692,6 +715,23 @@ private:
         int lastCol;
         Bytes cells;
     };
+
+    // The row of the block being gathered that takes a cell (row, col).
+    PendingRow &pendingRow(int row, int col)
+    {
+        SheetInfo &sheet = FSheets.back();
+        if (row >= Workbook::XlsMaxRows || col >= Workbook::XlsMaxCols)
+            throw EFileError(QStringLiteral("Het werkblad \"%1\" is te groot voor het Excel 97-2003-formaat "
+                                            "(ten hoogste 65.536 rijen en 256 kolommen); kies .xlsx.")
+                                 .arg(sheet.name));
+        if (!FBlock.empty() && FBlock.front().row / 32 != row / 32)
+            flushBlock();
+        if (FBlock.empty() || FBlock.back().row != row)
+            FBlock.push_back(PendingRow{row, col, col, {}});
+        PendingRow &pending = FBlock.back();
+        pending.lastCol = col;
+        return pending;
+    }
 
     EFileError fail(const QString &reason) const
     {

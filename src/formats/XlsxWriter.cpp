@@ -117,6 +117,8 @@ public:
             format_set_pattern(f, LXW_PATTERN_SOLID);
             format_set_bg_color(f, toLxw(*fill));
         }
+        if (!cf.numberFormat.isEmpty())
+            format_set_num_format(f, cf.numberFormat.toUtf8().constData());
         FFormats.push_back(f);
     }
 
@@ -142,6 +144,13 @@ public:
             const QByteArray utf8 = text.toUtf8();
             e = worksheet_write_string(FSheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(), f);
         }
+        if (e != LXW_NO_ERROR)
+            throw fail(reasonFor(e, errno));
+    }
+
+    void number(int row, int col, double value, int format) override
+    {
+        const lxw_error e = worksheet_write_number(FSheet, lxw_row_t(row), lxw_col_t(col), value, FFormats[size_t(format)]);
         if (e != LXW_NO_ERROR)
             throw fail(reasonFor(e, errno));
     }

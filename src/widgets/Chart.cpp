@@ -1,5 +1,7 @@
 #include "Chart.h"
 
+#include "widgets/PictureExport.h"
+
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
@@ -225,6 +227,8 @@ Chart::Chart(QWidget *parent) : QChartView(parent)
     c->addAxis(FLeft, Qt::AlignLeft);
     FBottom->setRange(FBottomMin, FBottomMax);
     FLeft->setRange(FLeftMin, FLeftMax);
+    // "Afbeelding kopiëren", "Opslaan als afbeelding…", "Gegevens kopiëren".
+    Picture::addActions(this);
 }
 
 Chart::~Chart()

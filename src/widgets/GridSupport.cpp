@@ -3,6 +3,7 @@
 #include "widgets/FilterComboBox.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -38,6 +39,22 @@ class FrozenView : public QTableView
 public:
     using QTableView::QTableView;
     void scrollTo(const QModelIndex &, ScrollHint) override {}
+
+protected:
+    // The grid's context menu, also over the fixed cells: the event goes on
+    // to the grid's own viewport.
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        auto *grid = qobject_cast<QAbstractScrollArea *>(parentWidget());
+        if (!grid) {
+            event->ignore();
+            return;
+        }
+        QContextMenuEvent forwarded(event->reason(), grid->viewport()->mapFromGlobal(event->globalPos()),
+                                    event->globalPos(), event->modifiers());
+        QCoreApplication::sendEvent(grid->viewport(), &forwarded);
+        event->setAccepted(forwarded.isAccepted());
+    }
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ModelGrid.h"
 
+#include "widgets/GridActions.h"
+
 #include <QHeaderView>
 #include <QMouseEvent>
 
@@ -23,6 +25,8 @@ ModelGrid::ModelGrid(QWidget *parent) : QTableView(parent)
     FDelegate = new GridDelegate(this, FPanes);
     connect(FDelegate, &GridDelegate::cellEdited, this, &ModelGrid::cellEdited);
     setItemDelegate(FDelegate);
+    // The context menu, Ctrl+A and Ctrl+C, "Opslaan als…".
+    GridActions::attach(this);
 }
 
 void ModelGrid::setModel(QAbstractItemModel *model)

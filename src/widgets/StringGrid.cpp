@@ -1,6 +1,11 @@
 #include "StringGrid.h"
 
+#include "widgets/GridActions.h"
+
 #include "widgets/FilterComboBox.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -35,6 +40,8 @@ StringGrid::StringGrid(QWidget *parent) : QTableWidget(parent)
     setItemDelegate(FDelegate);
     setColumnCount(5);
     setRowCount(5);
+    // The context menu, Ctrl+A and Ctrl+C, "Opslaan als…".
+    GridActions::attach(this);
 }
 
 void StringGrid::setColCount(int n)

@@ -4,7 +4,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -74,18 +80,157 @@ int runPython(const QString &script, const QStringList &arguments, QString &outp
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-ProgramResult runCli(const QStringList &arguments, const QProcessEnvironment &env)
+std::vector<std::vector<QStringList>> shownByLibreOffice(const QString &workbook)
+{
+    // A profile and an output folder of its own, so that no setting of a
+    // user's LibreOffice is read or changed.
+    QTemporaryDir scratch;
+    const QString out = scratch.filePath(QStringLiteral("uit"));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    // CSV filter: comma, quote, UTF-8, from line 1; cells as shown (token 9),
+    // every sheet to a file of its own (token 12 = -1).
+    process.start(QStringLiteral("soffice"),
+                  {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                   QStringLiteral("-env:UserInstallation=") + QString::fromLatin1(QUrl::fromLocalFile(scratch.filePath(QStringLiteral("profiel"))).toEncoded()),
+                   QStringLiteral("--convert-to"),
+                   QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1"),
+                   QStringLiteral("--outdir"), out, workbook});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        process.kill();
+        ADD_FAILURE() << "LibreOffice did not convert " << workbook.toStdString() << ": "
+                      << process.readAll().toStdString();
+        return {};
+    }
+    const QString log = QString::fromUtf8(process.readAll());
+    // "Writing sheet NAME -> FILE" in the order of the sheets.
+    std::vector<std::vector<QStringList>> sheets;
+    static const QRegularExpression written(QStringLiteral("Writing sheet .* -> (.*\\.csv)"));
+    for (auto it = written.globalMatch(log); it.hasNext();) {
+        QFile file(it.next().captured(1).trimmed());
+        std::vector<QStringList> rows;
+        if (file.open(QIODevice::ReadOnly)) {
+            // Fields are quoted where they hold a comma, a quote or a line break.
+            const QString text = QString::fromUtf8(file.readAll());
+            QStringList fields;
+            QString field;
+            bool quoted = false;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QChar ch = text.at(i);
+                if (quoted) {
+                    if (ch == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+                        field += ch;
+                        ++i;
+                    } else if (ch == u'"') {
+                        quoted = false;
+                    } else {
+                        field += ch;
+                    }
+                } else if (ch == u'"') {
+                    quoted = true;
+                } else if (ch == u',') {
+                    fields << field;
+                    field.clear();
+                } else if (ch == u'\n') {
+                    fields << field;
+                    field.clear();
+                    rows.push_back(fields);
+                    fields.clear();
+                } else if (ch != u'\r') {
+                    field += ch;
+                }
+            }
+            if (!field.isEmpty() || !fields.isEmpty()) {
+                fields << field;
+                rows.push_back(fields);
+            }
+        }
+        sheets.push_back(std::move(rows));
+    }
+    if (sheets.empty())
+        ADD_FAILURE() << "LibreOffice wrote no sheet of " << workbook.toStdString() << ": " << log.toStdString();
+    return sheets;
+}
+
+QJsonObject readBack(const QString &path, const QStringList &options)
 {
     QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(binDir() + QStringLiteral("korvelind-cli"), arguments);
+    process.start(QStringLiteral(KORVELIND_PYTHON),
+                  QStringList{sourcePath(QStringLiteral("tests/support/readback.py")), path} + options);
+    if (!process.waitForFinished(120000)) {
+        ADD_FAILURE() << "readback.py did not finish for " << path.toStdString();
+        return {};
+    }
+    const QByteArray out = process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << "readback.py failed for " << path.toStdString() << ": "
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << out.left(2000).toStdString();
+    return doc.object();
+}
+
+QStringList dbfFieldNames(const QJsonObject &dbf)
+{
+    QStringList names;
+    for (const QJsonValue field : dbf[QStringLiteral("fields")].toArray())
+        names << field[QStringLiteral("name")].toString();
+    return names;
+}
+
+QJsonObject sheetValues(const QJsonObject &workbook)
+{
+    QJsonObject sheets;
+    for (const QJsonValue sheet : workbook[QStringLiteral("sheets")].toArray()) {
+        QJsonArray rows;
+        for (const QJsonValue row : sheet[QStringLiteral("rows")].toArray()) {
+            QJsonArray values;
+            for (const QJsonValue cell : row.toArray())
+                values.append(cell[QStringLiteral("v")]);
+            rows.append(values);
+        }
+        sheets.insert(sheet[QStringLiteral("name")].toString(), rows);
+    }
+    return sheets;
+}
+
+ProgramResult runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
+                         const QString &folder, int timeoutMs)
+{
+    QProcess process;
+    if (!env.isEmpty())
+        process.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, arguments);
     ProgramResult result;
-    if (!process.waitForFinished(120000))
+    if (!process.waitForStarted(10000)) {
+        result.err = QStringLiteral("%1 kan niet worden gestart").arg(program);
         return result;
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("%1 is niet op tijd klaar").arg(program);
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        result.status = process.exitCode();
+    }
     result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
+    result.err += QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+ProgramResult runCli(const QStringList &arguments, const QProcessEnvironment &env)
+{
+    return runProgram(binDir() + QStringLiteral("korvelind-cli"), arguments, env);
+}
+
+std::string describe(const ProgramResult &result)
+{
+    return QStringLiteral("status %1\n%2\n%3").arg(result.status).arg(result.out, result.err).toStdString();
 }
 
 void processPostedEvents()

@@ -1,0 +1,336 @@
+// What desktop users expect of the views' charts and grids: a context menu
+// with copying and saving, the clipboard's image, text and HTML, pictures
+// saved as PNG and SVG and read back.
+
+#include "ContextMenuSupport.h"
+#include "MainWindowFixture.h"
+#include "TestSupport.h"
+
+#include "common/TableText.h"
+#include "widgets/Chart.h"
+#include "widgets/GridActions.h"
+#include "widgets/ModelGrid.h"
+#include "widgets/MessageBox.h"
+#include "widgets/PictureExport.h"
+
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTabWidget>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QMimeData>
+#include <QXmlStreamReader>
+
+// Readable texts in the failure messages.
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class Desktop : public KorvelindTest
+{
+protected:
+    void TearDown() override
+    {
+        FMain.reset();
+        KorvelindTest::TearDown();
+    }
+    // The main window on the sample database, the plant-community view shown.
+    TformMain &Main()
+    {
+        if (!FMain) {
+            FMain = ShowMainWindow(binDir());
+            FMain->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(FMain.get()));
+            FMain->actFunctionsPlantengemeenschappen->trigger();
+        }
+        return *FMain;
+    }
+    template <typename T> T *Child(const char *name)
+    {
+        T *child = Main().ActiveFrame() ? Main().ActiveFrame()->findChild<T *>(QLatin1String(name)) : nullptr;
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    std::unique_ptr<TformMain> FMain;
+};
+
+// Whether img has a pixel close to colour.
+bool HasColour(const QImage &img, const QColor &colour)
+{
+    const QImage rgb = img.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QColor c = rgb.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 16 && std::abs(c.green() - colour.green()) < 16 &&
+                std::abs(c.blue() - colour.blue()) < 16)
+                return true;
+        }
+    return false;
+}
+
+// A chart as the curve charts are made: fixed axes with titles, a thick curve.
+std::unique_ptr<Chart> CurveChart()
+{
+    auto chart = std::make_unique<Chart>();
+    chart->setObjectName(QStringLiteral("ChartGVG"));
+    chart->setBottomAxis(-150, 100, QStringLiteral("GVG in cm's onder maaiveld"));
+    chart->setLeftAxis(0, 100, QStringLiteral("Doelstelling in %"));
+    ChartSeries *s = chart->addLineSeries(QStringLiteral("16AA01"), QColor(0, 0, 255), 3);
+    for (const QPointF &p : {QPointF(-150, 0), QPointF(-40, 100), QPointF(20, 100), QPointF(60, 0)})
+        s->addXY(p.x(), p.y());
+    ChartSeries *t = chart->addLineSeries(QStringLiteral("Gecombineerd"), QColor(220, 0, 0), 3);
+    t->addXY(-100, 0);
+    t->addXY(0, 100);
+    chart->resize(500, 300);
+    chart->show();
+    return chart;
+}
+
+} // namespace
+
+// The table texts: tab-separated with blanks for tabs, HTML with colours and
+// spans, CSV with semicolons and a byte-order mark.
+TEST(TableText, TabsHtmlAndCsv)
+{
+    CellTable t(2, std::vector<TableCell>(3));
+    t[0][0].text = QStringLiteral(" code");
+    t[0][0].heading = true;
+    t[0][1].text = QStringLiteral("Zuurgraad");
+    t[0][1].heading = true;
+    t[0][1].colSpan = 2;
+    t[0][2].covered = true;
+    t[1][0].text = QStringLiteral("16AA01");
+    t[1][1].text = QStringLiteral("2");
+    t[1][1].background = QColor(0xFF, 0x80, 0x40);
+    t[1][1].alignment = Qt::AlignHCenter;
+    t[1][2].text = QStringLiteral("a;b\t\"c\"");
+    EXPECT_EQ(TabSeparatedText(t), QStringLiteral(" code\tZuurgraad\t\n16AA01\t2\ta;b \"c\"\n"));
+    const QString html = HtmlTable(t);
+    EXPECT_TRUE(html.contains(QStringLiteral("<th colspan=\"2\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("bgcolor=\"#ff8040\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("a;b \"c\"").toHtmlEscaped()));
+    EXPECT_EQ(html.count(QStringLiteral("<th")), 2);
+    const QByteArray csv = SemicolonCsv(t);
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(csv.mid(3), QByteArray("\" code\";Zuurgraad;\r\n16AA01;2;\"a;b\t\"\"c\"\"\"\r\n"));
+    EXPECT_EQ(SeriesText({{QStringLiteral("a"), {QPointF(-37.5, 0), QPointF(1e-3, 100)}}}, QStringLiteral("GVG"),
+                         QStringLiteral("%")),
+              QStringLiteral("reeks\tGVG\t%\na\t-37.5\t0\na\t0.001\t100\n"));
+}
+
+// The chart's context menu: the image on the clipboard (its size and the
+// curve's colour), the data as text, and the pictures saved.
+TEST_F(Desktop, TheChartMenuCopiesAndSavesWhatItShows)
+{
+    Picture::setSubjectProvider([] { return QStringLiteral("16AA01 - Proefgemeenschap"); });
+    auto chart = CurveChart();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chart.get()));
+
+    QStringList entries;
+    QGuiApplication::clipboard()->clear();
+    ChooseFromContextMenu(chart.get(), QPoint(250, 150), QStringLiteral("Afbeelding kopiëren"), &entries);
+    EXPECT_EQ(entries, (QStringList{"Afbeelding kopiëren", "Opslaan als afbeelding…", "Gegevens kopiëren"}));
+    TRY_TRUE(!QGuiApplication::clipboard()->image().isNull());
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.width(), int(500 * chart->devicePixelRatioF()));
+    EXPECT_GT(copied.height(), int(300 * chart->devicePixelRatioF())) << "the heading adds to the chart";
+    EXPECT_TRUE(HasColour(copied, QColor(0, 0, 255))) << "the curve's colour";
+    EXPECT_TRUE(HasColour(copied, QColor(220, 0, 0)));
+
+    ChooseFromContextMenu(chart.get(), QPoint(250, 150), QStringLiteral("Gegevens kopiëren"));
+    TRY_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("reeks\t")));
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.value(0), QStringLiteral("reeks\tGVG in cm's onder maaiveld\tDoelstelling in %"));
+    EXPECT_EQ(lines.value(1), QStringLiteral("16AA01\t-150\t0"));
+    EXPECT_EQ(lines.value(2), QStringLiteral("16AA01\t-40\t100"));
+    EXPECT_EQ(lines.value(5), QStringLiteral("Gecombineerd\t-100\t0"));
+    EXPECT_EQ(lines.size(), 7);
+
+    // PNG at the screen's resolution and at a chosen size.
+    const QString png = tempPath(QStringLiteral("gvg.png"));
+    FileDialog::setNextSaveFileName(png, 1);
+    ChooseFromContextMenu(chart.get(), QPoint(250, 150), QStringLiteral("Opslaan als afbeelding…"));
+    TRY_TRUE(QFile::exists(png));
+    EXPECT_EQ(QImage(png).size(), copied.size());
+    const QString groot = tempPath(QStringLiteral("gvg-groot.png"));
+    FileDialog::setNextSaveFileName(groot, 2);
+    Picture::setNextSize(QSize(2000, 1300));
+    ChooseFromContextMenu(chart.get(), QPoint(250, 150), QStringLiteral("Opslaan als afbeelding…"));
+    TRY_TRUE(QFile::exists(groot));
+    const QImage big(groot);
+    EXPECT_EQ(big.size(), QSize(2000, 1300));
+    EXPECT_TRUE(HasColour(big, QColor(0, 0, 255)));
+    EXPECT_EQ(chart->chart()->size(), QSizeF(500, 300)) << "the chart on the screen keeps its size";
+
+    // SVG: vector, the heading, the axis titles and the legend as text.
+    const QString svg = tempPath(QStringLiteral("gvg.svg"));
+    FileDialog::setNextSaveFileName(svg, 3);
+    ChooseFromContextMenu(chart.get(), QPoint(250, 150), QStringLiteral("Opslaan als afbeelding…"));
+    TRY_TRUE(QFile::exists(svg));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString title;
+    QStringList texts;
+    int paths = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("title"))
+            title = xml.readElementText();
+        else if (xml.name() == QLatin1String("text"))
+            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+        else if (xml.name() == QLatin1String("path") || xml.name() == QLatin1String("polyline"))
+            ++paths;
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(title, QStringLiteral("GVG in cm's onder maaiveld / Doelstelling in %"));
+    const QString all = texts.join(QLatin1Char('|'));
+    for (const char *expected : {"16AA01 - Proefgemeenschap", "GVG in cm's onder maaiveld", "Doelstelling in %",
+                                 "Gecombineerd"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << " in " << all.toStdString();
+    EXPECT_GT(paths, 2) << "the curves are vector paths";
+    if (qEnvironmentVariableIsSet("KORVELIND_SHOTS"))
+        QFile::copy(groot, QStringLiteral("/tmp/desk-chart.png"));
+    Picture::setSubjectProvider({});
+}
+
+// In the program a picture's heading names the subject the view shows, and
+// a curve chart of the details page copies its curve.
+TEST_F(Desktop, PicturesOfTheViewsNameTheirSubject)
+{
+    Main();
+    auto *items = Child<QComboBox>("cmxItems");
+    ASSERT_NE(items, nullptr);
+    TRY_TRUE(items->count() > 1);
+    items->setCurrentIndex(1);
+    EXPECT_EQ(Picture::subject(), items->currentText());
+    EXPECT_TRUE(Picture::subject().contains(QStringLiteral(" - ")));
+    Child<QTabWidget>("PageControl")->setCurrentIndex(1);
+    auto *gvg = Child<Chart>("ChartGVG");
+    ASSERT_NE(gvg, nullptr);
+    TRY_TRUE(gvg->isVisible() && gvg->width() > 50);
+    ASSERT_GT(gvg->series(0)->count(), 0) << "the sample community has a GVG curve";
+    QGuiApplication::clipboard()->clear();
+    ChooseFromContextMenu(gvg, QPoint(gvg->width() / 2, gvg->height() / 2), QStringLiteral("Afbeelding kopiëren"));
+    TRY_TRUE(!QGuiApplication::clipboard()->image().isNull());
+    EXPECT_TRUE(HasColour(QGuiApplication::clipboard()->image(), gvg->series(0)->color()));
+    EXPECT_EQ(Picture::titleOf(gvg), QStringLiteral("GVG in cm's onder maaiveld / Doelstelling in %"));
+}
+
+// The overview grid of the plant-community view: its context menu, the
+// clipboard's text and HTML, Ctrl+A and Ctrl+C, and the CSV file.
+TEST_F(Desktop, TheGridMenuCopiesAndSavesTheShownGrid)
+{
+    Main();
+    auto *grid = Child<ModelGrid>("GridOverzicht");
+    ASSERT_NE(grid, nullptr);
+    TRY_TRUE(grid->isVisible() && grid->rowCount() > 3);
+    // What the grid shows, row by row.
+    QStringList shown;
+    // (a line break within a cell becomes a blank, so that it stays one cell;
+    // a merged cell shows its text once).
+    std::vector<std::vector<bool>> covered(std::size_t(grid->rowCount()), std::vector<bool>(std::size_t(grid->colCount())));
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList texts = grid->rowTexts(r);
+        for (int c = 0; c < texts.size(); ++c) {
+            if (covered[std::size_t(r)][std::size_t(c)]) {
+                texts[c].clear();
+                continue;
+            }
+            for (int r1 = r; r1 < r + grid->rowSpan(r, c); ++r1)
+                for (int c1 = c; c1 < c + grid->columnSpan(r, c); ++c1)
+                    if (r1 != r || c1 != c)
+                        covered[std::size_t(r1)][std::size_t(c1)] = true;
+            texts[c].replace(QLatin1Char('\n'), QLatin1Char(' '));
+        }
+        shown << texts.join(QLatin1Char('\t'));
+    }
+
+    // A click on a row selects it; the menu copies it with the heading row.
+    const QRect cell = grid->visualRect(grid->model()->index(2, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QStringList entries;
+    QGuiApplication::clipboard()->clear();
+    ChooseFromContextMenu(grid, cell.center(), QStringLiteral("Kopiëren"), &entries);
+    EXPECT_EQ(entries, (QStringList{"Kopiëren", "Alles selecteren", "Opslaan als…"}));
+    TRY_TRUE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+    QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(lines[0], shown[0]) << "the headings";
+    EXPECT_EQ(lines[1], shown[2]) << "the row clicked";
+
+    // Ctrl+A, Ctrl+C: everything, the HTML with the ratings' colours.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    TRY_TRUE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+    lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    lines.removeLast();  // after the last line break
+    EXPECT_EQ(lines, shown);
+    int optimal = -1;
+    for (int r = 1; r < grid->rowCount() && optimal < 0; ++r)
+        for (int c = 2; c < grid->colCount(); ++c)
+            if (grid->cell(c, r) == QLatin1String("2"))
+                optimal = c;
+    ASSERT_GE(optimal, 0) << "the sample has an optimal rating";
+    const QString html = QGuiApplication::clipboard()->mimeData()->html();
+    EXPECT_TRUE(html.contains(QStringLiteral("bgcolor=\"#ff8040\""))) << "the optimal colour";
+    EXPECT_TRUE(html.contains(QStringLiteral("<th")));
+
+    // "Opslaan als…": CSV with a byte-order mark and semicolons.
+    const QString csv = tempPath(QStringLiteral("overzicht.csv"));
+    FileDialog::setNextSaveFileName(csv, 1);
+    ChooseFromContextMenu(grid, cell.center(), QStringLiteral("Opslaan als…"));
+    TRY_TRUE(QFile::exists(csv));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList csvLines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(csvLines.size(), grid->rowCount());
+    EXPECT_TRUE(csvLines.value(1).startsWith(grid->cell(0, 1) + QLatin1Char(';')));
+}
+
+// A table view over a model: the headings from the header data, the
+// colours from the model's roles, spans kept.
+TEST_F(Desktop, ATableViewOverAModelIsCopiedThroughItsRoles)
+{
+    QStandardItemModel model(2, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("code"), QStringLiteral("naam"), QStringLiteral("Zuurgraad")});
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("16AA01")));
+    model.setItem(0, 1, new QStandardItem(QStringLiteral("Eerste")));
+    auto *rating = new QStandardItem(QStringLiteral("2"));
+    rating->setBackground(QColor(0xFF, 0x80, 0x40));
+    model.setItem(0, 2, rating);
+    model.setItem(1, 0, new QStandardItem(QStringLiteral("16AA02")));
+    model.setItem(1, 1, new QStandardItem(QStringLiteral("Tweede, over twee kolommen")));
+    QTableView view;
+    view.setModel(&model);
+    view.verticalHeader()->hide();
+    view.setSpan(1, 1, 1, 2);
+    GridActions::attach(&view);
+    view.resize(400, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    TRY_TRUE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("code\tnaam\tZuurgraad\n16AA01\tEerste\t2\n16AA02\tTweede, over twee kolommen\t\n"));
+    const QString html = QGuiApplication::clipboard()->mimeData()->html();
+    EXPECT_TRUE(html.contains(QStringLiteral("bgcolor=\"#ff8040\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("colspan=\"2\"")));
+    EXPECT_EQ(html.count(QStringLiteral("<th")), 3);
+}
