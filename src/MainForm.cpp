@@ -194,8 +194,10 @@ void TformMain::FormCreate()
     FAccessData->Refresh(FCaption);
     // 8.
     LoadPreferences();
-    // 9.
-    ShowVerantwoording();
+    // 9. The justification, its document loaded once the window is painted.
+    auto *verantwoording = new TframePdfView(nullptr);
+    ShowFrame(verantwoording);
+    verantwoording->ViewWhenIdle(FApplicationPath + QStringLiteral("Verantwoording.pdf"));
     // 10.
     if (!FDebugger && FOptions.showSplash)
         ShowSplash();
