@@ -183,7 +183,7 @@ void TformMain::FormCreate()
     // 6. The data module; a database that cannot be opened is reported and
     //    start-up goes on.
     const bool offerAccessStore = FAccessData->FirstStartPending();
-    FDB = new TmodDbAcces(DbConfig::fromApplication(FApplicationPath), this);
+    FDB = std::make_unique<TmodDbAcces>(DbConfig::fromApplication(FApplicationPath));
     // The requirements taken over from the user's Access file, when there are.
     FDB->SetRequirementsPath(RequirementsInUse(FApplicationPath));
     ErrorReporter::guard([this] { FDB->DataModuleCreate(); }, QStringLiteral("Databases openen"));
@@ -219,10 +219,9 @@ void TformMain::FormDestroy()
         delete frame;
     }
     if (FDB) {
-        TmodDbAcces *db = FDB;
-        FDB = nullptr;
+        // Gone from the window before it closes its databases.
+        const std::unique_ptr<TmodDbAcces> db = std::move(FDB);
         db->DataModuleDestroy();
-        delete db;
     }
 }
 
@@ -485,7 +484,7 @@ void TformMain::menuNamenNederlandsClick()
 
 TViewContext TformMain::ViewContext()
 {
-    return TViewContext{FDB, FNaamgeving, [this](int percent) { SetProgress(percent); },
+    return TViewContext{FDB.get(), FNaamgeving, [this](int percent) { SetProgress(percent); },
                         [this](const QString &text) { SetStatusText(text); }};
 }
 
@@ -514,13 +513,13 @@ void TformMain::ReopenDatabases(const std::function<void()> &whileClosed)
         delete frame;
     }
     if (FDB) {
-        FDB->DataModuleDestroy();
-        delete FDB;
-        FDB = nullptr;
+        // Gone from the window before it closes its databases.
+        const std::unique_ptr<TmodDbAcces> db = std::move(FDB);
+        db->DataModuleDestroy();
     }
     if (whileClosed)
         whileClosed();
-    FDB = new TmodDbAcces(DbConfig::fromApplication(FApplicationPath), this);
+    FDB = std::make_unique<TmodDbAcces>(DbConfig::fromApplication(FApplicationPath));
     // The requirements taken over from the user's Access file, when there are.
     FDB->SetRequirementsPath(RequirementsInUse(FApplicationPath));
     ErrorReporter::guard([this] { FDB->DataModuleCreate(); }, QStringLiteral("Databases openen"));
