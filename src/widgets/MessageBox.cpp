@@ -21,9 +21,8 @@ struct Record
     QStringList texts;
     bool haveSaveName = false;
     QString saveName;
+    QStringList openNames; // the answers of the next open dialogs, in order
     int saveIndex = 1;
-    bool haveOpenName = false;
-    QString openName;
     QString lastTitle;
     QString lastFilter;
     QString lastStartFolder;
@@ -142,6 +141,7 @@ void MessageBox::clearRecord()
 {
     record().texts.clear();
     record().answers.clear();
+    record().openNames.clear();
     record().showDialogs = false;
 }
 
@@ -227,20 +227,24 @@ QString FileDialog::getSaveFileName(QWidget *parent, const QString &title, const
     return dialog.selectedFiles().first();
 }
 
-QString FileDialog::getOpenFileName(QWidget *parent, const QString &title, const QString &filter)
+QString FileDialog::getOpenFileName(QWidget *parent, const QString &title, const QString &filter,
+                                    const QString &fileName)
 {
     Record &r = record();
     r.lastTitle = title;
     r.lastFilter = filter;
-    r.lastStartFolder = startFolder();
+    QString start = fileName;
+    if (start.isEmpty() || !QFileInfo(start).isAbsolute() || !QFileInfo(QFileInfo(start).absolutePath()).isDir())
+        start = startFolder();
+    r.lastStartFolder = QFileInfo(start).isDir() ? QDir::cleanPath(start) : QFileInfo(start).absolutePath();
     auto remember = [](const QString &chosen) {
         if (!chosen.isEmpty())
             ProgramSettings().setValue(LastFolderKey, QFileInfo(chosen).absolutePath());
     };
-    if (r.haveOpenName) {
-        r.haveOpenName = false;
-        remember(r.openName);
-        return r.openName;
+    if (!r.openNames.isEmpty()) {
+        const QString name = r.openNames.takeFirst();
+        remember(name);
+        return name;
     }
     if (dialogsOff())
         return {};
@@ -248,7 +252,7 @@ QString FileDialog::getOpenFileName(QWidget *parent, const QString &title, const
     QStringList names;
     for (int i = 0; i + 1 < parts.size(); i += 2)
         names << parts[i];
-    QFileDialog dialog(parent, title, r.lastStartFolder);
+    QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Zoeken in:"));
@@ -257,18 +261,19 @@ QString FileDialog::getOpenFileName(QWidget *parent, const QString &title, const
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Openen"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annuleren"));
     dialog.setNameFilters(names);
+    if (QFileInfo(start).isDir())
+        dialog.setDirectory(start);
+    else
+        dialog.selectFile(start);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    const QString chosen = dialog.selectedFiles().first();
-    remember(chosen);
-    return chosen;
+    remember(dialog.selectedFiles().first());
+    return dialog.selectedFiles().first();
 }
 
 void FileDialog::setNextOpenFileName(const QString &fileName)
 {
-    Record &r = record();
-    r.haveOpenName = true;
-    r.openName = fileName;
+    record().openNames << fileName;
 }
 
 void FileDialog::setNextSaveFileName(const QString &fileName, int filterIndex)
