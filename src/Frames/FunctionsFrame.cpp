@@ -17,6 +17,7 @@
 #include <QGraphicsLayout>
 #include <QLineSeries>
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -466,6 +467,12 @@ void TframeFunctions::TuneChart(Chart *chart, double tickInterval)
     chart->setBottomTickInterval(tickInterval);
     chart->chart()->setMargins(QMargins(2, 2, 6, 2));
     chart->chart()->layout()->setContentsMargins(0, 0, 0, 0);
+}
+
+void TframeFunctions::SettleShownPage()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 void TframeFunctions::StyleGrid(QTableView *grid)
