@@ -1,5 +1,6 @@
 #include "FunctionsFrame.h"
 
+#include "Frames/UpperBar.h"
 #include "common/Errors.h"
 #include "common/Ratings.h"
 #include "datamodules/DbAccessmod.h"
@@ -154,9 +155,6 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     // Upper bar: the item selector.
     RzPanel1 = new QWidget(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    RzPanel1->setFixedHeight(31);
-    auto *upper = new QHBoxLayout(RzPanel1);
-    upper->setContentsMargins(6, 3, 6, 3);
     lblItem = MakeLabel(RzPanel1, "lblItem", QStringLiteral("Plantengemeenschap"));
     lblItem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Typing any word of a code or a name narrows the list to the entries
@@ -168,9 +166,7 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     // Long names stay readable in the list; the box itself may narrow with the window.
     cmxItems->setMinimumContentsLength(30);
     ShowEntriesWhole(cmxItems);
-    upper->addWidget(lblItem);
-    upper->addWidget(cmxItems, 1);
-    upper->addStretch(0);
+    LayOutUpperBar(RzPanel1, {31, QMargins(6, 3, 6, 3), 1}, lblItem, cmxItems)->addStretch(0);
     layout->addWidget(RzPanel1);
 
     // The rest: the derived views' page control.
