@@ -367,6 +367,26 @@ QStringList DumpTables(const QString &path, bool includeMetadata)
     return dump;
 }
 
+// The definitions of every object but the password gate.
+QStringList SchemaOf(const QString &path)
+{
+    QStringList objects;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT type, name, ifnull(sql, '') FROM sqlite_master WHERE name <> 'beveiliging' ORDER BY 1, 2",
+                       -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList cells;
+        for (int i = 0; i < 3; ++i)
+            cells << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)));
+        objects << cells.join(QLatin1Char('|'));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return objects;
+}
+
 // The records and cells of an export as the independent readers see them:
 // dbfread for dBase, openpyxl for .xlsx, xlrd for .xls.
 QString ReadBack(const QString &file)
@@ -428,7 +448,9 @@ TEST_F(RequirementsImportTest, RoundTripOfTheSampleDatabaseGivesTheSameExports)
     EXPECT_EQ(result.tables, 35);
     ASSERT_TRUE(QFileInfo(out).isFile());
 
-    // The tables, the views' results, and what the program reads first.
+    // The schema (tables, columns, views, indexes) is the program's own, and
+    // so are the rows of every table and view.
+    EXPECT_EQ(SchemaOf(out), SchemaOf(kSample));
     EXPECT_EQ(DumpTables(out, false), DumpTables(kSample, false));
     const RequirementsOrigin origin = ReadRequirementsOrigin(out);
     EXPECT_FALSE(origin.sample);
