@@ -329,6 +329,8 @@ TEST_F(AccessReaderTest, OpensAPasswordFileOnlyWithItsPassword)
 
 namespace {
 
+void Exec(const QString &path, const QString &sql);
+
 const QString kSample = QStringLiteral(KORVELIND_TEST_BIN_DIR "/VereistenKorvelind3.sqlite");
 
 // Every row of every table of an SQLite database, as text, in key order.
@@ -775,4 +777,34 @@ TEST_F(RequirementsImportTest, ImportEigenOnTheCommandLine)
                                    fixture(QStringLiteral("jet4-2000-types.mdb"))});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(Cli({QStringLiteral("import"), QStringLiteral("eigen")}).status, 2);
+}
+
+// Once taken over, the imported requirements are what korvelind-cli reads
+// without --database, and what a new data module of the program opens.
+TEST_F(RequirementsImportTest, TheImportedDatabaseIsTheDefaultOfTheCommandLine)
+{
+    // The user's data differ from the sample in one breakpoint.
+    const QString users = tempPath(QStringLiteral("Vereisten.sqlite"));
+    ASSERT_TRUE(QFile::copy(kSample, users));
+    QFile(users).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Exec(users, QStringLiteral("UPDATE VochtgrenzenKorvelind3 SET gvg_a2 = 42 WHERE CodeDVN = '16AA01'"));
+    const QStringList args{QStringLiteral("curves"), QStringLiteral("16AA01"), QStringLiteral("--json")};
+    const auto gvgA2 = [](const ProgramResult &r) {
+        return QJsonDocument::fromJson(r.out.toUtf8())["gvg"]["a2"]["x"].toDouble();
+    };
+    const ProgramResult before = Cli(args);
+    ASSERT_EQ(before.status, 0) << before.err.toStdString();
+    EXPECT_EQ(gvgA2(before), 35);
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ImportedRequirementsPath()).absolutePath()));
+    SqliteAccessSource source(users);
+    ImportRequirements(source, kSample, ImportedRequirementsPath(), QStringLiteral(KORVELIND_DEFAULT_DB_PASSWORD));
+    EXPECT_EQ(RequirementsInUse(binDir()), ImportedRequirementsPath());
+    const ProgramResult after = Cli(args);
+    ASSERT_EQ(after.status, 0) << after.err.toStdString();
+    EXPECT_EQ(gvgA2(after), 42);
+    // --database still chooses another one.
+    EXPECT_EQ(gvgA2(Cli(args + QStringList{QStringLiteral("--database"), kSample})), 35);
+    const ProgramResult help = Cli({QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains(QLatin1String("uit een Access-bestand is overgenomen"))) << help.out.toStdString();
 }
