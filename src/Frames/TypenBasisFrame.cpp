@@ -5,6 +5,7 @@
 #include "Frames/TypenGrafieken.h"
 #include "common/EigenDoeltypen.h"
 #include "common/Errors.h"
+#include "common/ProgramSettings.h"
 #include "common/GeneralFunctions.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenData.h"
@@ -28,6 +29,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QTabBar>
 #include "widgets/WrapTabBar.h"
 #include <QTabWidget>
@@ -94,10 +96,16 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     // The selector chooses a target type (the 2001 view names its kind).
     lblItem->setText(QStringLiteral("Doeltype"));
 
-    // The members grid with the boundary choice at its right.
-    RzPanel4 = new QWidget(RzPanel3);
+    // The members grid with the boundary choice at its right, above the
+    // pages; the bar between them moves, and the height the user gives the
+    // members is kept for the next time.
+    SplitterLeden = new QSplitter(Qt::Vertical, RzPanel3);
+    SplitterLeden->setObjectName(QStringLiteral("SplitterLeden"));
+    SplitterLeden->setChildrenCollapsible(false);
+    SplitterLeden->setHandleWidth(5);
+    RzPanel4 = new QWidget(SplitterLeden);
     RzPanel4->setObjectName(QStringLiteral("RzPanel4"));
-    RzPanel4->setFixedHeight(123);
+    RzPanel4->setMinimumHeight(70);
     auto *top = new QHBoxLayout(RzPanel4);
     top->setContentsMargins(4, 4, 4, 4);
     top->setSpacing(8);
@@ -136,10 +144,10 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     SetOmgrenzingIndex(1);
     top->addWidget(rdgOmgrenzing, 0, Qt::AlignTop);
     top->addStretch(0);
-    FContent->addWidget(RzPanel4);
+    SplitterLeden->addWidget(RzPanel4);
 
     // The page control: qualitative and quantitative, tabs on the left edge.
-    RzPanel5 = new QWidget(RzPanel3);
+    RzPanel5 = new QWidget(SplitterLeden);
     RzPanel5->setObjectName(QStringLiteral("RzPanel5"));
     auto *pages = new QVBoxLayout(RzPanel5);
     pages->setContentsMargins(0, 0, 0, 0);
@@ -148,7 +156,13 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     PageControl->setTabPosition(QTabWidget::West);
     PageControl->setDocumentMode(true);
     pages->addWidget(PageControl);
-    FContent->addWidget(RzPanel5, 1);
+    SplitterLeden->addWidget(RzPanel5);
+    // Both grow with the window, the members by a fifth of what it gains.
+    SplitterLeden->setStretchFactor(0, 1);
+    SplitterLeden->setStretchFactor(1, 4);
+    FContent->addWidget(SplitterLeden, 1);
+    SplitterLeden->installEventFilter(this);
+    connect(SplitterLeden, &QSplitter::splitterMoved, this, [this] { StoreLedenHoogte(); });
 
     TabSheetKwalitatief = new QWidget;
     TabSheetKwalitatief->setObjectName(QStringLiteral("TabSheetKwalitatief"));
@@ -507,6 +521,12 @@ void TframeTypenBasis::FrameResize()
 
 bool TframeTypenBasis::eventFilter(QObject *watched, QEvent *event)
 {
+    // The stored share is applied once the splitter has its first height.
+    if (watched == SplitterLeden && event->type() == QEvent::Resize && !FLedenHoogteGezet
+        && SplitterLeden->height() > 0) {
+        FLedenHoogteGezet = true;
+        RestoreLedenHoogte();
+    }
     if (watched == GridOverzicht && event->type() == QEvent::Resize)
         FitOverzichtColumns();
     return TframeFunctions::eventFilter(watched, event);
@@ -583,6 +603,38 @@ void TframeTypenBasis::BuildOverzicht()
     }
     if (!overzicht.fout.isEmpty())
         throw EConvertError(overzicht.fout);
+}
+
+// ---------------------------------------------------------------- the members' height
+
+namespace {
+
+const QString LedenHoogteKey = QStringLiteral("Weergave/AandeelLeden");
+
+} // namespace
+
+// The members' share of the height at the design size (123 of the 585 that
+// the members and the pages have there).
+constexpr double StandaardAandeelLeden = 123.0 / 585.0;
+
+void TframeTypenBasis::RestoreLedenHoogte()
+{
+    // The members' share of the height as the user left it, at first the design's.
+    bool ok = false;
+    double aandeel = ProgramSettings().value(LedenHoogteKey).toDouble(&ok);
+    if (!ok || aandeel <= 0.0 || aandeel >= 0.9)
+        aandeel = StandaardAandeelLeden;
+    const int total = SplitterLeden->height() - SplitterLeden->handleWidth();
+    const int leden = std::max(RzPanel4->minimumHeight(), int(std::lround(total * aandeel)));
+    SplitterLeden->setSizes({leden, std::max(0, total - leden)});
+}
+
+void TframeTypenBasis::StoreLedenHoogte()
+{
+    const QList<int> sizes = SplitterLeden->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total > 0)
+        ProgramSettings().setValue(LedenHoogteKey, double(sizes.value(0)) / total);
 }
 
 // ---------------------------------------------------------------- the user's place

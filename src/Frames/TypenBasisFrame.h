@@ -27,6 +27,7 @@ class LedenGridModel;
 class ModelGrid;
 class QAction;
 class QButtonGroup;
+class QSplitter;
 class QGroupBox;
 class QTabBar;
 class WrapTabBar;
@@ -144,6 +145,8 @@ protected:
     void ApplyLedenLook();
     bool KwalitatiefActief() const;
     void ExporteerNaarBestand(bool alleenGetoond);
+    void RestoreLedenHoogte();
+    void StoreLedenHoogte();
     // The chosen soil unit with the functions of the station the box shows
     // (loaded when another station's are); none when no soil unit is chosen.
     Bodemkeuze GekozenBodem();
@@ -154,6 +157,7 @@ protected:
     QStringList FWeightedSyntaxa;
     std::vector<TypeLid> FLeden;
 
+    QSplitter *SplitterLeden = nullptr;
     QWidget *RzPanel4 = nullptr;
     LedenGridModel *FLedenModel = nullptr;
     ModelGrid *GridPlantengemeenschappen = nullptr;
@@ -183,4 +187,5 @@ private:
     TypenCurven FCurven;
     int FLastPage = 0;
     bool FExporting = false;
+    bool FLedenHoogteGezet = false;
 };
