@@ -163,8 +163,12 @@ TEST(Documents, ManualDescribesTheDbaseLayoutsAndTheCommandLineAsBuilt)
         EXPECT_TRUE(help.contains(word)) << word.toStdString();
         EXPECT_TRUE(cliText.contains(word)) << "the manual lacks " << word.toStdString();
     }
-    for (const char *code : {"0 bij succes", "1 als de opdracht niet kan worden uitgevoerd", "2 bij onjuiste argumenten"})
+    // The exit statuses, 3 for a result that is written but incomplete among them.
+    for (const char *code : {"volledig uitgevoerd", "kan niet worden uitgevoerd", "onjuiste argumenten", "niet volledig",
+                             "SIGTERM"}) {
+        EXPECT_TRUE(help.contains(QString::fromUtf8(code))) << code;
         EXPECT_TRUE(cliText.contains(QString::fromUtf8(code))) << code;
+    }
 }
 
 TEST_F(DocumentsTest, JustificationIsTheFirstViewFromItsFirstPage)

@@ -2,12 +2,14 @@
 
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
+#include "common/OutputTarget.h"
 #include "common/Ratings.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenExport.h"
 #include "widgets/FilterComboBox.h"
 #include "widgets/Chart.h"
 #include "widgets/ErrorReporter.h"
+#include "widgets/MessageBox.h"
 #include "widgets/StringGrid.h"
 
 #include <QAbstractItemView>
@@ -607,6 +609,11 @@ void TframePlantengemeenschappen::ExportPlantengemeenschappen()
 {
     if (!SaveDialog.Execute(this))
         return;
+    // Never over the databases in use or over something that is no file.
+    if (const QString refusal = OutputTarget::Refusal(SaveDialog.FileName); !refusal.isEmpty()) {
+        MessageBox::show(refusal, this);
+        return;
+    }
     THourglass wait;
     QCoreApplication::processEvents();
     // The files are computed from the databases: the user stays where he is.

@@ -7,6 +7,7 @@
 #include "common/Errors.h"
 #include "common/ProgramSettings.h"
 #include "common/GeneralFunctions.h"
+#include "common/OutputTarget.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenData.h"
 #include "datamodules/TypenCurvesData.h"
@@ -25,6 +26,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
@@ -502,6 +504,9 @@ void TframeTypenBasis::PageControlChange()
         BuildCharts();
     }
     FrameResize();
+    // The panels shown and hidden take their places now, not after the
+    // first paint of the page.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void TframeTypenBasis::resizeEvent(QResizeEvent *event)
@@ -564,8 +569,7 @@ void TframeTypenBasis::BuildOverzicht()
 
     if (FSyntaxa.isEmpty()) {
         // The header and empty rows.
-        FOverzichtModel->setContents(fill, {}, OverzichtStartRijen);
-        LayOutRequirementGrid(grid, fill);
+        SetRequirementContents(grid, FOverzichtModel, fill, {}, OverzichtStartRijen);
         return;
     }
 
@@ -589,9 +593,8 @@ void TframeTypenBasis::BuildOverzicht()
         rows.push_back(std::move(row));
     }
     const int rowCount = int(rows.size()) + 1;
-    FOverzichtModel->setContents(fill, std::move(rows), rowCount);
+    SetRequirementContents(grid, FOverzichtModel, fill, std::move(rows), rowCount);
     FWeightedSyntaxa = overzicht.gewogenSyntaxa;
-    LayOutRequirementGrid(grid, fill);
     // Codes stay readable where the font is wider than the column: the name
     // column gives up what the code column needs beyond its 50.
     int codeWidth = grid->colWidth(0);
@@ -745,6 +748,11 @@ void TframeTypenBasis::ExporteerNaarBestand(bool alleenGetoond)
     SaveDialog.SuggestedName = alleenGetoond ? VeiligeBestandsnaam(SplitCodeNaam(cmxItems->currentText()).Code) : QString();
     if (!SaveDialog.Execute(this))
         return;
+    // Never over the databases in use or over something that is no file.
+    if (const QString refusal = OutputTarget::Refusal(SaveDialog.FileName); !refusal.isEmpty()) {
+        MessageBox::show(refusal, this);
+        return;
+    }
     THourglass wait;
     QCoreApplication::processEvents();
     FExporting = true;

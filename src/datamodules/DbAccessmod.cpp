@@ -268,6 +268,9 @@ void TmodDbAcces::OpenMain()
         throw EDatabaseError(QStringLiteral("De vereistendatabase is niet gevonden:\n%1")
                                  .arg(QDir::toNativeSeparators(path)));
 
+    // No export may write over it while it is in use.
+    FMainInput = std::make_unique<OutputTarget::InputRegistration>(path, QStringLiteral("de vereistendatabase"));
+
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FMainName);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
@@ -329,6 +332,8 @@ void TmodDbAcces::OpenOwn()
                                  .arg(QDir::toNativeSeparators(store)));
     }
 
+    FOwnInput = std::make_unique<OutputTarget::InputRegistration>(store, QStringLiteral("het bestand met eigen gegevens"));
+
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FOwnName);
     db.setDatabaseName(store);
     if (!db.open()) {
@@ -357,6 +362,8 @@ void TmodDbAcces::DataModuleDestroy()
 {
     QMain.Release();
     QOwn.Release();
+    FMainInput.reset();
+    FOwnInput.reset();
     for (const QString &name : {FMainName, FOwnName}) {
         if (QSqlDatabase::contains(name)) {
             {

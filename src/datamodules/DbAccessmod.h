@@ -4,6 +4,7 @@
 // saved per subject).
 
 #include "common/KorvelindFunctions.h"
+#include "common/OutputTarget.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -146,6 +147,9 @@ private:
 
     DbConfig FConfig;
     QString FRequirementsPath;
+    // The open databases as inputs that no output may replace.
+    std::unique_ptr<OutputTarget::InputRegistration> FMainInput;
+    std::unique_ptr<OutputTarget::InputRegistration> FOwnInput;
     QString FMainName;
     QString FOwnName;
 };
