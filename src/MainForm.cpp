@@ -184,8 +184,10 @@ void TformMain::FormCreate()
     setWindowTitle(windowTitle() + QLatin1Char(' ') + FileVersion().left(5));
     // 8.
     LoadPreferences();
-    // 9.
-    ShowVerantwoording();
+    // 9. The justification, its document loaded once the window is painted.
+    auto *verantwoording = new TframePdfView(nullptr);
+    ShowFrame(verantwoording);
+    verantwoording->ViewWhenIdle(FApplicationPath + QStringLiteral("Verantwoording.pdf"));
     // 10.
     if (!FDebugger && FOptions.showSplash)
         ShowSplash();

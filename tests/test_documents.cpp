@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
@@ -178,7 +179,17 @@ TEST_F(DocumentsTest, JustificationIsTheFirstViewFromItsFirstPage)
     ASSERT_NE(frame, nullptr) << "the first view is the justification";
     EXPECT_EQ(frame->parentWidget()->objectName(), QStringLiteral("panelContent"));
     ASSERT_NE(frame->Pdf(), nullptr);
-    EXPECT_EQ(frame->Document()->status(), QPdfDocument::Status::Ready);
+    // Its document is loaded once the window is on the screen and painted,
+    // not before the first paint.
+    EXPECT_EQ(frame->Document()->status(), QPdfDocument::Status::Null);
+    window.show();
+    QTest::qWait(50);
+    EXPECT_EQ(frame->Document()->status(), QPdfDocument::Status::Null) << "loaded before the loop was idle";
+    // A running event loop that waits for events (the waits of the tests only poll).
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
+    TRY_EQ(frame->Document()->status(), QPdfDocument::Status::Ready);
     EXPECT_GT(frame->Document()->pageCount(), 1);
     EXPECT_EQ(frame->Pdf()->pageNavigator()->currentPage(), 0);
     EXPECT_EQ(frame->Pdf()->zoomMode(), QPdfView::ZoomMode::FitToWidth);
