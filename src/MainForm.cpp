@@ -178,7 +178,7 @@ void TformMain::FormCreate()
         FApplicationPath += QLatin1Char('/');
     // 6. The data module; a database that cannot be opened is reported and
     //    start-up goes on.
-    FDB = new TmodDbAcces(DbConfig::fromApplication(FApplicationPath), this);
+    FDB = std::make_unique<TmodDbAcces>(DbConfig::fromApplication(FApplicationPath));
     ErrorReporter::guard([this] { FDB->DataModuleCreate(); }, QStringLiteral("Databases openen"));
     // 7.
     setWindowTitle(windowTitle() + QLatin1Char(' ') + FileVersion().left(5));
@@ -209,10 +209,9 @@ void TformMain::FormDestroy()
         delete frame;
     }
     if (FDB) {
-        TmodDbAcces *db = FDB;
-        FDB = nullptr;
+        // Gone from the window before it closes its databases.
+        const std::unique_ptr<TmodDbAcces> db = std::move(FDB);
         db->DataModuleDestroy();
-        delete db;
     }
 }
 
@@ -469,7 +468,7 @@ void TformMain::menuNamenNederlandsClick()
 
 TViewContext TformMain::ViewContext()
 {
-    return TViewContext{FDB, FNaamgeving, [this](int percent) { SetProgress(percent); },
+    return TViewContext{FDB.get(), FNaamgeving, [this](int percent) { SetProgress(percent); },
                         [this](const QString &text) { SetStatusText(text); }};
 }
 

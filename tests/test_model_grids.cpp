@@ -486,3 +486,16 @@ TEST_F(ModelGrids, AFactorTabOfThePlantOverviewPaintsOnce)
         EXPECT_EQ(counter.paints(grid->viewport()), 1) << "tab " << tab;
     }
 }
+
+TEST_F(ModelGrids, TheMembersGridOfAnEmptyListPaintsAsTheItemGridDid)
+{
+    // No own types yet: no members were ever read, the headings keep the
+    // grid's left alignment.
+    FMain->actEigenNatuuurdoeltypen->trigger();
+    auto *frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(Child<QComboBox>(frame, "cmxItems")->count(), 0);
+    auto *leden = Child<ModelGrid>(frame, "GridPlantengemeenschappen");
+    const auto old = OldLeden(leden, frame, false);
+    EXPECT_EQ(DifferentPixels(leden, old.get(), QStringLiteral("leden_leeg")), 0);
+}

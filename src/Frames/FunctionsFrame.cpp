@@ -294,9 +294,7 @@ TframeFunctions::~TframeFunctions()
 
 TmodDbAcces &TframeFunctions::DB() const
 {
-    if (!FContext.DB)
-        throw EDatabaseError(QStringLiteral("De databases zijn niet beschikbaar."));
-    return *FContext.DB;
+    return FContext.RequiredDB();
 }
 
 void TframeFunctions::LoadReprofuncties(const QString &station)

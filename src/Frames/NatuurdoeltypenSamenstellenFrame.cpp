@@ -29,11 +29,9 @@ const QString Waar = QStringLiteral("Doeltypen samenstellen");
 } // namespace
 
 TframeNatuurdoeltypenSamenstellen::TframeNatuurdoeltypenSamenstellen(QWidget *aOwner, const TViewContext &context)
-    : QFrame(aOwner), FDB(context.DB), FContext(context), FNaamGeving(context.NaamGeving)
+    : QFrame(aOwner), FDB(&context.RequiredDB()), FContext(context), FNaamGeving(context.NaamGeving)
 {
     setObjectName(QStringLiteral("frameNatuurdoeltypenSamenstellen"));
-    if (!FDB)
-        throw EAssertionFailed::at(QStringLiteral("Er is geen gegevensmodule"), __FILE__, __LINE__);
 
     CreateComponents();
     FillWeegwaarden();

@@ -59,6 +59,19 @@ private:
     static constexpr std::size_t MaxPrepared = 4;
 };
 
+// Closes a query when the code that opened it is left, also by an error.
+class QueryGuard
+{
+public:
+    explicit QueryGuard(TQuery &query) : FQuery(query) {}
+    ~QueryGuard() { FQuery.Close(); }
+    QueryGuard(const QueryGuard &) = delete;
+    QueryGuard &operator=(const QueryGuard &) = delete;
+
+private:
+    TQuery &FQuery;
+};
+
 // Where the databases are and how the requirements database is opened.
 struct DbConfig
 {

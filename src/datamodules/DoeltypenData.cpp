@@ -24,13 +24,6 @@ bool NocaseLess(const QString &a, const QString &b)
                                         [&](QChar x, QChar y) { return fold(x) < fold(y); });
 }
 
-// Closes the query when the reader leaves it, also by an error.
-struct Closing
-{
-    TQuery &q;
-    ~Closing() { q.Close(); }
-};
-
 // The predefined member tables: table, column of the type code, column of the weight.
 struct LedenTabel
 {
@@ -165,7 +158,7 @@ void OpenInBlokken(TQuery &q, const QString &head, const QString &tail, const QS
         for (qsizetype i = start; i < start + blok; ++i)
             params << (i < n ? QVariant(inOrder[i]) : QVariant());
         q.Open(sql, params);
-        Closing closing{q};
+        QueryGuard closing(q);
         while (q.Next())
             row(q);
     }
@@ -206,7 +199,7 @@ std::vector<TypeItem> ReadTypeItems(TQuery &q, TTypenSoort soort, TSubdoeltype s
     const bool ndt = soort == tsNatuurdoeltypen2001 || soort == tsNatuurdoeltypen1995;
     std::vector<TypeItem> items;
     q.Open(statement.sql, statement.params);
-    Closing closing{q};
+    QueryGuard closing(q);
     while (q.Next()) {
         const QString code = q.Value(0).toString();
         if (soort == tsEigenTypen) {
@@ -251,7 +244,7 @@ std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, c
         const BoundStatement statement = TypeLedenStatement(soort, typeCode, naamGeving);
         QSet<QString> seen;
         q.Open(statement.sql, statement.params);
-        Closing closing{q};
+        QueryGuard closing(q);
         while (q.Next()) {
             TypeLid lid;
             lid.code = q.Value(0).toString();
@@ -523,7 +516,7 @@ QHash<QString, LidBeoordelingen> ReadAlleTypenBeoordelingen(TQuery &main, int fa
     QHash<QString, LidBeoordelingen> records;
     const int n = AantalKlassen(factor);
     main.Open(sql);
-    Closing closing{main};
+    QueryGuard closing(main);
     while (main.Next()) {
         LidBeoordelingen record = BeoordelingenRij(main, n);
         const QString key = record.code.toLower();
