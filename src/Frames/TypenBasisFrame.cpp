@@ -173,6 +173,14 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     kwalitatief->setSpacing(0);
     TabControlParameters = MakeFactorTabBar(TabSheetKwalitatief);
     kwalitatief->addWidget(TabControlParameters);
+    // What an empty overview means, shown above it only then.
+    lblOverzichtLeeg = new QLabel(TabSheetKwalitatief);
+    lblOverzichtLeeg->setObjectName(QStringLiteral("lblOverzichtLeeg"));
+    lblOverzichtLeeg->setWordWrap(true);
+    lblOverzichtLeeg->setContentsMargins(8, 6, 8, 6);
+    lblOverzichtLeeg->setStyleSheet(QStringLiteral("QLabel { background: #fff8d8; color: black; }"));
+    lblOverzichtLeeg->hide();
+    kwalitatief->addWidget(lblOverzichtLeeg);
     FOverzichtModel = new RequirementGridModel(this);
     FOverzichtModel->setFont(GridFont());
     GridOverzicht = MakeOverviewGrid(TabSheetKwalitatief, QAbstractItemView::SelectItems, QAbstractItemView::NoSelection,
@@ -423,6 +431,9 @@ void TframeTypenBasis::BuildCharts()
     for (const LidCurven &lid : FCurven.leden)
         FWeightedSyntaxa << lid.code;
     Grafieken->Toon(FCurven);
+    const bool leeg =
+        FCurven.status == TypenCurvenStatus::GeenLeden || FCurven.status == TypenCurvenStatus::GeenGewogenLeden;
+    Grafieken->ZegLeeg(leeg ? LeegTekst(FCurven.status) : QString());
 }
 
 Bodemkeuze TframeTypenBasis::GekozenBodem()
@@ -567,9 +578,11 @@ void TframeTypenBasis::BuildOverzicht()
     fill.typen = true;
     ModelGrid *grid = GridOverzicht;
 
+    lblOverzichtLeeg->hide();
     if (FSyntaxa.isEmpty()) {
-        // The header and empty rows.
+        // The header and empty rows, and why.
         SetRequirementContents(grid, FOverzichtModel, fill, {}, OverzichtStartRijen);
+        ZegLeeg(lblOverzichtLeeg, TypenCurvenStatus::GeenLeden);
         return;
     }
 
@@ -595,6 +608,8 @@ void TframeTypenBasis::BuildOverzicht()
     const int rowCount = int(rows.size()) + 1;
     SetRequirementContents(grid, FOverzichtModel, fill, std::move(rows), rowCount);
     FWeightedSyntaxa = overzicht.gewogenSyntaxa;
+    if (FWeightedSyntaxa.isEmpty())
+        ZegLeeg(lblOverzichtLeeg, TypenCurvenStatus::GeenGewogenLeden);
     // Codes stay readable where the font is wider than the column: the name
     // column gives up what the code column needs beyond its 50.
     int codeWidth = grid->colWidth(0);
@@ -606,6 +621,31 @@ void TframeTypenBasis::BuildOverzicht()
     }
     if (!overzicht.fout.isEmpty())
         throw EConvertError(overzicht.fout);
+}
+
+// ---------------------------------------------------------------- empty states
+
+QString TframeTypenBasis::LeegTekst(TypenCurvenStatus status) const
+{
+    if (TypeCode().isEmpty())
+        return GeenTypeMelding();
+    if (status == TypenCurvenStatus::GeenLeden)
+        return QStringLiteral("Doeltype %1 heeft geen plantengemeenschappen: er is niets te tonen.").arg(TypeCode());
+    return QStringLiteral("Geen plantengemeenschap van doeltype %1 heeft een weegwaarde boven 0 en bekende "
+                          "vereisten: er is niets te combineren. Geef een plantengemeenschap een weegwaarde "
+                          "in de kolom \"weegwaarde\".")
+        .arg(TypeCode());
+}
+
+void TframeTypenBasis::ZegLeeg(QLabel *label, TypenCurvenStatus status) const
+{
+    label->setText(LeegTekst(status));
+    label->show();
+}
+
+QString TframeTypenBasis::GeenTypeMelding() const
+{
+    return QStringLiteral("Er is geen doeltype gekozen.");
 }
 
 // ---------------------------------------------------------------- the members' height
@@ -678,6 +718,10 @@ void TframeTypenBasis::StoreInstellingen()
 
 void TframeTypenBasis::btnSaveClick()
 {
+    if (TypeCode().isEmpty()) {
+        MessageBox::show(GeenTypeMelding() + QStringLiteral(" Er is niets om instellingen voor te bewaren."), this);
+        return;
+    }
     StoreInstellingen();
 }
 
@@ -742,8 +786,10 @@ void TframeTypenBasis::ExporteerNaarBestand(bool alleenGetoond)
 {
     if (FExporting)
         return; // one export at a time
-    if (alleenGetoond && TypeCode().isEmpty())
+    if (cmxItems->count() == 0 || (alleenGetoond && TypeCode().isEmpty())) {
+        MessageBox::show(GeenTypeMelding() + QStringLiteral(" Er is niets te exporteren."), this);
         return;
+    }
     // The single type's file is offered under its code.
     SaveDialog.SuggestedName = alleenGetoond ? VeiligeBestandsnaam(SplitCodeNaam(cmxItems->currentText()).Code) : QString();
     if (!SaveDialog.Execute(this))

@@ -145,6 +145,11 @@ protected:
     void ApplyLedenLook();
     bool KwalitatiefActief() const;
     void ExporteerNaarBestand(bool alleenGetoond);
+    // Why the overview or the charts are empty, said in a label.
+    QString LeegTekst(TypenCurvenStatus status) const;
+    void ZegLeeg(QLabel *label, TypenCurvenStatus status) const;
+    // What the view says when no type is chosen (its list is empty).
+    virtual QString GeenTypeMelding() const;
     void RestoreLedenHoogte();
     void StoreLedenHoogte();
     // The chosen soil unit with the functions of the station the box shows
@@ -169,6 +174,7 @@ protected:
     WrapTabBar *TabControlParameters = nullptr;
     RequirementGridModel *FOverzichtModel = nullptr;
     ModelGrid *GridOverzicht = nullptr;
+    QLabel *lblOverzichtLeeg = nullptr;
     QWidget *TabSheetKwantitatief = nullptr;
     QWidget *panelStippellijnen = nullptr;
     // The soil unit and weather station of the soil-dependent curves.

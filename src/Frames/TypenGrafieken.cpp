@@ -71,6 +71,14 @@ TypenGrafieken::TypenGrafieken(QWidget *parent) : QWidget(parent)
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
+    lblLeeg = new QLabel(this);
+    lblLeeg->setObjectName(QStringLiteral("lblGrafiekenLeeg"));
+    lblLeeg->setWordWrap(true);
+    lblLeeg->setContentsMargins(8, 6, 8, 6);
+    lblLeeg->setStyleSheet(QStringLiteral("QLabel { background: #fff8d8; color: black; }"));
+    lblLeeg->hide();
+    page->addWidget(lblLeeg);
+
     // Upper area: member curves at the left, the type's curves at the right.
     panelUpper = new QWidget(this);
     panelUpper->setObjectName(QStringLiteral("panelUpper"));
@@ -253,6 +261,12 @@ QList<Chart *> TypenGrafieken::Grafieken() const
 {
     return {ChartGVG, ChartGLG, ChartDroogtestress, ChartGVG_s, ChartGLG_s, ChartDroogtestress_s,
             ChartGLGDroogtestress, ChartGLGDroogtestress_s};
+}
+
+void TypenGrafieken::ZegLeeg(const QString &tekst)
+{
+    lblLeeg->setText(tekst);
+    lblLeeg->setVisible(!tekst.isEmpty());
 }
 
 void TypenGrafieken::Wis()

@@ -323,7 +323,7 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
     {
         main.Open(QStringLiteral("SELECT CodeDVN, [") + NaamWoord(naamGeving)
                   + QStringLiteral(" naam], bepalingglgbuf, bepalingglgmin FROM syntaxaDVN"));
-        QueryGuard closing{main};
+        QueryGuard closing(main);
         while (main.Next()) {
             const QString code = main.Value(0).toString();
             const QString sleutel = code.toLower();
@@ -393,7 +393,7 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
         // The store's own join, as the statement of one type has it.
         q.Open(QStringLiteral("SELECT A.[ndt], A.[CodeDVN], A.[Associatie naam], A.[weegwaarde] FROM natuurdoeltypen "
                               "AS A INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN]"));
-        QueryGuard closing{q};
+        QueryGuard closing(q);
         while (q.Next()) {
             const QString code = q.Value(1).toString();
             voegToe(q.Value(0).toString(), {code, {}, q.Value(2).toString(), q.Value(3), false, false}, zoek(code));
@@ -406,7 +406,7 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
     // and in qBasisgegevens, as the joins of the statement of one type ask.
     {
         main.Open(QStringLiteral("SELECT CodeDVN FROM qBasisgegevens"));
-        QueryGuard closing{main};
+        QueryGuard closing(main);
         while (main.Next()) {
             const auto it = syntaxa.find(main.Value(0).toString().toLower());
             if (it != syntaxa.end())
@@ -416,7 +416,7 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
     const LedenTabel t = LedenTabelVan(soort);
     q.Open(QStringLiteral("SELECT ") + QLatin1String(t.typeKolom) + QStringLiteral(", A.[CodeDVN], ")
            + QLatin1String(t.weegwaarde) + QStringLiteral(" FROM ") + QLatin1String(t.tabel) + QStringLiteral(" AS A"));
-    QueryGuard closing{q};
+    QueryGuard closing(q);
     while (q.Next()) {
         const QString code = q.Value(1).toString();
         const Syntaxon *s = zoek(code);
