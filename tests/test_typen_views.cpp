@@ -1078,3 +1078,48 @@ TEST_F(TypenView, SwitchingTheNamingKeepsTheTypePageAndTab)
     EXPECT_EQ(rebuilt->TypeCode(), QStringLiteral("3.29"));
     EXPECT_EQ(Child<QTabWidget>(rebuilt, "PageControl")->currentIndex(), 1);
 }
+
+TEST_F(TypenView, EmptyTypesAndAnEmptyOwnListSayWhy)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    auto *overzichtLeeg = Child<QLabel>(frame, "lblOverzichtLeeg");
+    auto *grafiekenLeeg = Child<QLabel>(frame, "lblGrafiekenLeeg");
+    // A type without members: the overview and the chart page say so.
+    Choose(frame, QStringLiteral("3.27"));
+    EXPECT_TRUE(overzichtLeeg->isVisible());
+    EXPECT_EQ(overzichtLeeg->text(), "Doeltype 3.27 heeft geen plantengemeenschappen: er is niets te tonen.");
+    ClickPage(frame, 1);
+    EXPECT_TRUE(grafiekenLeeg->isVisible());
+    EXPECT_EQ(grafiekenLeeg->text(), overzichtLeeg->text());
+    // A type whose weights are all set to 0.
+    ClickPage(frame, 0);
+    Choose(frame, QStringLiteral("3.29"));
+    EXPECT_FALSE(overzichtLeeg->isVisible());
+    for (int row = 1; row < Leden(frame)->rowCount(); ++row)
+        SetWeight(frame, row, QStringLiteral("0"));
+    EXPECT_TRUE(overzichtLeeg->isVisible());
+    EXPECT_TRUE(overzichtLeeg->text().startsWith("Geen plantengemeenschap van doeltype 3.29 heeft een weegwaarde boven 0"));
+    ClickPage(frame, 1);
+    EXPECT_TRUE(grafiekenLeeg->isVisible());
+    SetWeight(frame, 1, QStringLiteral("4"));
+    EXPECT_FALSE(grafiekenLeeg->isVisible());
+
+    // The own types, none stored yet: the view points to the editor, and its
+    // buttons say why they do nothing.
+    TframeTypenBasis *eigen = Open(FMain->actEigenNatuuurdoeltypen);
+    ASSERT_NE(eigen, nullptr);
+    ASSERT_EQ(Child<QComboBox>(eigen, "cmxItems")->count(), 0);
+    auto *hint = Child<QLabel>(eigen, "lblGeenEigenTypen");
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().contains("\"Doeltypen samenstellen\""));
+    MessageBox::clearRecord();
+    QTest::mouseClick(Child<QToolButton>(eigen, "btnSave"), Qt::LeftButton);
+    EXPECT_EQ(MessageBox::lastText(), hint->text() + " Er is niets om instellingen voor te bewaren.");
+    QTest::mouseClick(Child<QToolButton>(eigen, "btnExport"), Qt::LeftButton);
+    EXPECT_EQ(MessageBox::lastText(), hint->text() + " Er is niets te exporteren.");
+    // The button opens the editor, chosen in the navigation.
+    QTest::mouseClick(Child<QToolButton>(eigen, "btnSamenstellen"), Qt::LeftButton);
+    TRY_TRUE(FMain->ActiveFrame() && FMain->ActiveFrame()->objectName() == "frameNatuurdoeltypenSamenstellen");
+    EXPECT_TRUE(GroupBarItemFor(*FMain, FMain->actNatuurdoeltypenSamenstellen)->isSelected());
+}
