@@ -34,6 +34,7 @@ class WrapTabBar;
 class QTabWidget;
 class RequirementGridModel;
 class TypenGrafieken;
+class KaartPage;
 
 class TframeTypenBasis : public TframeFunctions
 {
@@ -183,6 +184,7 @@ protected:
     TypenGrafieken *Grafieken = nullptr;
     QAction *actExportLijst = nullptr;
     QAction *actExportType = nullptr;
+    KaartPage *Kaart = nullptr; // the page "Kaart"
 
 private:
     TSyntaxonWeegwaardeList FWeegwaarden;
