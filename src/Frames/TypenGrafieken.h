@@ -80,6 +80,10 @@ private:
     void ToonLedenBodem(const TypenCurven &curven);
     void ToonGecombineerdBodem(const TypenCurven &curven);
     void ZegWaarom(Chart *chart, const TypenCurven &curven, TypenStap stap);
+    void ZetHints();
+    QString LidHint(int lid) const;
+
+    TypenCurven FGetoond; // what the charts show
 
     QLabel *lblLeeg = nullptr;
     QWidget *panelUpper = nullptr;
