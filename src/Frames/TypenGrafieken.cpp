@@ -267,7 +267,10 @@ QList<Chart *> TypenGrafieken::Grafieken() const
 void TypenGrafieken::ZegLeeg(const QString &tekst)
 {
     lblLeeg->setText(tekst);
-    lblLeeg->setVisible(!tekst.isEmpty());
+    if (lblLeeg->isVisibleTo(this) != !tekst.isEmpty()) {
+        lblLeeg->setVisible(!tekst.isEmpty());
+        FrameResize();
+    }
 }
 
 void TypenGrafieken::Wis()
@@ -410,7 +413,15 @@ void TypenGrafieken::FrameResize()
     RzPanel99->setFixedHeight(d.RzPanel99);
     panelLeft->setFixedWidth(d.panelLeft);
     panelBottomLeft->setFixedWidth(d.panelBottomLeft);
+    // The three charts of a column share what its heading (and a note on an
+    // empty type) leave of the upper area.
+    int above = 0;
+    if (const auto *kop = panelLeft->findChild<QLabel *>(QStringLiteral("lblLeden")))
+        above += kop->sizeHint().height();
+    if (lblLeeg->isVisible())
+        above += lblLeeg->sizeHint().height();
+    const int top = std::max(0, d.panelTop - above / 3);
     for (QWidget *panel : {panelLeftTop, panelLeftMiddle, panelRightTop, panelRightMiddle})
-        panel->setFixedHeight(d.panelTop);
+        panel->setFixedHeight(top);
     FInResize = false;
 }
