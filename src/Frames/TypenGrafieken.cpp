@@ -14,14 +14,14 @@
 
 // ---------------------------------------------------------------- layout
 
-TypenGrafiekenIndeling BerekenIndeling(const QSize &pagina)
+TypenGrafiekenIndeling BerekenIndeling(const QSize &pagina, int boven)
 {
     TypenGrafiekenIndeling d;
     d.panelDroogtestress = pagina.height() / 3;
     d.RzPanel99 = std::max(0, d.panelDroogtestress - 65);
     d.panelLeft = pagina.width() / 2;
     d.panelBottomLeft = pagina.width() / 2;
-    d.panelTop = std::max(0, pagina.height() - d.panelDroogtestress) / 3;
+    d.panelTop = std::max(0, pagina.height() - d.panelDroogtestress - boven) / 3;
     return d;
 }
 
@@ -408,11 +408,6 @@ void TypenGrafieken::FrameResize()
     if (FInResize)
         return;
     FInResize = true;
-    const TypenGrafiekenIndeling d = BerekenIndeling(size());
-    panelDroogtestress->setFixedHeight(d.panelDroogtestress);
-    RzPanel99->setFixedHeight(d.RzPanel99);
-    panelLeft->setFixedWidth(d.panelLeft);
-    panelBottomLeft->setFixedWidth(d.panelBottomLeft);
     // The three charts of a column share what its heading (and a note on an
     // empty type) leave of the upper area.
     int above = 0;
@@ -420,8 +415,12 @@ void TypenGrafieken::FrameResize()
         above += kop->sizeHint().height();
     if (lblLeeg->isVisible())
         above += lblLeeg->sizeHint().height();
-    const int top = std::max(0, d.panelTop - above / 3);
+    const TypenGrafiekenIndeling d = BerekenIndeling(size(), above);
+    panelDroogtestress->setFixedHeight(d.panelDroogtestress);
+    RzPanel99->setFixedHeight(d.RzPanel99);
+    panelLeft->setFixedWidth(d.panelLeft);
+    panelBottomLeft->setFixedWidth(d.panelBottomLeft);
     for (QWidget *panel : {panelLeftTop, panelLeftMiddle, panelRightTop, panelRightMiddle})
-        panel->setFixedHeight(top);
+        panel->setFixedHeight(d.panelTop);
     FInResize = false;
 }
