@@ -1,5 +1,6 @@
 #include "AchtergrondInformatieFrame.h"
 
+#include "Frames/UpperBar.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "common/Regimes.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -88,9 +90,6 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     // Top band: the list and the status of the classification.
     RzPanel1 = new QWidget(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    RzPanel1->setFixedHeight(35);
-    auto *top = new QHBoxLayout(RzPanel1);
-    top->setContentsMargins(8, 5, 8, 5);
     RzLabel1 = new QLabel(QStringLiteral("Plantengemeenschap"), RzPanel1);
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
     cmxPlantengemeenschappen = new QComboBox(RzPanel1);
@@ -120,8 +119,7 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     RzDBEdit3->setReadOnly(true);
     RzDBEdit3->hide();
     Bind(QStringLiteral("VochtklasseKorvelind3.status"), CellKind::Number, RzDBEdit3);
-    top->addWidget(RzLabel1);
-    top->addWidget(cmxPlantengemeenschappen, 100);
+    QHBoxLayout *top = LayOutUpperBar(RzPanel1, {35, QMargins(8, 5, 8, 5), 100}, RzLabel1, cmxPlantengemeenschappen);
     top->addSpacing(12);
     top->addWidget(RzLabel2);
     top->addWidget(lblStatus);
@@ -137,11 +135,15 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     RzPanel5->setFixedSize(859, 526);
     BuildCells();
     ScrollBox->setWidget(RzPanel5);
+    // The band is never higher than its cells (and a horizontal scroll bar);
+    // the chart below takes the rest.
+    ScrollBox->setMaximumHeight(RzPanel5->height() + ScrollBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
 
     // Bottom band: the regime chart and its legend.
     RzPanel3 = new QWidget(this);
     RzPanel3->setObjectName(QStringLiteral("RzPanel3"));
-    RzPanel3->setFixedHeight(230);
+    // At least its design height; more when the window has room.
+    RzPanel3->setMinimumHeight(230);
     auto *bottom = new QVBoxLayout(RzPanel3);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(0);
@@ -191,8 +193,8 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     setMinimumSize(1, 1);
 
     layout->addWidget(RzPanel1);
-    layout->addWidget(ScrollBox, 1);
-    layout->addWidget(RzPanel3);
+    layout->addWidget(ScrollBox, 3);
+    layout->addWidget(RzPanel3, 1);
 
     // The query that feeds the cells reads the requirements database.
     ADOQuery = std::make_unique<TQuery>(FDB->ConMain().connectionName());

@@ -8,6 +8,8 @@
 #include "common/GeneralFunctions.h"
 #include "common/OutputTarget.h"
 #include "common/ProgramSettings.h"
+#include "cli/CliImport.h"
+#include "datamodules/AccessImport.h"
 #include "common/SignalCleanup.h"
 #include "datamodules/DatabaseSnapshot.h"
 #include "datamodules/DbAccessmod.h"
@@ -126,7 +128,12 @@ void EisGewoonBestand(const QString &path, const QString &wat)
 class Databases
 {
 public:
-    Databases() : FDir(PrivateFolderTemplate()) {}
+    Databases() : FDir(PrivateFolderTemplate())
+    {
+        // A stopped run removes its private folder (what is in it first, see Open).
+        if (FDir.isValid())
+            FCleanup.push_back(SignalCleanup::Register(FDir.path(), true));
+    }
     ~Databases()
     {
         FDb.reset();
@@ -167,7 +174,6 @@ public:
         const QString storeCopy =
             documents + QLatin1String(TmodDbAcces::OwnDataFolder) + QLatin1String(TmodDbAcces::OwnDataFile);
         // A stopped run removes its private copy (and SQLite's files beside it).
-        FCleanup.push_back(SignalCleanup::Register(FDir.path(), true));
         FCleanup.push_back(SignalCleanup::Register(documents, true));
         FCleanup.push_back(SignalCleanup::Register(documents + QLatin1String(TmodDbAcces::OwnDataFolder), true));
         for (const char *suffix : {"", "-journal", "-wal", "-shm"})
@@ -199,8 +205,8 @@ public:
 private:
     static QString RequirementsSource(const QString &requirements)
     {
-        return requirements.isEmpty() ? DataFolder::Find().path + QLatin1String(TmodDbAcces::RequirementsFile)
-                                      : requirements;
+        // Without a file: the requirements taken over from an Access file, or the bundled ones.
+        return requirements.isEmpty() ? RequirementsInUse() : requirements;
     }
     static QString OwnSource(const QString &own)
     {
@@ -353,6 +359,18 @@ QString ExportFormat(const Parsed &p)
     return format;
 }
 
+// A dBase file under another extension is written, with a word about it.
+void WaarschuwExtensie(const QString &format, const QString &output, QTextStream &err)
+{
+    const QString suffix = QFileInfo(output).suffix();
+    if (format == QLatin1String("dbf") && suffix.toLower() != QLatin1String("dbf")) {
+        err << "korvelind-cli: let op: " << QDir::toNativeSeparators(output)
+            << (suffix.isEmpty() ? QStringLiteral(" heeft geen extensie") : QStringLiteral(" eindigt op .") + suffix)
+            << ", maar wordt als dBase-bestand (.dbf) geschreven.\n";
+        err.flush();
+    }
+}
+
 // Before anything is read or written: the output of an export is no input of
 // the run and no special file (a symbolic link is followed).
 void EisUitvoerVrij(const Parsed &p)
@@ -451,6 +469,7 @@ int ExportTypen(TTypenSoort soort, const QStringList &args, QTextStream &err)
         throw UsageError(QStringLiteral("Onverwacht argument '%1'.").arg(p.positional.first()));
     const QString format = ExportFormat(p);
     const QString output = p.value(QStringLiteral("--output"));
+    WaarschuwExtensie(format, output, err);
     TypenExportInput in;
     in.soort = soort;
     in.naamGeving = StoredNaamGeving();
@@ -640,6 +659,10 @@ int Type(const QStringList &arguments, QTextStream &out)
         const int w = eq > 0 ? g.mid(eq + 1).toInt(&ok) : 0;
         if (!ok || w < 0 || w > 10)
             throw UsageError(QStringLiteral("--gewicht '%1': geef CODE=W met een weegwaarde van 0 tot en met 10.").arg(g));
+        // Refused like any other repeated option (codes compare without regard to case).
+        for (const auto &[eerder, _] : nieuw)
+            if (eerder.compare(g.left(eq), Qt::CaseInsensitive) == 0)
+                throw UsageError(QStringLiteral("De optie --gewicht is voor %1 meer dan eens opgegeven.").arg(g.left(eq)));
         nieuw.emplace_back(g.left(eq), w);
     }
     const QString code = p.positional.first();
@@ -733,14 +756,17 @@ int Export(const QStringList &args, QTextStream &err)
     const QString output = p.value(QStringLiteral("--output"));
     const TNaamGeving naamGeving = NaamGevingOptie(p);
     EisUitvoerVrij(p);
+    WaarschuwExtensie(format, output, err);
 
     Databases databases;
     databases.Open(p.value(QStringLiteral("--database")), p.value(QStringLiteral("--own-data")));
     TmodDbAcces &db = databases.db();
 
-    if (format == QLatin1String("dbf"))
-        ExportHydrologischeRandvoorwaarden(db, naamGeving, output);
-    else
+    if (format == QLatin1String("dbf")) {
+        for (const QString &melding : ExportHydrologischeRandvoorwaarden(db, naamGeving, output))
+            err << "korvelind-cli: let op: " << melding << '\n';
+        err.flush();
+    } else
         ExportAbiotischeRandvoorwaarden(db, naamGeving, output);
     return Ok;
 }
@@ -773,14 +799,20 @@ QString UsageText()
         "                [--weerstation Eelde|Eindhoven|Vlissingen] [--naming wetenschappelijk|nederlands]\n"
         "                [--database BESTAND] [--own-data BESTAND]\n")
         + KaartUsage() + QStringLiteral(
+        "  korvelind-cli import vereisten BESTAND.mdb --output BESTAND.sqlite [--wachtwoord WACHTWOORD]\n"
+        "  korvelind-cli import eigen BESTAND.mdb [--own-data BESTAND] [--vervang]\n"
         "  korvelind-cli --help\n"
+        "\n"
+        "De vereistendatabase is standaard die welke uit een Access-bestand is overgenomen (in de\n"
+        "gegevensmap van de gebruiker), als die er is, en anders de meegeleverde database met\n"
+        "voorbeeldgegevens in de programmamap.\n"
         "\n"
         "export plantengemeenschappen\n"
         "  Schrijft de randvoorwaarden van alle plantengemeenschappen zoals de export van het\n"
         "  programma: dbf de hydrologische randvoorwaarden (een record per plantengemeenschap,\n"
         "  kwel- en overstromingsafhankelijkheid uit de bewaarde instellingen), xls en xlsx de\n"
         "  abiotische randvoorwaarden (een werkblad per factor).\n"
-        "  --database   de vereistendatabase (standaard die in de programmamap)\n"
+        "  --database   de vereistendatabase (standaard de overgenomen of de meegeleverde, zie boven)\n"
         "  --own-data   het bestand met eigen gegevens en bewaarde instellingen (standaard dat\n"
         "               in de documentenmap, als het bestaat); het wordt niet gewijzigd\n"
         "  --naming     de namen van de plantengemeenschappen (standaard de voorkeur van het\n"
@@ -825,7 +857,7 @@ QString UsageText()
         "  --naming      de namen van de plantengemeenschappen (standaard de voorkeur van het\n"
         "                programma)\n"
         "\n")
-        + KaartHelp() + QStringLiteral(
+        + KaartHelp() + QStringLiteral("\n") + ImportUsageText() + QStringLiteral(
         "\n"
         "Alleen het resultaat komt op standaarduitvoer; meldingen gaan naar standaardfout.\n"
         "Een export schrijft nooit over de vereistendatabase of het bestand met eigen gegevens\n"
@@ -850,7 +882,7 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
     try {
         if (arguments.isEmpty())
-            throw UsageError(QStringLiteral("Geef een opdracht op: export, curves, type of kaart."));
+            throw UsageError(QStringLiteral("Geef een opdracht op: export, curves, type, kaart of import."));
         const QString command = arguments.first();
         if (command == QLatin1String("curves"))
             return Curves(arguments.mid(1), out);
@@ -860,7 +892,9 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             return Type(arguments.mid(1), out);
         if (command == QLatin1String("kaart"))
             return Kaart(arguments.mid(1), out, err);
-        throw UsageError(QStringLiteral("Onbekende opdracht '%1'; kies export, curves, type of kaart.").arg(command));
+        if (command == QLatin1String("import"))
+            return Import(arguments.mid(1), out, err);
+        throw UsageError(QStringLiteral("Onbekende opdracht '%1'; kies export, curves, type, kaart of import.").arg(command));
     } catch (const RefusedOutput &e) {
         err << "korvelind-cli: " << e.message() << '\n';
         err.flush();

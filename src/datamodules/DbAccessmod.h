@@ -111,6 +111,10 @@ public:
     // the program folder (before DataModuleCreate).
     void SetRequirementsPath(const QString &path) { FRequirementsPath = path; }
     QString OwnDataPath() const;
+    // Opens this file as the own-data store instead of the one in the
+    // documents folder (before DataModuleCreate); it is made from the
+    // template when it does not exist.
+    void SetOwnDataPath(const QString &path) { FOwnDataPath = path; }
     QString TemplatePath() const;
 
 private:
@@ -147,8 +151,10 @@ public:
     // defaults -1, 0, 0, -1, -1). Save inserts, or updates an existing row, in
     // one transaction; when that fails it rolls back and raises EDatabaseError
     // "Het opslaan van de instellingen is mislukt".
+    // A stored value that is not a whole number in its range reads as nothing
+    // chosen and adds a line naming the code and the field to meldingen.
     bool GetInstellingen(const QString &cCode, int &nTextuur, int &nLocatie, int &nOmgrenzing, int &nKwel,
-                         int &nOverstroming);
+                         int &nOverstroming, QStringList *meldingen = nullptr);
     void SaveInstellingen(const QString &cCode, int nTextuur, int nLocatie, int nOmgrenzing, int nKwel,
                           int nOverstroming);
 
@@ -160,6 +166,7 @@ private:
 
     DbConfig FConfig;
     QString FRequirementsPath;
+    QString FOwnDataPath;
     // The open databases as inputs that no output may replace.
     std::unique_ptr<OutputTarget::InputRegistration> FMainInput;
     std::unique_ptr<OutputTarget::InputRegistration> FOwnInput;
