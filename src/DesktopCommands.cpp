@@ -1,0 +1,257 @@
+#include "DesktopCommands.h"
+
+#include "MainForm.h"
+#include "common/KorvelindFunctions.h"
+#include "widgets/ErrorReporter.h"
+#include "widgets/PrintView.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <set>
+
+namespace {
+
+// The text with a mnemonic before the first letter or digit not in taken.
+QString WithMnemonic(const QString &text, std::set<QChar> &taken)
+{
+    if (text.contains(QLatin1Char('&'))) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        if (at + 1 < text.size())
+            taken.insert(text.at(at + 1).toLower());
+        return text;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i).toLower();
+        if (c.isLetterOrNumber() && c.unicode() < 128 && !taken.count(c)) {
+            taken.insert(c);
+            return text.left(i) + QLatin1Char('&') + text.mid(i);
+        }
+    }
+    return text;
+}
+
+bool Usable(const QWidget *w)
+{
+    return w && w->isVisible() && w->isEnabled();
+}
+
+} // namespace
+
+TDesktopCommands::TDesktopCommands(TformMain *main) : QObject(main), FMain(main)
+{
+    setObjectName(QStringLiteral("DesktopCommands"));
+    auto make = [this](const char *name, const QString &text, const QKeySequence &key, auto slot) {
+        auto *a = new QAction(text, FMain);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, slot, name] {
+            ErrorReporter::guard([this, slot] { (this->*slot)(); }, QLatin1String(name));
+        });
+        return a;
+    };
+    actInstellingenBewaren = make("actInstellingenBewaren", QStringLiteral("Instellingen &bewaren"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_S), &TDesktopCommands::SaveSettings);
+    actExport = make("actExport", QStringLiteral("E&xport…"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                     &TDesktopCommands::Export);
+    actZoeken = make("actZoeken", QStringLiteral("&Zoeken"), QKeySequence(Qt::CTRL | Qt::Key_F),
+                     &TDesktopCommands::Search);
+    actAfdrukken = make("actAfdrukken", QStringLiteral("&Afdrukken…"), QKeySequence(Qt::CTRL | Qt::Key_P),
+                        &TDesktopCommands::PrintNow);
+    actAfdrukvoorbeeld = make("actAfdrukvoorbeeld", QStringLiteral("Afdruk&voorbeeld…"),
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &TDesktopCommands::PrintPreview);
+    actOngedaanMaken = make("actOngedaanMaken", QStringLiteral("&Ongedaan maken"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                            &TDesktopCommands::Undo);
+    actOngedaanMaken->setEnabled(false);
+
+    menuBewerken = FMain->menuBar()->addMenu(QStringLiteral("&Bewerken"));
+    menuBewerken->setObjectName(QStringLiteral("menuBewerken"));
+    menuBewerken->addAction(actInstellingenBewaren);
+    menuBewerken->addAction(actExport);
+    menuBewerken->addSeparator();
+    menuBewerken->addAction(actZoeken);
+    menuBewerken->addAction(actOngedaanMaken);
+    menuBewerken->addSeparator();
+    QMenu *factoren = menuBewerken->addMenu(QStringLiteral("&Factor"));
+    factoren->setObjectName(QStringLiteral("menuFactor"));
+    for (int k = 0; k < int(FactorNamen.size()); ++k) {
+        auto *a = new QAction(QStringLiteral("&%1 %2").arg(k + 1).arg(FactorNamen.at(std::size_t(k))), FMain);
+        a->setObjectName(QStringLiteral("actFactor%1").arg(k + 1));
+        a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + k)));
+        connect(a, &QAction::triggered, this, [this, k] { ChooseFactor(k); });
+        factoren->addAction(a);
+        actFactoren << a;
+    }
+    menuBewerken->addSeparator();
+    menuBewerken->addAction(actAfdrukken);
+    menuBewerken->addAction(actAfdrukvoorbeeld);
+
+    FMain->actHandleiding->setShortcut(QKeySequence(Qt::Key_F1));
+    FMain->actCLose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    btnOngedaanMaken = new QToolButton(FMain->statusBar());
+    btnOngedaanMaken->setObjectName(QStringLiteral("btnOngedaanMaken"));
+    btnOngedaanMaken->setDefaultAction(actOngedaanMaken);
+    btnOngedaanMaken->setAutoRaise(true);
+    btnOngedaanMaken->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnOngedaanMaken->hide();
+    FMain->statusBar()->addPermanentWidget(btnOngedaanMaken);
+
+    for (QAction *top : FMain->menuBar()->actions())
+        if (QMenu *menu = top->menu())
+            GiveMnemonics(menu);
+    std::set<QChar> bar;
+    for (QAction *top : FMain->menuBar()->actions())
+        top->setText(WithMnemonic(top->text(), bar));
+}
+
+void TDesktopCommands::GiveMnemonics(QMenu *menu)
+{
+    std::set<QChar> taken;
+    const QList<QAction *> actions = menu->actions();
+    // Those that have one keep it.
+    for (QAction *a : actions)
+        if (a->text().contains(QLatin1Char('&')))
+            WithMnemonic(a->text(), taken);
+    for (QAction *a : actions) {
+        if (a->isSeparator() || a->text().contains(QLatin1Char('&')))
+            continue;
+        if (QMenu *sub = a->menu()) {
+            a->setText(WithMnemonic(a->text(), taken));
+            GiveMnemonics(sub);
+            continue;
+        }
+        // An action of the main window's navigation keeps its caption; the
+        // menu shows a stand-in that triggers it and follows its state.
+        auto *standIn = new QAction(WithMnemonic(a->text(), taken), menu);
+        standIn->setObjectName(a->objectName() + QStringLiteral("Menu"));
+        standIn->setShortcut(a->shortcut());
+        standIn->setIcon(a->icon());
+        auto sync = [standIn, a] {
+            standIn->setEnabled(a->isEnabled());
+            standIn->setVisible(a->isVisible());
+            standIn->setCheckable(a->isCheckable());
+            standIn->setChecked(a->isChecked());
+        };
+        sync();
+        connect(a, &QAction::changed, standIn, sync);
+        connect(standIn, &QAction::triggered, a, [a] { a->trigger(); });
+        // The shortcut lives on the stand-in, where the menu shows it.
+        a->setShortcut(QKeySequence());
+        menu->insertAction(a, standIn);
+        menu->removeAction(a);
+    }
+}
+
+QList<QAction *> TDesktopCommands::ShortcutActions(const QMenuBar *bar)
+{
+    QList<QAction *> out;
+    std::function<void(const QMenu *)> walk = [&](const QMenu *menu) {
+        for (QAction *a : menu->actions()) {
+            if (a->menu())
+                walk(a->menu());
+            else if (!a->shortcut().isEmpty())
+                out << a;
+        }
+    };
+    for (QAction *top : bar->actions())
+        if (top->menu())
+            walk(top->menu());
+    return out;
+}
+
+void TDesktopCommands::FrameChanged(QWidget *frame)
+{
+    if (FViewUndo)
+        disconnect(FViewUndo, nullptr, this, nullptr);
+    FViewUndo = frame ? frame->findChild<QAction *>(QStringLiteral("actOngedaanMaken")) : nullptr;
+    if (FViewUndo)
+        connect(FViewUndo, &QAction::changed, this, &TDesktopCommands::UpdateUndo);
+    UpdateUndo();
+}
+
+void TDesktopCommands::UpdateUndo()
+{
+    const bool offered = FViewUndo && FViewUndo->isEnabled();
+    actOngedaanMaken->setEnabled(offered);
+    btnOngedaanMaken->setVisible(offered);
+    if (offered && !FViewUndo->toolTip().isEmpty())
+        btnOngedaanMaken->setToolTip(FViewUndo->toolTip());
+}
+
+void TDesktopCommands::Undo()
+{
+    if (FViewUndo && FViewUndo->isEnabled())
+        FViewUndo->trigger();
+}
+
+void TDesktopCommands::Click(const char *buttonName)
+{
+    QWidget *frame = FMain->ActiveFrame();
+    auto *button = frame ? frame->findChild<QAbstractButton *>(QLatin1String(buttonName)) : nullptr;
+    if (Usable(button))
+        button->click();
+}
+
+void TDesktopCommands::SaveSettings()
+{
+    Click("btnSave");
+}
+
+void TDesktopCommands::Export()
+{
+    Click("btnExport");
+}
+
+void TDesktopCommands::Search()
+{
+    QWidget *frame = FMain->ActiveFrame();
+    if (!frame)
+        return;
+    // A document view searches the document.
+    if (auto *find = frame->findChild<QLineEdit *>(QStringLiteral("edtZoeken")); Usable(find)) {
+        find->setFocus(Qt::ShortcutFocusReason);
+        find->selectAll();
+        return;
+    }
+    for (const char *name : {"cmxItems", "cmxPlantengemeenschappen", "cmxBodemtypen", "cmxDoeltypen"})
+        if (auto *box = frame->findChild<QComboBox *>(QLatin1String(name)); Usable(box)) {
+            box->setFocus(Qt::ShortcutFocusReason);
+            if (QLineEdit *edit = box->lineEdit())
+                edit->selectAll();
+            return;
+        }
+}
+
+void TDesktopCommands::ChooseFactor(int index)
+{
+    QWidget *frame = FMain->ActiveFrame();
+    auto *tabs = frame ? frame->findChild<QTabBar *>(QStringLiteral("TabControlParameters")) : nullptr;
+    if (Usable(tabs) && index < tabs->count() && tabs->isTabEnabled(index))
+        tabs->setCurrentIndex(index);
+}
+
+void TDesktopCommands::PrintNow()
+{
+    Print(false);
+}
+
+void TDesktopCommands::PrintPreview()
+{
+    Print(true);
+}
+
+void TDesktopCommands::Print(bool preview)
+{
+    QWidget *frame = FMain->ActiveFrame();
+    if (!frame)
+        return;
+    PrintView::Print(frame, PrintView::Header{FMain->ShownSubject(), FMain->DataSource()}, preview, FMain);
+}
