@@ -307,7 +307,7 @@ TEST(Curves, RatingLooks)
     ASSERT_TRUE(two);
     EXPECT_EQ(two->brush, 0x004080FFu);
     EXPECT_FALSE(two->gradient);
-    EXPECT_EQ(two->font, 0x00C0C0C0u);
+    EXPECT_EQ(two->font, clZwart);
     const auto one = RatingLookOf(QStringLiteral("1"));
     ASSERT_TRUE(one);
     EXPECT_EQ(one->brush, 0x0091B5FFu);
@@ -372,7 +372,7 @@ TEST(Curves, RatingsReadAsNumbersAndPaintedByTheirNumber)
         } else {
             EXPECT_EQ(look->brush, c.brush);
         }
-        EXPECT_EQ(look->font, clSilver);
+        EXPECT_EQ(look->font, clZwart);
     }
     // Nothing to paint in an empty cell; a text that is no rating cannot be
     // read and is painted white with black text, so that it stands out.

@@ -16,6 +16,7 @@
 #include "common/TypenFunctions.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/DoeltypenData.h"
+#include "widgets/WrapTabBar.h"
 #include "widgets/ModelGrid.h"
 #include "widgets/StringGrid.h"
 
@@ -124,7 +125,7 @@ protected:
         FMain.reset();
         KorvelindTest::TearDown();
     }
-    void ClickTab(QTabBar *tabs, int index)
+    void ClickTab(WrapTabBar *tabs, int index)
     {
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
         TRY_EQ(tabs->currentIndex(), index);
@@ -141,7 +142,7 @@ TEST_F(ModelGrids, ThePlantOverviewPaintsAsTheItemGridDid)
     auto *items = Child<QComboBox>(frame, "cmxItems");
     TRY_TRUE(items->count() > 0);
     auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     // A community further down chosen: its row is framed in both.
     ClickComboEntry(items, 2);
 
@@ -253,7 +254,7 @@ TEST_F(ModelGrids, TheTypeOverviewAndTheMembersGridPaintAsTheItemGridsDid)
     auto *types = Child<QComboBox>(frame, "cmxItems");
     auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     auto *leden = Child<ModelGrid>(frame, "GridPlantengemeenschappen");
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     auto *pages = Child<QTabWidget>(frame, "PageControl");
     ASSERT_GE(types->findData(QStringLiteral("3.29")), 0);
     ClickComboEntry(types, types->findData(QStringLiteral("3.29")));

@@ -11,6 +11,7 @@
 #include "MainForm.h"
 #include "common/Errors.h"
 #include "datamodules/DbAccessmod.h"
+#include "widgets/WrapTabBar.h"
 #include "widgets/Chart.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
@@ -188,13 +189,13 @@ TEST_F(PlantsView, SwitchingTheNamingKeepsTheCommunityPageAndTab)
     ASSERT_NE(frame, nullptr);
     frame->TimerTimer();
     Choose(frame, 1);
-    Child<QTabBar>(frame, "TabControlParameters")->setCurrentIndex(2);
+    Child<WrapTabBar>(frame, "TabControlParameters")->setCurrentIndex(2);
     FMain->findChild<QAction *>(QStringLiteral("menuNamenNederlands"))->trigger();
     auto *rebuilt = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_NE(rebuilt, frame);
     EXPECT_EQ(rebuilt->Syntaxon(), QStringLiteral("16AA02"));
-    EXPECT_EQ(Child<QTabBar>(rebuilt, "TabControlParameters")->currentIndex(), 2);
+    EXPECT_EQ(Child<WrapTabBar>(rebuilt, "TabControlParameters")->currentIndex(), 2);
     Child<QTabWidget>(rebuilt, "PageControl")->setCurrentIndex(1);
     FMain->findChild<QAction *>(QStringLiteral("menuNamenWetenschappelijk"))->trigger();
     rebuilt = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
@@ -313,11 +314,11 @@ TEST_F(PlantsView, ZuurgraadOverviewBuildsHeadersColoursAndTheItemList)
 
     // Row 1: 2, 2a, 2b, 1, 0, 1a.
     EXPECT_EQ(grid->cellColor(2, 1), toQColor(0x004080FF));
-    EXPECT_EQ(grid->cellFontColor(2, 1), toQColor(0x00C0C0C0));
+    EXPECT_EQ(grid->cellFontColor(2, 1), toQColor(clZwart));
     EXPECT_TRUE(grid->hasGradient(3, 1));
     EXPECT_EQ(grid->gradientFrom(3, 1), toQColor(0x004080FF));
     EXPECT_EQ(grid->gradientTo(3, 1), toQColor(0x00FFFFFF));
-    EXPECT_EQ(grid->cellFontColor(3, 1), toQColor(0x00C0C0C0));
+    EXPECT_EQ(grid->cellFontColor(3, 1), toQColor(clZwart));
     EXPECT_EQ(grid->gradientFrom(4, 1), toQColor(0x00FFFFFF));
     EXPECT_EQ(grid->gradientTo(4, 1), toQColor(0x004080FF));
     EXPECT_EQ(grid->cellColor(5, 1), toQColor(0x0091B5FF));
@@ -362,7 +363,7 @@ TEST_F(PlantsView, OtherFactorsAndTheHerkomstWaterTab)
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
     auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     ASSERT_EQ(tabs->count(), 6);
     EXPECT_EQ(tabs->tabText(4), QStringLiteral("Overstromingstolerantie"));
 
@@ -823,7 +824,7 @@ TEST_F(PlantsView, ExcelExportOfTheOverviewInBothFormats)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     tabs->setCurrentIndex(3);
 
     const QString xlsx = tempPath(QStringLiteral("Abiotische randvoorwaarden.xlsx"));
@@ -900,9 +901,9 @@ TEST_F(PlantsSample, OverviewOfTheSampleDatabase)
     EXPECT_EQ(grid->cell(7, row), QStringLiteral("2a"));
     EXPECT_EQ(grid->gradientFrom(7, row), toQColor(clOptimaal));
     EXPECT_EQ(grid->gradientTo(7, row), toQColor(clWhite));
-    EXPECT_EQ(grid->cellFontColor(7, row), toQColor(clSilver));
+    EXPECT_EQ(grid->cellFontColor(7, row), toQColor(clZwart));
 
-    Child<QTabBar>(frame, "TabControlParameters")->setCurrentIndex(5);
+    Child<WrapTabBar>(frame, "TabControlParameters")->setCurrentIndex(5);
     EXPECT_EQ(grid->rowHeight(0), 21);
     EXPECT_TRUE(grid->cellComment(3, row).startsWith(QStringLiteral("Afhankelijk van basenrijk grondwater")));
     EXPECT_EQ(grid->model()->index(row, 3).data(Qt::ToolTipRole).toString(), grid->cell(3, row));
@@ -1134,7 +1135,7 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
 
     // Every factor tab, clicked: the header merges are those of its factor,
     // in the grid and in each frozen pane, whatever the tab before.
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     for (int tab : {0, 1, 2, 0, 3, 4, 0}) {
         SCOPED_TRACE(tab);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());

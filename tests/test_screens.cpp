@@ -15,6 +15,7 @@
 #include "MainForm.h"
 #include "common/KorvelindFunctions.h"
 #include "datamodules/DbAccessmod.h"
+#include "widgets/WrapTabBar.h"
 #include "widgets/Chart.h"
 #include "widgets/FilterComboBox.h"
 #include "widgets/GroupBar.h"
@@ -221,7 +222,7 @@ TEST_F(Screens, EveryFactorTabShowsItsOwnHeadingsAfterTheOthersAtEverySize)
 {
     TframePlantengemeenschappen *frame = OpenPlants();
     ASSERT_TRUE(frame);
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     const QSize start = FMain->size();
     for (bool maximised : {false, true}) {
@@ -231,9 +232,8 @@ TEST_F(Screens, EveryFactorTabShowsItsOwnHeadingsAfterTheOthersAtEverySize)
         // Forwards and back again, so every tab follows every other kind of header.
         for (int tab : {0, 1, 2, 3, 4, 5, 4, 3, 2, 1, 0, 2, 4, 0}) {
             SCOPED_TRACE(tab);
-            // A tab scrolled out of the bar is brought into view first, as a user would.
-            while (!tabs->rect().contains(tabs->tabRect(tab)) && tabs->tabRect(tab).right() > tabs->width())
-                QTest::mouseClick(tabs->findChildren<QToolButton *>().value(1), Qt::LeftButton);
+            // Every tab lies within the bar, on a second row where the width asks for it.
+            EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(tab)));
             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
             TRY_EQ(tabs->currentIndex(), tab);
             QTest::qWait(10);
@@ -242,6 +242,50 @@ TEST_F(Screens, EveryFactorTabShowsItsOwnHeadingsAfterTheOthersAtEverySize)
         }
     }
     FMain->resize(start);
+}
+
+TEST_F(Screens, TheFactorTabsWrapOntoASecondRowInANarrowWindow)
+{
+    TframePlantengemeenschappen *frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
+    const QSize start = FMain->size();
+    FMain->resize(700, 600);
+    QTest::qWait(50);
+    ASSERT_LT(tabs->width(), tabs->sizeHint().width()) << frame->width() << " " << frame->minimumSizeHint().width();
+    // Too narrow for one row: two rows, each tab whole and inside the bar,
+    // and the grid below the second row.
+    EXPECT_EQ(tabs->rowCount(), 2);
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        SCOPED_TRACE(tab);
+        EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(tab)));
+        EXPECT_GE(tabs->tabRect(tab).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(tab)));
+    }
+    EXPECT_GE(grid->geometry().top(), tabs->geometry().bottom());
+    // "Herkomst water", on the second row, is one click away.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(5).center());
+    TRY_EQ(tabs->currentIndex(), 5);
+    Save(QStringLiteral("overzicht_smal"));
+    Maximise();
+    EXPECT_EQ(tabs->rowCount(), 1);
+    FMain->resize(start);
+}
+
+TEST(WrapTabBarLayout, TabsFillARowAndWrapWhereTheNextDoesNotFit)
+{
+    const std::vector<int> widths{100, 120, 80, 200};
+    const struct
+    {
+        int width;
+        std::vector<QRect> expected;
+    } cases[] = {
+        {600, {{0, 0, 100, 20}, {101, 0, 120, 20}, {222, 0, 80, 20}, {303, 0, 200, 20}}},
+        {300, {{0, 0, 100, 20}, {101, 0, 120, 20}, {0, 21, 80, 20}, {81, 21, 200, 20}}},
+        {150, {{0, 0, 100, 20}, {0, 21, 120, 20}, {0, 42, 80, 20}, {0, 63, 200, 20}}}, // the widest stands alone
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WrapTabBar::Layout(widths, c.width, 20), c.expected) << c.width;
 }
 
 TEST_F(Screens, ClassColumnsAndDetailGridsFollowTheWindowsWidth)

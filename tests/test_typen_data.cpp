@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "common/Errors.h"
+#include "common/Ratings.h"
 #include "common/TypenFunctions.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/DoeltypenData.h"
@@ -111,14 +112,14 @@ TEST(TypenRatings, PaintingByNumberWithTheLayerGradients)
         TColor from;
         TColor to;
     } cases[] = {
-        {"2", clOptimaal, clSilver, false, clWhite, clWhite},
-        {"1", clSuboptimaal, clSilver, false, clWhite, clWhite},
-        {"2a", clOptimaal, clSilver, true, clOptimaal, clWhite},     // top soil
-        {"1a", clSuboptimaal, clSilver, true, clOptimaal, clWhite},  // top soil, as "2a"
-        {"2b", clOptimaal, clSilver, true, clWhite, clOptimaal},     // sub-soil
-        {"1.50", clOptimaal, clSilver, false, clWhite, clWhite},     // a "Randvoorwaarden" value
-        {"0.95", clSuboptimaal, clSilver, false, clWhite, clWhite},
-        {"0.40", clWhite, clSilver, false, clWhite, clWhite},
+        {"2", clOptimaal, clZwart, false, clWhite, clWhite},
+        {"1", clSuboptimaal, clZwart, false, clWhite, clWhite},
+        {"2a", clOptimaal, clZwart, true, clOptimaal, clWhite},     // top soil
+        {"1a", clSuboptimaal, clZwart, true, clOptimaal, clWhite},  // top soil, as "2a"
+        {"2b", clOptimaal, clZwart, true, clWhite, clOptimaal},     // sub-soil
+        {"1.50", clOptimaal, clZwart, false, clWhite, clWhite},     // a "Randvoorwaarden" value
+        {"0.95", clSuboptimaal, clZwart, false, clWhite, clWhite},
+        {"0.40", clWhite, clZwart, false, clWhite, clWhite},
         {"1b", clWhite, 0x000000, false, clWhite, clWhite},          // unreadable: white, black text
     };
     for (const auto &c : cases) {
@@ -699,4 +700,34 @@ TEST_F(TypenSynthetisch, LargeTypesReadWhole)
     }
     // An own type named without " - " is listed as it is stored.
     EXPECT_TRUE(Codes(ReadTypeItems(db.QOwn, tsEigenTypen)).contains("Eigen0003"));
+}
+
+TEST(RatingTexts, EveryRatingFillHasItsTextAtLeastFourAndAHalfToOne)
+{
+    // The guidelines' own reference points.
+    EXPECT_NEAR(ContrastRatio(clZwart, clWhite), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(clWhite, clWhite), 1.0, 1e-9);
+    // The old light-grey text on the optimal fill: not readable.
+    EXPECT_LT(ContrastRatio(clSilver, clOptimaal), 2.0);
+
+    // Every look the grids paint: the plant communities' ratings and the
+    // target types' ratings and "Randvoorwaarden" values.
+    std::vector<std::pair<QString, RatingLook>> looks;
+    for (const char *text : {"2", "1", "2a", "2b"})
+        looks.emplace_back(QStringLiteral("plant %1").arg(QLatin1String(text)), *RatingLookOf(QLatin1String(text)));
+    for (const char *text : {"2", "1", "2a", "1a", "2b", "2.00", "1.50", "1.2", "0.95", "0.60", "0.5", "0.40"})
+        looks.emplace_back(QStringLiteral("type %1").arg(QLatin1String(text)), *TypenRatingLook(QLatin1String(text)));
+    for (const auto &[name, look] : looks) {
+        SCOPED_TRACE(name.toStdString());
+        const std::vector<TColor> fills =
+            look.gradient ? std::vector<TColor>{look.gradientFrom, look.gradientTo} : std::vector<TColor>{look.brush};
+        for (TColor fill : fills) {
+            const double ratio = ContrastRatio(look.font, fill);
+            std::printf("%-12s fill RGB %3u,%3u,%3u  text RGB %3u,%3u,%3u  contrast %5.2f : 1\n", qPrintable(name),
+                        unsigned(fill & 0xFF), unsigned((fill >> 8) & 0xFF), unsigned((fill >> 16) & 0xFF),
+                        unsigned(look.font & 0xFF), unsigned((look.font >> 8) & 0xFF),
+                        unsigned((look.font >> 16) & 0xFF), ratio);
+            EXPECT_GE(ratio, MinimumContrast);
+        }
+    }
 }

@@ -16,6 +16,7 @@
 #include "common/GeneralFunctions.h"
 #include "common/TypenFunctions.h"
 #include "datamodules/DbAccessmod.h"
+#include "widgets/WrapTabBar.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ModelGrid.h"
@@ -140,7 +141,8 @@ protected:
         TRY_EQ(Leden(frame)->cell(3, row), weight);
         TRY_TRUE(!Leden(frame)->findChild<QComboBox *>(QStringLiteral("GridCellEditor")));
     }
-    void ClickTab(QTabBar *bar, int index)
+    template <class Bar>
+    void ClickTab(Bar *bar, int index)
     {
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
         TRY_EQ(bar->currentIndex(), index);
@@ -276,12 +278,12 @@ TEST_F(TypenView, ScreenshotsOfTheQualitativePages)
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.70"));
-    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 5);
+    ClickTab(Child<WrapTabBar>(frame, "TabControlParameters"), 5);
     QTest::qWait(50);
     EXPECT_TRUE(FMain->grab().save(folder + QStringLiteral("/typen_herkomst_water.png")));
     FMain->showMaximized();
     QTest::qWait(150);
-    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 1);
+    ClickTab(Child<WrapTabBar>(frame, "TabControlParameters"), 1);
     EXPECT_TRUE(FMain->grab().save(folder + QStringLiteral("/typen_ndt2001_maximaal.png")));
 }
 
@@ -291,7 +293,7 @@ TEST_F(TypenView, TheOverviewOfAType)
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.29"));
     ModelGrid *grid = Overzicht(frame);
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
 
     // "Zuurgraad": nine class columns under five captions, four of them over two merged cells.
     EXPECT_EQ(tabs->currentIndex(), 0);
@@ -321,7 +323,7 @@ TEST_F(TypenView, TheOverviewOfAType)
     ASSERT_EQ(rv, 5);
     EXPECT_EQ(grid->cell(4, rv), "0.95");
     EXPECT_EQ(grid->cellColor(4, rv), toQColor(clSuboptimaal));
-    EXPECT_EQ(grid->cellFontColor(4, rv), toQColor(0x00C0C0C0));
+    EXPECT_EQ(grid->cellFontColor(4, rv), toQColor(clZwart));
     EXPECT_EQ(grid->cellAlignment(4, rv) & Qt::AlignHCenter, Qt::AlignHCenter);
     // The "2a" cell has the top-soil gradient, a "2" cell the optimal colour.
     const int lid = RowOf(grid, QStringLiteral("16AB03"));
@@ -357,7 +359,7 @@ TEST_F(TypenView, WaterOriginHasTextsAHintAndNoColours)
     EXPECT_EQ(leden->cellAlignment(1, 1) & Qt::AlignHCenter, Qt::AlignHCenter);
     EXPECT_EQ(leden->cellAlignment(2, 1) & Qt::AlignLeft, Qt::AlignLeft);
 
-    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 5);
+    ClickTab(Child<WrapTabBar>(frame, "TabControlParameters"), 5);
     ModelGrid *grid = Overzicht(frame);
     EXPECT_EQ(grid->rowHeight(0), 21);
     EXPECT_EQ(grid->colCount(), 4);
@@ -380,7 +382,7 @@ TEST_F(TypenView, AWeightSetToZeroKeepsItsRowAndLeavesTheOverview)
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.29"));
-    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 1);
+    ClickTab(Child<WrapTabBar>(frame, "TabControlParameters"), 1);
     ModelGrid *grid = Overzicht(frame);
     ASSERT_EQ(grid->cell(4, 5), "0.95");
 
@@ -666,7 +668,7 @@ TEST_F(TypenView, SettingsAreStoredPerTypeAndComeBackWhenTheTypeIsChosen)
     EXPECT_EQ(kwel->currentIndex(), 2);
     EXPECT_EQ(station->currentText(), "Eindhoven");
     EXPECT_EQ(frame->loadedStation(), "Eindhoven");
-    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 1);
+    ClickTab(Child<WrapTabBar>(frame, "TabControlParameters"), 1);
     EXPECT_EQ(Overzicht(frame)->cell(4, 5), "0.95");
     // A type without settings keeps the controls as they are.
     Choose(frame, QStringLiteral("3.70"));
@@ -720,7 +722,7 @@ TEST_F(TypenView, TheExportsWriteEveryTypeAndKeepTheUsersPlace)
     ASSERT_NE(frame, nullptr);
     auto *items = Child<QComboBox>(frame, "cmxItems");
     auto *pages = Child<QTabWidget>(frame, "PageControl");
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     auto *export_ = Child<QToolButton>(frame, "btnExport");
     QStringList codes;
     for (int i = 0; i < items->count(); ++i)
@@ -853,7 +855,7 @@ TEST_F(TypenView, AFailedExportLeavesTheViewAsItWas)
     TframeTypenBasis *frame = Open2001();
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.29"));
-    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 2);
+    ClickTab(Child<WrapTabBar>(frame, "TabControlParameters"), 2);
     const QString file = tempPath(QStringLiteral("bestaat/niet/ndt.dbf"));
     FileDialog::setNextSaveFileName(file, 1);
     QTest::mouseClick(Child<QToolButton>(frame, "btnExport"), Qt::LeftButton);
@@ -861,7 +863,7 @@ TEST_F(TypenView, AFailedExportLeavesTheViewAsItWas)
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentWidget()->objectName(), "TabSheetKwalitatief");
     EXPECT_EQ(frame->TypeCode(), "3.29");
-    EXPECT_EQ(Child<QTabBar>(frame, "TabControlParameters")->currentIndex(), 2);
+    EXPECT_EQ(Child<WrapTabBar>(frame, "TabControlParameters")->currentIndex(), 2);
     EXPECT_EQ(FMain->Progress()->value(), 0);
     EXPECT_EQ(Overzicht(frame)->cell(0, 1), "16AB01");
 }
@@ -907,7 +909,7 @@ TEST_F(TypenViewFixture, AnUnreadableRatingStandsOutAndIsReported)
     ASSERT_NE(frame, nullptr);
     // "Zuurgraad" has no ratings here; "Zoutgehalte" holds the "1b".
     EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
     TRY_EQ(tabs->currentIndex(), 3);
     ModelGrid *grid = Child<ModelGrid>(frame, "GridOverzicht");
@@ -1109,13 +1111,13 @@ TEST_F(TypenView, SwitchingTheNamingKeepsTheTypePageAndTab)
     frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.29"));
-    ClickTab(Child<QTabBar>(frame, "TabControlParameters"), 2);
+    ClickTab(Child<WrapTabBar>(frame, "TabControlParameters"), 2);
     FMain->findChild<QAction *>(QStringLiteral("menuNamenNederlands"))->trigger();
     auto *rebuilt = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_NE(rebuilt, frame);
     EXPECT_EQ(rebuilt->TypeCode(), QStringLiteral("3.29"));
-    EXPECT_EQ(Child<QTabBar>(rebuilt, "TabControlParameters")->currentIndex(), 2);
+    EXPECT_EQ(Child<WrapTabBar>(rebuilt, "TabControlParameters")->currentIndex(), 2);
     ClickPage(rebuilt, 1);
     FMain->findChild<QAction *>(QStringLiteral("menuNamenWetenschappelijk"))->trigger();
     rebuilt = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());

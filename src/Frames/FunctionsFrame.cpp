@@ -20,7 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTabBar>
+#include "widgets/WrapTabBar.h"
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -460,22 +460,16 @@ void TframeFunctions::StyleGrid(QTableView *grid)
     grid->setPalette(palette);
 }
 
-QTabBar *TframeFunctions::MakeFactorTabBar(QWidget *parent)
+WrapTabBar *TframeFunctions::MakeFactorTabBar(QWidget *parent)
 {
-    auto *tabs = new QTabBar(parent);
+    auto *tabs = new WrapTabBar(parent);
     tabs->setObjectName(QStringLiteral("TabControlParameters"));
-    tabs->setExpanding(false);
-    tabs->setUsesScrollButtons(true);
-    tabs->setDrawBase(false);
     for (const QString &name : FactorNamen)
         tabs->addTab(name);
     tabs->setCurrentIndex(0);
-    // Flat tabs in the colour 0x009C9B91 with a highlight bar 0x00149BF0 on the chosen one.
-    tabs->setStyleSheet(
-        QStringLiteral("QTabBar::tab { background: %1; color: white; padding: 4px 10px; margin-right: 1px; "
-                       "border-top: 3px solid %1; }"
-                       "QTabBar::tab:selected { background: white; color: black; border-top: 3px solid %2; }")
-            .arg(toQColor(0x009C9B91).name(), toQColor(0x00149BF0).name()));
+    // Flat tabs in the colour 0x009C9B91 with a highlight bar 0x00149BF0 on the chosen one;
+    // where the width does not hold them, they wrap onto a second row.
+    tabs->setColours(toQColor(0x009C9B91), toQColor(0x00149BF0));
     return tabs;
 }
 

@@ -20,6 +20,7 @@ class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QTabBar;
+class WrapTabBar;
 class QToolButton;
 class QVBoxLayout;
 class ModelGrid;
@@ -148,7 +149,7 @@ protected:
     static void StyleGrid(QTableView *grid);
     // The factor tab bar above a requirement overview (TabControlParameters):
     // one flat tab a factor, the first one chosen.
-    static QTabBar *MakeFactorTabBar(QWidget *parent);
+    static WrapTabBar *MakeFactorTabBar(QWidget *parent);
     // The requirement overview grid (GridOverzicht): two frozen columns and a
     // frozen header row over the model. The selection is set before the panes
     // are frozen, so that the frozen panes select as the grid does.

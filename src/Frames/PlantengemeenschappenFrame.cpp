@@ -25,6 +25,7 @@
 #include <QLegend>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include "widgets/WrapTabBar.h"
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -71,7 +72,7 @@ TframePlantengemeenschappen::TframePlantengemeenschappen(QWidget *aOwner, const 
             Guarded("cmxTextuurklassenEnBodemtypenChange", [this] { cmxTextuurklassenEnBodemtypenChange(); }));
     connect(cmxWeerstation, &QComboBox::activated, this,
             Guarded("cmxWeerstationChange", [this] { cmxWeerstationChange(); }));
-    connect(TabControlParameters, &QTabBar::currentChanged, this,
+    connect(TabControlParameters, &WrapTabBar::currentChanged, this,
             Guarded("TabControlParametersChange", [this] { TabControlParametersChange(); }));
     connect(PageControl, &QTabWidget::currentChanged, this,
             Guarded("PageControlChange", [this] { PageControlChange(); }));

@@ -18,6 +18,7 @@ class Chart;
 class QGroupBox;
 class QPlainTextEdit;
 class QTabBar;
+class WrapTabBar;
 class QTabWidget;
 class QTimer;
 
@@ -103,7 +104,7 @@ private:
 
     QTabWidget *PageControl = nullptr;
     QWidget *TabSheetOverzicht = nullptr;
-    QTabBar *TabControlParameters = nullptr;
+    WrapTabBar *TabControlParameters = nullptr;
     RequirementGridModel *FOverzichtModel = nullptr;
     ModelGrid *GridOverzicht = nullptr;
     QWidget *TabSheetDetails = nullptr;

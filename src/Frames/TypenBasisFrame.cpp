@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabBar>
+#include "widgets/WrapTabBar.h"
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -220,7 +221,7 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     });
     connect(FOmgrenzingKnoppen, &QButtonGroup::idClicked, this,
             Guarded("rdgOmgrenzingClick", [this] { rdgOmgrenzingClick(); }));
-    connect(TabControlParameters, &QTabBar::currentChanged, this,
+    connect(TabControlParameters, &WrapTabBar::currentChanged, this,
             Guarded("TabControlParametersChange", [this] { TabControlParametersChange(); }));
     connect(PageControl, &QTabWidget::currentChanged, this,
             Guarded("PageControlChange", [this] { PageControlChange(); }));

@@ -29,6 +29,7 @@ class QAction;
 class QButtonGroup;
 class QGroupBox;
 class QTabBar;
+class WrapTabBar;
 class QTabWidget;
 class RequirementGridModel;
 class TypenGrafieken;
@@ -161,7 +162,7 @@ protected:
     QWidget *RzPanel5 = nullptr;
     QTabWidget *PageControl = nullptr;
     QWidget *TabSheetKwalitatief = nullptr;
-    QTabBar *TabControlParameters = nullptr;
+    WrapTabBar *TabControlParameters = nullptr;
     RequirementGridModel *FOverzichtModel = nullptr;
     ModelGrid *GridOverzicht = nullptr;
     QWidget *TabSheetKwantitatief = nullptr;

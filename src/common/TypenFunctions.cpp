@@ -94,7 +94,6 @@ std::optional<RatingLook> TypenRatingLook(const QString &text)
         return look;
     }
     look.brush = GeschiktheidKleur(GeschiktheidVan(*value));
-    look.font = clSilver;
     switch (BodemlaagVan(text)) {
     case Bodemlaag::Bovengrond:
         look.gradient = true;
@@ -109,6 +108,7 @@ std::optional<RatingLook> TypenRatingLook(const QString &text)
     case Bodemlaag::Geen:
         break;
     }
+    look.font = LeesbareTekstKleur(look);
     return look;
 }
 
