@@ -4,6 +4,7 @@
 #include "common/KorvelindFunctions.h"
 #include "widgets/ErrorReporter.h"
 #include "widgets/PrintView.h"
+#include "widgets/WrapTabBar.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -233,8 +234,12 @@ void TDesktopCommands::Search()
 void TDesktopCommands::ChooseFactor(int index)
 {
     QWidget *frame = FMain->ActiveFrame();
-    auto *tabs = frame ? frame->findChild<QTabBar *>(QStringLiteral("TabControlParameters")) : nullptr;
-    if (Usable(tabs) && index < tabs->count() && tabs->isTabEnabled(index))
+    QWidget *found = frame ? frame->findChild<QWidget *>(QStringLiteral("TabControlParameters")) : nullptr;
+    if (!Usable(found))
+        return;
+    if (auto *wrap = qobject_cast<WrapTabBar *>(found); wrap && index < wrap->count())
+        wrap->setCurrentIndex(index);
+    else if (auto *tabs = qobject_cast<QTabBar *>(found); tabs && index < tabs->count() && tabs->isTabEnabled(index))
         tabs->setCurrentIndex(index);
 }
 

@@ -14,6 +14,7 @@
 #include "widgets/GridActions.h"
 #include "widgets/ModelGrid.h"
 #include "widgets/StringGrid.h"
+#include "widgets/WrapTabBar.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PictureExport.h"
 #include "widgets/PrintView.h"
@@ -418,7 +419,7 @@ TEST_F(Desktop, ShortcutsAndMnemonicsWork)
     TformMain &main = Main();
     auto *items = Child<QComboBox>("cmxItems");
     TRY_TRUE(items->count() > 1);
-    auto *tabs = Child<QTabBar>("TabControlParameters");
+    auto *tabs = Child<WrapTabBar>("TabControlParameters");
     ASSERT_NE(tabs, nullptr);
 
     // Ctrl+1 ... Ctrl+6: the factor tabs.
