@@ -30,25 +30,6 @@ namespace {
 
 using Result = ProgramResult;
 
-const char *ReadDbf = R"(
-import dbfread, json, sys
-t = dbfread.DBF(sys.argv[1], encoding='cp1252')
-print(json.dumps({'fields': [f.name for f in t.fields], 'records': [dict(r) for r in t]}))
-)";
-
-const char *ReadXlsx = R"(
-import openpyxl, json, sys
-wb = openpyxl.load_workbook(sys.argv[1])
-print(json.dumps({ws.title: [[c.value for c in row] for row in ws.iter_rows()] for ws in wb.worksheets}))
-)";
-
-const char *ReadXls = R"(
-import xlrd, json, sys
-wb = xlrd.open_workbook(sys.argv[1])
-print(json.dumps({sh.name: [[sh.cell_value(r, c) for c in range(sh.ncols)] for r in range(sh.nrows)]
-                  for sh in wb.sheets()}))
-)";
-
 } // namespace
 
 class Cli : public KorvelindTest
@@ -81,11 +62,16 @@ protected:
         EXPECT_EQ(error.error, QJsonParseError::NoError) << result.out.toStdString() << result.err.toStdString();
         return doc.object();
     }
-    QJsonValue Read(const char *script, const QString &file)
+    // What Debian's readers read in a file: a dBase file's field names and
+    // records, or per sheet of a workbook the values of its rows.
+    QJsonValue Read(const QString &file)
     {
-        QString output;
-        EXPECT_EQ(runPython(QString::fromUtf8(script), {file}, output), 0) << output.toStdString();
-        return QJsonDocument::fromJson(output.toUtf8()).object();
+        if (file.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) {
+            const QJsonObject dbf = readBack(file, {QStringLiteral("--encoding"), QStringLiteral("cp1252")});
+            return QJsonObject{{QStringLiteral("fields"), QJsonArray::fromStringList(dbfFieldNames(dbf))},
+                               {QStringLiteral("records"), dbf.value(QStringLiteral("records"))}};
+        }
+        return sheetValues(readBack(file));
     }
     // The own-data store with settings for 16AA01 (soil 2, station 1, seepage 2, flooding 1).
     QString OwnStore(const QString &name = QStringLiteral("eigen.sqlite"))
@@ -289,7 +275,7 @@ TEST_F(Cli, DbfExportIsTheViewsExport)
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
-    const QJsonObject cli = Read(ReadDbf, cliFile).toObject();
+    const QJsonObject cli = Read(cliFile).toObject();
     const QJsonArray records = cli.value(QStringLiteral("records")).toArray();
     ASSERT_EQ(records.size(), 3);
     const QJsonObject first = records[0].toObject();
@@ -308,14 +294,14 @@ TEST_F(Cli, DbfExportIsTheViewsExport)
     const QString viewFile = tempPath(QStringLiteral("view.dbf"));
     FileDialog::setNextSaveFileName(viewFile, 1);
     frame->btnExportClick();
-    EXPECT_EQ(Read(ReadDbf, viewFile), QJsonValue(cli));
+    EXPECT_EQ(Read(viewFile), QJsonValue(cli));
 
     // Dutch names.
     const Result dutch = Run({QStringLiteral("export"), QStringLiteral("plantengemeenschappen"), QStringLiteral("--format"),
                               QStringLiteral("dbf"), QStringLiteral("--output"), cliFile, QStringLiteral("--database"),
                               FDatabase, QStringLiteral("--naming"), QStringLiteral("nederlands")});
     ASSERT_EQ(dutch.status, 0) << dutch.err.toStdString();
-    const QJsonArray dutchRecords = Read(ReadDbf, cliFile).toObject().value(QStringLiteral("records")).toArray();
+    const QJsonArray dutchRecords = Read(cliFile).toObject().value(QStringLiteral("records")).toArray();
     EXPECT_EQ(dutchRecords[0].toObject().value(QStringLiteral("OMSCHRIJF")).toString(), QStringLiteral("Eerste testgemeenschap"));
     // Without --own-data the user's store in the documents folder (the view's) is read.
     EXPECT_EQ(dutchRecords[0].toObject().value(QStringLiteral("KWELAFH")).toInt(), 3);
@@ -335,11 +321,10 @@ TEST_F(Cli, ExcelExportIsTheViewsExport)
         const QString viewFile = tempPath(QStringLiteral("view.") + format);
         FileDialog::setNextSaveFileName(viewFile, format == QLatin1String("xls") ? 2 : 3);
         frame->btnExportClick();
-        const char *reader = format == QLatin1String("xls") ? ReadXls : ReadXlsx;
-        const QJsonObject cli = Read(reader, cliFile).toObject();
+        const QJsonObject cli = Read(cliFile).toObject();
         EXPECT_EQ(cli.keys().size(), 5) << format.toStdString();
         EXPECT_EQ(cli.value(QStringLiteral("Zuurgraad")).toArray()[1].toArray()[0].toString(), QStringLiteral("16AA01"));
-        EXPECT_EQ(Read(reader, viewFile), QJsonValue(cli)) << format.toStdString();
+        EXPECT_EQ(Read(viewFile), QJsonValue(cli)) << format.toStdString();
     }
 }
 
@@ -354,7 +339,7 @@ TEST_F(Cli, StoresAreReadAsAReaderOfTheDatabaseSeesThem)
                     QStringLiteral("--own-data"), own});
     };
     auto kwel = [&] {
-        return Read(ReadDbf, output).toObject().value(QStringLiteral("records")).toArray()[0].toObject().value(
+        return Read(output).toObject().value(QStringLiteral("records")).toArray()[0].toObject().value(
             QStringLiteral("KWELAFH")).toInt();
     };
     auto holder = [](const QString &file, const QString &name) {

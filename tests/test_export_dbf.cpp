@@ -22,27 +22,17 @@
 
 namespace {
 
-const char *DumpDbf = R"(
-import json, sys
-from dbfread import DBF
-path = sys.argv[1]
-raw = open(path, 'rb').read()
-table = DBF(path, load=True)
-print(json.dumps({
-    'encoding': table.encoding,
-    'ldid': raw[29],
-    'fields': [[f.name, f.type, f.length, f.decimal_count] for f in table.fields],
-    'records': [dict(r) for r in table.records],
-    'raw': raw.hex(),
-}))
-)";
-
+// The file as dbfread reads it, the whole file as hex in "raw", and each
+// field as [name, type, length, decimals].
 QJsonObject readDbf(const QString &path)
 {
-    QString output;
-    const int rc = runPython(QString::fromUtf8(DumpDbf), {path}, output);
-    EXPECT_EQ(rc, 0) << output.toStdString();
-    return QJsonDocument::fromJson(output.toUtf8()).object();
+    QJsonObject dbf = readBack(path, {QStringLiteral("--raw")});
+    QJsonArray fields;
+    for (const QJsonValue f : dbf.value(QStringLiteral("fields")).toArray())
+        fields.append(QJsonArray{f[QStringLiteral("name")], f[QStringLiteral("type")], f[QStringLiteral("length")],
+                                 f[QStringLiteral("decimals")]});
+    dbf.insert(QStringLiteral("fields"), fields);
+    return dbf;
 }
 
 QStringList filesIn(const QString &folder)

@@ -27,69 +27,32 @@
 
 namespace {
 
-// Dumps a workbook (.xls through xlrd, .xlsx through openpyxl) in one shape:
-// per sheet its name, widths (stored width in characters), whether it is the
-// active sheet, and per cell its value, kind, bold, alignment, fill and font colour.
-const char *DumpWorkbook = R"(
-import json, sys
-path = sys.argv[1]
-out = {'sheets': []}
-def hexrgb(t):
-    return None if t is None else '%02X%02X%02X' % t
-if path.lower().endswith('.xls'):
-    import xlrd
-    book = xlrd.open_workbook(path, formatting_info=True)
-    names = {0: 'general', 1: 'left', 2: 'center', 3: 'right'}
-    for sh in book.sheets():
-        cells = []
-        for r in range(sh.nrows):
-            for c in range(sh.ncols):
-                cell = sh.cell(r, c)
-                if cell.ctype == xlrd.XL_CELL_EMPTY:
-                    continue
-                xf = book.xf_list[cell.xf_index]
-                font = book.font_list[xf.font_index]
-                bg = xf.background
-                fill = hexrgb(book.colour_map.get(bg.pattern_colour_index)) if bg.fill_pattern == 1 else None
-                color = hexrgb(book.colour_map.get(font.colour_index))
-                cells.append({'r': r, 'c': c, 'value': cell.value,
-                              'kind': {xlrd.XL_CELL_TEXT: 'text', xlrd.XL_CELL_BLANK: 'blank',
-                                       xlrd.XL_CELL_NUMBER: 'number'}.get(cell.ctype, str(cell.ctype)),
-                              'nf': book.format_map[xf.format_key].format_str,
-                              'bold': font.weight >= 700, 'align': names.get(xf.alignment.hor_align, '?'),
-                              'fill': fill, 'color': color, 'font': '%s %d' % (font.name, font.height // 20)})
-        widths = {str(c): info.width / 256.0 for c, info in sh.colinfo_map.items()}
-        out['sheets'].append({'name': sh.name, 'cells': cells, 'widths': widths,
-                              'active': bool(sh.sheet_selected and sh.sheet_visible)})
-else:
-    import openpyxl
-    from openpyxl.utils import column_index_from_string
-    wb = openpyxl.load_workbook(path)
-    for ws in wb.worksheets:
-        cells = []
-        for row in ws.iter_rows():
-            for cell in row:
-                if cell.value is None and not cell.has_style:
-                    continue
-                fill = cell.fill.fgColor.rgb[-6:] if cell.fill.fill_type == 'solid' else None
-                color = cell.font.color.rgb[-6:] if cell.font.color is not None and isinstance(cell.font.color.rgb, str) else None
-                cells.append({'r': cell.row - 1, 'c': cell.column - 1, 'value': '' if cell.value is None else cell.value,
-                              'kind': 'text' if cell.data_type == 's' else ('blank' if cell.value is None else
-                                                                            ('number' if cell.data_type == 'n' else cell.data_type)),
-                              'nf': cell.number_format,
-                              'bold': bool(cell.font.b), 'align': cell.alignment.horizontal or 'general',
-                              'fill': fill, 'color': color, 'font': '%s %d' % (cell.font.name, cell.font.sz)})
-        widths = {str(column_index_from_string(k) - 1): d.width for k, d in ws.column_dimensions.items() if d.customWidth}
-        out['sheets'].append({'name': ws.title, 'cells': cells, 'widths': widths, 'active': wb.active == ws})
-print(json.dumps(out))
-)";
-
+// A workbook as xlrd (.xls) or openpyxl (.xlsx) reads it, per sheet its
+// name, widths, whether it is the active sheet, and the cells that have a
+// value or a format: row, column, value (empty text for none), kind, bold,
+// alignment, fill, font colour and font.
 QJsonObject readWorkbook(const QString &path)
 {
-    QString output;
-    const int rc = runPython(QString::fromUtf8(DumpWorkbook), {path}, output);
-    EXPECT_EQ(rc, 0) << output.toStdString();
-    return QJsonDocument::fromJson(output.toUtf8()).object();
+    QJsonObject book = readBack(path);
+    QJsonArray sheets;
+    for (const QJsonValue sheetValue : book.value(QStringLiteral("sheets")).toArray()) {
+        QJsonObject sheet = sheetValue.toObject();
+        QJsonArray cells;
+        for (const QJsonValue row : sheet.value(QStringLiteral("rows")).toArray())
+            for (const QJsonValue cellValue : row.toArray()) {
+                QJsonObject cell = cellValue.toObject();
+                if (cell.value(QStringLiteral("empty")).toBool())
+                    continue;
+                const QJsonValue value = cell.take(QStringLiteral("v"));
+                cell.insert(QStringLiteral("value"), value.isNull() ? QJsonValue(QString()) : value);
+                cells.append(cell);
+            }
+        sheet.remove(QStringLiteral("rows"));
+        sheet.insert(QStringLiteral("cells"), cells);
+        sheets.append(sheet);
+    }
+    book.insert(QStringLiteral("sheets"), sheets);
+    return book;
 }
 
 QJsonObject cellAt(const QJsonObject &sheet, int row, int col)
@@ -374,23 +337,16 @@ TEST_F(ExportXlsTest, CompoundFileStreamsAreReadBackByAnIndependentReader)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(file);
     f.close();
-    QString output;
-    const int rc = runPython(QStringLiteral(R"(
-import hashlib, io, sys
-from xlrd.compdoc import CompDoc
-log = io.StringIO()
-doc = CompDoc(open(sys.argv[1], 'rb').read(), logfile=log)
-for name in ['Workbook', 'Klein', '\x05SummaryInformation']:
-    print(name.strip('\x05'), hashlib.sha1(doc.get_named_stream(name)).hexdigest())
-print('log', repr(log.getvalue()))
-)"),
-                             {path}, output);
-    ASSERT_EQ(rc, 0) << output.toStdString();
-    auto sha = [](const QByteArray &b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha1).toHex(); };
-    EXPECT_TRUE(output.contains(QStringLiteral("Workbook ") + sha(big))) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("Klein ") + sha(small))) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("SummaryInformation ") + sha(QByteArray(300, 'S'))));
-    EXPECT_TRUE(output.contains(QStringLiteral("log ''"))) << "the reader complained: " << output.toStdString();
+    const QJsonObject read =
+        readBack(path, {QStringLiteral("--streams"), QStringLiteral("Workbook,Klein,\x05SummaryInformation")});
+    auto sha = [](const QByteArray &b) {
+        return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha1).toHex());
+    };
+    const QJsonObject streams = read[QStringLiteral("streams")].toObject();
+    EXPECT_EQ(streams[QStringLiteral("Workbook")].toString(), sha(big));
+    EXPECT_EQ(streams[QStringLiteral("Klein")].toString(), sha(small));
+    EXPECT_EQ(streams[QStringLiteral("\x05SummaryInformation")].toString(), sha(QByteArray(300, 'S')));
+    EXPECT_EQ(read[QStringLiteral("log")].toString(), QString()) << "the reader complained";
 }
 
 TEST(CompoundFileTest, AStreamWrittenBetweenItsFrameGivesTheSameFile)
@@ -548,15 +504,10 @@ TEST_F(ExportXlsTest, LongAndManyStringsSurviveTheSharedStringTable)
         book.setCell(0, i, i % 3, texts[i]);
     const QString path = tempPath(QStringLiteral("strings.xls"));
     book.save(path);
-    QString output;
-    const int rc = runPython(QStringLiteral(R"(
-import json, sys, xlrd
-sh = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
-print(json.dumps([sh.cell_value(r, r % 3) for r in range(sh.nrows)]))
-)"),
-                             {path}, output);
-    ASSERT_EQ(rc, 0) << output.left(2000).toStdString();
-    const QJsonArray read = QJsonDocument::fromJson(output.toUtf8()).array();
+    const QJsonArray rows = readBack(path)[QStringLiteral("sheets")][0][QStringLiteral("rows")].toArray();
+    QJsonArray read;
+    for (int r = 0; r < rows.size(); ++r)
+        read.append(rows[r][r % 3][QStringLiteral("v")]);
     ASSERT_EQ(read.size(), texts.size());
     for (int i = 0; i < texts.size(); ++i)
         ASSERT_EQ(read[i].toString(), texts[i]) << "row " << i;
@@ -586,21 +537,10 @@ TEST_F(ExportXlsTest, CharactersOfTwoUtf16UnitsAreNeverSplitAcrossRecords)
         SCOPED_TRACE(extension);
         const QString path = tempPath(QStringLiteral("astraal.%1").arg(QLatin1String(extension)));
         book.save(path);
-        QString output;
-        const int rc = runPython(QStringLiteral(R"(
-import json, sys
-if sys.argv[1].endswith('.xls'):
-    import xlrd
-    sh = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
-    values = [sh.cell_value(r, 0) for r in range(sh.nrows)]
-else:
-    import openpyxl
-    values = [row[0] for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True)]
-print(json.dumps(values))
-)"),
-                                 {path}, output);
-        ASSERT_EQ(rc, 0) << output.right(1000).toStdString();
-        const QJsonArray read = QJsonDocument::fromJson(output.toUtf8()).array();
+        const QJsonArray rows = readBack(path)[QStringLiteral("sheets")][0][QStringLiteral("rows")].toArray();
+        QJsonArray read;
+        for (const QJsonValue row : rows)
+            read.append(row[0][QStringLiteral("v")]);
         ASSERT_EQ(read.size(), texts.size());
         for (int i = 0; i < texts.size(); ++i)
             EXPECT_EQ(read[i].toString(), texts[i]) << "row " << i;

@@ -10,49 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
 namespace {
-
-struct Outcome
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Outcome run(const QString &program, const QStringList &arguments, const QProcessEnvironment &env = {},
-        const QString &folder = {}, int timeoutMs = 120000)
-{
-    QProcess process;
-    if (!env.isEmpty())
-        process.setProcessEnvironment(env);
-    if (!folder.isEmpty())
-        process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    Outcome result;
-    if (!process.waitForStarted(10000)) {
-        result.err = QStringLiteral("%1 kan niet worden gestart").arg(program);
-        return result;
-    }
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = QStringLiteral("%1 is niet op tijd klaar").arg(program);
-    } else if (process.exitStatus() == QProcess::NormalExit) {
-        result.status = process.exitCode();
-    }
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err += QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-
-std::string describe(const Outcome &r)
-{
-    return QStringLiteral("status %1\n%2\n%3").arg(r.status).arg(r.out, r.err).toStdString();
-}
 
 QString buildDir()
 {
@@ -63,7 +26,7 @@ QString buildDir()
 // its own (user namespaces allowed, or root).
 bool canHideFolders()
 {
-    static const bool can = run(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}).status == 0;
+    static const bool can = runProgram(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}).status == 0;
     return can;
 }
 
@@ -156,7 +119,7 @@ protected:
         FDest = tempPath(QStringLiteral("dest"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DESTDIR"), FDest);
-        const Outcome install = run(QStringLiteral(KORVELIND_CMAKE_COMMAND),
+        const ProgramResult install = runProgram(QStringLiteral(KORVELIND_CMAKE_COMMAND),
                                 {QStringLiteral("--install"), buildDir(), QStringLiteral("--prefix"), QStringLiteral("/usr")},
                                 env);
         ASSERT_EQ(install.status, 0) << describe(install);
@@ -219,11 +182,11 @@ TEST_F(InstalledTree, HoldsTheProgramsDataMenuEntryIconsMetadataAndManualPages)
 
     // The desktop's own checkers accept the menu entry and the metadata.
     const QString desktop = FPrefix + QStringLiteral("share/applications/nl.dunsmar.korvelind.desktop");
-    const Outcome entry = run(QStringLiteral("desktop-file-validate"), {desktop});
+    const ProgramResult entry = runProgram(QStringLiteral("desktop-file-validate"), {desktop});
     EXPECT_EQ(entry.status, 0) << describe(entry);
     EXPECT_FALSE(entry.out.contains(QStringLiteral("error")) || entry.err.contains(QStringLiteral("error")))
         << describe(entry);
-    const Outcome metainfo = run(QStringLiteral("appstreamcli"),
+    const ProgramResult metainfo = runProgram(QStringLiteral("appstreamcli"),
                              {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"),
                               FPrefix + QStringLiteral("share/metainfo/nl.dunsmar.korvelind.metainfo.xml")});
     EXPECT_EQ(metainfo.status, 0) << describe(metainfo);
@@ -239,14 +202,14 @@ TEST_F(InstalledTree, HoldsTheProgramsDataMenuEntryIconsMetadataAndManualPages)
         SCOPED_TRACE(page.toStdString());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
-        const Outcome man = run(QStringLiteral("man"),
+        const ProgramResult man = runProgram(QStringLiteral("man"),
                             {QStringLiteral("--warnings"), QStringLiteral("-E"), QStringLiteral("UTF-8"), QStringLiteral("-l"),
                              FPrefix + QStringLiteral("share/man/man1/") + page},
                             env);
         EXPECT_EQ(man.status, 0) << describe(man);
         EXPECT_TRUE(man.err.isEmpty()) << man.err.toStdString();
         if (page.startsWith(QLatin1String("korvelind-cli"))) {
-            const Outcome help = run(FPrefix + QStringLiteral("bin/korvelind-cli"), {QStringLiteral("--help")});
+            const ProgramResult help = runProgram(FPrefix + QStringLiteral("bin/korvelind-cli"), {QStringLiteral("--help")});
             ASSERT_EQ(help.status, 0) << describe(help);
             const QRegularExpression option(QStringLiteral("--[a-z][a-z-]+"));
             for (auto it = option.globalMatch(help.out); it.hasNext();) {
@@ -271,16 +234,13 @@ TEST_F(InstalledTree, InstalledProgramsFindTheirDataWithoutTheBuildFolder)
         FPrefix + QStringLiteral("bin/korvelind-cli"),
         {QStringLiteral("export"), QStringLiteral("plantengemeenschappen"), QStringLiteral("--format"),
          QStringLiteral("dbf"), QStringLiteral("--output"), dbf});
-    const Outcome exported = run(command.takeFirst(), command, env, work);
+    const ProgramResult exported = runProgram(command.takeFirst(), command, env, work);
     ASSERT_EQ(exported.status, 0) << describe(exported);
-    QString output;
-    ASSERT_EQ(runPython(QStringLiteral("import dbfread, sys\n"
-                                       "t = dbfread.DBF(sys.argv[1], encoding='cp1252')\n"
-                                       "print(len(list(t)))\n"),
-                        {dbf}, output),
-              0)
-        << output.toStdString();
-    EXPECT_GT(output.trimmed().toInt(), 0) << output.toStdString();
+    EXPECT_GT(readBack(dbf, {QStringLiteral("--encoding"), QStringLiteral("cp1252")})
+                  .value(QStringLiteral("records"))
+                  .toArray()
+                  .size(),
+              0);
 
     // The desktop program starts, opens the installed database and makes the
     // user's own store from the installed template; it keeps running until
@@ -311,7 +271,7 @@ using DebianPackage = KorvelindTest;
 TEST_F(DebianPackage, DeclaresWhatItNeedsAndPassesTheChecks)
 {
     const QString out = tempPath(QStringLiteral("pakket"));
-    const Outcome cpack = run(QStringLiteral(KORVELIND_CPACK_COMMAND),
+    const ProgramResult cpack = runProgram(QStringLiteral(KORVELIND_CPACK_COMMAND),
                           {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out, QStringLiteral("--config"),
                            buildDir() + QStringLiteral("/CPackConfig.cmake")},
                           {}, buildDir(), 300000);
@@ -322,22 +282,22 @@ TEST_F(DebianPackage, DeclaresWhatItNeedsAndPassesTheChecks)
 
     // Runtime libraries from what the programs link, the SQLite driver that
     // Qt loads by name, and no development package.
-    const Outcome depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
+    const ProgramResult depends = runProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
     ASSERT_EQ(depends.status, 0) << describe(depends);
     for (const char *package : {"libqt6core6", "libqt6widgets6", "libqt6charts6", "libqt6pdfwidgets6", "libsqlite3-0",
                                 "libsodium23", "libxlsxwriter", "libshp", "libqt6sql6-sqlite"})
         EXPECT_TRUE(depends.out.contains(QLatin1String(package))) << package << ": " << depends.out.toStdString();
     EXPECT_FALSE(depends.out.contains(QStringLiteral("-dev"))) << depends.out.toStdString();
-    const Outcome description = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Description")});
+    const ProgramResult description = runProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Description")});
     EXPECT_GE(description.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3) << "a short and a long description";
 
-    const Outcome contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
+    const ProgramResult contents = runProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
     for (const char *path : {"./usr/bin/korvelind", "./usr/bin/korvelind-cli", "./usr/share/korvelind/VereistenKorvelind3.sqlite",
                              "./usr/share/applications/nl.dunsmar.korvelind.desktop"})
         EXPECT_TRUE(contents.out.contains(QLatin1String(path))) << path;
 
     // Debian's own checker finds no error.
-    const Outcome lintian = run(QStringLiteral("lintian"), {QStringLiteral("--no-cfg"), deb}, {}, {}, 300000);
+    const ProgramResult lintian = runProgram(QStringLiteral("lintian"), {QStringLiteral("--no-cfg"), deb}, {}, {}, 300000);
     EXPECT_NE(lintian.status, -1) << describe(lintian);
     EXPECT_FALSE(QRegularExpression(QStringLiteral("^E: "), QRegularExpression::MultilineOption).match(lintian.out).hasMatch())
         << lintian.out.toStdString();

@@ -32,14 +32,6 @@
 
 namespace {
 
-template <class T>
-T *Child(QObject *parent, const char *name)
-{
-    T *child = parent ? parent->findChild<T *>(QLatin1String(name)) : nullptr;
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
 QFont OldGridFont()
 {
     QFont font(QStringLiteral("Tahoma"));

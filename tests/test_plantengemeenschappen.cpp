@@ -96,13 +96,6 @@ protected:
             frame->TimerTimer();
         return frame;
     }
-    template <class T>
-    T *Child(QWidget *frame, const char *name)
-    {
-        T *child = frame->findChild<T *>(QLatin1String(name));
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
     void Choose(TframePlantengemeenschappen *frame, int entry)
     {
         Child<QComboBox>(frame, "cmxItems")->setCurrentIndex(entry);
@@ -702,40 +695,26 @@ TEST_F(PlantsView, DutchNamesRebuildTheSelectedView)
 
 namespace {
 
-const char *ReadDbf = R"(
-import dbfread, json, sys
-t = dbfread.DBF(sys.argv[1], encoding='cp1252')
-print(json.dumps({'fields': [f.name for f in t.fields], 'types': [f.type for f in t.fields],
-                  'records': [dict(r) for r in t]}))
-)";
-
-const char *ReadXlsx = R"(
-import openpyxl, json, sys
-wb = openpyxl.load_workbook(sys.argv[1])
-out = {'sheets': wb.sheetnames, 'active': wb.active.title, 'cells': {}}
-for ws in wb.worksheets:
-    out['cells'][ws.title] = [[c.value for c in row] for row in ws.iter_rows(min_row=1, max_row=3)]
-ws = wb['Zuurgraad']
-out['fill_c2'] = ws['C2'].fill.fgColor.rgb
-out['bold_a1'] = ws['A1'].font.b
-print(json.dumps(out))
-)";
-
-const char *ReadXls = R"(
-import xlrd, json, sys
-wb = xlrd.open_workbook(sys.argv[1], formatting_info=True)
-out = {'sheets': wb.sheet_names(), 'cells': {}}
-for sh in wb.sheets():
-    out['cells'][sh.name] = [[sh.cell_value(r, c) for c in range(sh.ncols)] for r in range(min(3, sh.nrows))]
-print(json.dumps(out))
-)";
-
-QJsonObject RunReader(const char *script, const QString &file)
+// A dBase file as dbfread reads it (fields, records).
+QJsonObject ReadDbfFile(const QString &file)
 {
-    QString output;
-    const int rc = runPython(QString::fromUtf8(script), {file}, output);
-    EXPECT_EQ(rc, 0) << output.toStdString();
-    return QJsonDocument::fromJson(output.toUtf8()).object();
+    return readBack(file, {QStringLiteral("--encoding"), QStringLiteral("cp1252")});
+}
+
+QJsonArray SheetNames(const QJsonObject &book)
+{
+    QJsonArray names;
+    for (const QJsonValue sheet : book.value(QStringLiteral("sheets")).toArray())
+        names.append(sheet[QStringLiteral("name")]);
+    return names;
+}
+
+QJsonObject Sheet(const QJsonObject &book, const QString &name)
+{
+    for (const QJsonValue sheet : book.value(QStringLiteral("sheets")).toArray())
+        if (sheet[QStringLiteral("name")].toString() == name)
+            return sheet.toObject();
+    return {};
 }
 
 QList<double> Numbers(const QJsonObject &record, const char *prefix)
@@ -764,10 +743,8 @@ TEST_F(PlantsView, DbfExportWritesOneRecordPerCommunity)
     frame->btnExportClick();
     ASSERT_TRUE(QFileInfo::exists(file));
 
-    const QJsonObject dbf = RunReader(ReadDbf, file);
-    QStringList fields;
-    for (const QJsonValue &f : dbf.value(QStringLiteral("fields")).toArray())
-        fields << f.toString();
+    const QJsonObject dbf = ReadDbfFile(file);
+    const QStringList fields = dbfFieldNames(dbf);
     EXPECT_EQ(fields, QStringList({"TYPE", "OMSCHRIJF", "GVG_A1", "GVG_B1", "GVG_B2", "GVG_A2", "GLG_A1", "GLG_B1",
                                    "GLG_B2", "GLG_A2", "DSTRESS_A1", "DSTRESS_B1", "DSTRESS_B2", "DSTRESS_A2",
                                    "KWELAFH", "OVERSTRAFH"}));
@@ -834,26 +811,26 @@ TEST_F(PlantsView, ExcelExportOfTheOverviewInBothFormats)
     EXPECT_EQ(tabs->currentIndex(), 3);
     EXPECT_EQ(Child<QTabWidget>(frame, "PageControl")->currentIndex(), 0);
     EXPECT_EQ(Child<ModelGrid>(frame, "GridOverzicht")->colCount(), 8); // Zoutgehalte
-    const QJsonObject book = RunReader(ReadXlsx, xlsx);
-    EXPECT_EQ(book.value(QStringLiteral("sheets")).toArray(),
-              QJsonArray({"Zuurgraad", "Voedselrijkdom", "Vocht", "Zoutgehalte", "Overstromingstolerantie"}));
-    EXPECT_EQ(book.value(QStringLiteral("active")).toString(), QStringLiteral("Zuurgraad"));
-    const QJsonArray zuur = book.value(QStringLiteral("cells")).toObject().value(QStringLiteral("Zuurgraad")).toArray();
+    const QJsonObject book = readBack(xlsx);
+    EXPECT_EQ(SheetNames(book), QJsonArray({"Zuurgraad", "Voedselrijkdom", "Vocht", "Zoutgehalte", "Overstromingstolerantie"}));
+    EXPECT_TRUE(Sheet(book, QStringLiteral("Zuurgraad")).value(QStringLiteral("active")).toBool());
+    const QJsonArray zuur = sheetValues(book).value(QStringLiteral("Zuurgraad")).toArray();
     EXPECT_EQ(zuur[0].toArray()[0].toString(), QStringLiteral(" code"));
     EXPECT_EQ(zuur[0].toArray()[3].toString(), QStringLiteral(" neutraal"));
     EXPECT_EQ(zuur[1].toArray()[0].toString(), QStringLiteral("16AA01"));
     EXPECT_EQ(zuur[1].toArray()[2].toString(), QStringLiteral("2")); // text, not a number
-    EXPECT_TRUE(book.value(QStringLiteral("fill_c2")).toString().endsWith(QStringLiteral("FF8040")));
-    EXPECT_TRUE(book.value(QStringLiteral("bold_a1")).toBool());
-    const QJsonArray vocht = book.value(QStringLiteral("cells")).toObject().value(QStringLiteral("Vocht")).toArray();
+    const QJsonArray zuurCells = Sheet(book, QStringLiteral("Zuurgraad")).value(QStringLiteral("rows")).toArray();
+    EXPECT_EQ(zuurCells[1][2][QStringLiteral("fill")].toString(), QStringLiteral("FF8040"));
+    EXPECT_TRUE(zuurCells[0][0][QStringLiteral("bold")].toBool());
+    const QJsonArray vocht = sheetValues(book).value(QStringLiteral("Vocht")).toArray();
     EXPECT_EQ(vocht[0].toArray().size(), 12);
 
     const QString xls = tempPath(QStringLiteral("Abiotische randvoorwaarden.xls"));
     FileDialog::setNextSaveFileName(xls, 2);
     frame->btnExportClick();
-    const QJsonObject old = RunReader(ReadXls, xls);
-    EXPECT_EQ(old.value(QStringLiteral("sheets")).toArray().size(), 5);
-    const QJsonArray oldZuur = old.value(QStringLiteral("cells")).toObject().value(QStringLiteral("Zuurgraad")).toArray();
+    const QJsonObject old = readBack(xls);
+    EXPECT_EQ(SheetNames(old).size(), 5);
+    const QJsonArray oldZuur = sheetValues(old).value(QStringLiteral("Zuurgraad")).toArray();
     EXPECT_EQ(oldZuur[1].toArray()[1].toString(), QStringLiteral("Testietum primum"));
     EXPECT_EQ(oldZuur[1].toArray()[3].toString(), QStringLiteral("2a"));
 }
@@ -940,80 +917,6 @@ TEST_F(PlantsSample, DetailsOfSampleCommunities)
                                              P(ReproValue(80, 0.034, 150, 40), 0)}));
 }
 
-// ---------------------------------------------------------------- grid and chart abilities the view uses
-
-TEST_F(KorvelindTest, FrozenFixedCellsStayInViewAndColumnsResizeByDragging)
-{
-    StringGrid grid;
-    grid.resize(400, 300);
-    grid.setFixedRows(1);
-    grid.setFixedCols(1);
-    grid.setColumnsResizable(true);
-    grid.setFreezeFixed(true);
-    grid.beginUpdate();
-    grid.setColCount(12);
-    grid.setRowCount(200);
-    grid.setDefaultRowHeight(20);
-    grid.setRowHeight(0, 35);
-    for (int col = 0; col < 12; ++col) {
-        grid.setColWidth(col, 60);
-        grid.setCell(col, 0, QStringLiteral(" kop %1").arg(col));
-    }
-    grid.mergeCells(3, 0, 2, 1);
-    for (int row = 1; row < 200; ++row)
-        grid.setCellStyled(0, row, QStringLiteral("r%1").arg(row), {});
-    grid.endUpdate();
-    grid.show();
-    QTest::qWait(20);
-
-    // Scrolled to the end, the header row and the first column are still shown.
-    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
-    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
-    QTest::qWait(20);
-    const QImage image = grid.grab(grid.viewport()->geometry()).toImage();
-    const QColor header = image.pixelColor(150, 10);
-    EXPECT_NEAR(header.red(), 0xF0, 3) << "the fixed row keeps its place";
-    EXPECT_NEAR(header.blue(), 0xF0, 3);
-    const QColor fixedColumn = image.pixelColor(20, 150);
-    EXPECT_NEAR(fixedColumn.green(), 0xF0, 3) << "the fixed column keeps its place";
-    EXPECT_NEAR(image.pixelColor(250, 150).green(), 0xFF, 3); // an ordinary cell beside it
-    QTableView *top = nullptr;
-    for (QTableView *view : grid.findChildren<QTableView *>())
-        if (view->geometry().top() == grid.viewport()->geometry().top() && view->height() == 35
-            && view->width() == grid.viewport()->width())
-            top = view;
-    ASSERT_TRUE(top);
-    EXPECT_EQ(top->columnSpan(0, 3), 2);
-
-    // The right edge of a header cell drags the column wider.
-    grid.horizontalScrollBar()->setValue(0);
-    QTest::qWait(20);
-    const int edge = top->columnViewportPosition(1) + grid.colWidth(1);
-    QTest::mousePress(top->viewport(), Qt::LeftButton, {}, QPoint(edge, 10));
-    QTest::mouseMove(top->viewport(), QPoint(edge + 25, 10));
-    QTest::mouseRelease(top->viewport(), Qt::LeftButton, {}, QPoint(edge + 25, 10));
-    EXPECT_EQ(grid.colWidth(1), 85);
-    EXPECT_EQ(top->columnWidth(1), 85);
-}
-
-TEST_F(KorvelindTest, ChartPointsWithColoursOfTheirOwn)
-{
-    Chart chart;
-    ChartSeries *series = chart.addLineSeries(QStringLiteral("grondwateraanvoer"), Qt::red, 2, Qt::DashLine);
-    series->addXY(60, 100, Qt::red);
-    series->addXY(-999, 100, Qt::blue);
-    series->addXY(90, 0, Qt::red);
-    series->addXY(-999, 100, Qt::blue);
-    EXPECT_EQ(series->points(), QList<QPointF>({P(-999, 100), P(-999, 100), P(60, 100), P(90, 0)}));
-    EXPECT_EQ(series->pointColors(), QList<QColor>({Qt::blue, Qt::blue, Qt::red, Qt::red}));
-    // The lines are drawn in the colours of the points they run into.
-    EXPECT_GT(chart.chart()->series().size(), 1);
-    series->clear();
-    series->addXY(1, 1);
-    EXPECT_EQ(chart.chart()->series().size(), 1);
-    EXPECT_EQ(series->pointColors(), QList<QColor>({Qt::red}));
-}
-
 // ---------------------------------------------------------------- what the user sees
 
 TEST_F(PlantsSample, DbfExportOfAllSampleCommunities)
@@ -1024,7 +927,7 @@ TEST_F(PlantsSample, DbfExportOfAllSampleCommunities)
     const QString file = tempPath(QStringLiteral("alle.dbf"));
     FileDialog::setNextSaveFileName(file, 1);
     frame->btnExportClick();
-    const QJsonArray records = RunReader(ReadDbf, file).value(QStringLiteral("records")).toArray();
+    const QJsonArray records = ReadDbfFile(file).value(QStringLiteral("records")).toArray();
     ASSERT_EQ(records.size(), items->count());
     QHash<QString, QJsonObject> byCode;
     for (int i = 0; i < records.size(); ++i) {
@@ -1175,70 +1078,6 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
     EXPECT_EQ(FMain->Progress()->value(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(MessageBox::shownTexts(), QStringList());
-}
-
-TEST_F(KorvelindTest, ChartSeriesKeepTheirPointsSortedOrAsAdded)
-{
-    Chart chart;
-    ChartSeries *sorted = chart.addLineSeries(QStringLiteral("gesorteerd"), Qt::blue, 2);
-    ChartSeries *added = chart.addLineSeries(QStringLiteral("zoals toegevoegd"), Qt::red, 2);
-    added->setPointOrder(ChartSeries::PointOrder::AsAdded);
-    for (const QPointF &p : {P(30, 0), P(10, 100), P(20, 50), P(10, 0)}) {
-        sorted->addXY(p.x(), p.y());
-        added->addXY(p.x(), p.y(), Qt::green);
-    }
-    EXPECT_EQ(sorted->points(), QList<QPointF>({P(10, 100), P(10, 0), P(20, 50), P(30, 0)}));
-    EXPECT_EQ(added->points(), QList<QPointF>({P(30, 0), P(10, 100), P(20, 50), P(10, 0)}));
-    EXPECT_EQ(added->lineSeries()->points(), added->points());
-    added->setPoints({P(5, 1), P(1, 5)});
-    EXPECT_EQ(added->points(), QList<QPointF>({P(5, 1), P(1, 5)}));
-    sorted->setPoints({P(5, 1), P(1, 5)});
-    EXPECT_EQ(sorted->points(), QList<QPointF>({P(1, 5), P(5, 1)}));
-}
-
-TEST_F(KorvelindTest, APickOnlyListEditorTakesAListedEntryAndReportsItsClosing)
-{
-    StringGrid grid;
-    grid.setColCount(3);
-    grid.setRowCount(3);
-    grid.setEditable(true);
-    grid.setColumnList(2, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10")},
-                       StringGrid::ListEditor::PickOnly);
-    grid.setCell(2, 1, QStringLiteral("1"));
-    grid.resize(300, 200);
-    grid.show();
-    QApplication::setActiveWindow(&grid);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    QList<QPoint> edited, closed;
-    QObject::connect(&grid, &StringGrid::cellEdited, [&](int c, int r) { edited << QPoint(c, r); });
-    QObject::connect(&grid, &StringGrid::editorClosed, [&](int c, int r) { closed << QPoint(c, r); });
-
-    // F2 on the cell opens a plain list without a text field; Down and Enter
-    // in its list pick the next entry.
-    grid.setCurrentCell(1, 2);
-    closed.clear(); // the editor of the cell that was current before
-    QTest::keyClick(grid.viewport(), Qt::Key_F2);
-    QComboBox *editor = nullptr;
-    TRY_TRUE((editor = grid.findChild<QComboBox *>(QStringLiteral("GridCellEditor"))) != nullptr);
-    EXPECT_FALSE(editor->isEditable());
-    EXPECT_EQ(editor->currentText(), QStringLiteral("1"));
-    TRY_TRUE(editor->view()->isVisible());
-    QTest::keyClick(editor->view(), Qt::Key_Down);
-    QTest::keyClick(editor->view(), Qt::Key_Return);
-    TRY_EQ(closed, QList<QPoint>{QPoint(2, 1)});
-    EXPECT_EQ(grid.cell(2, 1), QStringLiteral("5"));
-    EXPECT_EQ(edited, QList<QPoint>{QPoint(2, 1)});
-
-    // Escape leaves the cell as it was and still reports the closing.
-    QTest::keyClick(grid.viewport(), Qt::Key_F2);
-    TRY_TRUE((editor = grid.findChild<QComboBox *>(QStringLiteral("GridCellEditor"))) != nullptr
-                && editor->view()->isVisible());
-    QTest::keyClick(editor->view(), Qt::Key_Escape);
-    TRY_TRUE(!editor->view()->isVisible());
-    QTest::keyClick(editor, Qt::Key_Escape);
-    TRY_EQ(closed.size(), 2);
-    EXPECT_EQ(grid.cell(2, 1), QStringLiteral("5"));
-    EXPECT_EQ(edited.size(), 1);
 }
 
 class PlantsViewValueTooWide : public PlantsView

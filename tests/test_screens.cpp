@@ -78,13 +78,6 @@ protected:
         KorvelindTest::TearDown();
     }
 
-    template <class T>
-    T *Child(QObject *parent, const char *name)
-    {
-        T *child = parent->findChild<T *>(QLatin1String(name));
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
     static bool HasActiveTimer(QObject *frame)
     {
         const QList<QTimer *> timers = frame->findChildren<QTimer *>();

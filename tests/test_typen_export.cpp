@@ -27,71 +27,20 @@
 
 namespace {
 
-// Fields and records of a dBase file; a blank field reads as null.
-const char *ReadDbf = R"(
-import dbfread, json, sys
-t = dbfread.DBF(sys.argv[1], encoding='cp1252')
-print(json.dumps({'fields': [f.name for f in t.fields], 'records': [dict(r) for r in t]}))
-)";
-
-// Per sheet of a workbook (.xls through xlrd, .xlsx through openpyxl) its
-// name and rows of cells: value (a number as its number format shows it:
-// General in its shortest form, 0.00 with two decimals), whether it is a
-// number, fill (RRGGBB or null), bold, alignment.
-const char *ReadWorkbook = R"(
-import json, sys
-path = sys.argv[1]
-out = []
-def hexrgb(t):
-    return None if t is None else '%02X%02X%02X' % t
-def shown(v, nf):
-    if nf == 'General':
-        return '%.15g' % v
-    if nf == '0.00':
-        return '%.2f' % v
-    return '?' + nf
-if path.lower().endswith('.xls'):
-    import xlrd
-    book = xlrd.open_workbook(path, formatting_info=True)
-    names = {0: 'general', 1: 'left', 2: 'center', 3: 'right'}
-    for sh in book.sheets():
-        rows = []
-        for r in range(sh.nrows):
-            row = []
-            for c in range(sh.ncols):
-                cell = sh.cell(r, c)
-                xf = book.xf_list[cell.xf_index]
-                bg = xf.background
-                number = cell.ctype == xlrd.XL_CELL_NUMBER
-                nf = book.format_map[xf.format_key].format_str
-                row.append({'v': shown(cell.value, nf) if number else cell.value, 'n': number, 'nf': nf,
-                            'f': hexrgb(book.colour_map.get(bg.pattern_colour_index)) if bg.fill_pattern == 1 else None,
-                            'b': book.font_list[xf.font_index].weight >= 700,
-                            'a': names.get(xf.alignment.hor_align, '?')})
-            rows.append(row)
-        out.append({'name': sh.name, 'rows': rows})
-else:
-    import openpyxl
-    wb = openpyxl.load_workbook(path)
-    for ws in wb.worksheets:
-        rows = []
-        for r in ws.iter_rows():
-            rows.append([{'v': shown(c.value, c.number_format) if c.data_type == 'n' and c.value is not None
-                               else ('' if c.value is None else c.value),
-                          'n': c.data_type == 'n' and c.value is not None, 'nf': c.number_format,
-                          'f': c.fill.fgColor.rgb[-6:] if c.fill.fill_type == 'solid' else None,
-                          'b': bool(c.font.b), 'a': c.alignment.horizontal or 'general'} for c in r])
-        out.append({'name': ws.title, 'rows': rows})
-print(json.dumps(out))
-)";
-
-QJsonValue ReadBack(const char *script, const QString &file)
+// Field names and records of a dBase file; a blank field reads as null.
+QJsonObject DbfTable(const QString &file)
 {
-    QString output;
-    EXPECT_EQ(runPython(QString::fromUtf8(script), {file}, output), 0) << output.toStdString();
-    return QJsonDocument::fromJson(output.toUtf8()).isObject()
-               ? QJsonValue(QJsonDocument::fromJson(output.toUtf8()).object())
-               : QJsonValue(QJsonDocument::fromJson(output.toUtf8()).array());
+    const QJsonObject dbf = readBack(file, {QStringLiteral("--encoding"), QStringLiteral("cp1252")});
+    return QJsonObject{{QStringLiteral("fields"), QJsonArray::fromStringList(dbfFieldNames(dbf))},
+                       {QStringLiteral("records"), dbf.value(QStringLiteral("records"))}};
+}
+
+// Per sheet of a workbook its name and rows of cells: the text each shows
+// ("shown", a number in its number format), whether it is a number, its
+// number format, fill (RRGGBB or null), bold, alignment.
+QJsonArray Sheets(const QString &file)
+{
+    return readBack(file).value(QStringLiteral("sheets")).toArray();
 }
 
 QByteArray Hash(const QString &file)
@@ -256,12 +205,12 @@ TEST_F(TypenExport, EveryTypeOfEveryListAsTypePrintsIt)
         EXPECT_TRUE(ExportTypenXls(Input(soort), xlsx).Volledig());
         EXPECT_TRUE(ExportTypenXls(Input(soort), xls).Volledig());
 
-        const QJsonObject file = ReadBack(ReadDbf, dbf).toObject();
+        const QJsonObject file = DbfTable(dbf);
         EXPECT_EQ(file["fields"].toArray().size(), eigen ? 23 : 17);
         const QJsonArray records = file["records"].toArray();
         ASSERT_EQ(records.size(), qsizetype(items.size())) << "one record for every type";
-        const QJsonArray boekX = ReadBack(ReadWorkbook, xlsx).toArray();
-        const QJsonArray boekXls = ReadBack(ReadWorkbook, xls).toArray();
+        const QJsonArray boekX = Sheets(xlsx);
+        const QJsonArray boekXls = Sheets(xls);
         ASSERT_EQ(boekX.size(), 5);
         ASSERT_EQ(boekXls.size(), 5);
 
@@ -324,19 +273,19 @@ TEST_F(TypenExport, EveryTypeOfEveryListAsTypePrintsIt)
                     const QJsonObject sheet = boek[j].toObject();
                     EXPECT_EQ(sheet["name"].toString(), factoren[j].toObject()["factor"].toString());
                     const QJsonArray row = sheet["rows"].toArray()[i + 1].toArray();
-                    EXPECT_EQ(row[0].toObject()["v"].toString(), known ? QString::fromUtf8(naming->code) : typeVeld);
-                    EXPECT_EQ(row[1].toObject()["v"].toString(), known ? QString::fromUtf8(naming->naam) : omschrijf);
-                    EXPECT_FALSE(row[0].toObject()["n"].toBool()) << "the code stays text";
+                    EXPECT_EQ(row[0].toObject()["shown"].toString(), known ? QString::fromUtf8(naming->code) : typeVeld);
+                    EXPECT_EQ(row[1].toObject()["shown"].toString(), known ? QString::fromUtf8(naming->naam) : omschrijf);
+                    EXPECT_FALSE(row[0].toObject()["number"].toBool()) << "the code stays text";
                     for (int k = 0; k < rv.size(); ++k) {
                         const QJsonObject cel = row[k + 2].toObject();
-                        EXPECT_EQ(cel["v"].toString(), rv[k].toString()) << j << ' ' << k;
+                        EXPECT_EQ(cel["shown"].toString(), rv[k].toString()) << j << ' ' << k;
                         if (!rv[k].toString().isEmpty()) {
-                            EXPECT_TRUE(cel["n"].toBool()) << "a number " << j << ' ' << k;
+                            EXPECT_TRUE(cel["number"].toBool()) << "a number " << j << ' ' << k;
                             EXPECT_EQ(cel["nf"].toString(), "0.00") << "Gemiddelden: two decimals";
                         }
                     }
                     for (int k = int(rv.size()) + 2; k < row.size(); ++k)
-                        EXPECT_EQ(row[k].toObject()["v"].toString(), QString()) << j << ' ' << k;
+                        EXPECT_EQ(row[k].toObject()["shown"].toString(), QString()) << j << ' ' << k;
                 }
             }
         }
@@ -369,7 +318,7 @@ TEST_F(TypenExport, WorkbookValuesAreNumbersThatShowTheirText)
             SCOPED_TRACE(std::string(ext) + (buiten ? " Buitengrenzen" : " Gemiddelden"));
             const QString file = tempPath(QStringLiteral("ndt2001") + QLatin1String(ext));
             ASSERT_TRUE(ExportTypenXls(in, file).Volledig());
-            const QJsonArray boek = ReadBack(ReadWorkbook, file).toArray();
+            const QJsonArray boek = Sheets(file);
             const std::vector<std::vector<QStringList>> calc = shownByLibreOffice(file);
             ASSERT_EQ(calc.size(), 5u);
             int getallen = 0;
@@ -379,7 +328,7 @@ TEST_F(TypenExport, WorkbookValuesAreNumbersThatShowTheirText)
                 for (int i = 0; i < int(items.size()); ++i) {
                     const QJsonArray row = rows[i + 1].toArray();
                     const QStringList &shown = calc[std::size_t(j)][std::size_t(i + 1)];
-                    EXPECT_FALSE(row[0].toObject()["n"].toBool());
+                    EXPECT_FALSE(row[0].toObject()["number"].toBool());
                     EXPECT_EQ(shown.value(0), items[std::size_t(i)].code);
                     const QJsonArray rv = factoren[std::size_t(i)][j].toObject()["randvoorwaarden"].toArray();
                     for (int k = 0; k < rv.size(); ++k) {
@@ -389,7 +338,7 @@ TEST_F(TypenExport, WorkbookValuesAreNumbersThatShowTheirText)
                             continue;
                         ++getallen;
                         const QJsonObject cel = row[k + 2].toObject();
-                        EXPECT_TRUE(cel["n"].toBool()) << j << ' ' << k;
+                        EXPECT_TRUE(cel["number"].toBool()) << j << ' ' << k;
                         EXPECT_EQ(cel["nf"].toString(), buiten ? "General" : "0.00") << j << ' ' << k;
                     }
                 }
@@ -407,7 +356,7 @@ TEST_F(TypenExport, WorkbookHeaderAndFills)
         SCOPED_TRACE(ext);
         const QString file = tempPath(QStringLiteral("eigen") + QLatin1String(ext));
         ExportTypenXls(Input(tsEigenTypen), file);
-        const QJsonArray boek = ReadBack(ReadWorkbook, file).toArray();
+        const QJsonArray boek = Sheets(file);
         ASSERT_EQ(boek.size(), 5);
         QStringList namen;
         for (const QJsonValue &sheet : boek)
@@ -416,37 +365,37 @@ TEST_F(TypenExport, WorkbookHeaderAndFills)
 
         const QJsonArray rows = boek[2].toObject()["rows"].toArray();
         const QJsonArray kop = rows[0].toArray();
-        EXPECT_EQ(kop[0].toObject()["v"].toString(), "type");
-        EXPECT_TRUE(kop[0].toObject()["b"].toBool());
-        EXPECT_NE(kop[0].toObject()["a"].toString(), "center");
+        EXPECT_EQ(kop[0].toObject()["shown"].toString(), "type");
+        EXPECT_TRUE(kop[0].toObject()["bold"].toBool());
+        EXPECT_NE(kop[0].toObject()["align"].toString(), "center");
         int zeerVochtig = -1;
         for (int c = 2; c < kop.size(); ++c) {
-            EXPECT_TRUE(kop[c].toObject()["b"].toBool());
-            EXPECT_EQ(kop[c].toObject()["a"].toString(), "center");
-            EXPECT_TRUE(kop[c].toObject()["v"].toString().startsWith(QLatin1Char(' ')));
-            if (kop[c].toObject()["v"].toString().simplified() == QLatin1String("zeer vochtig"))
+            EXPECT_TRUE(kop[c].toObject()["bold"].toBool());
+            EXPECT_EQ(kop[c].toObject()["align"].toString(), "center");
+            EXPECT_TRUE(kop[c].toObject()["shown"].toString().startsWith(QLatin1Char(' ')));
+            if (kop[c].toObject()["shown"].toString().simplified() == QLatin1String("zeer vochtig"))
                 zeerVochtig = c;
         }
         ASSERT_GT(zeerVochtig, 0);
         // Own types by name: "Alles nul", "Onbekend - lid", "Vochtig - met 0.95", ...
         const QJsonArray vochtig = rows[3].toArray();
-        EXPECT_EQ(vochtig[0].toObject()["v"].toString(), "Vochtig");
+        EXPECT_EQ(vochtig[0].toObject()["shown"].toString(), "Vochtig");
         const QJsonObject cel = vochtig[zeerVochtig].toObject();
-        EXPECT_EQ(cel["v"].toString(), "0.95");
-        EXPECT_EQ(cel["f"].toString(), "FFDAC8") << "the suboptimal colour lightened by 0.5";
-        EXPECT_EQ(cel["a"].toString(), "center");
+        EXPECT_EQ(cel["shown"].toString(), "0.95");
+        EXPECT_EQ(cel["fill"].toString(), "FFDAC8") << "the suboptimal colour lightened by 0.5";
+        EXPECT_EQ(cel["align"].toString(), "center");
         for (const QJsonValue &c : vochtig) {
             const QJsonObject o = c.toObject();
-            const bool ok = !o["v"].toString().isEmpty() && o["v"].toString().toDouble() >= 1.5;
+            const bool ok = !o["shown"].toString().isEmpty() && o["shown"].toString().toDouble() >= 1.5;
             if (ok) {
-                EXPECT_EQ(o["f"].toString(), "FF8040") << o["v"].toString().toStdString();
+                EXPECT_EQ(o["fill"].toString(), "FF8040") << o["shown"].toString().toStdString();
             }
         }
         // "Alles nul" has its row with no class values.
         const QJsonArray nul = rows[1].toArray();
-        EXPECT_EQ(nul[0].toObject()["v"].toString(), "Alles nul");
+        EXPECT_EQ(nul[0].toObject()["shown"].toString(), "Alles nul");
         for (int c = 2; c < nul.size(); ++c)
-            EXPECT_EQ(nul[c].toObject()["v"].toString(), QString());
+            EXPECT_EQ(nul[c].toObject()["shown"].toString(), QString());
     }
 }
 
@@ -462,7 +411,7 @@ TEST_F(TypenExport, RecordsCarryTheChoicesAndTheSoilUnit)
     in.weerstation = QStringLiteral("Vlissingen");
     const QString dbf = tempPath(QStringLiteral("keuzes.dbf"));
     ExportTypenDbf(in, dbf);
-    const QJsonArray records = ReadBack(ReadDbf, dbf).toObject()["records"].toArray();
+    const QJsonArray records = DbfTable(dbf)["records"].toArray();
     ASSERT_EQ(records.size(), 4);
 
     const QJsonObject bodem = CliType("eigen", "Vochtig - met 0.95",
@@ -507,7 +456,7 @@ TEST_F(TypenExport, RecordsCarryTheChoicesAndTheSoilUnit)
     ndt.kwel = 0;
     const QString ndtDbf = tempPath(QStringLiteral("ndt.dbf"));
     ExportTypenDbf(ndt, ndtDbf);
-    const QJsonObject first = ReadBack(ReadDbf, ndtDbf).toObject()["records"].toArray()[0].toObject();
+    const QJsonObject first = DbfTable(ndtDbf)["records"].toArray()[0].toObject();
     EXPECT_EQ(first["BUITENGR"], QJsonValue(true));
     EXPECT_EQ(first["KWELAFH"], QJsonValue(1));
     EXPECT_EQ(first["OVERSTRAFH"], QJsonValue(0));
@@ -603,7 +552,7 @@ TEST_F(TypenExportFouten, TypesThatCannotBeComputedAreSaidAtTheEnd)
     EXPECT_TRUE(verslag.nietBerekend[0].startsWith(QStringLiteral("Tweede - met 16AB01: ")));
     EXPECT_TRUE(verslag.nietBerekend[1].startsWith(QStringLiteral("Zonder scheidingsteken maar lang: ")));
     EXPECT_TRUE(verslag.Melding().contains(QStringLiteral("veel"))) << verslag.Melding().toStdString();
-    const QJsonArray records = ReadBack(ReadDbf, dbf).toObject()["records"].toArray();
+    const QJsonArray records = DbfTable(dbf)["records"].toArray();
     ASSERT_EQ(records.size(), 5);
     const QJsonObject failed = records[2].toObject();
     EXPECT_EQ(failed["TYPE"].toString(), "Tweede");
@@ -619,15 +568,15 @@ TEST_F(TypenExportFouten, TypesThatCannotBeComputedAreSaidAtTheEnd)
     EXPECT_TRUE(xls.onleesbaar[0].startsWith(QStringLiteral("Vocht: "))) << xls.onleesbaar[0].toStdString();
     for (const char *type : {"Tweede - met 16AB01", "Zonder scheidingsteken maar lang", "Vochtig - met 0.95"})
         EXPECT_TRUE(xls.onleesbaar[0].contains(QLatin1String(type))) << type;
-    const QJsonArray boek = ReadBack(ReadWorkbook, xlsx).toArray();
+    const QJsonArray boek = Sheets(xlsx);
     const QJsonArray vocht = boek[2].toObject()["rows"].toArray();
     for (int c = 2; c < vocht[3].toArray().size(); ++c)
-        EXPECT_EQ(vocht[3].toArray()[c].toObject()["v"].toString(), QString()) << c;
+        EXPECT_EQ(vocht[3].toArray()[c].toObject()["shown"].toString(), QString()) << c;
     bool andere = false;
     for (int j : {0, 1, 3, 4}) {
         const QJsonArray rij = boek[j].toObject()["rows"].toArray()[3].toArray();
         for (int c = 2; c < rij.size(); ++c)
-            andere = andere || !rij[c].toObject()["v"].toString().isEmpty();
+            andere = andere || !rij[c].toObject()["shown"].toString().isEmpty();
     }
     EXPECT_TRUE(andere) << "the other factors of that type are written";
 }
@@ -686,7 +635,7 @@ TEST_F(TypenExport, CommandLine)
     in.bodemId = QStringLiteral("Hn21");
     const QString own = tempPath(QStringLiteral("own.dbf"));
     ExportTypenDbf(in, own);
-    EXPECT_EQ(ReadBack(ReadDbf, out), ReadBack(ReadDbf, own));
+    EXPECT_EQ(DbfTable(out), DbfTable(own));
 }
 
 // A weight that is no whole number ends either export with the type named;

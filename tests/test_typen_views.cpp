@@ -52,14 +52,6 @@
 
 namespace {
 
-template <class T>
-T *Child(QWidget *parent, const char *name)
-{
-    T *child = parent ? parent->findChild<T *>(QLatin1String(name)) : nullptr;
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
 template <class Grid>
 QStringList Column(const Grid *grid, int col, int from = 1)
 {
@@ -677,45 +669,6 @@ TEST_F(TypenView, SettingsAreStoredPerTypeAndComeBackWhenTheTypeIsChosen)
     EXPECT_EQ(station->currentText(), "Eindhoven");
 }
 
-namespace {
-
-// Reads a dBase file with Debian's dbfread: the records as JSON.
-const char *const DbfReader = R"PY(
-import json, sys
-from dbfread import DBF
-table = DBF(sys.argv[1], load=True)
-print(json.dumps({"fields": [f.name for f in table.fields],
-                  "records": [{k: (v if not isinstance(v, bytes) else v.decode()) for k, v in r.items()}
-                              for r in table.records]}, default=str))
-)PY";
-
-// Reads a workbook with openpyxl: per sheet its name and its cell texts.
-// Every cell as it shows: a number in its number format (General, 0.00).
-const char *const XlsxReader = R"PY(
-import json, sys
-from openpyxl import load_workbook
-book = load_workbook(sys.argv[1])
-def shown(c):
-    if c.value is None:
-        return ""
-    if c.data_type == "n":
-        return "%.2f" % c.value if c.number_format == "0.00" else "%.15g" % c.value
-    return str(c.value)
-print(json.dumps({"sheets": [{"name": s.title,
-                              "rows": [[shown(c) for c in row] for row in s.iter_rows()]}
-                             for s in book.worksheets]}))
-)PY";
-
-QJsonObject Read(const char *script, const QString &file)
-{
-    QString output;
-    const int rc = runPython(QString::fromUtf8(script), {file}, output);
-    EXPECT_EQ(rc, 0) << output.toStdString();
-    return QJsonDocument::fromJson(output.toUtf8()).object();
-}
-
-} // namespace
-
 TEST_F(TypenView, TheExportsWriteEveryTypeAndKeepTheUsersPlace)
 {
     TframeTypenBasis *frame = Open2001();
@@ -755,7 +708,7 @@ TEST_F(TypenView, TheExportsWriteEveryTypeAndKeepTheUsersPlace)
     EXPECT_EQ(FMain->StatusText(), QStringLiteral("Export gereed: %1 typen naar %2")
                                        .arg(codes.size())
                                        .arg(QDir::toNativeSeparators(dbf)));
-    const QJsonObject table = Read(DbfReader, dbf);
+    const QJsonObject table = readBack(dbf);
     const QJsonArray records = table.value("records").toArray();
     ASSERT_EQ(records.size(), codes.size());
     EXPECT_EQ(table.value("fields").toArray().size(), 17);
@@ -785,7 +738,7 @@ TEST_F(TypenView, TheExportsWriteEveryTypeAndKeepTheUsersPlace)
     EXPECT_EQ(frame->TypeCode(), QStringLiteral("3.29"));
     EXPECT_EQ(Leden(frame)->cell(3, 1), "7");
     EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
-    const QJsonArray sheets = Read(XlsxReader, xlsx).value("sheets").toArray();
+    const QJsonArray sheets = readBack(xlsx).value("sheets").toArray();
     ASSERT_EQ(sheets.size(), 5);
     // The list's row of 3.29 holds its stored weights, not the one the user changed:
     // read 3.29 again to compare.
@@ -801,9 +754,9 @@ TEST_F(TypenView, TheExportsWriteEveryTypeAndKeepTheUsersPlace)
         const int rv = grid->rowCount() - 1;
         ASSERT_EQ(grid->cell(1, rv), "Randvoorwaarden");
         const QJsonArray cells = sheet.value("rows").toArray()[row].toArray();
-        EXPECT_EQ(cells[0].toString(), "3.29");
+        EXPECT_EQ(cells[0]["shown"].toString(), "3.29");
         for (int col = 2; col < grid->colCount(); ++col)
-            EXPECT_EQ(cells[col].toString().trimmed(), grid->cell(col, rv).trimmed()) << col;
+            EXPECT_EQ(cells[col]["shown"].toString().trimmed(), grid->cell(col, rv).trimmed()) << col;
     }
 }
 
@@ -836,7 +789,7 @@ TEST_F(TypenView, TheShownTypeAloneIsExportedWithTheWeightsTheUserSet)
     TRY_TRUE(QFile::exists(dbf));
     // The file was offered under the type's code, in the documents folder.
     EXPECT_EQ(FileDialog::lastStartFolder(), QDir::cleanPath(GetDocumentsPath()));
-    const QJsonArray records = Read(DbfReader, dbf).value("records").toArray();
+    const QJsonArray records = readBack(dbf).value("records").toArray();
     ASSERT_EQ(records.size(), 1);
     const QJsonObject record = records[0].toObject();
     EXPECT_EQ(record.value("TYPE").toString(), "3.29");

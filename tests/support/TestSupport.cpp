@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -149,18 +152,85 @@ std::vector<std::vector<QStringList>> shownByLibreOffice(const QString &workbook
     return sheets;
 }
 
-ProgramResult runCli(const QStringList &arguments, const QProcessEnvironment &env)
+QJsonObject readBack(const QString &path, const QStringList &options)
 {
     QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(binDir() + QStringLiteral("korvelind-cli"), arguments);
+    process.start(QStringLiteral(KORVELIND_PYTHON),
+                  QStringList{sourcePath(QStringLiteral("tests/support/readback.py")), path} + options);
+    if (!process.waitForFinished(120000)) {
+        ADD_FAILURE() << "readback.py did not finish for " << path.toStdString();
+        return {};
+    }
+    const QByteArray out = process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << "readback.py failed for " << path.toStdString() << ": "
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << out.left(2000).toStdString();
+    return doc.object();
+}
+
+QStringList dbfFieldNames(const QJsonObject &dbf)
+{
+    QStringList names;
+    for (const QJsonValue field : dbf[QStringLiteral("fields")].toArray())
+        names << field[QStringLiteral("name")].toString();
+    return names;
+}
+
+QJsonObject sheetValues(const QJsonObject &workbook)
+{
+    QJsonObject sheets;
+    for (const QJsonValue sheet : workbook[QStringLiteral("sheets")].toArray()) {
+        QJsonArray rows;
+        for (const QJsonValue row : sheet[QStringLiteral("rows")].toArray()) {
+            QJsonArray values;
+            for (const QJsonValue cell : row.toArray())
+                values.append(cell[QStringLiteral("v")]);
+            rows.append(values);
+        }
+        sheets.insert(sheet[QStringLiteral("name")].toString(), rows);
+    }
+    return sheets;
+}
+
+ProgramResult runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
+                         const QString &folder, int timeoutMs)
+{
+    QProcess process;
+    if (!env.isEmpty())
+        process.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, arguments);
     ProgramResult result;
-    if (!process.waitForFinished(120000))
+    if (!process.waitForStarted(10000)) {
+        result.err = QStringLiteral("%1 kan niet worden gestart").arg(program);
         return result;
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("%1 is niet op tijd klaar").arg(program);
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        result.status = process.exitCode();
+    }
     result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
+    result.err += QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+ProgramResult runCli(const QStringList &arguments, const QProcessEnvironment &env)
+{
+    return runProgram(binDir() + QStringLiteral("korvelind-cli"), arguments, env);
+}
+
+std::string describe(const ProgramResult &result)
+{
+    return QStringLiteral("status %1\n%2\n%3").arg(result.status).arg(result.out, result.err).toStdString();
 }
 
 void processPostedEvents()

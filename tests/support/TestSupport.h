@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonObject>
+#include <QObject>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // The folder with the built program files (databases, documents).
@@ -35,6 +38,15 @@ QString buildProgramFolder(const QString &folder, const QString &sql,
 // exit code and puts standard output (and error) in output.
 int runPython(const QString &script, const QStringList &arguments, QString &output);
 
+// Reads a file the program wrote (.dbf, .xls, .xlsx) with Debian's readers
+// through tests/support/readback.py, which describes the JSON it returns;
+// options are passed on ("--encoding", "cp1252"; "--raw"). A failing reader
+// is a failure of the test, and an empty object.
+QJsonObject readBack(const QString &path, const QStringList &options = {});
+// From what readBack read: the names of a dBase file's fields, and per sheet
+// of a workbook its name and the values of its rows.
+QStringList dbfFieldNames(const QJsonObject &dbf);
+QJsonObject sheetValues(const QJsonObject &workbook);
 // Every sheet of a workbook as LibreOffice Calc shows it: per sheet its rows
 // of cells, each the text the cell shows (its number format applied), read
 // from the CSV files that Calc writes without a window. Empty, with a failure
@@ -49,8 +61,15 @@ struct ProgramResult
     QString out;
     QString err;
 };
+// Runs program with arguments (in the environment env and the working folder
+// folder when given), waiting up to timeoutMs; a program that does not start
+// or finish in time is killed and says so in err.
+ProgramResult runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &env = {},
+                         const QString &folder = {}, int timeoutMs = 120000);
 // Runs this build's korvelind-cli with arguments in the environment env.
 ProgramResult runCli(const QStringList &arguments, const QProcessEnvironment &env);
+// The status and output of a run, for a failure message.
+std::string describe(const ProgramResult &result);
 
 // Run before and after every test (the user-interface tests clear the
 // record of message boxes here); none for the core tests.
@@ -73,6 +92,16 @@ extern void (*gTestReset)();
     } while (0)
 #define TRY_TRUE(cond) TRY_TRUE_FOR(cond, 5000)
 #define TRY_EQ(a, b) TRY_EQ_FOR(a, b, 5000)
+
+// The child of parent named name (its objectName), a failure of the test
+// when there is none.
+template <class T>
+T *Child(const QObject *parent, const char *name)
+{
+    T *child = parent ? parent->findChild<T *>(QLatin1String(name)) : nullptr;
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
 
 // Handles the events already posted (queued calls and zero-time timers among
 // them) without waiting for anything: a check that nothing happened, made
