@@ -17,11 +17,20 @@
 #include "widgets/WrapTabBar.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PictureExport.h"
+#include "widgets/PdfTools.h"
 #include "widgets/PrintView.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QDate>
+#include <QDesktopServices>
+#include <QPdfDocument>
+#include <QPdfLink>
+#include <QPdfSearchModel>
+#include <QPdfView>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QUrl>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenuBar>
@@ -626,3 +635,154 @@ TEST_F(Desktop, UndoOfADeletedOwnTypeRestoresItExactly)
     QTest::qWait(50);
     EXPECT_LT(types->findText(naam), 0);
 }
+
+// ---------------------------------------------------------------- documents
+
+namespace {
+
+// Receives what the program hands to the platform's default viewer.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// The pages (from 0) on which pdftotext finds text.
+QList<int> PagesWith(const QString &pdf, int pages, const QString &text)
+{
+    QList<int> out;
+    for (int p = 1; p <= pages; ++p) {
+        QProcess q;
+        q.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
+                                              QString::number(p), pdf, QStringLiteral("-")});
+        q.waitForFinished(30000);
+        if (QString::fromUtf8(q.readAllStandardOutput()).contains(text))
+            out << p - 1;
+    }
+    return out;
+}
+
+} // namespace
+
+// The manual's window: zoom, page navigation, a search that finds a word on
+// the page where it stands (marked), the text selected and copied, printing
+// and the platform's viewer.
+TEST_F(Desktop, TheManualCanBeZoomedPagedSearchedCopiedAndPrinted)
+{
+    TformMain &main = Main();
+    QTest::keyClick(&main, Qt::Key_F1);
+    TFormPdfView *form = nullptr;
+    TRY_TRUE((form = [] {
+                 for (QWidget *w : QApplication::topLevelWidgets())
+                     if (auto *f = qobject_cast<TFormPdfView *>(w); f && f->isVisible())
+                         return f;
+                 return static_cast<TFormPdfView *>(nullptr);
+             }()) != nullptr);
+    form->resize(900, 700);
+    auto *tools = form->findChild<PdfTools *>();
+    ASSERT_NE(tools, nullptr);
+    QPdfDocument *doc = form->Document();
+    TRY_TRUE(doc->status() == QPdfDocument::Status::Ready && doc->pageCount() > 3);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QPdfView *view = form->Pdf();
+
+    // Zoom: 200 % from the list, Ctrl+- one step down, back to the page width.
+    auto *zoom = form->findChild<QComboBox *>(QStringLiteral("cmxZoom"));
+    ClickComboEntry(zoom, zoom->findText(QStringLiteral("200 %")));
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::Custom);
+    EXPECT_DOUBLE_EQ(view->zoomFactor(), 2.0);
+    TRY_TRUE(zoom->view()->window()->isHidden());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Minus, Qt::ControlModifier);
+    TRY_TRUE(std::abs(view->zoomFactor() - 1.6) < 1e-6);
+    ClickComboEntry(zoom, 0);
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+
+    // Pages: the page box, Page Down, End and Home.
+    auto *page = form->findChild<QSpinBox *>(QStringLiteral("edtPagina"));
+    page->selectAll();
+    QTest::keyClicks(page, QStringLiteral("3"));
+    QTest::keyClick(page, Qt::Key_Return);
+    TRY_EQ(tools->currentPage(), 2);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_PageDown);
+    TRY_EQ(tools->currentPage(), 3);
+    EXPECT_EQ(page->value(), 4);
+    QTest::keyClick(view, Qt::Key_End);
+    TRY_EQ(tools->currentPage(), doc->pageCount() - 1);
+    QTest::keyClick(view, Qt::Key_Home);
+    TRY_EQ(tools->currentPage(), 0);
+
+    // Search (Ctrl+F): the hit on the page pdftotext finds it on, marked.
+    const QString manualFile = tools->fileName();
+    const QList<int> expected = PagesWith(manualFile, doc->pageCount(), QStringLiteral("Sneltoetsen"));
+    ASSERT_FALSE(expected.isEmpty());
+    QApplication::setActiveWindow(form);
+    TRY_TRUE(QApplication::activeWindow() == form);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    TRY_TRUE(tools->searchEdit()->hasFocus());
+    QTest::keyClicks(tools->searchEdit(), QStringLiteral("Sneltoetsen"));
+    QTest::keyClick(tools->searchEdit(), Qt::Key_Return);
+    TRY_TRUE(tools->hitCount() > 0);
+    EXPECT_TRUE(expected.contains(tools->currentHitPage())) << tools->currentHitPage();
+    TRY_EQ(tools->currentPage(), tools->currentHitPage());
+    QTest::qWait(100);
+    const QImage marked = view->viewport()->grab().toImage();
+    if (qEnvironmentVariableIsSet("KORVELIND_SHOTS"))
+        form->grab().save(QStringLiteral("/tmp/desk-manual.png"));
+    tools->findNext();
+    tools->findPrevious();
+    EXPECT_GE(tools->currentHit(), 0);
+
+    // Text selected with the mouse over the hit, copied with Ctrl+C.
+    const QRectF pageRect = tools->pageRect(tools->currentHitPage());
+    ASSERT_TRUE(pageRect.isValid());
+    QPdfSearchModel *search = tools->findChild<QPdfSearchModel *>();
+    ASSERT_NE(search, nullptr);
+    const QPdfLink hit = search->resultAtIndex(tools->currentHit());
+    ASSERT_FALSE(hit.rectangles().isEmpty());
+    const double s = tools->pixelsPerPoint(hit.page());
+    QRectF points;
+    for (const QRectF &r : hit.rectangles())
+        points = points.united(r);
+    const QRectF word(pageRect.left() + points.left() * s, pageRect.top() + points.top() * s, points.width() * s,
+                      points.height() * s);
+    const QColor atWord = marked.pixelColor((word.center() * marked.devicePixelRatio()).toPoint());
+    EXPECT_GT(atWord.red(), atWord.blue() + 40) << "the hit is marked";
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(int(word.left()) - 1, int(word.center().y())));
+    QTest::mouseMove(view->viewport(), QPoint(int(word.right()) + 1, int(word.center().y())));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(int(word.right()) + 1, int(word.center().y())));
+    EXPECT_TRUE(tools->selectedText().contains(QStringLiteral("Sneltoetsen"))) << tools->selectedText().toStdString();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    TRY_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Sneltoetsen")));
+
+    // Printed to PDF: every page.
+    const QString printed = tempPath(QStringLiteral("handleiding-afdruk.pdf"));
+    PrintView::setNextPdfFile(printed);
+    QTest::mouseClick(form->findChild<QToolButton *>(QStringLiteral("btnAfdrukken")), Qt::LeftButton);
+    TRY_TRUE(QFileInfo(printed).size() > 0);
+    EXPECT_EQ(ReadPdf(printed, tempPath(QStringLiteral("afdruk"))).pages, doc->pageCount());
+
+    // "Openen in een andere toepassing" (the viewer's context menu): the file
+    // to the platform's viewer.
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QStringList entries;
+    ChooseFromContextMenu(view, view->viewport()->rect().center(), QStringLiteral("Openen in een andere toepassing"),
+                          &entries);
+    EXPECT_EQ(entries, (QStringList{"Kopiëren", "Afdrukken…", "Openen in een andere toepassing"}));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.first().toLocalFile(), QFileInfo(manualFile).absoluteFilePath());
+    form->close();
+}
+
+#include "test_desktop.moc"

@@ -274,6 +274,13 @@ void setNextPdfFile(const QString &fileName)
     nextPdf() = fileName;
 }
 
+QString takeNextPdfFile()
+{
+    const QString file = nextPdf().value_or(QString());
+    nextPdf().reset();
+    return file;
+}
+
 void Print(QWidget *view, const Header &header, bool preview, QWidget *parent)
 {
     // At the screen's resolution: the pages show the views' widgets at the

@@ -35,5 +35,7 @@ int Render(QWidget *view, const Header &header, QPrinter *printer);
 // the next print's PDF file beforehand: no dialog then, the pages go there.
 void Print(QWidget *view, const Header &header, bool preview, QWidget *parent);
 void setNextPdfFile(const QString &fileName);
+// The file set by setNextPdfFile, handed out once (empty when none).
+QString takeNextPdfFile();
 
 } // namespace PrintView
