@@ -71,8 +71,8 @@ int main(int argc, char **argv)
     std::printf("  %-28s %8.2f x    peak %6.2f x\n", "ratio (median of pairs)", Median(series.ratio),
                 peak / anchorPeak);
     std::printf("  %-28s %8.2f x\n", "ratio without the pause", (ms - Pause) / anchorMs);
-    std::printf("  target: at most %.1f ms (2 x empty + %.0f ms pause): %s; peak at most %.1f MiB: %s\n",
-                2 * anchorMs + Pause, Pause, ms <= 2 * anchorMs + Pause ? "met" : "not met", 2 * anchorPeak,
+    std::printf("  target: at most %.1f ms (1.2 x empty + %.0f ms pause): %s; peak at most %.1f MiB: %s\n",
+                1.2 * anchorMs + Pause, Pause, ms <= 1.2 * anchorMs + Pause ? "met" : "not met", 2 * anchorPeak,
                 peak <= 2 * anchorPeak ? "met" : "not met");
     return 0;
 }

@@ -3,7 +3,7 @@
 //   korvelind-gensynth [--out FILE] [--data-dir DIR] [--password PW] [--seed N]
 //                      [--communities N] [--types N] [--min-members N] [--max-members N]
 //                      [--regime-rows N] [--regime-points N] [--soils N]
-//                      [--big-type N] [--own-out FILE] [--own-types N] [--own-data-dir DIR]
+//                      [--big-type N[,N...]] [--own-out FILE] [--own-types N] [--own-data-dir DIR]
 //
 // Runs 10_schema.sql, 20_views.sql and 30_metadata.sql of the source tree's
 // data/requirements folder (or --data-dir), so the schema is exactly that of
@@ -21,6 +21,8 @@
 // --big-type N adds to each predefined list one more type, with N different
 // members that all have a row in qBasisgegevens and a weight of 1 to 10 (codes
 // 9.150, hz-9.150, HG150 and NG.150 for N = 150; the list shows it last).
+// Several sizes separated by commas add one such type of each size, in that
+// order.
 // --own-out FILE also writes an own-data store (schema of data/own, or
 // --own-data-dir) with --own-types own types of min..max members, its
 // syntaxaDVN copied from the new database, and with --big-type one own type of
@@ -63,7 +65,7 @@ struct Options
     long regimeRows = 500000;
     long regimePoints = 100;
     long soils = 40;
-    long bigType = 0;
+    std::vector<long> bigTypes; // sizes of the large types, one type of each
     std::string ownOut;
     long ownTypes = 100;
     std::string ownDataDir = KORVELIND_OWN_DATA_DIR;
@@ -317,7 +319,7 @@ void usage()
     std::puts("korvelind-gensynth [--out FILE] [--data-dir DIR] [--password PW] [--seed N]\n"
               "                   [--communities N] [--types N] [--min-members N] [--max-members N]\n"
               "                   [--regime-rows N] [--regime-points N] [--soils N]\n"
-              "                   [--big-type N] [--own-out FILE] [--own-types N] [--own-data-dir DIR]");
+              "                   [--big-type N[,N...]] [--own-out FILE] [--own-types N] [--own-data-dir DIR]");
 }
 
 long number(const char *text, const char *flag)
@@ -352,7 +354,12 @@ int main(int argc, char **argv)
         else if (arg == "--regime-rows") o.regimeRows = number(value(), "--regime-rows");
         else if (arg == "--regime-points") o.regimePoints = number(value(), "--regime-points");
         else if (arg == "--soils") o.soils = number(value(), "--soils");
-        else if (arg == "--big-type") o.bigType = number(value(), "--big-type");
+        else if (arg == "--big-type") {
+            // One size, or several separated by commas.
+            std::stringstream sizes(value());
+            for (std::string size; std::getline(sizes, size, ',');)
+                o.bigTypes.push_back(number(size.c_str(), "--big-type"));
+        }
         else if (arg == "--own-out") o.ownOut = value();
         else if (arg == "--own-types") o.ownTypes = number(value(), "--own-types");
         else if (arg == "--own-data-dir") o.ownDataDir = value();
@@ -365,7 +372,8 @@ int main(int argc, char **argv)
         fail("--min-members is larger than --max-members");
     if (o.soils < 1)
         fail("--soils must be at least 1");
-    if (o.bigType > o.communities - o.communities / 50)
+    for (const long n : o.bigTypes)
+        if (n < 1 || n > o.communities - o.communities / 50)
         fail("--big-type asks for more members than there are communities in qBasisgegevens");
 
     const std::string tmp = o.out + ".tmp";
@@ -385,8 +393,8 @@ int main(int argc, char **argv)
             args << "communities=" << o.communities << " types=" << o.types << " members=" << o.minMembers << ".."
                  << o.maxMembers << " regime-rows=" << o.regimeRows << " regime-points=" << o.regimePoints
                  << " soils=" << o.soils << " seed=" << o.seed;
-            if (o.bigType > 0)
-                args << " big-type=" << o.bigType;
+            for (std::size_t i = 0; i < o.bigTypes.size(); ++i)
+                args << (i ? "," : " big-type=") << o.bigTypes[i];
             if (!o.ownOut.empty())
                 args << " own-types=" << o.ownTypes;
             meta.run({Value::text("generator"), Value::text(args.str())});
@@ -505,8 +513,7 @@ int main(int argc, char **argv)
             }
             return chosen;
         };
-        if (o.bigType > 0) {
-            const std::string n = std::to_string(o.bigType);
+        if (!o.bigTypes.empty()) {
             const struct
             {
                 const char *names, *namesSql, *members, *type, *description;
@@ -523,22 +530,25 @@ int main(int argc, char **argv)
                  "INSERT INTO VegtypeDVNxBeheertype (beheertypecode, CodeDVN, weegwaardekorvelind) VALUES (?,?,?)",
                  "NG.", "beheertype"},
             };
-            for (const auto &list : lists) {
+            for (const auto &list : lists)
+              for (std::size_t b = 0; b < o.bigTypes.size(); ++b) {
+                const long size = o.bigTypes[b];
+                const std::string n = std::to_string(size);
                 const std::string type = list.type + n;
                 const std::string description = std::string("Groot synthetisch ") + list.description + " van " + n
                                                 + " plantengemeenschappen";
                 Insert names(db, list.namesSql);
                 const std::string table = list.names;
                 if (table.rfind("NDT_namen_", 0) == 0)
-                    names.run({Value::of(10 * (o.types + 1)), Value::text(type), Value::text(description)});
+                    names.run({Value::of(10 * (o.types + 1 + long(b))), Value::text(type), Value::text(description)});
                 else if (table == "habitattype")
                     names.run({Value::text(type), Value::text(description), Value::text("Hogere zandgronden")});
                 else
                     names.run({Value::text(type), Value::text(description)});
                 Insert members(db, list.members);
-                for (const auto &[member, weight] : distinctMembers(extra, o.bigType))
+                for (const auto &[member, weight] : distinctMembers(extra, size))
                     members.run({Value::text(type), Value::text(member), Value::of(weight)});
-            }
+              }
         }
 
         // Soils, reproduction functions and groundwater characteristics.
@@ -670,9 +680,9 @@ int main(int argc, char **argv)
                                  Value::of(own.chance(3) ? 0 : own.range(1, 10))});
                     }
                 }
-                if (o.bigType > 0) {
-                    const std::string name = "EG" + std::to_string(o.bigType) + " - Groot eigen doeltype";
-                    for (const auto &[member, weight] : distinctMembers(own, o.bigType))
+                for (const long size : o.bigTypes) {
+                    const std::string name = "EG" + std::to_string(size) + " - Groot eigen doeltype";
+                    for (const auto &[member, weight] : distinctMembers(own, size))
                         ins.run({Value::text(name), Value::text(member), Value::text(naam(index[member])),
                                  Value::of(weight)});
                 }

@@ -193,14 +193,16 @@ void TformMain::FormCreate()
         FApplicationPath += QLatin1Char('/');
     // 6. The data module; a database that cannot be opened is reported and
     //    start-up goes on.
-    FDB = new TmodDbAcces(DbConfig::fromApplication(FApplicationPath), this);
+    FDB = std::make_unique<TmodDbAcces>(DbConfig::fromApplication(FApplicationPath));
     ErrorReporter::guard([this] { FDB->DataModuleCreate(); }, QStringLiteral("Databases openen"));
     // 7.
     setWindowTitle(windowTitle() + QLatin1Char(' ') + FileVersion().left(5));
     // 8.
     LoadPreferences();
-    // 9.
-    ShowVerantwoording();
+    // 9. The justification, its document loaded once the window is painted.
+    auto *verantwoording = new TframePdfView(nullptr);
+    ShowFrame(verantwoording);
+    verantwoording->ViewWhenIdle(FApplicationPath + QStringLiteral("Verantwoording.pdf"));
     // 10.
     if (!FDebugger && FOptions.showSplash)
         ShowSplash();
@@ -222,10 +224,9 @@ void TformMain::FormDestroy()
         delete frame;
     }
     if (FDB) {
-        TmodDbAcces *db = FDB;
-        FDB = nullptr;
+        // Gone from the window before it closes its databases.
+        const std::unique_ptr<TmodDbAcces> db = std::move(FDB);
         db->DataModuleDestroy();
-        delete db;
     }
 }
 
@@ -485,7 +486,7 @@ void TformMain::menuNamenNederlandsClick()
 
 TViewContext TformMain::ViewContext()
 {
-    return TViewContext{FDB, FNaamgeving, [this](int percent) { SetProgress(percent); },
+    return TViewContext{FDB.get(), FNaamgeving, [this](int percent) { SetProgress(percent); },
                         [this](const QString &text) { SetStatusText(text); }};
 }
 

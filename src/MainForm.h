@@ -12,6 +12,7 @@
 #include <QSize>
 
 #include <functional>
+#include <memory>
 
 class GroupBar;
 class GroupBarGroup;
@@ -47,7 +48,7 @@ public:
 
     // The state the views read.
     QString ApplicationPath() const { return FApplicationPath; }
-    TmodDbAcces *DB() const { return FDB; }
+    TmodDbAcces *DB() const { return FDB.get(); }
     TNaamGeving NaamGeving() const { return FNaamgeving; }
     void SetNaamGeving(TNaamGeving value) { FNaamgeving = value; }
     TSubdoeltype Subdoeltypen() const { return FSubDoeltypen; }
@@ -144,7 +145,7 @@ private:
 
     MainOptions FOptions;
     QString FApplicationPath;
-    TmodDbAcces *FDB = nullptr;
+    std::unique_ptr<TmodDbAcces> FDB;
     QPointer<QWidget> FActiveFrame;
     TNaamGeving FNaamgeving = ngWetenschappelijk;
     TSubdoeltype FSubDoeltypen = sdInclusief;

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
@@ -164,8 +165,12 @@ TEST(Documents, ManualDescribesTheDbaseLayoutsAndTheCommandLineAsBuilt)
         EXPECT_TRUE(help.contains(word)) << word.toStdString();
         EXPECT_TRUE(cliText.contains(word)) << "the manual lacks " << word.toStdString();
     }
-    for (const char *code : {"0 bij succes", "1 als de opdracht niet kan worden uitgevoerd", "2 bij onjuiste argumenten"})
+    // The exit statuses, 3 for a result that is written but incomplete among them.
+    for (const char *code : {"volledig uitgevoerd", "kan niet worden uitgevoerd", "onjuiste argumenten", "niet volledig",
+                             "SIGTERM"}) {
+        EXPECT_TRUE(help.contains(QString::fromUtf8(code))) << code;
         EXPECT_TRUE(cliText.contains(QString::fromUtf8(code))) << code;
+    }
 }
 
 TEST_F(DocumentsTest, JustificationIsTheFirstViewFromItsFirstPage)
@@ -175,7 +180,17 @@ TEST_F(DocumentsTest, JustificationIsTheFirstViewFromItsFirstPage)
     ASSERT_NE(frame, nullptr) << "the first view is the justification";
     EXPECT_EQ(frame->parentWidget()->objectName(), QStringLiteral("panelContent"));
     ASSERT_NE(frame->Pdf(), nullptr);
-    EXPECT_EQ(frame->Document()->status(), QPdfDocument::Status::Ready);
+    // Its document is loaded once the window is on the screen and painted,
+    // not before the first paint.
+    EXPECT_EQ(frame->Document()->status(), QPdfDocument::Status::Null);
+    window.show();
+    QTest::qWait(50);
+    EXPECT_EQ(frame->Document()->status(), QPdfDocument::Status::Null) << "loaded before the loop was idle";
+    // A running event loop that waits for events (the waits of the tests only poll).
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
+    TRY_EQ(frame->Document()->status(), QPdfDocument::Status::Ready);
     EXPECT_GT(frame->Document()->pageCount(), 1);
     EXPECT_EQ(frame->Pdf()->pageNavigator()->currentPage(), 0);
     EXPECT_EQ(frame->Pdf()->zoomMode(), QPdfView::ZoomMode::FitToWidth);

@@ -2,6 +2,11 @@
 
 #include "TestSupport.h"
 
+#include "Frames/AchtergrondInformatieFrame.h"
+#include "Frames/GrondwaterkarakteristiekenFrame.h"
+#include "Frames/Natuurdoeltypen2001Frame.h"
+#include "Frames/NatuurdoeltypenSamenstellenFrame.h"
+#include "Frames/PlantengemeenschappenFrame.h"
 #include "MainForm.h"
 #include "datamodules/DbAccessmod.h"
 #include "widgets/GroupBar.h"
@@ -231,6 +236,27 @@ TEST_F(MainWindow, AViewThatFailsIsReportedAndLoggedAndTheWindowKeepsOneView)
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(w->ActiveFrame(), failing.data());
     EXPECT_EQ(content->layout()->count(), 1);
+}
+
+TEST_F(MainWindow, AViewMadeWithoutADataModuleSaysSoInOneMessage)
+{
+    const TViewContext none; // no data module
+    const std::function<QWidget *()> views[] = {
+        [&] { return new TframePlantengemeenschappen(nullptr, none); },
+        [&] { return new TframeNatuurdoeltypen2001(nullptr, none); },
+        [&] { return new TframeNatuurdoeltypenSamenstellen(nullptr, none); },
+        [&] { return new TframeGrondwaterkarakteristieken(nullptr, none); },
+        [&] { return new TframeAchtergromdInformatie(nullptr, none); },
+    };
+    for (std::size_t i = 0; i < std::size(views); ++i) {
+        try {
+            delete views[i]();
+            ADD_FAILURE() << "view " << i << " was made without a data module";
+        } catch (const EAssertionFailed &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Er is geen gegevensmodule ("))) << i << ": "
+                                                                                                << e.message().toStdString();
+        }
+    }
 }
 
 TEST_F(MainWindow, OptionsFromArguments)

@@ -20,12 +20,15 @@
 #include "widgets/ModelGrid.h"
 #include "widgets/StringGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QPaintEvent>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QSet>
 #include <QTabWidget>
 
 #include <memory>
@@ -326,4 +329,173 @@ TEST_F(ModelGrids, TheModelsGiveHeadingsAndRolesForCopying)
     EXPECT_TRUE(leden->flags(leden->index(1, 3)) & Qt::ItemIsEditable);
     EXPECT_FALSE(leden->flags(leden->index(1, 2)) & Qt::ItemIsEditable);
     EXPECT_FALSE(leden->flags(leden->index(0, 3)) & Qt::ItemIsEditable);
+}
+
+// ---------------------------------------------------------------- one paint per action
+
+namespace {
+
+// Counts the paint events of a frame and of the grids in it (their viewports
+// and the viewports of their frozen panes) from an action until the event
+// loop has nothing left.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *frame) : FFrame(frame)
+    {
+        for (auto *grid : frame->findChildren<QTableView *>()) {
+            FWatched.insert(grid->viewport());
+            FWatched.insert(grid);
+        }
+        FWatched.insert(frame);
+        qApp->installEventFilter(this);
+    }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    void start()
+    {
+        FPaints.clear();
+        FWholePaints.clear();
+    }
+    // The watched widgets painted more than once (wholeOnly: painted whole
+    // more than once), with their counts.
+    QString paintedTwice(bool wholeOnly = false) const
+    {
+        QStringList twice;
+        const auto &counts = wholeOnly ? FWholePaints : FPaints;
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            if (it.value() > 1) {
+                const QObject *named = it.key();
+                while (named && named->objectName().isEmpty())
+                    named = named->parent();
+                twice << QStringLiteral("%1 (%2): %3")
+                             .arg(named ? named->objectName() : QString(), it.key()->metaObject()->className())
+                             .arg(it.value());
+            }
+        return twice.join(QStringLiteral(", "));
+    }
+    int paints(const QWidget *widget) const { return FPaints.value(widget); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && FWatched.contains(watched)) {
+            ++FPaints[watched];
+            if (QRegion(static_cast<QWidget *>(watched)->rect()).subtracted(static_cast<QPaintEvent *>(event)->region()).isEmpty())
+                ++FWholePaints[watched];
+        }
+        return false;
+    }
+
+private:
+    QWidget *FFrame;
+    QSet<QObject *> FWatched;
+    QHash<const QObject *, int> FPaints;
+    QHash<const QObject *, int> FWholePaints;
+};
+
+// Lets the event loop run until a pass delivers nothing more.
+void UntilIdle()
+{
+    QTest::qWait(30);
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    QTest::qWait(30);
+}
+
+} // namespace
+
+TEST_F(ModelGrids, EachActionPaintsTheGridsAndTheFrameOnce)
+{
+    FMain->actNatuurdoeltypen2001->trigger();
+    auto *frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    auto *types = Child<QComboBox>(frame, "cmxItems");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
+    auto *pages = Child<QTabWidget>(frame, "PageControl");
+    auto *leden = Child<ModelGrid>(frame, "GridPlantengemeenschappen");
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
+    UntilIdle();
+    PaintCounter counter(frame);
+
+    // Choosing a type, with the arrow key in the type list (a choice from the
+    // open list also repaints what lay under the list when it closes).
+    types->setFocus();
+    TRY_TRUE(types->hasFocus());
+    ASSERT_LT(types->currentIndex() + 1, types->count());
+    counter.start();
+    QTest::keyClick(types, Qt::Key_Down);
+    TRY_EQ(frame->TypeCode(), types->itemData(types->currentIndex()).toString());
+    UntilIdle();
+    ASSERT_FALSE(frame->Leden().empty());
+    EXPECT_EQ(counter.paintedTwice().toStdString(), "") << "choosing a type";
+    EXPECT_EQ(counter.paints(grid->viewport()), 1);
+    EXPECT_EQ(counter.paints(leden->viewport()), 1);
+
+    // Switching a factor tab.
+    counter.start();
+    ClickTab(tabs, 2);
+    UntilIdle();
+    EXPECT_EQ(counter.paintedTwice().toStdString(), "") << "switching a factor tab";
+    EXPECT_EQ(counter.paints(grid->viewport()), 1);
+
+    // Changing a weight: the editor opened with a click, an entry picked
+    // from its list. The list closing repaints what lay under it (as it does
+    // over any widget); beyond that the grids are painted whole once.
+    const QRect cell = leden->visualRect(leden->model()->index(1, 3));
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    QTest::mouseClick(leden->viewport(), Qt::LeftButton, {}, cell.center());
+    QComboBox *editor = nullptr;
+    TRY_TRUE((editor = leden->findChild<QComboBox *>(QStringLiteral("GridCellEditor"))) && editor->view()->isVisible());
+    UntilIdle();
+    counter.start();
+    QAbstractItemView *list = editor->view();
+    const QModelIndex entry = list->model()->index(editor->findText(QStringLiteral("7")), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
+    TRY_EQ(leden->cell(3, 1), QStringLiteral("7"));
+    UntilIdle();
+    EXPECT_EQ(counter.paintedTwice(true).toStdString(), "") << "changing a weight";
+
+    // Switching to the quantitative page.
+    counter.start();
+    QTabBar *bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    TRY_EQ(pages->currentIndex(), 1);
+    UntilIdle();
+    EXPECT_EQ(counter.paintedTwice().toStdString(), "") << "the quantitative page";
+    EXPECT_EQ(counter.paints(leden->viewport()), 1);
+}
+
+TEST_F(ModelGrids, AFactorTabOfThePlantOverviewPaintsOnce)
+{
+    FMain->actFunctionsPlantengemeenschappen->trigger();
+    auto *frame = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    TRY_TRUE(items->count() > 0);
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
+    UntilIdle();
+    PaintCounter counter(frame);
+    for (int tab : {1, 5, 0}) {
+        counter.start();
+        ClickTab(tabs, tab);
+        UntilIdle();
+        EXPECT_EQ(counter.paintedTwice().toStdString(), "") << "tab " << tab;
+        EXPECT_EQ(counter.paints(grid->viewport()), 1) << "tab " << tab;
+    }
+}
+
+TEST_F(ModelGrids, TheMembersGridOfAnEmptyListPaintsAsTheItemGridDid)
+{
+    // No own types yet: no members were ever read, the headings keep the
+    // grid's left alignment.
+    FMain->actEigenNatuuurdoeltypen->trigger();
+    auto *frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(Child<QComboBox>(frame, "cmxItems")->count(), 0);
+    auto *leden = Child<ModelGrid>(frame, "GridPlantengemeenschappen");
+    const auto old = OldLeden(leden, frame, false);
+    EXPECT_EQ(DifferentPixels(leden, old.get(), QStringLiteral("leden_leeg")), 0);
 }

@@ -11,6 +11,7 @@
 #include "MainForm.h"
 #include "common/Errors.h"
 #include "datamodules/DbAccessmod.h"
+#include "widgets/FilterComboBox.h"
 #include "widgets/WrapTabBar.h"
 #include "widgets/Chart.h"
 #include "widgets/GroupBar.h"
@@ -28,6 +29,7 @@
 #include <QProgressBar>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -47,6 +49,11 @@
 #include <memory>
 
 namespace {
+
+QString FrameSoilValue(const QComboBox *box)
+{
+    return box->itemData(box->currentIndex()).toString();
+}
 
 QPointF P(double x, double y)
 {
@@ -197,18 +204,62 @@ TEST_F(PlantsView, SwitchingTheNamingKeepsTheCommunityPageAndTab)
     EXPECT_EQ(Child<QTabWidget>(rebuilt, "PageControl")->currentIndex(), 1);
 }
 
+TEST_F(PlantsView, ListsShowTheirEntriesWholeAndFindThemByAnyWord)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    QCoreApplication::processEvents(); // the lists measure their entries once filled
+    for (const char *name : {"cmxItems", "cmxTextuurklassenEnBodemtypen", "cmxKwel", "cmxOverstromingsafhankelijkheid",
+                             "cmxWeerstation"}) {
+        SCOPED_TRACE(name);
+        auto *box = Child<QComboBox>(frame, name);
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i)
+            widest = std::max(widest, box->view()->fontMetrics().horizontalAdvance(box->itemText(i)));
+        box->showPopup();
+        TRY_TRUE(box->view()->isVisible());
+        EXPECT_GE(box->view()->viewport()->width(), widest) << box->currentText().toStdString();
+        box->hidePopup();
+    }
+    // The seepage and flooding boxes show a chosen entry whole.
+    auto *overstroming = Child<QComboBox>(frame, "cmxOverstromingsafhankelijkheid");
+    overstroming->setCurrentIndex(2);
+    EXPECT_GE(overstroming->width(), overstroming->fontMetrics().horizontalAdvance("niet afhankelijk"));
+
+    // A word of a name, typed into the soil list, leaves its entry; Return takes it.
+    auto *soil = Child<QComboBox>(frame, "cmxTextuurklassenEnBodemtypen");
+    soil->setFocus();
+    QTest::keyClicks(soil, QStringLiteral("veen"));
+    auto *filter = qobject_cast<FilterComboBox *>(soil);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->visibleEntries(), (QStringList{QStringLiteral("K1 \u2014 1 klei op veen"),
+                                                     QStringLiteral("V1 \u2014 Veengrond")}));
+    QTest::keyClicks(soil, QStringLiteral("gr"));
+    QTest::keyClick(soil, Qt::Key_Return);
+    TRY_EQ(soil->currentIndex(), 1);
+    EXPECT_EQ(FrameSoilValue(soil), QStringLiteral("V1"));
+    // The community list finds by a word of the name, not only the start of the code.
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    items->setFocus();
+    items->lineEdit()->selectAll();
+    QTest::keyClicks(items, QStringLiteral("Secund"));
+    QTest::keyClick(items, Qt::Key_Return);
+    TRY_EQ(frame->Syntaxon(), QStringLiteral("16AA02"));
+}
+
 TEST_F(PlantsView, SoilUnitsAndReproductionFunctionsPerStation)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
     auto *box = Child<QComboBox>(frame, "cmxTextuurklassenEnBodemtypen");
-    // Ordered by the names as stored; the first letter a to z raised.
+    // Ordered by the names as stored; the first letter a to z raised; each
+    // entry with its code first.
     QStringList names;
     for (int i = 0; i < box->count(); ++i)
         names << box->itemText(i);
-    EXPECT_EQ(names, QStringList({QStringLiteral("1 klei op veen"), QStringLiteral("Veengrond"),
-                                  QStringLiteral("Zandgrond"), QStringLiteral("Zonder functie"),
-                                  QStringLiteral("éénmalig bemest")}));
+    EXPECT_EQ(names, QStringList({QStringLiteral("K1 \u2014 1 klei op veen"), QStringLiteral("V1 \u2014 Veengrond"),
+                                  QStringLiteral("Z1 \u2014 Zandgrond"), QStringLiteral("X9 \u2014 Zonder functie"),
+                                  QStringLiteral("E1 \u2014 éénmalig bemest")}));
     EXPECT_EQ(box->itemData(2).toString(), QStringLiteral("Z1"));
     EXPECT_EQ(box->currentIndex(), -1); // nothing chosen at first
     EXPECT_EQ(frame->loadedStation(), QStringLiteral("Eelde"));

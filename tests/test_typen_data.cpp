@@ -61,6 +61,20 @@ QStringList Texts(const TypenOverzichtRij &rij)
     return texts;
 }
 
+// The members of a type read at once for the list (got) as ReadTypeLeden reads them (want).
+void ExpectSameLeden(const std::vector<TypeLid> &got, const std::vector<TypeLid> &want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].code, want[i].code) << i;
+        EXPECT_EQ(got[i].naam, want[i].naam) << i;
+        EXPECT_EQ(got[i].weegwaarde, want[i].weegwaarde) << i;
+        EXPECT_EQ(got[i].kleur, want[i].kleur) << i;
+        EXPECT_EQ(got[i].bepalingGLGBuf, want[i].bepalingGLGBuf) << i;
+        EXPECT_EQ(got[i].bepalingGLGMin, want[i].bepalingGLGMin) << i;
+    }
+}
+
 QStringList Codes(const std::vector<TypeItem> &items)
 {
     QStringList codes;
@@ -555,6 +569,13 @@ TEST_F(TypenFixture, CodesAreBoundValuesNeverStatementText)
     // A code that would change a spliced statement finds nothing.
     EXPECT_TRUE(ReadTypeLeden(FDB->QMain, FDB->QMain, tsNatuurdoeltypen2001, "x' OR '1'='1", ngNederlands).empty());
     EXPECT_TRUE(ReadTypeLeden(FDB->QMain, FDB->QMain, tsNatuurdoeltypen2001, "3.10", ngNederlands).empty());
+
+    // Read at once for the whole list: the same members, the same joins.
+    const AlleTypeLeden alle = ReadAlleTypeLeden(FDB->QMain, FDB->QMain, tsNatuurdoeltypen2001, ngNederlands);
+    EXPECT_FALSE(FDB->QMain.Active());
+    ExpectSameLeden(alle.Leden(code), leden);
+    EXPECT_TRUE(alle.Leden(QStringLiteral("3.10")).empty());
+    EXPECT_TRUE(alle.Leden(QStringLiteral("x' OR '1'='1")).empty());
 }
 
 TEST_F(TypenFixture, AWeightThatIsNoWholeNumberIsAConversionError)
@@ -567,6 +588,14 @@ TEST_F(TypenFixture, AWeightThatIsNoWholeNumberIsAConversionError)
         EXPECT_TRUE(e.message().contains("3.9a")) << e.what();
     }
     EXPECT_FALSE(FDB->QMain.Active());
+    // Read at once, the list reads; the type's members raise the same error.
+    const AlleTypeLeden alle = ReadAlleTypeLeden(FDB->QMain, FDB->QMain, tsNatuurdoeltypen2001, ngNederlands);
+    try {
+        alle.Leden(QStringLiteral("3.9A")); // type codes compare without regard to case
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError &e) {
+        EXPECT_TRUE(e.message().contains("vijf")) << e.what();
+    }
 }
 
 TEST_F(TypenFixture, OwnTypesFromTheStore)
@@ -612,6 +641,10 @@ TEST_F(TypenFixture, OwnTypesFromTheStore)
     EXPECT_TRUE(leden[2].bepalingGLGMin);
     EXPECT_EQ(leden[3].weegwaarde, 0);
     EXPECT_EQ(leden[3].kleur, LegendaKleur(3));
+    const AlleTypeLeden alle = ReadAlleTypeLeden(FDB->QOwn, FDB->QMain, tsEigenTypen, ngWetenschappelijk);
+    for (const TypeItem &item : items)
+        ExpectSameLeden(alle.Leden(item.code),
+                        ReadTypeLeden(FDB->QOwn, FDB->QMain, tsEigenTypen, item.code, ngWetenschappelijk));
 
     TSyntaxonWeegwaardeList weegwaarden;
     WeegwaardenVan(leden, weegwaarden);
@@ -641,15 +674,16 @@ class TypenSynthetisch : public KorvelindTest
 
 TEST_F(TypenSynthetisch, LargeTypesReadWhole)
 {
-    // The generator's large types: 1,203 different members in every list and in
-    // the own-data store, more than two blocks of the readers' IN lists.
+    // The generator's large types: 20 and 1,203 different members in every list
+    // and in the own-data store, the larger more than two blocks of the readers'
+    // IN lists.
     const QString program = tempPath(QStringLiteral("program")) + QLatin1Char('/');
     QDir().mkpath(program);
     QProcess gen;
     gen.setProcessChannelMode(QProcess::MergedChannels);
     gen.start(QStringLiteral(KORVELIND_TEST_BIN_DIR "/../bench/korvelind-gensynth"),
               {"--out", program + "VereistenKorvelind3.sqlite", "--own-out", program + "MijnDoeltypen.sqlite",
-               "--communities", "1300", "--types", "3", "--regime-rows", "0", "--big-type", "1203", "--own-types", "4"});
+               "--communities", "1300", "--types", "3", "--regime-rows", "0", "--big-type", "20,1203", "--own-types", "4"});
     ASSERT_TRUE(gen.waitForFinished(120000));
     ASSERT_EQ(gen.exitCode(), 0) << gen.readAll().toStdString();
 
@@ -669,7 +703,7 @@ TEST_F(TypenSynthetisch, LargeTypesReadWhole)
         TQuery &q = UitEigenGegevens(c.soort) ? db.QOwn : db.QMain;
         const std::vector<TypeItem> items = ReadTypeItems(q, c.soort);
         EXPECT_TRUE(Codes(items).contains(c.code)) << c.code;
-        EXPECT_EQ(items.size(), c.soort == tsEigenTypen ? 5u : 4u) << c.code;
+        EXPECT_EQ(items.size(), c.soort == tsEigenTypen ? 6u : 5u) << c.code;
         const std::vector<TypeLid> leden = ReadTypeLeden(q, db.QMain, c.soort, c.code, ngNederlands);
         ASSERT_EQ(leden.size(), 1203u) << c.code;
         // Every member has its GLG flags, requirements and ratings, as the
@@ -700,6 +734,17 @@ TEST_F(TypenSynthetisch, LargeTypesReadWhole)
     }
     // An own type named without " - " is listed as it is stored.
     EXPECT_TRUE(Codes(ReadTypeItems(db.QOwn, tsEigenTypen)).contains("Eigen0003"));
+
+    // Every list read at once gives every type the members read one by one.
+    for (int s = 0; s < AantalTypenSoorten; ++s) {
+        const auto soort = TTypenSoort(s);
+        TQuery &q = UitEigenGegevens(soort) ? db.QOwn : db.QMain;
+        const AlleTypeLeden alle = ReadAlleTypeLeden(q, db.QMain, soort, ngWetenschappelijk);
+        for (const TypeItem &item : ReadTypeItems(q, soort)) {
+            SCOPED_TRACE(item.code.toStdString());
+            ExpectSameLeden(alle.Leden(item.code), ReadTypeLeden(q, db.QMain, soort, item.code, ngWetenschappelijk));
+        }
+    }
 }
 
 TEST(RatingTexts, EveryRatingFillHasItsTextAtLeastFourAndAHalfToOne)

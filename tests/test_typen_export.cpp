@@ -579,6 +579,20 @@ TEST_F(TypenExportFouten, TypesThatCannotBeComputedAreSaidAtTheEnd)
             andere = andere || !rij[c].toObject()["shown"].toString().isEmpty();
     }
     EXPECT_TRUE(andere) << "the other factors of that type are written";
+
+    // korvelind-cli: the same export exits 3 with the report; a complete one 0.
+    const QString store = documentsPath() + QStringLiteral("/Korvelind/MijnDoeltypen.sqlite");
+    const Result onvolledig = Cli({"export", "eigen", "--format", "xlsx", "--output", tempPath(QStringLiteral("cli.xlsx")),
+                                   "--database", FProgram + QStringLiteral("VereistenKorvelind3.sqlite"), "--own-data",
+                                   store});
+    EXPECT_EQ(onvolledig.status, 3) << onvolledig.err.toStdString();
+    EXPECT_TRUE(onvolledig.err.contains(QStringLiteral("De export is geschreven, maar niet volledig."))) << onvolledig.err.toStdString();
+    EXPECT_TRUE(onvolledig.err.contains(QStringLiteral("Vocht: "))) << onvolledig.err.toStdString();
+    EXPECT_TRUE(QFileInfo(tempPath(QStringLiteral("cli.xlsx"))).isFile());
+    const Result volledig = Cli({"export", "ndt2001", "--format", "xlsx", "--output", tempPath(QStringLiteral("ndt.xlsx")),
+                                 "--database", binDir() + QStringLiteral("VereistenKorvelind3.sqlite")});
+    EXPECT_EQ(volledig.status, 0) << volledig.err.toStdString();
+    EXPECT_TRUE(volledig.err.isEmpty()) << volledig.err.toStdString();
 }
 
 // korvelind-cli: the commands' options and their errors.

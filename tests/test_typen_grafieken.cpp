@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <optional>
@@ -301,6 +302,59 @@ TEST_F(TypenGrafiekenTest, BreakpointsWithoutValueAreNotDrawn)
         EXPECT_TRUE(NoCurve(chart)) << chart->objectName().toStdString();
         EXPECT_TRUE(chart->title().isEmpty()) << chart->objectName().toStdString();
     }
+}
+
+// The page's lines are painted by each chart itself, all in one item: they
+// look as the Qt series they replace (solid lines of both widths, a dashed
+// one, a line that turns back and one that leaves the plot area).
+TEST_F(TypenGrafiekenTest, DrawnLinesLookAsQtSeries)
+{
+    const struct
+    {
+        QList<QPointF> points;
+        TColor kleur;
+        int breedte;
+        Qt::PenStyle stijl;
+    } lijnen[] = {
+        {{{-140, 0}, {-60, 100}, {-20, 100}, {40, 0}}, Roze, 2, Qt::SolidLine},
+        {{{-100, 0}, {10, 100}, {-30, 100}, {80, 0}}, clMaroon, 3, Qt::SolidLine},
+        {{{-120, 0}, {-120, 100}}, clVeenafbraak, 2, Qt::DashLine},
+        {{{-10, 20}, {90, 60}, {150, 120}}, Paars, 2, Qt::SolidLine},
+    };
+    auto maak = [&](bool drawn) {
+        auto chart = std::make_unique<Chart>();
+        chart->setBottomAxis(-150, 100, QStringLiteral("GVG"));
+        chart->setLeftAxis(0, 100, QStringLiteral("Doelstelling in %"));
+        chart->resize(420, 260);
+        for (const auto &l : lijnen) {
+            ChartSeries *s = drawn ? chart->addDrawnLineSeries(QString(), toQColor(l.kleur), l.breedte, l.stijl)
+                                   : chart->addLineSeries(QString(), toQColor(l.kleur), l.breedte, l.stijl);
+            s->setPointOrder(ChartSeries::PointOrder::AsAdded);
+            s->setPoints(l.points);
+        }
+        chart->show();
+        return chart;
+    };
+    const auto series = maak(false);
+    const auto drawn = maak(true);
+    EXPECT_EQ(drawn->series(1)->points(), series->series(1)->points());
+    EXPECT_EQ(drawn->series(1)->lineSeries(), nullptr);
+    QTest::qWait(50);
+    const QImage a = series->grab().toImage(), b = drawn->grab().toImage();
+    ASSERT_EQ(a.size(), b.size());
+    // The same pixels, up to the rounding of the lines' antialiased edges
+    // (a few units of a channel).
+    int differ = 0, coloured = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            differ += d > 12;
+            coloured += b.pixelColor(x, y) == toQColor(clMaroon);
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(coloured, 100);
 }
 
 TEST_F(TypenGrafiekenTest, LayoutFollowsThePageSize)

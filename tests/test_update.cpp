@@ -5,6 +5,8 @@
 
 #include "MainForm.h"
 #include "common/UpdateManifest.h"
+#include "ScratchDisk.h"
+#include "datamodules/DbAccessmod.h"
 #include "update/ArchiveInstall.h"
 #include "update/WebUpdate.h"
 #include "widgets/MessageBox.h"
@@ -26,6 +28,10 @@
 #include <sodium.h>
 
 #include <map>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Update;
 
@@ -452,6 +458,108 @@ TEST(UpdateArchive, EntriesOutsideTheProgramFolderAreRefused)
     EXPECT_EQ(written, (QStringList{QStringLiteral("docs/Handleiding.pdf"), QStringLiteral("korvelind")}));
     EXPECT_EQ(readText(QDir(program).filePath(QStringLiteral("korvelind"))), QStringLiteral("nieuw"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("staging"))));
+}
+
+// The files of an installation with their bytes and modes, for comparing.
+std::map<QString, std::pair<QByteArray, QFileDevice::Permissions>> Installation(const QString &folder)
+{
+    std::map<QString, std::pair<QByteArray, QFileDevice::Permissions>> files;
+    for (const QString &f : filesUnder(folder))
+        files[f] = {readBytes(QDir(folder).filePath(f)), QFile::permissions(QDir(folder).filePath(f))};
+    return files;
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+TEST(UpdateArchive, AFailedInstallLeavesTheInstallationAsItWas)
+{
+    QTemporaryDir dir;
+    // The old installation: the requirements database and the store's template
+    // as the program finds them, and the program.
+    const std::unique_ptr<ScratchDisk> disk = ScratchDisk::create(dir.filePath(QStringLiteral("programma")), 4096);
+    const QString program = disk->path() + QLatin1Char('/');
+    for (const char *f : {"VereistenKorvelind3.sqlite", "MijnDoeltypen.sqlite"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KORVELIND_TEST_BIN_DIR "/") + QLatin1String(f), program + QLatin1String(f)));
+    WriteBytes(program + QStringLiteral("korvelind"), QByteArray(50 * 1024, 'o'));
+    QFile::setPermissions(program + QStringLiteral("korvelind"), QFile::permissions(program + QStringLiteral("korvelind")) | QFile::ExeOwner);
+
+    // The new package: the template (fits), a much larger database (does not
+    // fit on the disk once it is nearly full), the program, a new folder.
+    const QString staging = dir.filePath(QStringLiteral("uitgepakt")) + QLatin1Char('/');
+    const qint64 oldSize = QFileInfo(program + QStringLiteral("VereistenKorvelind3.sqlite")).size();
+    WriteBytes(staging + QStringLiteral("MijnDoeltypen.sqlite"), QByteArray(100 * 1024, 'm'));
+    WriteBytes(staging + QStringLiteral("VereistenKorvelind3.sqlite"), QByteArray(oldSize + 600 * 1024, 'v'));
+    WriteBytes(staging + QStringLiteral("korvelind"), QByteArray(100 * 1024, 'k'));
+    WriteBytes(staging + QStringLiteral("zdocs/Handleiding.pdf"), QByteArray(1024, 'h'));
+
+    auto install = [&] {
+        try {
+            const QStringList files = InstallUnpacked(staging, program);
+            return QStringLiteral("installed: ") + files.join(QLatin1Char(' '));
+        } catch (const EUpdateError &e) {
+            return e.message();
+        }
+    };
+    auto programStarts = [&] {
+        TmodDbAcces db(DbConfig{program, dir.filePath(QStringLiteral("documenten/")), QStringLiteral(KORVELIND_DEFAULT_DB_PASSWORD)});
+        db.DataModuleCreate();
+        return db.MainOpen() && db.OwnOpen();
+    };
+
+    // 1. The disk fills half-way: the template is written, the database is not.
+    {
+        ASSERT_TRUE(disk->fill(250 * 1024));
+        const auto before = Installation(program);
+        const QString message = disk->run(install);
+        SCOPED_TRACE(disk->describe().toStdString());
+        EXPECT_TRUE(message.contains(QStringLiteral("niet genoeg ruimte"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("VereistenKorvelind3.sqlite"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("De installatie is niet gewijzigd"))) << message.toStdString();
+        EXPECT_TRUE(Installation(program) == before) << filesUnder(program).join(' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("zdocs")));
+    }
+    QDir(program).removeRecursively(); // the filler, and the rest for the next case
+    QDir().mkpath(program);
+    for (const char *f : {"VereistenKorvelind3.sqlite", "MijnDoeltypen.sqlite"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KORVELIND_TEST_BIN_DIR "/") + QLatin1String(f), program + QLatin1String(f)));
+    WriteBytes(program + QStringLiteral("korvelind"), QByteArray(50 * 1024, 'o'));
+    EXPECT_TRUE(programStarts());
+
+    // 2. A file that cannot be renamed once the others are in place: the old
+    // manual in a folder with the sticky bit, owned by another user than the
+    // one installing (root installs as "nobody").
+    if (::geteuid() == 0) {
+        WriteBytes(program + QStringLiteral("zdocs/Handleiding.pdf"), "oud");
+        ::chmod(QFile::encodeName(program + QStringLiteral("zdocs")).constData(), 01777);
+        ::chmod(QFile::encodeName(program + QStringLiteral("zdocs/Handleiding.pdf")).constData(), 0666);
+        const struct passwd *nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        for (const QString &f : {QString(), QStringLiteral("VereistenKorvelind3.sqlite"), QStringLiteral("MijnDoeltypen.sqlite"),
+                                 QStringLiteral("korvelind")})
+            ASSERT_EQ(::chown(QFile::encodeName(program + f).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        makeReachable(program);
+        for (const QString &f : filesUnder(staging))
+            makeReachable(staging + f);
+        const auto before = Installation(program);
+        const QString message = runUnprivileged(install);
+        EXPECT_TRUE(message.contains(QStringLiteral("zdocs/Handleiding.pdf"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("De installatie is niet gewijzigd"))) << message.toStdString();
+        EXPECT_TRUE(Installation(program) == before) << filesUnder(program).join(' ').toStdString();
+        EXPECT_TRUE(programStarts());
+        // Installed by its owner, the same package goes in whole.
+        ::chown(QFile::encodeName(program + QStringLiteral("zdocs/Handleiding.pdf")).constData(), nobody->pw_uid, nobody->pw_gid);
+        const QString installed = runUnprivileged(install);
+        EXPECT_EQ(installed, QStringLiteral("installed: MijnDoeltypen.sqlite VereistenKorvelind3.sqlite korvelind zdocs/Handleiding.pdf"));
+        EXPECT_EQ(readBytes(program + QStringLiteral("zdocs/Handleiding.pdf")), QByteArray(1024, 'h'));
+        EXPECT_EQ(filesUnder(program), (QStringList{"MijnDoeltypen.sqlite", "VereistenKorvelind3.sqlite", "korvelind",
+                                                    "zdocs/Handleiding.pdf"}));
+    }
 }
 
 // ---------------------------------------------------------------- the check

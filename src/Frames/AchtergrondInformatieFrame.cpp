@@ -4,6 +4,7 @@
 #include "common/GeneralFunctions.h"
 #include "common/Regimes.h"
 #include "common/VochtIndeling.h"
+#include "datamodules/AchtergrondInformatieData.h"
 #include "datamodules/DbAccessmod.h"
 #include "widgets/FilterComboBox.h"
 #include "widgets/Chart.h"
@@ -16,21 +17,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QSqlRecord>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <utility>
 
 namespace {
-
-struct CloseOnExit
-{
-    TQuery &query;
-    ~CloseOnExit() { query.Close(); }
-};
 
 const QColor clGreen(0, 128, 0);
 const QColor clBlue(0, 0, 255);
@@ -82,9 +77,7 @@ bool boolValue(const QVariant &value)
 TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const TViewContext &context)
     : QWidget(parent), FNaamGeving(context.NaamGeving)
 {
-    if (!context.DB)
-        throw EAssertionFailed::at(QStringLiteral("Er is geen gegevensmodule"), __FILE__, __LINE__);
-    FDB = context.DB;
+    FDB = &context.RequiredDB();
     setObjectName(QStringLiteral("frameAchtergromdInformatie"));
     resize(893, 786);
 
@@ -102,6 +95,7 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
     cmxPlantengemeenschappen = new QComboBox(RzPanel1);
     cmxPlantengemeenschappen->setObjectName(QStringLiteral("cmxPlantengemeenschappen"));
+    ShowEntriesWhole(cmxPlantengemeenschappen);
     cmxPlantengemeenschappen->setEditable(false);
     SetListRows(cmxPlantengemeenschappen, 25);
     // 452 pixels wide, narrower only when the view is too small for it.
@@ -608,14 +602,8 @@ void TframeAchtergromdInformatie::FillList()
         const QSignalBlocker blocker(cmxPlantengemeenschappen);
         cmxPlantengemeenschappen->clear();
         TQuery query(FDB->ConMain().connectionName());
-        CloseOnExit closer{query};
-        query.Open(QStringLiteral("SELECT [CodeDVN], [") + NaamWoord(FNaamGeving)
-                   + QStringLiteral(" naam] FROM qBasisgegevens ") + QStringLiteral("ORDER BY 1"));
-        while (query.Next()) {
-            const QString code = query.Value(0).toString();
-            cmxPlantengemeenschappen->addItem(code + QStringLiteral(" - ") + query.Value(1).toString(), code);
-        }
-        query.Close();
+        for (const CodeNaam &community : ReadAchtergrondGemeenschappen(query, FNaamGeving))
+            cmxPlantengemeenschappen->addItem(community.code + QStringLiteral(" - ") + community.naam, community.code);
         if (cmxPlantengemeenschappen->count() > 0)
             cmxPlantengemeenschappen->setCurrentIndex(0);
     }
@@ -651,52 +639,28 @@ void TframeAchtergromdInformatie::ClearCells()
 
 void TframeAchtergromdInformatie::OpenVochtindeling()
 {
-    ADOQuery->Close();
-    CloseOnExit closer{*ADOQuery};
     if (cmxPlantengemeenschappen->currentIndex() < 0) {
         ClearCells();
         return;
     }
+    // Every column of the moisture classification, and those the cells show.
+    QStringList columns = vochtIndelingColumns();
+    for (const Binding &b : FBindings)
+        if (!columns.contains(b.field, Qt::CaseInsensitive))
+            columns << b.field;
+    std::optional<QHash<QString, QVariant>> row;
     try {
-        ADOQuery->Open(QStringLiteral("SELECT * FROM qVochtindelingKorvelindNieuw WHERE CodeDVN=?"),
-                       {cmxPlantengemeenschappen->currentData()});
+        row = ReadVochtindeling(*ADOQuery, cmxPlantengemeenschappen->currentData().toString(), columns);
     } catch (...) {
         ClearCells();
         throw;
     }
-    // The cells are bound to their fields by name: a column of the moisture
-    // classification that the query does not return makes opening fail.
-    const QSqlRecord record = ADOQuery->Record();
-    QStringList expected = vochtIndelingColumns();
-    for (const Binding &b : FBindings)
-        if (!expected.contains(b.field, Qt::CaseInsensitive))
-            expected << b.field;
-    const QStringList missing = missingColumns(record, expected);
-    if (!missing.isEmpty()) {
-        ClearCells();
-        QStringList quoted;
-        for (const QString &name : missing.mid(0, 5))
-            quoted << QLatin1Char('\'') + name + QLatin1Char('\'');
-        if (missing.size() > 5)
-            quoted << QStringLiteral("en %1 andere").arg(missing.size() - 5);
-        throw EDatabaseError(QStringLiteral("De vochtindeling kan niet worden getoond: de query "
-                                            "qVochtIndelingKorvelindNieuw geeft %1 %2 niet.")
-                                 .arg(missing.size() == 1 ? QStringLiteral("het veld") : QStringLiteral("de velden"),
-                                      quoted.join(QStringLiteral(", "))));
-    }
-    QHash<QString, int> columns;
-    for (int i = record.count() - 1; i >= 0; --i)
-        columns.insert(record.fieldName(i).toLower(), i);
-    QList<int> positions;
-    for (const Binding &b : FBindings)
-        positions << columns.value(b.field.toLower());
-    if (!ADOQuery->Next()) {
+    if (!row) {
         ClearCells();
         return;
     }
-    for (int i = 0; i < FBindings.size(); ++i) {
-        const Binding &b = FBindings[i];
-        const QVariant value = ADOQuery->Value(positions[i]);
+    for (const Binding &b : FBindings) {
+        const QVariant value = row->value(b.field.toLower());
         switch (b.kind) {
         case CellKind::Check:
             static_cast<QCheckBox *>(b.widget)->setChecked(!value.isNull() && boolValue(value));
@@ -755,46 +719,16 @@ void TframeAchtergromdInformatie::DrawRegimeCurves()
         chart->setLeftAxis(min, std::max(max, min + 1));
     }
 
-    // 3. One line per measuring point in the colour of its soil group.
+    // 3. One line per measuring point in the colour of its soil group; the
+    // curves drawn before a failing one stay.
     {
         TQuery query(FDB->ConMain().connectionName());
-        CloseOnExit closer{query};
-        // The pattern is bound whole (code and wildcard), so the database can
-        // look the measuring points up by the start of their code.
-        query.Open(QStringLiteral("SELECT meetpuntcodezlt, bodemtype, dag, gws FROM qRegimeCurves "
-                                  "WHERE VegCodeDVN LIKE ? ORDER BY MeetpuntCodeZLT, dag"),
-                   {code + QLatin1Char('%')});
-        ChartSeries *series = nullptr;
-        QList<QPointF> points;
-        QString meetpunt;
-        auto flush = [&] {
-            if (series && !points.isEmpty())
-                series->setPoints(std::move(points));
-            points = {};
-        };
-        try {
-            while (query.Next()) {
-                const QString rowMeetpunt = query.Value(0).toString();
-                if (!series || rowMeetpunt != meetpunt) {
-                    flush();
-                    bool ok = false;
-                    const int bodemtype = query.Value(1).toInt(&ok);
-                    if (!ok)
-                        throw ERangeError(QStringLiteral("Het bodemtype van meetpunt '%1' ontbreekt of is geen getal; "
-                                                         "de regimecurves zijn niet volledig getekend.")
-                                              .arg(rowMeetpunt));
-                    const TColor color = soilGroupColor(bodemtype, rowMeetpunt);
-                    series = chart->addLineSeries(rowMeetpunt, toQColor(color), 2);
-                    series->setTransparency(25);
-                }
-                points << QPointF(query.Value(2).toDouble(), query.Value(3).toDouble());
-                meetpunt = rowMeetpunt;
-            }
-        } catch (...) {
-            flush(); // the curves drawn so far stay
-            throw;
-        }
-        flush();
+        ReadRegimeCurves(query, code, [chart](RegimeCurve &&curve) {
+            const TColor color = soilGroupColor(curve.bodemtype, curve.meetpunt);
+            ChartSeries *series = chart->addLineSeries(curve.meetpunt, toQColor(color), 2);
+            series->setTransparency(25);
+            series->setPoints(std::move(curve.points));
+        });
     }
     // 4. No regimes, no requirements; the chart says why it stays empty.
     if (chart->seriesCount() == 0) {
@@ -806,13 +740,9 @@ void TframeAchtergromdInformatie::DrawRegimeCurves()
     RequirementLevels gvg, glg;
     {
         TQuery query(FDB->ConMain().connectionName());
-        CloseOnExit closer{query};
-        query.Open(QStringLiteral("SELECT gvg_a1, gvg_b1, gvg_opt, gvg_b2, gvg_a2, glg_a1, glg_b1, glg_opt, glg_b2, "
-                                  "glg_a2 FROM qBasisgegevens WHERE CodeDVN=?"),
-                   {code});
-        if (query.Next()) {
-            gvg = levelsFromFields(query.Value(0), query.Value(1), query.Value(2), query.Value(3), query.Value(4));
-            glg = levelsFromFields(query.Value(5), query.Value(6), query.Value(7), query.Value(8), query.Value(9));
+        if (const std::optional<GvgGlgLevels> levels = ReadRequirementLevels(query, code)) {
+            gvg = levels->gvg;
+            glg = levels->glg;
         }
     }
 

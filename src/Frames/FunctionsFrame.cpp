@@ -123,14 +123,11 @@ QComboBox *MakeList(QWidget *parent, const char *name, const QStringList &items,
     box->addItems(items);
     box->setCurrentIndex(-1); // nothing chosen until settings are applied or the user chooses
     box->setToolTip(hint);
-    // The box may narrow in a small window (its list still shows whole entries)
-    // and grows up to the width of its longest entry.
-    const int natural = box->sizeHint().width();
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(3);
-    box->setMaximumWidth(natural);
-    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    box->view()->setMinimumWidth(natural);
+    // The box is as wide as its longest entry, so that a choice reads whole;
+    // its open list shows every entry whole.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ShowEntriesWhole(box);
     return box;
 }
 
@@ -161,14 +158,15 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     upper->setContentsMargins(6, 3, 6, 3);
     lblItem = MakeLabel(RzPanel1, "lblItem", QStringLiteral("Plantengemeenschap"));
     lblItem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cmxItems = new QComboBox(RzPanel1);
+    // Typing any word of a code or a name narrows the list to the entries
+    // that hold it.
+    cmxItems = new FilterComboBox(RzPanel1);
     cmxItems->setObjectName(QStringLiteral("cmxItems"));
-    cmxItems->setEditable(false);
     SetListRows(cmxItems, 25);
     cmxItems->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // Long names stay readable in the list; the box itself may narrow with the window.
     cmxItems->setMinimumContentsLength(30);
-    cmxItems->view()->setMinimumWidth(cmxItems->fontMetrics().averageCharWidth() * 60);
+    ShowEntriesWhole(cmxItems);
     upper->addWidget(lblItem);
     upper->addWidget(cmxItems, 1);
     upper->addStretch(0);
@@ -296,9 +294,7 @@ TframeFunctions::~TframeFunctions()
 
 TmodDbAcces &TframeFunctions::DB() const
 {
-    if (!FContext.DB)
-        throw EDatabaseError(QStringLiteral("De databases zijn niet beschikbaar."));
-    return *FContext.DB;
+    return FContext.RequiredDB();
 }
 
 void TframeFunctions::LoadReprofuncties(const QString &station)
@@ -314,8 +310,9 @@ void TframeFunctions::LoadBodems(QComboBox *box, const QString &station)
     LoadReprofuncties(station);
     ReadBodems(DB().QMain, FReprofuncties, FBodems);
     if (box && box->count() == 0) {
+        // Code and name: GIS users work with the codes.
         for (const auto &bodem : FBodems)
-            AddItem(box, bodem->Naam, bodem->ID);
+            AddItem(box, BodemTekst(*bodem), bodem->ID);
         box->setCurrentIndex(-1);
     }
 }
@@ -406,6 +403,26 @@ QString TframeFunctions::InstellingenBewaardTekst(const QString &code, const QSt
                      .arg(boundary == 0 ? QStringLiteral("Buitengrenzen") : QStringLiteral("Gemiddelden"));
     delen << QStringLiteral("kwel %1").arg(of(kwel)) << QStringLiteral("overstroming %1").arg(of(overstroming));
     return QStringLiteral("Instellingen bewaard voor %1: %2").arg(code, delen.join(QStringLiteral(", ")));
+}
+
+QString TframeFunctions::BodemTekst(const TBodem &bodem)
+{
+    return bodem.ID + QStringLiteral(" \u2014 ") + bodem.Naam;
+}
+
+QComboBox *TframeFunctions::MakeBodemList(QWidget *parent)
+{
+    // Typing any word of a code or a name narrows the list.
+    auto *box = new FilterComboBox(parent);
+    box->setObjectName(QStringLiteral("cmxTextuurklassenEnBodemtypen"));
+    SetListRows(box, 25);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(20);
+    // Narrows with the window; the open list and the hint show whole entries.
+    box->setMaximumWidth(box->fontMetrics().averageCharWidth() * 52);
+    ShowEntriesWhole(box);
+    QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] { box->setToolTip(box->currentText()); });
+    return box;
 }
 
 QString TframeFunctions::ItemValue(const QComboBox *box, int index)

@@ -132,6 +132,10 @@ public:
     static QString ItemValue(const QComboBox *box, int index);
     static QString SelectedValue(const QComboBox *box);
     static void AddItem(QComboBox *box, const QString &text, const QString &value);
+    // A soil unit as its list shows it: code, a dash and name.
+    static QString BodemTekst(const TBodem &bodem);
+    // The soil-unit list (cmxTextuurklassenEnBodemtypen) of both views.
+    static QComboBox *MakeBodemList(QWidget *parent);
 
     // The data module of the context; EDatabaseError when there is none.
     TmodDbAcces &DB() const;

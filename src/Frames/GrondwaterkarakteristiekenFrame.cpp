@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "datamodules/DbAccessmod.h"
+#include "datamodules/GrondwaterkarakteristiekenData.h"
 #include "widgets/FilterComboBox.h"
 #include "widgets/Chart.h"
 #include "widgets/ErrorReporter.h"
@@ -15,30 +16,15 @@
 
 namespace {
 
-// Closes a shared query when the operation that opened it ends, also by an error.
-struct CloseOnExit
-{
-    TQuery &query;
-    ~CloseOnExit() { query.Close(); }
-};
-
 // Heights of the five points of each distribution (hidden scale 0 to 6).
 constexpr double Hoogten[5] = {0, 4, 4.5, 4, 0};
-
-// Position (counted from 0) of the first GHG, GVG and GLG value in a row of
-// GwRangesBodemeenheden.
-constexpr int KolomGHG = 9;
-constexpr int KolomGVG = 14;
-constexpr int KolomGLG = 19;
 
 } // namespace
 
 TframeGrondwaterkarakteristieken::TframeGrondwaterkarakteristieken(QWidget *parent, const TViewContext &context)
     : QWidget(parent)
 {
-    if (!context.DB)
-        throw EAssertionFailed::at(QStringLiteral("Er is geen gegevensmodule"), __FILE__, __LINE__);
-    FDB = context.DB;
+    FDB = &context.RequiredDB();
     setObjectName(QStringLiteral("frameGrondwaterkarakteristieken"));
     resize(677, 497);
 
@@ -54,6 +40,7 @@ TframeGrondwaterkarakteristieken::TframeGrondwaterkarakteristieken(QWidget *pare
     RzLabel1 = new QLabel(QStringLiteral("Bodemtype"), RzPanel1);
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
     cmxBodemtypen = new QComboBox(RzPanel1);
+    ShowEntriesWhole(cmxBodemtypen);
     cmxBodemtypen->setObjectName(QStringLiteral("cmxBodemtypen"));
     cmxBodemtypen->setEditable(false);
     SetListRows(cmxBodemtypen, 25);
@@ -144,15 +131,8 @@ void TframeGrondwaterkarakteristieken::LoadBodemtypen()
 {
     const QSignalBlocker blocker(cmxBodemtypen);
     cmxBodemtypen->clear();
-    TQuery &q = FDB->QMain;
-    CloseOnExit closer{q};
-    q.Open(QStringLiteral("SELECT bodem3, omschrijving FROM GwRangesBodemeenheden "
-                          "WHERE NOT omschrijving IS NULL AND NOT ghgp10=9999 ORDER BY nummer"));
-    while (q.Next()) {
-        const QString code = q.Value(0).toString();
-        cmxBodemtypen->addItem(code + QStringLiteral(" - ") + q.Value(1).toString(), code);
-    }
-    q.Close();
+    for (const CodeNaam &unit : ReadGwBodemeenheden(FDB->QMain))
+        cmxBodemtypen->addItem(unit.code + QStringLiteral(" - ") + unit.naam, unit.code);
     if (cmxBodemtypen->count() > 0)
         cmxBodemtypen->setCurrentIndex(0);
 }
@@ -160,41 +140,18 @@ void TframeGrondwaterkarakteristieken::LoadBodemtypen()
 void TframeGrondwaterkarakteristieken::ShowKarakteristiek()
 {
     Chart *charts[3] = {ChartGHG, ChartGVG, ChartGLG};
-    const int first[3] = {KolomGHG, KolomGVG, KolomGLG};
     for (Chart *chart : charts)
         chart->series(0)->clear();
-
-    TQuery &q = FDB->QMain;
-    CloseOnExit closer{q};
-    q.Open(QStringLiteral("SELECT A.*, B.omschrijving FROM GwRangesBodemeenheden AS A "
-                          "LEFT JOIN kwelcode AS B ON A.kwel=B.nummer WHERE A.bodem3=?"),
-           {cmxBodemtypen->currentData()});
-    while (q.Next()) {
-        const int columns = q.FieldCount();
-        if (columns < KolomGLG + 5 + 1)
-            throw EDatabaseError(QStringLiteral("De tabel GwRangesBodemeenheden heeft %1 kolommen; de "
-                                                "grondwaterkarakteristieken staan in de kolommen 10 tot en met 24.")
-                                     .arg(columns - 1));
-        edtKwelkarakteristiek->setText(q.Value(columns - 1).toString());
+    for (const GwKarakteristiek &row : ReadGwKarakteristiek(FDB->QMain, cmxBodemtypen->currentData().toString())) {
+        edtKwelkarakteristiek->setText(row.kwel);
         for (int c = 0; c < 3; ++c) {
             QList<QPointF> points = charts[c]->series(0)->points();
-            for (int k = 0; k < 5; ++k) {
-                // An empty value is no measurement: it gets no point.
-                if (q.IsNull(first[c] + k))
-                    continue;
-                bool ok = false;
-                const double x = q.Value(first[c] + k).toDouble(&ok);
-                if (!ok)
-                    throw EConvertError(QStringLiteral("De waarde '%1' in kolom %2 van bodemeenheid '%3' is geen getal.")
-                                            .arg(q.Value(first[c] + k).toString())
-                                            .arg(first[c] + k + 1)
-                                            .arg(cmxBodemtypen->currentData().toString()));
-                points << QPointF(x, Hoogten[k]);
-            }
+            for (int k = 0; k < 5; ++k)
+                if (const std::optional<double> x = row.waarden[std::size_t(c)][std::size_t(k)])
+                    points << QPointF(*x, Hoogten[k]);
             charts[c]->series(0)->setPoints(points);
         }
     }
-    q.Close();
 }
 
 void TframeGrondwaterkarakteristieken::cmxBodemtypenChange()

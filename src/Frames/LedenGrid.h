@@ -41,5 +41,6 @@ public:
 
 private:
     QList<LidCellen> FLeden;
-    bool FCentred = true;
+    // Left until the first members are read (the look of a view whose list is empty).
+    bool FCentred = false;
 };

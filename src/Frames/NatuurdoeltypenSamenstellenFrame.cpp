@@ -28,11 +28,9 @@ const QString Waar = QStringLiteral("Doeltypen samenstellen");
 } // namespace
 
 TframeNatuurdoeltypenSamenstellen::TframeNatuurdoeltypenSamenstellen(QWidget *aOwner, const TViewContext &context)
-    : QFrame(aOwner), FDB(context.DB), FContext(context), FNaamGeving(context.NaamGeving)
+    : QFrame(aOwner), FDB(&context.RequiredDB()), FContext(context), FNaamGeving(context.NaamGeving)
 {
     setObjectName(QStringLiteral("frameNatuurdoeltypenSamenstellen"));
-    if (!FDB)
-        throw EAssertionFailed::at(QStringLiteral("Er is geen gegevensmodule"), __FILE__, __LINE__);
 
     CreateComponents();
     FillWeegwaarden();
@@ -63,6 +61,7 @@ void TframeNatuurdoeltypenSamenstellen::CreateComponents()
     RzLabel1 = new QLabel(QStringLiteral("Doeltype"), this);
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
     cmxDoeltypen = new QComboBox(this);
+    ShowEntriesWhole(cmxDoeltypen);
     cmxDoeltypen->setObjectName(QStringLiteral("cmxDoeltypen"));
     cmxDoeltypen->setEditable(false);
     SetListRows(cmxDoeltypen, 25);

@@ -2,11 +2,16 @@
 
 #include "widgets/PdfTools.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFrame>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <memory>
 
 void ShowPdfFromFirstPage(QPdfView *viewer, QPdfDocument *document, const QString &fileName)
 {
@@ -60,4 +65,23 @@ void TframePdfView::View(const QString &aPDFFile)
 {
     ShowPdfFromFirstPage(FPdf, FDocument, aPDFFile);
     FTools->setFileName(aPDFFile);
+}
+
+void TframePdfView::ViewWhenIdle(const QString &aPDFFile)
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) {
+        View(aPDFFile);
+        return;
+    }
+    // aboutToBlock: the loop is about to wait for new events, so the window's
+    // expose and paint have run.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this, aPDFFile, connection] {
+        const QWindow *handle = window()->windowHandle();
+        if (!window()->isVisible() || !handle || !handle->isExposed())
+            return;
+        disconnect(*connection);
+        QTimer::singleShot(0, this, [this, aPDFFile] { View(aPDFFile); });
+    });
 }

@@ -20,6 +20,11 @@ public:
     // first page. A missing or unreadable file leaves the viewer empty; no
     // message is shown.
     void View(const QString &aPDFFile);
+    // The same, once the event loop has first gone idle with the frame's
+    // window on the screen: the first paint of the window does not wait for
+    // the document (the program's start). Nothing is loaded if the frame
+    // goes first.
+    void ViewWhenIdle(const QString &aPDFFile);
 
     QPdfView *Pdf() const { return FPdf; }
     QPdfDocument *Document() const { return FDocument; }

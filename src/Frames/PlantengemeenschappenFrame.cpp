@@ -2,12 +2,14 @@
 
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
+#include "common/OutputTarget.h"
 #include "common/Ratings.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenExport.h"
 #include "widgets/FilterComboBox.h"
 #include "widgets/Chart.h"
 #include "widgets/ErrorReporter.h"
+#include "widgets/MessageBox.h"
 #include "widgets/StringGrid.h"
 
 #include <QAbstractItemView>
@@ -235,19 +237,11 @@ void TframePlantengemeenschappen::BuildDetailsPage()
     RzLabel8->setObjectName(QStringLiteral("RzLabel8"));
     RzLabel8->setMinimumWidth(24); // may be cut in a narrow window rather than widen the view
     RzLabel8->setToolTip(RzLabel8->text());
-    cmxTextuurklassenEnBodemtypen = new QComboBox(RzGroupBox1);
-    cmxTextuurklassenEnBodemtypen->setObjectName(QStringLiteral("cmxTextuurklassenEnBodemtypen"));
-    cmxTextuurklassenEnBodemtypen->setEditable(false);
-    SetListRows(cmxTextuurklassenEnBodemtypen, 25);
-    cmxTextuurklassenEnBodemtypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    // Narrows with the window; the open list shows whole names.
-    cmxTextuurklassenEnBodemtypen->setMinimumContentsLength(20);
-    cmxTextuurklassenEnBodemtypen->setMaximumWidth(cmxTextuurklassenEnBodemtypen->fontMetrics().averageCharWidth() * 44);
-    cmxTextuurklassenEnBodemtypen->view()->setMinimumWidth(
-        cmxTextuurklassenEnBodemtypen->fontMetrics().averageCharWidth() * 44);
+    cmxTextuurklassenEnBodemtypen = MakeBodemList(RzGroupBox1);
     RzLabel7 = new QLabel(QStringLiteral("Weerstation"), RzGroupBox1);
     RzLabel7->setObjectName(QStringLiteral("RzLabel7"));
     cmxWeerstation = new QComboBox(RzGroupBox1);
+    ShowEntriesWhole(cmxWeerstation);
     cmxWeerstation->setObjectName(QStringLiteral("cmxWeerstation"));
     cmxWeerstation->setEditable(false);
     cmxWeerstation->addItems(Weerstations());
@@ -615,6 +609,11 @@ void TframePlantengemeenschappen::ExportPlantengemeenschappen()
 {
     if (!SaveDialog.Execute(this))
         return;
+    // Never over the databases in use or over something that is no file.
+    if (const QString refusal = OutputTarget::Refusal(SaveDialog.FileName); !refusal.isEmpty()) {
+        MessageBox::show(refusal, this);
+        return;
+    }
     THourglass wait;
     QCoreApplication::processEvents();
     // The files are computed from the databases: the user stays where he is.

@@ -396,6 +396,16 @@ QSize RequirementGridModel::span(const QModelIndex &index) const
     return QSize(1, 1);
 }
 
+void SetRequirementContents(ModelGrid *grid, RequirementGridModel *model, const RequirementGridFill &fill,
+                            std::vector<RequirementRow> rows, int rowCount)
+{
+    // The row height before the rows: set afterwards, it would resize each of
+    // them.
+    grid->setDefaultRowHeight(RequirementRowHeight(fill));
+    model->setContents(fill, std::move(rows), rowCount);
+    LayOutRequirementGrid(grid, fill);
+}
+
 void LayOutRequirementGrid(ModelGrid *grid, const RequirementGridFill &fill)
 {
     grid->setDefaultRowHeight(RequirementRowHeight(fill));
@@ -436,7 +446,6 @@ int FillRequirementModel(ModelGrid *grid, RequirementGridModel *model, TQuery &q
         rows.push_back(std::move(row));
     });
     const int r = int(rows.size());
-    model->setContents(fill, std::move(rows), r + 2);
-    LayOutRequirementGrid(grid, fill);
+    SetRequirementContents(grid, model, fill, std::move(rows), r + 2);
     return r;
 }

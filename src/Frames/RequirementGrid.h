@@ -138,6 +138,9 @@ private:
 // every row read. Returns the number of data rows.
 int FillRequirementModel(ModelGrid *grid, RequirementGridModel *model, TQuery &q, const RequirementGridFill &fill,
                          const std::function<void(const OverzichtRij &)> &onRow = {});
+// New contents of a requirement grid over the model, laid out for its fill.
+void SetRequirementContents(ModelGrid *grid, RequirementGridModel *model, const RequirementGridFill &fill,
+                            std::vector<RequirementRow> rows, int rowCount);
 // Lays a requirement grid over the model out for its fill: heights, the
 // widths of code, name and class columns.
 void LayOutRequirementGrid(ModelGrid *grid, const RequirementGridFill &fill);

@@ -6,11 +6,13 @@
 #include "common/EigenDoeltypen.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
+#include "common/OutputTarget.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenData.h"
 #include "datamodules/TypenCurvesData.h"
 #include "datamodules/TypenExport.h"
 #include "widgets/ErrorReporter.h"
+#include "widgets/FilterComboBox.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ModelGrid.h"
 
@@ -23,6 +25,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
@@ -170,17 +173,9 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     TabSheetKwantitatief->setObjectName(QStringLiteral("TabSheetKwantitatief"));
     auto *kwantitatief = new QVBoxLayout(TabSheetKwantitatief);
     kwantitatief->setContentsMargins(0, 0, 0, 0);
-    cmxTextuurklassenEnBodemtypen = new QComboBox(TabSheetKwantitatief);
-    cmxTextuurklassenEnBodemtypen->setObjectName(QStringLiteral("cmxTextuurklassenEnBodemtypen"));
-    cmxTextuurklassenEnBodemtypen->setEditable(false);
-    cmxTextuurklassenEnBodemtypen->setMaxVisibleItems(25);
-    cmxTextuurklassenEnBodemtypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cmxTextuurklassenEnBodemtypen->setMinimumContentsLength(20);
-    // Narrows with the window; the open list shows whole names.
-    cmxTextuurklassenEnBodemtypen->setMaximumWidth(cmxTextuurklassenEnBodemtypen->fontMetrics().averageCharWidth() * 44);
-    cmxTextuurklassenEnBodemtypen->view()->setMinimumWidth(
-        cmxTextuurklassenEnBodemtypen->fontMetrics().averageCharWidth() * 44);
+    cmxTextuurklassenEnBodemtypen = MakeBodemList(TabSheetKwantitatief);
     cmxWeerstation = new QComboBox(TabSheetKwantitatief);
+    ShowEntriesWhole(cmxWeerstation);
     cmxWeerstation->setObjectName(QStringLiteral("cmxWeerstation"));
     cmxWeerstation->setEditable(false);
     cmxWeerstation->addItems(Weerstations());
@@ -495,6 +490,9 @@ void TframeTypenBasis::PageControlChange()
         BuildCharts();
     }
     FrameResize();
+    // The panels shown and hidden take their places now, not after the
+    // first paint of the page.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void TframeTypenBasis::resizeEvent(QResizeEvent *event)
@@ -551,8 +549,7 @@ void TframeTypenBasis::BuildOverzicht()
 
     if (FSyntaxa.isEmpty()) {
         // The header and empty rows.
-        FOverzichtModel->setContents(fill, {}, OverzichtStartRijen);
-        LayOutRequirementGrid(grid, fill);
+        SetRequirementContents(grid, FOverzichtModel, fill, {}, OverzichtStartRijen);
         return;
     }
 
@@ -576,9 +573,8 @@ void TframeTypenBasis::BuildOverzicht()
         rows.push_back(std::move(row));
     }
     const int rowCount = int(rows.size()) + 1;
-    FOverzichtModel->setContents(fill, std::move(rows), rowCount);
+    SetRequirementContents(grid, FOverzichtModel, fill, std::move(rows), rowCount);
     FWeightedSyntaxa = overzicht.gewogenSyntaxa;
-    LayOutRequirementGrid(grid, fill);
     // Codes stay readable where the font is wider than the column: the name
     // column gives up what the code column needs beyond its 50.
     int codeWidth = grid->colWidth(0);
@@ -700,6 +696,11 @@ void TframeTypenBasis::ExporteerNaarBestand(bool alleenGetoond)
     SaveDialog.SuggestedName = alleenGetoond ? VeiligeBestandsnaam(SplitCodeNaam(cmxItems->currentText()).Code) : QString();
     if (!SaveDialog.Execute(this))
         return;
+    // Never over the databases in use or over something that is no file.
+    if (const QString refusal = OutputTarget::Refusal(SaveDialog.FileName); !refusal.isEmpty()) {
+        MessageBox::show(refusal, this);
+        return;
+    }
     THourglass wait;
     QCoreApplication::processEvents();
     FExporting = true;

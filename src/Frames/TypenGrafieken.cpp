@@ -157,8 +157,8 @@ Chart *TypenGrafieken::MaakGrafiek(QWidget *panel, const char *naam, const QStri
     chart->setBottomAxis(min, max, titel);
     chart->setLeftAxis(0, 100, QStringLiteral("Doelstelling in %"));
     chart->setMinimumHeight(40);
-    // A type of many members adds and removes hundreds of lines: the scene's
-    // spatial index would be rebuilt for each of them.
+    // The charts' items change with every type shown: the scene's spatial
+    // index would be rebuilt each time.
     chart->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     TframeFunctions::TuneChart(chart, tickInterval);
     QFont font = TframeFunctions::GridFont();
@@ -212,15 +212,16 @@ Lijn Stippel(const TDataArray &curve, TColor kleur)
 // Gives the chart exactly these lines, in this order.
 void Teken(Chart *chart, const std::vector<Lijn> &lijnen)
 {
-    // The chart ends up with exactly these lines. Series already there are
-    // given the new points and pen rather than made anew: a type of many
-    // members is redrawn without building hundreds of series each time.
+    // The chart ends up with exactly these lines, all painted by the chart's
+    // one item of drawn lines (a type of many members would otherwise make a
+    // Qt series, and a graphics item, per member). Lines already there are
+    // given the new points and pen; the item repaints once.
     for (std::size_t i = 0; i < lijnen.size(); ++i) {
         const Lijn &lijn = lijnen[i];
         const QColor kleur = toQColor(lijn.kleur);
         ChartSeries *series = int(i) < chart->seriesCount()
                                   ? chart->series(int(i))
-                                  : chart->addLineSeries(QString(), kleur, lijn.breedte, lijn.stijl);
+                                  : chart->addDrawnLineSeries(QString(), kleur, lijn.breedte, lijn.stijl);
         if (series->color() != kleur)
             series->setColor(kleur);
         if (series->penWidth() != lijn.breedte)

@@ -23,6 +23,10 @@ struct TViewContext
     std::function<void(int)> Progress;           // the progress pane in percent; none: no pane
     std::function<void(const QString &)> Status; // the status bar's message; none: no message
 
+    // The data module. A view made without one is a fault of the code that
+    // made it: EAssertionFailed, with one message for every view.
+    TmodDbAcces &RequiredDB() const;
+
     void SetProgress(int percent) const
     {
         if (Progress)

@@ -6,7 +6,9 @@
 #include "common/DataFolder.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
+#include "common/OutputTarget.h"
 #include "common/ProgramSettings.h"
+#include "common/SignalCleanup.h"
 #include "datamodules/DatabaseSnapshot.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/PlantengemeenschappenData.h"
@@ -35,6 +37,13 @@ namespace {
 
 // A command line that is not understood.
 class UsageError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// An output that would replace an input or something that is no regular file.
+class RefusedOutput : public Exception
 {
 public:
     using Exception::Exception;
@@ -96,37 +105,73 @@ Parsed Parse(const QStringList &args, const QStringList &withValue, const QStrin
 // read-only connection once SQLite has found it readable (not busy, not left
 // unfinished by a killed writer); the own-data store is read from a private
 // copy made through SQLite, so it holds what a reader of the file sees.
+// The private folder of a run: in the system's temporary folder, named with
+// the process id, so that the next run removes it should this one be killed.
+QString PrivateFolderTemplate()
+{
+    const QString temp = QDir::tempPath();
+    SignalCleanup::RemoveDebris(temp, QStringLiteral("korvelind-cli-"), true);
+    return temp + QStringLiteral("/korvelind-cli-%1-XXXXXX").arg(SignalCleanup::ProcessId());
+}
+
+// A database named on the command line (or found) must be a regular file.
+void EisGewoonBestand(const QString &path, const QString &wat)
+{
+    const QString kind = OutputTarget::SpecialKind(path);
+    if (!kind.isEmpty())
+        throw EFileError(QStringLiteral("%1 %2 is %3, geen gewoon bestand.")
+                             .arg(wat, QDir::toNativeSeparators(path), kind));
+}
+
 class Databases
 {
 public:
+    Databases() : FDir(PrivateFolderTemplate()) {}
+    ~Databases()
+    {
+        FDb.reset();
+        for (int id : FCleanup)
+            SignalCleanup::Unregister(id);
+    }
+
+    // The files a run with these options reads: the requirements database and
+    // the own-data store (named, or the user's when there is one).
+    static std::vector<OutputTarget::Input> Inputs(const QString &requirements, const QString &own)
+    {
+        return {{RequirementsSource(requirements), QStringLiteral("de vereistendatabase")},
+                {OwnSource(own), QStringLiteral("het bestand met eigen gegevens")}};
+    }
+
     // requirements: the file, or empty for the one in the program folder;
     // own: the file, or empty for the user's store when there is one.
     void Open(const QString &requirements, const QString &own)
     {
         if (!FDir.isValid())
             throw EFileError(QStringLiteral("Er kan geen tijdelijke map worden aangemaakt."));
-        const QString source = requirements.isEmpty()
-                                   ? DataFolder::Find().path + QLatin1String(TmodDbAcces::RequirementsFile)
-                                   : requirements;
+        const QString source = RequirementsSource(requirements);
+        EisGewoonBestand(source, QStringLiteral("De vereistendatabase"));
         if (!QFileInfo(source).isFile())
             throw EFileError(QStringLiteral("De vereistendatabase is niet gevonden: %1")
                                  .arg(QDir::toNativeSeparators(source)));
         const QString folder = FDir.path() + QLatin1Char('/');
         CheckDatabaseReadable(source, QStringLiteral("De vereistendatabase"));
 
-        QString store = own;
-        if (!own.isEmpty() && !QFileInfo(own).isFile())
-            throw EFileError(QStringLiteral("Het bestand met eigen gegevens is niet gevonden: %1")
-                                 .arg(QDir::toNativeSeparators(own)));
-        if (store.isEmpty()) {
-            const QString user =
-                GetDocumentsPath() + QLatin1String(TmodDbAcces::OwnDataFolder) + QLatin1String(TmodDbAcces::OwnDataFile);
-            if (QFileInfo(user).isFile())
-                store = user;
+        if (!own.isEmpty()) {
+            EisGewoonBestand(own, QStringLiteral("Het bestand met eigen gegevens"));
+            if (!QFileInfo(own).isFile())
+                throw EFileError(QStringLiteral("Het bestand met eigen gegevens is niet gevonden: %1")
+                                     .arg(QDir::toNativeSeparators(own)));
         }
+        const QString store = OwnSource(own);
         const QString documents = folder + QStringLiteral("documenten/");
         const QString storeCopy =
             documents + QLatin1String(TmodDbAcces::OwnDataFolder) + QLatin1String(TmodDbAcces::OwnDataFile);
+        // A stopped run removes its private copy (and SQLite's files beside it).
+        FCleanup.push_back(SignalCleanup::Register(FDir.path(), true));
+        FCleanup.push_back(SignalCleanup::Register(documents, true));
+        FCleanup.push_back(SignalCleanup::Register(documents + QLatin1String(TmodDbAcces::OwnDataFolder), true));
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+            FCleanup.push_back(SignalCleanup::Register(storeCopy + QLatin1String(suffix)));
         if (!store.isEmpty()) {
             QDir().mkpath(documents + QLatin1String(TmodDbAcces::OwnDataFolder));
             SnapshotDatabase(store, storeCopy, QStringLiteral("Het bestand met eigen gegevens"));
@@ -152,7 +197,22 @@ public:
     bool haveOwn() const { return FHaveOwn; }
 
 private:
+    static QString RequirementsSource(const QString &requirements)
+    {
+        return requirements.isEmpty() ? DataFolder::Find().path + QLatin1String(TmodDbAcces::RequirementsFile)
+                                      : requirements;
+    }
+    static QString OwnSource(const QString &own)
+    {
+        if (!own.isEmpty())
+            return own;
+        const QString user =
+            GetDocumentsPath() + QLatin1String(TmodDbAcces::OwnDataFolder) + QLatin1String(TmodDbAcces::OwnDataFile);
+        return QFileInfo(user).isFile() ? user : QString();
+    }
+
     QTemporaryDir FDir;
+    std::vector<int> FCleanup;
     std::unique_ptr<TmodDbAcces> FDb;
     bool FHaveOwn = false;
 };
@@ -293,6 +353,17 @@ QString ExportFormat(const Parsed &p)
     return format;
 }
 
+// Before anything is read or written: the output of an export is no input of
+// the run and no special file (a symbolic link is followed).
+void EisUitvoerVrij(const Parsed &p)
+{
+    const QString output = p.value(QStringLiteral("--output"));
+    const QString refusal = OutputTarget::Refusal(
+        output, Databases::Inputs(p.value(QStringLiteral("--database")), p.value(QStringLiteral("--own-data"))));
+    if (!refusal.isEmpty())
+        throw RefusedOutput(refusal);
+}
+
 // --naming, by default the stored preference (as the program).
 TNaamGeving NaamGevingOptie(const Parsed &p)
 {
@@ -387,6 +458,7 @@ int ExportTypen(TTypenSoort soort, const QStringList &args, QTextStream &err)
     // 0 is nothing chosen; otherwise the 1-based position that the file holds.
     in.kwel = GetalOptie(p, QStringLiteral("--kwel"), 0, int(KwelKeuzes().size()), 0) - 1;
     in.overstroming = GetalOptie(p, QStringLiteral("--overstroming"), 0, int(OverstromingKeuzes().size()), 0) - 1;
+    EisUitvoerVrij(p);
     Databases databases;
     databases.Open(p.value(QStringLiteral("--database")), p.value(QStringLiteral("--own-data")));
     EisEigenGegevens(databases, soort);
@@ -397,6 +469,7 @@ int ExportTypen(TTypenSoort soort, const QStringList &args, QTextStream &err)
     if (!verslag.Volledig()) {
         err << verslag.Melding() << '\n';
         err.flush();
+        return Incomplete;
     }
     return Ok;
 }
@@ -659,6 +732,7 @@ int Export(const QStringList &args, QTextStream &err)
     const QString format = ExportFormat(p);
     const QString output = p.value(QStringLiteral("--output"));
     const TNaamGeving naamGeving = NaamGevingOptie(p);
+    EisUitvoerVrij(p);
 
     Databases databases;
     databases.Open(p.value(QStringLiteral("--database")), p.value(QStringLiteral("--own-data")));
@@ -754,8 +828,17 @@ QString UsageText()
         + KaartHelp() + QStringLiteral(
         "\n"
         "Alleen het resultaat komt op standaarduitvoer; meldingen gaan naar standaardfout.\n"
-        "Afsluitcode 0 bij succes, 1 als de opdracht niet kan worden uitgevoerd, 2 bij onjuiste\n"
-        "argumenten.\n");
+        "Een export schrijft nooit over de vereistendatabase of het bestand met eigen gegevens\n"
+        "(ook niet via een symbolische koppeling) en niet over iets dat geen gewoon bestand is;\n"
+        "een bestaand uitvoerbestand houdt zijn rechten, een koppeling blijft staan.\n"
+        "\n"
+        "Afsluitcodes:\n"
+        "  0    de opdracht is volledig uitgevoerd\n"
+        "  1    de opdracht kan niet worden uitgevoerd (database, onbekende code, bestand)\n"
+        "  2    onjuiste argumenten, of een uitvoerbestand dat invoer of geen gewoon bestand is\n"
+        "  3    het resultaat is geschreven maar niet volledig (typen of cellen die niet konden\n"
+        "       worden berekend); het verslag staat op standaardfout\n"
+        "  130  onderbroken (SIGINT), 143 beëindigd (SIGTERM); tijdelijke bestanden zijn opgeruimd\n");
 }
 
 int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -778,6 +861,10 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         if (command == QLatin1String("kaart"))
             return Kaart(arguments.mid(1), out, err);
         throw UsageError(QStringLiteral("Onbekende opdracht '%1'; kies export, curves, type of kaart.").arg(command));
+    } catch (const RefusedOutput &e) {
+        err << "korvelind-cli: " << e.message() << '\n';
+        err.flush();
+        return BadArguments;
     } catch (const UsageError &e) {
         err << "korvelind-cli: " << e.message() << '\n'
             << "Zie korvelind-cli --help.\n";

@@ -30,7 +30,10 @@ namespace cli {
 enum Status : int {
     Ok = 0,
     Failed = 1,       // the command could not be carried out (database, unknown code, file)
-    BadArguments = 2, // the command line is not understood
+    BadArguments = 2, // the command line is not understood, or the output would replace an input
+    Incomplete = 3,   // the result is written, but not complete (the report is on standard error)
+    // Stopped by SIGINT or SIGTERM (128 + the signal), after removing the
+    // temporary files: 130 and 143.
 };
 
 // The usage text of --help.

@@ -1,6 +1,7 @@
 // korvelind-cli: the command-line companion of the program (see cli/CliCommands.h).
 
 #include "cli/CliCommands.h"
+#include "common/SignalCleanup.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -16,6 +17,9 @@ int main(int argc, char *argv[])
     // As the program: arithmetic faults give infinities or NaN values and never trap.
     std::fenv_t environment;
     std::feholdexcept(&environment);
+
+    // Stopped by SIGTERM or SIGINT: the temporary files go, status 143 or 130.
+    SignalCleanup::InstallHandlers();
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {

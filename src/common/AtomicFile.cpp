@@ -1,5 +1,8 @@
 #include "AtomicFile.h"
 
+#include "common/OutputTarget.h"
+#include "common/SignalCleanup.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +16,8 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -106,7 +111,14 @@ bool AtomicFile::open(const QString &tempSuffix)
 {
     if (FTargetPath.isEmpty())
         return fail(ENOENT);
-    const QFileInfo target(FTargetPath);
+    FWrittenPath = OutputTarget::WrittenFile(FTargetPath);
+    // A folder of that name gets the system's reason below.
+    if (!QFileInfo(FWrittenPath).isDir()) {
+        FRefusal = OutputTarget::Refusal(FTargetPath);
+        if (!FRefusal.isEmpty())
+            return fail(EPERM);
+    }
+    const QFileInfo target(FWrittenPath);
     const QFileInfo folder(target.absolutePath());
     if (!folder.exists())
         return fail(ENOENT);
@@ -125,24 +137,42 @@ bool AtomicFile::open(const QString &tempSuffix)
         // The file will be replaced: it must be one that may be written.
         // Opening it for update (without truncating) asks the system, which
         // also knows read-only mounts and files locked by other programs.
-        std::FILE *probe = OpenFile(FTargetPath, "r+b");
+        std::FILE *probe = OpenFile(FWrittenPath, "r+b");
         if (!probe)
             return fail(errno);
+#ifndef _WIN32
+        struct stat st{};
+        if (fstat(fileno(probe), &st) == 0) {
+            FExisted = true;
+            FMode = unsigned(st.st_mode & 07777);
+            FOwner = st.st_uid;
+            FGroup = st.st_gid;
+            FLinks = st.st_nlink;
+        }
+#else
+        FExisted = true;
+#endif
         std::fclose(probe);
     }
 
-    // A fresh name beside the target; "x" makes the creation exclusive. The
-    // name does not include the target's, so that a target whose name is as
-    // long as the file system allows can still be written.
+    // What killed runs left beside it goes first.
+    SignalCleanup::RemoveDebris(target.absolutePath(), QStringLiteral(".korvelind-"));
+
+    // A fresh name beside the target, with the process id so that a later run
+    // knows whether its maker still runs; "x" makes the creation exclusive.
+    // The name does not include the target's, so that a target whose name is
+    // as long as the file system allows can still be written.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = QStringLiteral(".korvelind-%1.tmp%2")
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
-                                 .arg(tempSuffix);
+        const QString name = SignalCleanup::TempPrefix()
+                             + QStringLiteral("%1.tmp%2")
+                                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                                   .arg(tempSuffix);
         const QString path = QDir(target.absolutePath()).filePath(name);
         errno = 0;
         FHandle = OpenFile(path, "wbx");
         if (FHandle) {
             FTempPath = path;
+            FCleanup = SignalCleanup::Register(path);
             return true;
         }
         if (errno != EEXIST)
@@ -193,8 +223,30 @@ bool AtomicFile::commit()
         discard();
         return false;
     }
+#ifndef _WIN32
+    if (FExisted) {
+        const QByteArray temp = QFile::encodeName(FTempPath);
+        // The owner first: changing it may clear the set-id bits of the mode.
+        if (chown(temp.constData(), uid_t(FOwner), gid_t(FGroup)) != 0)
+            (void)chown(temp.constData(), uid_t(-1), gid_t(FGroup)); // at least the group, where allowed
+        if (chmod(temp.constData(), mode_t(FMode)) != 0) {
+            fail(errno);
+            discard();
+            return false;
+        }
+        if (FLinks > 1) {
+            if (!replaceInPlace()) {
+                discard();
+                return false;
+            }
+            discard();
+            FCommitted = true;
+            return true;
+        }
+    }
+#endif
     std::error_code ec;
-    std::filesystem::rename(toPath(FTempPath), toPath(FTargetPath), ec);
+    std::filesystem::rename(toPath(FTempPath), toPath(FWrittenPath), ec);
     if (ec) {
         fail(ec.default_error_condition().value());
         discard();
@@ -202,7 +254,65 @@ bool AtomicFile::commit()
     }
     FCommitted = true;
     FTempPath.clear();
+    SignalCleanup::Unregister(FCleanup);
+    FCleanup = 0;
     return true;
+}
+
+bool AtomicFile::replaceInPlace()
+{
+#ifndef _WIN32
+    // The new data are complete in the temporary file. Room for them is
+    // reserved in the target before a byte of it changes, so that a full disk
+    // leaves the target as it was.
+    const int in = ::open(QFile::encodeName(FTempPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return fail(errno);
+    const int out = ::open(QFile::encodeName(FWrittenPath).constData(), O_WRONLY | O_CLOEXEC);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        return fail(e);
+    }
+    struct stat src{};
+    struct stat dst{};
+    int e = 0;
+    if (fstat(in, &src) != 0 || fstat(out, &dst) != 0)
+        e = errno;
+    if (!e && src.st_size > dst.st_size) {
+        const int r = posix_fallocate(out, 0, src.st_size);
+        if (r != 0 && r != EOPNOTSUPP && r != EINVAL) {
+            (void)ftruncate(out, dst.st_size);
+            e = r;
+        }
+    }
+    char buffer[1 << 16];
+    while (!e) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0) {
+            e = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer + done, std::size_t(n - done));
+            if (w < 0) {
+                e = errno;
+                break;
+            }
+            done += w;
+        }
+    }
+    if (!e && (ftruncate(out, src.st_size) != 0 || fsync(out) != 0) && errno != EINVAL)
+        e = errno;
+    ::close(in);
+    if (::close(out) != 0 && !e)
+        e = errno;
+    return e ? fail(e) : true;
+#else
+    return true;
+#endif
 }
 
 void AtomicFile::discard()
@@ -216,9 +326,13 @@ void AtomicFile::discard()
         std::filesystem::remove(toPath(FTempPath), ec);
         FTempPath.clear();
     }
+    SignalCleanup::Unregister(FCleanup);
+    FCleanup = 0;
 }
 
 QString AtomicFile::errorReason() const
 {
+    if (!FRefusal.isEmpty())
+        return FRefusal;
     return FileErrorReason(FErrno);
 }

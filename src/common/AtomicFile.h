@@ -7,6 +7,13 @@
 // was. A failure at any step, or destroying the object before commit(),
 // removes the temporary file.
 //
+// A target that is a symbolic link is followed: the file it leads to is
+// replaced and the link stays. A replaced file keeps its permissions (and its
+// owner and group where the process may set them); a file with more than one
+// hard link is rewritten in place once the new data are complete, so that
+// every name shows them. A target that is one of the program's inputs
+// (OutputTarget) or not a regular file is refused before anything is written.
+//
 //   AtomicFile file(target);
 //   if (!file.open()) ... file.errorReason();
 //   fwrite(..., file.handle());           // or let a library write tempPath()
@@ -24,8 +31,9 @@ public:
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
 
-    // Checks that the target can be replaced (its folder exists; an existing
-    // target is a file that may be written) and creates the temporary file,
+    // Checks that the target can be replaced (it is no input of the program
+    // and no special file; its folder exists; an existing target is a file
+    // that may be written) and creates the temporary file,
     // open for writing. The temporary name ends in tempSuffix (some libraries
     // insist on an extension). Returns false and records the reason on failure.
     bool open(const QString &tempSuffix = QString());
@@ -34,6 +42,10 @@ public:
     std::FILE *handle() const { return FHandle; }
     QString tempPath() const { return FTempPath; }
     QString targetPath() const { return FTargetPath; }
+    // The file that commit() replaces: the target, or where its link leads.
+    QString writtenPath() const { return FWrittenPath; }
+    // The refusal of OutputTarget when open() refused the target, else empty.
+    QString refusal() const { return FRefusal; }
 
     // Writes bytes to the temporary file; false (and the reason kept) on failure.
     bool write(const void *data, std::size_t size);
@@ -61,8 +73,19 @@ public:
 private:
     bool fail(int errnum);
 
+    bool replaceInPlace();
+
     QString FTargetPath;
+    QString FWrittenPath;
     QString FTempPath;
+    QString FRefusal;
+    // The replaced file as it was: whether it existed, its mode, owner and links.
+    bool FExisted = false;
+    unsigned FMode = 0;
+    long long FOwner = -1;
+    long long FGroup = -1;
+    long long FLinks = 1;
+    int FCleanup = 0; // the temporary file's entry in SignalCleanup
     std::FILE *FHandle = nullptr;
     int FErrno = 0;
     bool FCommitted = false;

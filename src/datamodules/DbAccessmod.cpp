@@ -268,6 +268,9 @@ void TmodDbAcces::OpenMain()
         throw EDatabaseError(QStringLiteral("De vereistendatabase is niet gevonden:\n%1")
                                  .arg(QDir::toNativeSeparators(path)));
 
+    // No export may write over it while it is in use.
+    FMainInput = std::make_unique<OutputTarget::InputRegistration>(path, QStringLiteral("de vereistendatabase"));
+
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FMainName);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
@@ -329,6 +332,8 @@ void TmodDbAcces::OpenOwn()
                                  .arg(QDir::toNativeSeparators(store)));
     }
 
+    FOwnInput = std::make_unique<OutputTarget::InputRegistration>(store, QStringLiteral("het bestand met eigen gegevens"));
+
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FOwnName);
     db.setDatabaseName(store);
     if (!db.open()) {
@@ -357,6 +362,8 @@ void TmodDbAcces::DataModuleDestroy()
 {
     QMain.Release();
     QOwn.Release();
+    FMainInput.reset();
+    FOwnInput.reset();
     for (const QString &name : {FMainName, FOwnName}) {
         if (QSqlDatabase::contains(name)) {
             {
@@ -419,25 +426,20 @@ void TmodDbAcces::GetMijnDoeltype(TNDTPlantengemeenschapList &mijnDoeltype, cons
     QOwn.Open(QStringLiteral("SELECT CodeDVN, [Associatie Naam], Weegwaarde FROM natuurdoeltypen "
                              "WHERE ndt = ? ORDER BY CodeDVN"),
               {aType});
-    try {
-        while (QOwn.Next()) {
-            const qlonglong weight = QOwn.Value(2).toLongLong();
-            if (weight < 0 || weight > std::numeric_limits<std::uint8_t>::max())
-                throw ERangeError(QStringLiteral("De weegwaarde %1 van '%2' in doeltype '%3' valt buiten het "
-                                                 "bereik 0 tot en met 255.")
-                                      .arg(weight)
-                                      .arg(QOwn.Value(0).toString(), aType));
-            auto member = std::make_unique<TNDTPlantengemeenschap>();
-            member->SyntaxonCode = QOwn.Value(0).toString();
-            member->SyntaxonNaam = QOwn.Value(1).toString();
-            member->Weegwaarde = std::uint8_t(weight);
-            mijnDoeltype.Add(std::move(member));
-        }
-    } catch (...) {
-        QOwn.Close();
-        throw;
+    QueryGuard closing(QOwn);
+    while (QOwn.Next()) {
+        const qlonglong weight = QOwn.Value(2).toLongLong();
+        if (weight < 0 || weight > std::numeric_limits<std::uint8_t>::max())
+            throw ERangeError(QStringLiteral("De weegwaarde %1 van '%2' in doeltype '%3' valt buiten het "
+                                             "bereik 0 tot en met 255.")
+                                  .arg(weight)
+                                  .arg(QOwn.Value(0).toString(), aType));
+        auto member = std::make_unique<TNDTPlantengemeenschap>();
+        member->SyntaxonCode = QOwn.Value(0).toString();
+        member->SyntaxonNaam = QOwn.Value(1).toString();
+        member->Weegwaarde = std::uint8_t(weight);
+        mijnDoeltype.Add(std::move(member));
     }
-    QOwn.Close();
 }
 
 QStringList TmodDbAcces::NatuurdoeltypenNamen()

@@ -4,6 +4,7 @@
 // saved per subject).
 
 #include "common/KorvelindFunctions.h"
+#include "common/OutputTarget.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -56,6 +57,19 @@ private:
     std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> FPrepared;
     QString FPreparedSQL; // the text of FQuery
     static constexpr std::size_t MaxPrepared = 4;
+};
+
+// Closes a query when the code that opened it is left, also by an error.
+class QueryGuard
+{
+public:
+    explicit QueryGuard(TQuery &query) : FQuery(query) {}
+    ~QueryGuard() { FQuery.Close(); }
+    QueryGuard(const QueryGuard &) = delete;
+    QueryGuard &operator=(const QueryGuard &) = delete;
+
+private:
+    TQuery &FQuery;
 };
 
 // Where the databases are and how the requirements database is opened.
@@ -146,6 +160,9 @@ private:
 
     DbConfig FConfig;
     QString FRequirementsPath;
+    // The open databases as inputs that no output may replace.
+    std::unique_ptr<OutputTarget::InputRegistration> FMainInput;
+    std::unique_ptr<OutputTarget::InputRegistration> FOwnInput;
     QString FMainName;
     QString FOwnName;
 };

@@ -24,13 +24,6 @@ bool NocaseLess(const QString &a, const QString &b)
                                         [&](QChar x, QChar y) { return fold(x) < fold(y); });
 }
 
-// Closes the query when the reader leaves it, also by an error.
-struct Closing
-{
-    TQuery &q;
-    ~Closing() { q.Close(); }
-};
-
 // The predefined member tables: table, column of the type code, column of the weight.
 struct LedenTabel
 {
@@ -165,7 +158,7 @@ void OpenInBlokken(TQuery &q, const QString &head, const QString &tail, const QS
         for (qsizetype i = start; i < start + blok; ++i)
             params << (i < n ? QVariant(inOrder[i]) : QVariant());
         q.Open(sql, params);
-        Closing closing{q};
+        QueryGuard closing(q);
         while (q.Next())
             row(q);
     }
@@ -206,7 +199,7 @@ std::vector<TypeItem> ReadTypeItems(TQuery &q, TTypenSoort soort, TSubdoeltype s
     const bool ndt = soort == tsNatuurdoeltypen2001 || soort == tsNatuurdoeltypen1995;
     std::vector<TypeItem> items;
     q.Open(statement.sql, statement.params);
-    Closing closing{q};
+    QueryGuard closing(q);
     while (q.Next()) {
         const QString code = q.Value(0).toString();
         if (soort == tsEigenTypen) {
@@ -251,7 +244,7 @@ std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, c
         const BoundStatement statement = TypeLedenStatement(soort, typeCode, naamGeving);
         QSet<QString> seen;
         q.Open(statement.sql, statement.params);
-        Closing closing{q};
+        QueryGuard closing(q);
         while (q.Next()) {
             TypeLid lid;
             lid.code = q.Value(0).toString();
@@ -284,6 +277,155 @@ std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, c
         }
     }
     return leden;
+}
+
+std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode) const
+{
+    std::vector<TypeLid> leden;
+    const auto it = FTypen.constFind(typeCode.toLower());
+    if (it == FTypen.constEnd())
+        return leden;
+    QSet<QString> seen;
+    seen.reserve(qsizetype(it->size()));
+    leden.reserve(it->size());
+    for (const Rij &rij : *it) {
+        // Codes compare without regard to case, as the database compares them.
+        if (seen.contains(rij.sleutel))
+            continue;
+        seen.insert(rij.sleutel);
+        TypeLid lid;
+        lid.code = rij.code;
+        lid.naam = rij.naam;
+        lid.weegwaarde = Weegwaarde(rij.weegwaarde, typeCode, rij.code);
+        lid.kleur = LegendaKleur(int(leden.size()));
+        lid.bepalingGLGBuf = rij.bepalingGLGBuf;
+        lid.bepalingGLGMin = rij.bepalingGLGMin;
+        leden.push_back(std::move(lid));
+    }
+    return leden;
+}
+
+AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaamGeving naamGeving)
+{
+    // The requirements database's syntaxaDVN: names in the naming (for the
+    // predefined lists), the two GLG flags (for every kind) and whether the
+    // code has a row in qBasisgegevens. Kept by code in lower case, and by
+    // the code as written, which is how the member tables mostly write it
+    // (one lookup per member row, no case folding).
+    struct Syntaxon
+    {
+        QString sleutel; // the code in lower case
+        QString naam;
+        bool buf = false, min = false, basis = false;
+    };
+    QHash<QString, Syntaxon> syntaxa;
+    QHash<QString, QString> geschreven; // code as written -> code in lower case
+    {
+        main.Open(QStringLiteral("SELECT CodeDVN, [") + NaamWoord(naamGeving)
+                  + QStringLiteral(" naam], bepalingglgbuf, bepalingglgmin FROM syntaxaDVN"));
+        QueryGuard closing(main);
+        while (main.Next()) {
+            const QString code = main.Value(0).toString();
+            const QString sleutel = code.toLower();
+            syntaxa[sleutel] = {sleutel, main.Value(1).toString(), main.Value(2).toBool(), main.Value(3).toBool(),
+                                false};
+            geschreven.insert(code, sleutel);
+        }
+    }
+    auto zoek = [&](const QString &code) -> const Syntaxon * {
+        const auto w = geschreven.constFind(code);
+        const auto it = syntaxa.constFind(w != geschreven.constEnd() ? *w : code.toLower());
+        return it == syntaxa.constEnd() ? nullptr : &*it;
+    };
+
+    AlleTypeLeden alle;
+    // Rows come type by type: the list of the type read last is kept at hand.
+    QString laatsteType;
+    std::vector<AlleTypeLeden::Rij> *rijen = nullptr;
+    auto voegToe = [&](const QString &type, AlleTypeLeden::Rij rij, const Syntaxon *s) {
+        if (s) {
+            rij.sleutel = s->sleutel;
+            rij.bepalingGLGBuf = s->buf;
+            rij.bepalingGLGMin = s->min;
+        } else {
+            rij.sleutel = rij.code.toLower();
+        }
+        if (!rijen || type != laatsteType) {
+            laatsteType = type;
+            rijen = &alle.FTypen[type.toLower()];
+        }
+        rijen->push_back(std::move(rij));
+    };
+    // Each type's rows as the statement of one type orders them: heaviest
+    // first (an empty weight last), then by code without regard to case;
+    // sorted here, type by type, rather than by the database for the whole
+    // table at once. Rows of equal weight and code keep the table's order.
+    auto sorteer = [&] {
+        auto gewicht = [](const QVariant &w) {
+            // As the database orders them: empty below every number, a text
+            // that is no number above (it is refused when the type is read).
+            if (w.isNull())
+                return -std::numeric_limits<double>::infinity();
+            bool ok = false;
+            const double d = w.toDouble(&ok);
+            return ok ? d : std::numeric_limits<double>::infinity();
+        };
+        for (auto it = alle.FTypen.begin(); it != alle.FTypen.end(); ++it) {
+            std::vector<std::pair<double, std::size_t>> volgorde;
+            volgorde.reserve(it->size());
+            for (std::size_t i = 0; i < it->size(); ++i)
+                volgorde.emplace_back(gewicht((*it)[i].weegwaarde), i);
+            std::vector<AlleTypeLeden::Rij> &r = *it;
+            std::stable_sort(volgorde.begin(), volgorde.end(), [&r](const auto &a, const auto &b) {
+                if (a.first != b.first)
+                    return a.first > b.first;
+                return r[a.second].sleutel < r[b.second].sleutel;
+            });
+            std::vector<AlleTypeLeden::Rij> gesorteerd;
+            gesorteerd.reserve(r.size());
+            for (const auto &[w, i] : volgorde)
+                gesorteerd.push_back(std::move(r[i]));
+            r = std::move(gesorteerd);
+        }
+    };
+
+    if (soort == tsEigenTypen) {
+        // The store's own join, as the statement of one type has it.
+        q.Open(QStringLiteral("SELECT A.[ndt], A.[CodeDVN], A.[Associatie naam], A.[weegwaarde] FROM natuurdoeltypen "
+                              "AS A INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN]"));
+        QueryGuard closing(q);
+        while (q.Next()) {
+            const QString code = q.Value(1).toString();
+            voegToe(q.Value(0).toString(), {code, {}, q.Value(2).toString(), q.Value(3), false, false}, zoek(code));
+        }
+        sorteer();
+        return alle;
+    }
+
+    // The members of a predefined type need a row in syntaxaDVN (their name)
+    // and in qBasisgegevens, as the joins of the statement of one type ask.
+    {
+        main.Open(QStringLiteral("SELECT CodeDVN FROM qBasisgegevens"));
+        QueryGuard closing(main);
+        while (main.Next()) {
+            const auto it = syntaxa.find(main.Value(0).toString().toLower());
+            if (it != syntaxa.end())
+                it->basis = true;
+        }
+    }
+    const LedenTabel t = LedenTabelVan(soort);
+    q.Open(QStringLiteral("SELECT ") + QLatin1String(t.typeKolom) + QStringLiteral(", A.[CodeDVN], ")
+           + QLatin1String(t.weegwaarde) + QStringLiteral(" FROM ") + QLatin1String(t.tabel) + QStringLiteral(" AS A"));
+    QueryGuard closing(q);
+    while (q.Next()) {
+        const QString code = q.Value(1).toString();
+        const Syntaxon *s = zoek(code);
+        if (!s || !s->basis)
+            continue;
+        voegToe(q.Value(0).toString(), {code, {}, s->naam, q.Value(2), false, false}, s);
+    }
+    sorteer();
+    return alle;
 }
 
 QStringList LedenCodes(const std::vector<TypeLid> &leden)
@@ -374,7 +516,7 @@ QHash<QString, LidBeoordelingen> ReadAlleTypenBeoordelingen(TQuery &main, int fa
     QHash<QString, LidBeoordelingen> records;
     const int n = AantalKlassen(factor);
     main.Open(sql);
-    Closing closing{main};
+    QueryGuard closing(main);
     while (main.Next()) {
         LidBeoordelingen record = BeoordelingenRij(main, n);
         const QString key = record.code.toLower();

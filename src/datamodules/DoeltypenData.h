@@ -115,6 +115,37 @@ BoundStatement TypeLedenStatement(TTypenSoort soort, const QString &typeCode, TN
 std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, const QString &typeCode,
                                    TNaamGeving naamGeving);
 
+// The members of every type of a list, read at once for the exports of the
+// whole list: three statements in all (the member table, syntaxaDVN and the
+// codes of qBasisgegevens; for own types the store's member table joined with
+// its syntaxaDVN, and the requirements database's flags), joined in memory.
+class AlleTypeLeden
+{
+public:
+    // The members of one type exactly as ReadTypeLeden gives them (order,
+    // first row of a code, names, weights, colours and flags); a type without
+    // members gives none. A weight that is not a whole number raises
+    // EConvertError as there.
+    std::vector<TypeLid> Leden(const QString &typeCode) const;
+
+private:
+    friend AlleTypeLeden ReadAlleTypeLeden(TQuery &, TQuery &, TTypenSoort, TNaamGeving);
+    struct Rij
+    {
+        QString code;
+        QString sleutel; // the code in lower case
+        QString naam;
+        QVariant weegwaarde;
+        bool bepalingGLGBuf = false, bepalingGLGMin = false;
+    };
+    // By type code in lower case; each type's rows heaviest first, then by code.
+    QHash<QString, std::vector<Rij>> FTypen;
+};
+
+// Reads them: q is the list's database (QMain, or QOwn for own types), main the
+// requirements database's query.
+AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaamGeving naamGeving);
+
 // The codes of the members, in their order.
 QStringList LedenCodes(const std::vector<TypeLid> &leden);
 

@@ -61,14 +61,9 @@ QHash<QString, LidVereisten> ReadAlleLidVereisten(TQuery &q)
 {
     QHash<QString, LidVereisten> result;
     q.Open(Kolommen());
-    try {
-        while (q.Next())
-            LeesRij(q, result);
-    } catch (...) {
-        q.Close();
-        throw;
-    }
-    q.Close();
+    QueryGuard closing(q);
+    while (q.Next())
+        LeesRij(q, result);
     return result;
 }
 

@@ -302,9 +302,9 @@ TypenExportVerslag ExportTypenDbf(const TypenExportInput &in, const QString &fil
     TQuery &main = *in.main;
     TQuery &lijst = LijstQuery(in);
     const std::vector<TypeItem> items = ReadTypeItems(lijst, in.soort);
+    const AlleTypeLeden alleLeden = ReadAlleTypeLeden(lijst, main, in.soort, in.naamGeving);
     return SchrijfDbf(
-        in, fileName, items,
-        [&](const TypeItem &item) { return ReadTypeLeden(lijst, main, in.soort, item.code, in.naamGeving); },
+        in, fileName, items, [&](const TypeItem &item) { return alleLeden.Leden(item.code); },
         [&](const TypeItem &item) { return in.KeuzesVoor(item.code); }, progress);
 }
 
@@ -435,9 +435,9 @@ TypenExportVerslag ExportTypenXls(const TypenExportInput &in, const QString &fil
     TQuery &main = *in.main;
     TQuery &lijst = LijstQuery(in);
     const std::vector<TypeItem> items = ReadTypeItems(lijst, in.soort);
+    const AlleTypeLeden alleLeden = ReadAlleTypeLeden(lijst, main, in.soort, in.naamGeving);
     return SchrijfXls(
-        in, fileName, items,
-        [&](const TypeItem &item) { return ReadTypeLeden(lijst, main, in.soort, item.code, in.naamGeving); },
+        in, fileName, items, [&](const TypeItem &item) { return alleLeden.Leden(item.code); },
         [&](const TypeItem &item) { return in.KeuzesVoor(item.code); }, progress);
 }
 

@@ -5,9 +5,10 @@
 // curves) and the Excel workbook "Abiotische randvoorwaarden" (five sheets,
 // one row per type, the "Randvoorwaarden" per class).
 //
-// Every community's requirements and the class ratings of every factor are
-// read once for the list, not per type; only one type's members and curves
-// are held at a time, and records and rows are written as they are made.
+// The members of every type, every community's requirements and the class
+// ratings of every factor are read once for the list, a few statements in
+// all, and joined in memory: no statement runs per type. Only one type's
+// curves are held at a time, and dBase records are written as they are made.
 
 #include "common/KorvelindFunctions.h"
 #include "common/TypenCurves.h"

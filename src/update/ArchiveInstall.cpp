@@ -1,5 +1,7 @@
 #include "ArchiveInstall.h"
 
+#include "common/AtomicFile.h"
+#include "common/SignalCleanup.h"
 #include "common/UpdateManifest.h"
 
 #include <QDir>
@@ -8,7 +10,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace Update {
 
@@ -53,6 +61,121 @@ QStringList withCompression(const QString &archive, QStringList arguments)
     if (!flag.isEmpty())
         arguments.prepend(flag);
     return arguments;
+}
+
+
+// One file of a package: from the staging folder to its place.
+struct Plaatsing
+{
+    QString source;
+    QString relative;
+    QString destination;
+    QFileDevice::Permissions permissions;
+    QString temp;   // the new file beside its destination
+    QString backup; // the old file while the new ones are put in place
+    bool placed = false;
+};
+
+// A fresh name beside path for a file of this installation.
+QString NameBeside(const QString &path, const char *kind)
+{
+    return QDir(QFileInfo(path).absolutePath())
+        .filePath(SignalCleanup::TempPrefix()
+                  + QStringLiteral("%1.%2").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                        .arg(QLatin1String(kind)));
+}
+
+// Copies source to temp and reads it back; the reason in Dutch on failure.
+QString WriteChecked(const QString &source, const QString &temp)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("het uitgepakte bestand kan niet worden gelezen");
+    const QByteArray data = in.readAll();
+    AtomicFile out(temp);
+    // AtomicFile writes beside temp and renames onto it: temp itself is then
+    // complete or not there.
+    if (!out.open(QStringLiteral(".update")) || !out.write(data.constData(), std::size_t(data.size())) || !out.commit())
+        return out.errorReason();
+    QFile back(temp);
+    if (!back.open(QIODevice::ReadOnly) || back.readAll() != data)
+        return QStringLiteral("het geschreven bestand wijkt af van het pakket");
+    return {};
+}
+
+void Rename(const QString &from, const QString &to, std::error_code &ec)
+{
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
+}
+
+void InstallAllOrNothing(std::vector<Plaatsing> &files)
+{
+    QStringList madeFolders;
+    auto undo = [&] {
+        // Back as it was: new files out, old ones back, in reverse order.
+        for (auto f = files.rbegin(); f != files.rend(); ++f) {
+            std::error_code ec;
+            if (f->placed) {
+                if (!f->backup.isEmpty())
+                    Rename(f->backup, f->destination, ec);
+                else
+                    QFile::remove(f->destination);
+                f->placed = false;
+            } else if (!f->backup.isEmpty()) {
+                Rename(f->backup, f->destination, ec);
+            }
+            f->backup.clear();
+            if (!f->temp.isEmpty())
+                QFile::remove(f->temp);
+        }
+        for (auto d = madeFolders.crbegin(); d != madeFolders.crend(); ++d)
+            QDir().rmdir(*d);
+    };
+    auto fail = [&](const Plaatsing &f, const QString &reason) {
+        undo();
+        throw EUpdateError(QStringLiteral("Het bestand %1 kan niet worden geïnstalleerd: %2. De installatie is "
+                                          "niet gewijzigd.")
+                               .arg(QDir::toNativeSeparators(f.destination), reason));
+    };
+    for (Plaatsing &f : files) {
+        // New folders are made as needed and removed again when the update fails.
+        QStringList missing;
+        for (QString d = QFileInfo(f.destination).absolutePath(); !QFileInfo::exists(d); d = QFileInfo(d).absolutePath())
+            missing.prepend(d);
+        for (const QString &d : missing) {
+            if (!QDir().mkdir(d))
+                fail(f, QStringLiteral("de map %1 kan niet worden aangemaakt").arg(QDir::toNativeSeparators(d)));
+            madeFolders << d;
+        }
+        if (QFileInfo(f.destination).isDir())
+            fail(f, QStringLiteral("er staat een map met deze naam"));
+        f.temp = NameBeside(f.destination, "nieuw");
+        const QString reason = WriteChecked(f.source, f.temp);
+        if (!reason.isEmpty())
+            fail(f, reason);
+        QFile::setPermissions(f.temp, f.permissions);
+    }
+    for (Plaatsing &f : files) {
+        std::error_code ec;
+        if (QFileInfo::exists(f.destination) || QFileInfo(f.destination).isSymLink()) {
+            f.backup = NameBeside(f.destination, "oud");
+            Rename(f.destination, f.backup, ec);
+            if (ec) {
+                f.backup.clear();
+                fail(f, FileErrorReason(ec.value()));
+            }
+        }
+        Rename(f.temp, f.destination, ec);
+        if (ec)
+            fail(f, FileErrorReason(ec.value()));
+        f.temp.clear();
+        f.placed = true;
+    }
+    // Every new file is in place: the old ones go.
+    for (Plaatsing &f : files)
+        if (!f.backup.isEmpty())
+            QFile::remove(f.backup);
 }
 
 } // namespace
@@ -124,11 +247,15 @@ QStringList InstallArchive(const QString &archive, const QString &programFolder,
     } cleanup{stagingFolder};
     runTar(withCompression(archive, {QStringLiteral("-x"), QStringLiteral("--no-same-owner"), QStringLiteral("-f"),
                                      archive, QStringLiteral("-C"), stagingFolder}));
+    return InstallUnpacked(stagingFolder, programFolder);
+}
 
-    // 3. Copy plain files over the program folder.
+QStringList InstallUnpacked(const QString &stagingFolder, const QString &programFolder)
+{
+    // 3. Collect the plain files and where they go.
     const QDir target(programFolder);
     const QString root = QFileInfo(stagingFolder).canonicalFilePath();
-    QStringList written;
+    std::vector<Plaatsing> files;
     QDirIterator it(stagingFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -139,14 +266,18 @@ QStringList InstallArchive(const QString &archive, const QString &programFolder,
         const QString relative = QDir(root).relativeFilePath(info.canonicalFilePath());
         if (!IsSafeArchiveEntry(relative))
             continue;
-        const QString destination = target.filePath(relative);
-        QDir().mkpath(QFileInfo(destination).absolutePath());
-        QFile::remove(destination);
-        if (!QFile::copy(source, destination))
-            throw EUpdateError(QStringLiteral("Het bestand %1 kan niet worden geschreven.").arg(destination));
-        QFile::setPermissions(destination, info.permissions());
-        written << relative;
+        files.push_back({source, relative, target.filePath(relative), info.permissions(), {}, {}, false});
     }
+    std::sort(files.begin(), files.end(), [](const Plaatsing &a, const Plaatsing &b) { return a.relative < b.relative; });
+
+    // 4. All or nothing: every file is written beside its target under a
+    // temporary name and checked; only then are they renamed over the old
+    // ones, each old one kept under a name of its own until all are in place.
+    InstallAllOrNothing(files);
+
+    QStringList written;
+    for (const Plaatsing &f : files)
+        written << f.relative;
     written.sort();
     return written;
 }

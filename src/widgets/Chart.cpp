@@ -5,16 +5,78 @@
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QGraphicsItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QPainter>
+#include <QPainterPath>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
 
-ChartSeries::ChartSeries(Kind kind, const QString &title, QChart *chart) : FKind(kind)
+// Paints a chart's Drawn lines over its plot area, mapped by the axes' ranges
+// and clipped to the plot area as Qt Charts maps and clips its line series;
+// solid lines segment by segment and other pens as one path, as those series
+// draw them. A change of any line repaints the item once.
+class ChartLines : public QGraphicsItem
 {
+public:
+    explicit ChartLines(Chart *owner) : QGraphicsItem(owner->chart()), FOwner(owner)
+    {
+        setZValue(4.5); // over the grid and the axes, with the series
+    }
+
+    QRectF boundingRect() const override { return FOwner->chart()->plotArea(); }
+    void plotAreaChanged() { prepareGeometryChange(); }
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        const QRectF plot = FOwner->chart()->plotArea();
+        const double xMin = FOwner->FBottom->min(), xMax = FOwner->FBottom->max();
+        const double yMin = FOwner->FLeft->min(), yMax = FOwner->FLeft->max();
+        if (plot.isEmpty() || xMax <= xMin || yMax <= yMin)
+            return;
+        // In the plot area's own coordinates, as the series' items compute
+        // them, and clipped where they clip (one pixel beyond the right and
+        // bottom edge, onto the axis lines).
+        const double sx = plot.width() / (xMax - xMin), sy = plot.height() / (yMax - yMin);
+        const double h = plot.height();
+        painter->save();
+        painter->translate(plot.topLeft());
+        painter->setClipRect(QRectF(QPointF(0, 0), plot.size()).adjusted(0, 0, 1, 1));
+        QPolygonF line;
+        for (const ChartSeries *s : std::as_const(FOwner->FSeries)) {
+            if (s->kind() != ChartSeries::Drawn || !s->isVisible() || s->count() < 2)
+                continue;
+            line.clear();
+            for (const QPointF &p : s->FPoints)
+                line << QPointF((p.x() - xMin) * sx, (p.y() - yMin) * -sy + h);
+            QColor c = s->FColor;
+            c.setAlphaF(1.0 - s->FTransparency / 100.0);
+            painter->setPen(QPen(c, s->FWidth, s->FStyle));
+            if (s->FStyle == Qt::SolidLine) {
+                for (qsizetype k = 1; k < line.size(); ++k)
+                    painter->drawLine(line[k - 1], line[k]);
+            } else {
+                QPainterPath path(line.first());
+                for (qsizetype k = 1; k < line.size(); ++k)
+                    path.lineTo(line[k]);
+                painter->drawPath(path);
+            }
+        }
+        painter->restore();
+    }
+
+private:
+    Chart *FOwner;
+};
+
+ChartSeries::ChartSeries(Kind kind, const QString &title, QChart *chart) : FKind(kind), FTitle(title)
+{
+    if (kind == Drawn)
+        return;
     FLine = new QLineSeries(chart);
     FLine->setName(title);
     if (kind == Area) {
@@ -25,7 +87,13 @@ ChartSeries::ChartSeries(Kind kind, const QString &title, QChart *chart) : FKind
 
 QString ChartSeries::title() const
 {
-    return FArea ? FArea->name() : FLine->name();
+    return FArea ? FArea->name() : FLine ? FLine->name() : FTitle;
+}
+
+void ChartSeries::changed()
+{
+    if (FDrawnBy)
+        FDrawnBy->update();
 }
 
 void ChartSeries::insertPoint(double x, double y, const QColor &color)
@@ -37,7 +105,9 @@ void ChartSeries::insertPoint(double x, double y, const QColor &color)
                                 - FPoints.begin());
     FPoints.insert(index, QPointF(x, y));
     FPointColors.insert(index, color);
-    if (index == FLine->count())
+    if (!FLine)
+        changed();
+    else if (index == FLine->count())
         FLine->append(x, y);
     else
         FLine->insert(index, QPointF(x, y));
@@ -75,7 +145,10 @@ void ChartSeries::setPoints(QList<QPointF> points)
                          [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
     FPoints = std::move(points);
     FPointColors = QList<QColor>(FPoints.size());
-    FLine->replace(FPoints);
+    if (FLine)
+        FLine->replace(FPoints);
+    else
+        changed();
     if (had)
         updateSegments();
 }
@@ -85,13 +158,18 @@ void ChartSeries::clear()
     const bool had = hasOwnColors();
     FPoints.clear();
     FPointColors.clear();
-    FLine->clear();
+    if (FLine)
+        FLine->clear();
+    else
+        changed();
     if (had)
         updateSegments();
 }
 
 bool ChartSeries::hasOwnColors() const
 {
+    if (FKind == Drawn)
+        return false;
     if (!FSegments.isEmpty())
         return true;
     for (const QColor &c : FPointColors)
@@ -152,6 +230,10 @@ void ChartSeries::updateSegments()
 
 void ChartSeries::applyPen()
 {
+    if (FKind == Drawn) {
+        changed();
+        return;
+    }
     QColor c = FColor;
     c.setAlphaF(1.0 - FTransparency / 100.0);
     QPen pen(c, FWidth, FStyle);
@@ -199,17 +281,20 @@ void ChartSeries::setAreaColor(const QColor &color)
 
 void ChartSeries::setVisible(bool visible)
 {
+    FVisible = visible;
     if (FArea)
         FArea->setVisible(visible);
-    else
+    else if (FLine)
         FLine->setVisible(visible);
+    else
+        changed();
     for (QLineSeries *segment : std::as_const(FSegments))
         segment->setVisible(visible);
 }
 
 bool ChartSeries::isVisible() const
 {
-    return FArea ? FArea->isVisible() : FLine->isVisible();
+    return FArea ? FArea->isVisible() : FLine ? FLine->isVisible() : FVisible;
 }
 
 Chart::Chart(QWidget *parent) : QChartView(parent)
@@ -258,6 +343,18 @@ void Chart::setLegendVisible(bool visible)
 
 void Chart::attach(ChartSeries *series)
 {
+    if (series->FKind == ChartSeries::Drawn) {
+        if (!FLines) {
+            FLines = new ChartLines(this);
+            connect(chart(), &QChart::plotAreaChanged, this, [this] { FLines->plotAreaChanged(); });
+            connect(FBottom, &QValueAxis::rangeChanged, this, [this] { FLines->update(); });
+            connect(FLeft, &QValueAxis::rangeChanged, this, [this] { FLines->update(); });
+        }
+        series->FDrawnBy = FLines;
+        FSeries << series;
+        FLines->update();
+        return;
+    }
     QAbstractSeries *s = series->FArea ? static_cast<QAbstractSeries *>(series->FArea)
                                        : static_cast<QAbstractSeries *>(series->FLine);
     chart()->addSeries(s);
@@ -273,6 +370,16 @@ ChartSeries *Chart::addLineSeries(const QString &title, const QColor &color, int
     series->FWidth = width;
     series->FStyle = style;
     series->applyPen();
+    attach(series);
+    return series;
+}
+
+ChartSeries *Chart::addDrawnLineSeries(const QString &title, const QColor &color, int width, Qt::PenStyle style)
+{
+    auto *series = new ChartSeries(ChartSeries::Drawn, title, chart());
+    series->FColor = color;
+    series->FWidth = width;
+    series->FStyle = style;
     attach(series);
     return series;
 }
@@ -297,6 +404,8 @@ void Chart::removeAllSeries()
     }
     qDeleteAll(FSeries);
     FSeries.clear();
+    if (FLines)
+        FLines->update();
 }
 
 void Chart::removeSeriesFrom(int first)
@@ -310,12 +419,14 @@ void Chart::removeSeriesFrom(int first)
         if (s->FArea) {
             chart()->removeSeries(s->FArea);
             delete s->FArea;
-        } else {
+        } else if (s->FLine) {
             chart()->removeSeries(s->FLine);
         }
         delete s->FLine;
         delete s;
     }
+    if (FLines)
+        FLines->update();
 }
 
 void Chart::setBottomAxis(double min, double max, const QString &title)
@@ -460,6 +571,8 @@ void Chart::setLeftLabelFunction(std::function<QString(double)> fn)
         for (ChartSeries *s : FSeries) {
             QAbstractSeries *qs = s->FArea ? static_cast<QAbstractSeries *>(s->FArea)
                                            : static_cast<QAbstractSeries *>(s->FLine);
+            if (!qs)
+                continue;
             qs->detachAxis(FLeft);
             qs->attachAxis(FLeftLabels);
         }

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class ChartLines;
 class QAreaSeries;
 class QCategoryAxis;
 class QChart;
@@ -20,7 +21,12 @@ class QValueAxis;
 class ChartSeries
 {
 public:
-    enum Kind { Line, Area };
+    // Line and Area are Qt Charts series. Drawn is a line that the chart
+    // paints itself, together with all its other Drawn lines, in one item
+    // (for charts of many lines that change together); it is read back like
+    // the others but has no Qt series (lineSeries() is null) and draws in
+    // its series colour only.
+    enum Kind { Line, Area, Drawn };
 
     Kind kind() const { return FKind; }
     QString title() const;
@@ -66,14 +72,19 @@ public:
 
 private:
     friend class Chart;
+    friend class ChartLines;
     ChartSeries(Kind kind, const QString &title, QChart *chart);
     void applyPen();
     void push();
     void insertPoint(double x, double y, const QColor &color);
     bool hasOwnColors() const;
     void updateSegments();
+    void changed();
 
     Kind FKind;
+    QString FTitle;
+    bool FVisible = true;
+    ChartLines *FDrawnBy = nullptr; // the painting item of a Drawn line
     PointOrder FOrder = PointOrder::SortedByX;
     QLineSeries *FLine = nullptr;
     QAreaSeries *FArea = nullptr;
@@ -102,6 +113,10 @@ public:
     ChartSeries *addLineSeries(const QString &title = {}, const QColor &color = Qt::black, int width = 1,
                                Qt::PenStyle style = Qt::SolidLine);
     ChartSeries *addAreaSeries(const QString &title = {}, const QColor &color = Qt::blue, int width = 1);
+    // A line of kind Drawn: all of them are painted by one item of the
+    // chart, in the order added, over the plot area.
+    ChartSeries *addDrawnLineSeries(const QString &title = {}, const QColor &color = Qt::black, int width = 1,
+                                    Qt::PenStyle style = Qt::SolidLine);
     int seriesCount() const { return int(FSeries.size()); }
     ChartSeries *series(int i) const { return FSeries.at(i); }
     void removeAllSeries();
@@ -142,6 +157,7 @@ public:
     void setLegendFont(const QFont &font);
 
 private:
+    friend class ChartLines;
     void rebuildLeftAxis();
     void attach(ChartSeries *series);
 
@@ -149,6 +165,7 @@ private:
     QValueAxis *FBottom;
     QValueAxis *FLeft;
     QCategoryAxis *FLeftLabels = nullptr;
+    ChartLines *FLines = nullptr; // paints the Drawn lines
     std::function<QString(double)> FLeftLabelFn;
     double FBottomMin = 0, FBottomMax = 100, FLeftMin = 0, FLeftMax = 100;
     bool FBottomAuto = false, FLeftAuto = false;

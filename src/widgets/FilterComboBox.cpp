@@ -7,19 +7,23 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
-#include <QStringListModel>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
-FilterComboBox::FilterComboBox(QWidget *parent)
-    : QComboBox(parent), FModel(new QStringListModel(this)), FFilter(new QSortFilterProxyModel(this))
+#include <algorithm>
+
+FilterComboBox::FilterComboBox(QWidget *parent) : QComboBox(parent), FFilter(new QSortFilterProxyModel(this))
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(25);
-    FFilter->setSourceModel(FModel);
+    // The narrowed list and the completion work on the box's own entries,
+    // however they were added.
+    FFilter->setSourceModel(model());
     FFilter->setFilterCaseSensitivity(Qt::CaseInsensitive);
 
-    auto *completer = new QCompleter(FModel, this);
+    auto *completer = new QCompleter(model(), this);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setFilterMode(Qt::MatchContains);
     completer->setCompletionMode(QCompleter::PopupCompletion);
@@ -38,8 +42,9 @@ FilterComboBox::FilterComboBox(QWidget *parent)
     });
     connect(completer, qOverload<const QString &>(&QCompleter::activated), this, [this](const QString &text) {
         setAcceptedText(text);
+        // As a choice from the full list: the box's activated, then entryChosen.
         if (!acceptedText().isEmpty())
-            Q_EMIT entryChosen(acceptedText());
+            Q_EMIT activated(currentIndex());
     });
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) {
         if (!acceptedText().isEmpty())
@@ -63,7 +68,7 @@ bool FilterComboBox::takeSingleEntry()
     if (filterPopupVisible())
         completer()->popup()->hide();
     setAcceptedText(left.first());
-    Q_EMIT entryChosen(left.first());
+    Q_EMIT activated(currentIndex());
     return true;
 }
 
@@ -93,23 +98,30 @@ void FilterComboBox::keyPressEvent(QKeyEvent *event)
 
 void FilterComboBox::setEntries(const QStringList &entries)
 {
-    FEntries = entries;
-    FModel->setStringList(entries);
     clear();
     addItems(entries);
     setCurrentIndex(-1);
     lineEdit()->clear();
 }
 
+QStringList FilterComboBox::entries() const
+{
+    QStringList all;
+    all.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        all << itemText(i);
+    return all;
+}
+
 QString FilterComboBox::acceptedText() const
 {
     const QString text = currentText();
-    return FEntries.contains(text) ? text : QString();
+    return !text.isEmpty() && findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0 ? text : QString();
 }
 
 void FilterComboBox::setAcceptedText(const QString &text)
 {
-    const int index = int(FEntries.indexOf(text));
+    const int index = text.isEmpty() ? -1 : findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     setCurrentIndex(index);
     if (index < 0)
         lineEdit()->clear();
@@ -188,4 +200,32 @@ void SetListRows(QComboBox *box, int rows)
 {
     box->setMaxVisibleItems(rows);
     box->setStyleSheet(box->styleSheet() + QStringLiteral("QComboBox { combobox-popup: 0; }"));
+}
+
+void ShowEntriesWhole(QComboBox *box)
+{
+    const auto fit = [box] {
+        QAbstractItemView *view = box->view();
+        const QFontMetrics metrics(view->font());
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(box->itemText(i)));
+        // The item's margins, the frame and a vertical scroll bar beside the text.
+        int width = widest + 24 + 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        if (const QScreen *screen = box->screen())
+            width = std::min(width, screen->availableGeometry().width());
+        view->setMinimumWidth(std::max(width, 0));
+    };
+    // Once per burst of changes (a list filled entry by entry).
+    auto *pending = new QTimer(box);
+    pending->setSingleShot(true);
+    pending->setInterval(0);
+    QObject::connect(pending, &QTimer::timeout, box, fit);
+    QAbstractItemModel *model = box->model();
+    const auto later = [pending] { pending->start(); };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, pending, later);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, pending, later);
+    QObject::connect(model, &QAbstractItemModel::modelReset, pending, later);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, pending, later);
+    fit();
 }

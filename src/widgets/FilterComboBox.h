@@ -1,6 +1,8 @@
 #pragma once
 // A drop-down list for long lists: typing narrows the list to the entries that
-// contain the typed text (any case), and only a listed entry is ever accepted.
+// contain the typed text (any case; so any word of a code or a name finds its
+// entry), and only a listed entry is ever accepted. A choice from either list
+// is reported as the box's activated, then entryChosen.
 // Typing also works while the full list is open: the keys go to the edit and
 // the narrowed list takes the full list's place; erasing the typed text shows
 // the full list again.
@@ -9,7 +11,6 @@
 #include <QStringList>
 
 class QSortFilterProxyModel;
-class QStringListModel;
 
 class FilterComboBox : public QComboBox
 {
@@ -17,8 +18,9 @@ class FilterComboBox : public QComboBox
 public:
     explicit FilterComboBox(QWidget *parent = nullptr);
 
+    // Replaces the entries (entries added with addItem count as well).
     void setEntries(const QStringList &entries);
-    QStringList entries() const { return FEntries; }
+    QStringList entries() const;
 
     // The chosen entry, or an empty text when the edit holds anything that is
     // not exactly one of the entries.
@@ -49,11 +51,13 @@ private:
     // or several, or an entry is already chosen.
     bool takeSingleEntry();
 
-    QStringList FEntries;
-    QStringListModel *FModel;
     QSortFilterProxyModel *FFilter;
 };
 
 // Makes a drop-down list open with at most this many rows: styles that open a
 // non-editable list over the whole screen otherwise ignore the number.
 void SetListRows(QComboBox *box, int rows);
+
+// Makes the open list of a drop-down at least as wide as its widest entry
+// (at most the screen's width), now and whenever its entries change.
+void ShowEntriesWhole(QComboBox *box);

@@ -611,9 +611,15 @@ void GridPanes::updateGeometry()
     FTop->setGeometry(vp.x(), vp.y(), vp.width(), top);
     FLeft->setGeometry(vp.x(), vp.y(), left, vp.height());
     FCorner->setGeometry(vp.x(), vp.y(), left, top);
-    FTop->setVisible(top > 0);
-    FLeft->setVisible(left > 0);
-    FCorner->setVisible(top > 0 && left > 0);
+    // (Shown or hidden only when that changes: showing a shown pane again
+    // repaints the grid.)
+    const auto show = [](QTableView *pane, bool shown) {
+        if (pane->isHidden() == shown)
+            pane->setVisible(shown);
+    };
+    show(FTop, top > 0);
+    show(FLeft, left > 0);
+    show(FCorner, top > 0 && left > 0);
     FTop->horizontalScrollBar()->setValue(FHost->horizontalScrollBar()->value());
     FTop->verticalScrollBar()->setValue(0);
     FLeft->verticalScrollBar()->setValue(FHost->verticalScrollBar()->value());

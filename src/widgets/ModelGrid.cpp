@@ -2,6 +2,8 @@
 
 #include "widgets/GridActions.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 
@@ -25,6 +27,8 @@ ModelGrid::ModelGrid(QWidget *parent) : QTableView(parent)
     FDelegate = new GridDelegate(this, FPanes);
     connect(FDelegate, &GridDelegate::cellEdited, this, &ModelGrid::cellEdited);
     setItemDelegate(FDelegate);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &ModelGrid::layOutNow);
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, &ModelGrid::layOutNow);
     // The context menu, Ctrl+A and Ctrl+C, "Opslaan als…".
     GridActions::attach(this);
 }
@@ -41,6 +45,7 @@ void ModelGrid::setModel(QAbstractItemModel *model)
         return;
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &ModelGrid::keepSizes);
     connect(model, &QAbstractItemModel::modelReset, this, &ModelGrid::takeUpReset);
+    connect(model, &QAbstractItemModel::dataChanged, this, &ModelGrid::layOutNow);
     takeUpReset();
 }
 
@@ -72,6 +77,7 @@ void ModelGrid::takeUpReset()
                 FPanes->merge(col, row, span.width(), span.height());
         }
     FPanes->syncSections();
+    layOutNow();
 }
 
 int ModelGrid::rowCount() const
@@ -172,6 +178,8 @@ void ModelGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint 
         Q_EMIT editorClosed(cell.x(), cell.y());
     if (leave)
         focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+    // What the closed editor leaves to lay out, now.
+    layOutNow();
 }
 
 void ModelGrid::mousePressEvent(QMouseEvent *event)
@@ -189,6 +197,13 @@ void ModelGrid::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
     FPanes->updateGeometry();
+    layOutNow();
+}
+
+void ModelGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    layOutNow();
 }
 
 bool ModelGrid::viewportEvent(QEvent *event)
@@ -202,4 +217,42 @@ void ModelGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (!FPanes->scrollTo(index))
         QTableView::scrollTo(index, hint);
+}
+
+void ModelGrid::setFreezeFixed(bool freeze)
+{
+    FPanes->setFreeze(freeze);
+    // After the panes have taken up a new size (they follow the grid's).
+    for (QHeaderView *header : {horizontalHeader(), verticalHeader()}) {
+        disconnect(header, &QHeaderView::sectionResized, this, &ModelGrid::layOutNow);
+        connect(header, &QHeaderView::sectionResized, this, &ModelGrid::layOutNow);
+    }
+}
+
+void ModelGrid::layOutNow()
+{
+    if (FLayingOut || !isVisible())
+        return;
+    FLayingOut = true;
+    // The zero timers the views have started (delayed layout, resized
+    // columns and rows) are due: their events are delivered now; each
+    // handler stops its timer.
+    QList<QTableView *> views{this};
+    views << findChildren<QTableView *>(Qt::FindDirectChildrenOnly);
+    auto *dispatcher = QAbstractEventDispatcher::instance();
+    // (A layout may start another: a few rounds.)
+    for (int round = 0; dispatcher && round < 4; ++round) {
+        bool due = false;
+        for (QTableView *view : views)
+            for (const QAbstractEventDispatcher::TimerInfo &timer : dispatcher->registeredTimers(view))
+                if (timer.interval == 0) {
+                    due = true;
+                    QTimerEvent event(timer.timerId);
+                    QCoreApplication::sendEvent(view, &event);
+                }
+        if (!due)
+            break;
+    }
+    FPanes->updateGeometry();
+    FLayingOut = false;
 }

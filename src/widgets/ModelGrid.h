@@ -67,7 +67,7 @@ public:
 
     void setColumnsResizable(bool resizable) { FPanes->setColumnsResizable(resizable); }
     bool columnsResizable() const { return FPanes->columnsResizable(); }
-    void setFreezeFixed(bool freeze) { FPanes->setFreeze(freeze); }
+    void setFreezeFixed(bool freeze);
     bool freezeFixed() const { return FPanes->frozen(); }
 
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
@@ -86,12 +86,19 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
     QVariant data(int col, int row, int role) const;
     void keepSizes();
     void takeUpReset();
+    // Qt lays a view out again on zero timers after a reset or a change of
+    // widths or heights, and repaints what they change: run after the first
+    // paint, they would paint the grid twice. What they do is done at once
+    // instead, for the grid and its panes, so that the grid is laid out and
+    // painted once, with the rest of the window.
+    void layOutNow();
 
     GridPanes *FPanes;
     GridDelegate *FDelegate;
@@ -99,4 +106,5 @@ private:
     // Sizes kept over a reset of the model.
     QList<int> FKeptWidths;
     QList<int> FKeptFixedHeights;
+    bool FLayingOut = false;
 };

@@ -1,0 +1,335 @@
+// No file harmed: an export never replaces the program's inputs or a special
+// file, keeps the permissions and links of the file it replaces, tells by its
+// exit status whether its result is complete, and leaves no debris when it is
+// stopped or killed.
+
+#include "MainWindowFixture.h"
+#include "PlantsFixture.h"
+#include "TestSupport.h"
+
+#include "MainForm.h"
+#include "common/AtomicFile.h"
+#include "common/OutputTarget.h"
+#include "common/SignalCleanup.h"
+#include "widgets/MessageBox.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+#include <QToolButton>
+
+#include <csignal>
+#include <functional>
+#include <map>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Hash(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("(missing)");
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+struct stat Stat(const QString &path)
+{
+    struct stat s{};
+    ::lstat(QFile::encodeName(path).constData(), &s);
+    return s;
+}
+
+QStringList Debris(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".korvelind-*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+class NoHarm : public KorvelindTest
+{
+protected:
+    void SetUp() override
+    {
+        KorvelindTest::SetUp();
+        FFolder = plantsfixture::MakeProgramFolder(tempPath(QStringLiteral("program")));
+        FDatabase = FFolder + QStringLiteral("VereistenKorvelind3.sqlite");
+        FTemp = tempPath(QStringLiteral("tmp"));
+        QDir().mkpath(FTemp);
+    }
+    void TearDown() override
+    {
+        FMain.reset();
+        KorvelindTest::TearDown();
+    }
+
+    ProgramResult Run(const QStringList &arguments)
+    {
+        return runCli(arguments, Environment());
+    }
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsPath());
+        env.insert(QStringLiteral("KORVELIND_DOCUMENTS_DIR"), documentsPath());
+        env.insert(QStringLiteral("TMPDIR"), FTemp); // the private copies of the store
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        return env;
+    }
+    QString Copy(const QString &from, const QString &name)
+    {
+        const QString file = tempPath(name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        EXPECT_TRUE(QFile::copy(from, file)) << name.toStdString();
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        return file;
+    }
+
+    QString FFolder;
+    QString FDatabase;
+    QString FTemp;
+    std::unique_ptr<TformMain> FMain;
+};
+
+// ---------------------------------------------------------------- output targets
+
+TEST_F(NoHarm, TheOutputTargetsOfAnExport)
+{
+    const QString requirements = Copy(FDatabase, QStringLiteral("vereisten.sqlite"));
+    const QString store = Copy(FFolder + QStringLiteral("MijnDoeltypen.sqlite"), QStringLiteral("eigen.sqlite"));
+    const QString defaultStore = Copy(FFolder + QStringLiteral("MijnDoeltypen.sqlite"),
+                                      QStringLiteral("documents/Korvelind/MijnDoeltypen.sqlite"));
+    const QString storeLink = tempPath(QStringLiteral("eigen-koppeling.sqlite"));
+    ASSERT_EQ(::symlink("eigen.sqlite", QFile::encodeName(storeLink).constData()), 0);
+
+    // /dev/null's kind: a device node where the test may make one, else a FIFO.
+    const QString device = tempPath(QStringLiteral("null.dbf"));
+    const bool isDevice = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (!isDevice) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(device).constData(), 0666), 0);
+    }
+    const QString folder = tempPath(QStringLiteral("map.dbf"));
+    QDir().mkpath(folder);
+
+    const QString pointed = Copy(FDatabase, QStringLiteral("doel.dbf")); // any old content
+    const QString fileLink = tempPath(QStringLiteral("koppeling.dbf"));
+    ASSERT_EQ(::symlink("doel.dbf", QFile::encodeName(fileLink).constData()), 0);
+    const QString dangling = tempPath(QStringLiteral("los.dbf"));
+    ASSERT_EQ(::symlink("sub/nieuw.dbf", QFile::encodeName(dangling).constData()), 0);
+    QDir().mkpath(tempPath(QStringLiteral("sub")));
+    const QString privateFile = Copy(FDatabase, QStringLiteral("prive.xlsx"));
+    ASSERT_EQ(::chmod(QFile::encodeName(privateFile).constData(), 0600), 0);
+    const QString hard = Copy(FDatabase, QStringLiteral("hard.dbf"));
+    const QString hard2 = tempPath(QStringLiteral("hard2.dbf"));
+    ASSERT_EQ(::link(QFile::encodeName(hard).constData(), QFile::encodeName(hard2).constData()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(hard).constData(), 0640), 0);
+
+    const std::map<QString, QByteArray> inputs{
+        {requirements, Hash(requirements)}, {store, Hash(store)}, {defaultStore, Hash(defaultStore)}};
+
+    const struct
+    {
+        const char *naam;
+        QString output;
+        bool ownData;       // --own-data names the store (else the default store is read)
+        const char *format;
+        int status;
+        const char *melding;  // part of the message on standard error
+        std::function<void()> check;
+    } cases[] = {
+        {"the requirements database", requirements, true, "dbf", 2, "is de vereistendatabase", {}},
+        {"the store", store, true, "dbf", 2, "is het bestand met eigen gegevens", {}},
+        {"the store through a link", storeLink, true, "dbf", 2, "is het bestand met eigen gegevens", {}},
+        {"the default store", defaultStore, false, "dbf", 2, "is het bestand met eigen gegevens", {}},
+        {"a device (or FIFO)", device, true, "dbf", 2, isDevice ? "is een apparaat" : "is een FIFO", [&] {
+             EXPECT_EQ(Stat(device).st_mode & S_IFMT, isDevice ? S_IFCHR : S_IFIFO);
+         }},
+        {"a folder", folder, true, "dbf", 2, "er staat een map met deze naam", [&] {
+             EXPECT_TRUE(QFileInfo(folder).isDir());
+         }},
+        {"a link to a file", fileLink, true, "dbf", 0, "", [&] {
+             EXPECT_TRUE(QFileInfo(fileLink).isSymLink());
+             EXPECT_EQ(QFile::symLinkTarget(fileLink), QFileInfo(pointed).absoluteFilePath());
+             EXPECT_NE(Hash(pointed), Hash(FDatabase)); // the file it points to is the export
+         }},
+        {"a link to a file yet to be made", dangling, true, "dbf", 0, "", [&] {
+             EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+             EXPECT_TRUE(QFileInfo(tempPath(QStringLiteral("sub/nieuw.dbf"))).isFile());
+         }},
+        {"a file of mode 600", privateFile, true, "xlsx", 0, "", [&] {
+             EXPECT_EQ(Stat(privateFile).st_mode & 07777, 0600u);
+             EXPECT_NE(Hash(privateFile), Hash(FDatabase));
+         }},
+        {"a hard link", hard, true, "dbf", 0, "", [&] {
+             EXPECT_EQ(Stat(hard).st_ino, Stat(hard2).st_ino);
+             EXPECT_EQ(Stat(hard).st_nlink, 2u);
+             EXPECT_EQ(Stat(hard).st_mode & 07777, 0640u);
+             EXPECT_NE(Hash(hard), Hash(FDatabase));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.naam);
+        QStringList args{QStringLiteral("export"), QStringLiteral("plantengemeenschappen"), QStringLiteral("--format"),
+                         QString::fromLatin1(c.format), QStringLiteral("--output"), c.output,
+                         QStringLiteral("--database"), requirements};
+        if (c.ownData)
+            args << QStringLiteral("--own-data") << store;
+        const ProgramResult r = Run(args);
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.melding))) << r.err.toStdString();
+        if (c.status == 2) { // both named: the output as given, the input with its path
+            EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(c.output))) << r.err.toStdString();
+        }
+        for (const auto &[file, hash] : inputs)
+            EXPECT_EQ(Hash(file), hash) << file.toStdString();
+        if (c.check)
+            c.check();
+        EXPECT_TRUE(Debris(tempPath(QString())).isEmpty());
+    }
+}
+
+TEST_F(NoHarm, TheViewsRefuseTheirInputsAsOutput)
+{
+    const QByteArray before = Hash(FDatabase);
+    FMain = ShowMainWindow(FFolder, QSize(1200, 800));
+    const QString store = documentsPath() + QStringLiteral("/Korvelind/MijnDoeltypen.sqlite");
+    ASSERT_TRUE(QFileInfo(store).isFile());
+    const QByteArray storeBefore = Hash(store);
+    const struct
+    {
+        std::function<void()> show;
+        QString output;
+        const char *melding;
+    } cases[] = {
+        {[&] { FMain->ShowPlantengemeenschappen(); }, FDatabase, "is de vereistendatabase"},
+        {[&] { FMain->ShowPlantengemeenschappen(); }, store, "is het bestand met eigen gegevens"},
+    };
+    for (const auto &c : cases) {
+        c.show();
+        MessageBox::clearRecord();
+        FileDialog::setNextSaveFileName(c.output, 1);
+        auto *button = FMain->ActiveFrame()->findChild<QToolButton *>(QStringLiteral("btnExport"));
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(MessageBox::shownTexts().size(), 1);
+        EXPECT_TRUE(MessageBox::lastText().contains(QString::fromUtf8(c.melding))) << MessageBox::lastText().toStdString();
+        EXPECT_TRUE(MessageBox::lastText().contains(QDir::toNativeSeparators(c.output)));
+    }
+    EXPECT_EQ(Hash(FDatabase), before);
+    EXPECT_EQ(Hash(store), storeBefore);
+}
+
+// ---------------------------------------------------------------- interruptions
+
+TEST_F(NoHarm, StoppedAndKilledExportsLeaveThePreviousFileOrTheNewOneAndNoDebris)
+{
+    // A list long enough to be caught half-way: 3,000 types.
+    const QString program = tempPath(QStringLiteral("synth")) + QLatin1Char('/');
+    QDir().mkpath(program);
+    QProcess gen;
+    gen.setProcessChannelMode(QProcess::MergedChannels);
+    gen.start(QStringLiteral(KORVELIND_TEST_BIN_DIR "/../bench/korvelind-gensynth"),
+              {"--out", program + "VereistenKorvelind3.sqlite", "--own-out", program + "MijnDoeltypen.sqlite",
+               "--communities", "1000", "--types", "3000", "--regime-rows", "0", "--own-types", "3"});
+    ASSERT_TRUE(gen.waitForFinished(120000));
+    ASSERT_EQ(gen.exitCode(), 0) << gen.readAll().toStdString();
+    const QString database = program + QStringLiteral("VereistenKorvelind3.sqlite");
+    const QString store = program + QStringLiteral("MijnDoeltypen.sqlite");
+    const QString output = tempPath(QStringLiteral("uit/typen.dbf"));
+    QDir().mkpath(QFileInfo(output).absolutePath());
+    const QStringList args{QStringLiteral("export"), QStringLiteral("ndt2001"), QStringLiteral("--format"),
+                           QStringLiteral("dbf"), QStringLiteral("--output"), output, QStringLiteral("--database"),
+                           database, QStringLiteral("--own-data"), store};
+    const ProgramResult first = Run(args);
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    const QByteArray complete = Hash(output);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(Run(args).status, 0);
+    const qint64 full = std::max<qint64>(timer.elapsed(), 50);
+
+    const QString cli = QStringLiteral(KORVELIND_TEST_BIN_DIR "/korvelind-cli");
+    const QStringList privateCopies{QStringLiteral("korvelind-cli-*")};
+    // Moments spread over the run, alternately stopped and killed.
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const bool kill = i % 2 == 1;
+        QProcess p;
+        p.setProcessEnvironment(Environment());
+        p.start(cli, args);
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::msleep(std::uint64_t(full * (i + 1) / 10));
+        ::kill(pid_t(p.processId()), kill ? SIGKILL : SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        if (!kill && p.exitStatus() == QProcess::NormalExit && p.exitCode() != 0) {
+            EXPECT_EQ(p.exitCode(), 143) << p.readAllStandardError().toStdString();
+        }
+        // The previous file or the complete new one (the same content).
+        EXPECT_EQ(Hash(output), complete);
+        if (!kill) {
+            EXPECT_TRUE(Debris(QFileInfo(output).absolutePath()).isEmpty()) << Debris(QFileInfo(output).absolutePath()).join(' ').toStdString();
+            EXPECT_TRUE(QDir(FTemp).entryList(privateCopies, QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        }
+    }
+    // The next run removes what the killed runs left.
+    ASSERT_EQ(Run(args).status, 0);
+    EXPECT_EQ(Hash(output), complete);
+    EXPECT_TRUE(Debris(QFileInfo(output).absolutePath()).isEmpty()) << Debris(QFileInfo(output).absolutePath()).join(' ').toStdString();
+    EXPECT_TRUE(QDir(FTemp).entryList(privateCopies, QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(FTemp).entryList(privateCopies, QDir::Dirs | QDir::NoDotAndDotDot).join(' ').toStdString();
+}
+
+TEST_F(NoHarm, DebrisIsRemovedWhenItsProcessIsGoneOrItIsADayOld)
+{
+    const QString folder = tempPath(QStringLiteral("debris"));
+    QDir().mkpath(folder);
+    auto make = [&](const QString &name, int ageDays) {
+        QFile f(folder + QLatin1Char('/') + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        if (ageDays) {
+            EXPECT_TRUE(f.open(QIODevice::ReadWrite)
+                        && f.setFileTime(QDateTime::currentDateTime().addDays(-ageDays), QFileDevice::FileModificationTime));
+        }
+    };
+    // A process id that no process has (beyond the system's largest).
+    const QString gone = QStringLiteral(".korvelind-999999999-0badc0de.tmp.dbf");
+    const QString mine = SignalCleanup::TempPrefix() + QStringLiteral("12345678.tmp.dbf");
+    const QString running = QStringLiteral(".korvelind-1-12345678.tmp.dbf"); // init always runs
+    const QString oldStyle = QStringLiteral(".korvelind-0badc0de.tmp.xlsx");
+    const QString oldStyleFresh = QStringLiteral(".korvelind-1badc0de.tmp.xlsx");
+    const QString runningOld = QStringLiteral(".korvelind-1-87654321.tmp.dbf");
+    const QString other = QStringLiteral("korvelind.dbf");
+    make(gone, 0);
+    make(mine, 0);
+    make(running, 0);
+    make(oldStyle, 2);
+    make(oldStyleFresh, 0);
+    make(runningOld, 2);
+    make(other, 5);
+    EXPECT_EQ(SignalCleanup::RemoveDebris(folder, QStringLiteral(".korvelind-")), 3);
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QStringList expected{mine, running, oldStyleFresh, other};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+
+    // An export writing there removes it too.
+    make(gone, 0);
+    AtomicFile file(folder + QStringLiteral("/uit.dbf"));
+    ASSERT_TRUE(file.open());
+    EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + gone));
+    file.discard();
+}
