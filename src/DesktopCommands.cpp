@@ -1,6 +1,8 @@
 #include "DesktopCommands.h"
 
 #include "MainForm.h"
+#include "PdfViewForm.h"
+#include "widgets/PdfTools.h"
 #include "common/KorvelindFunctions.h"
 #include "widgets/ErrorReporter.h"
 #include "widgets/PrintView.h"
@@ -8,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -95,6 +98,10 @@ TDesktopCommands::TDesktopCommands(TformMain *main) : QObject(main), FMain(main)
     menuBewerken->addAction(actAfdrukvoorbeeld);
 
     FMain->actHandleiding->setShortcut(QKeySequence(Qt::Key_F1));
+    // After the main window has opened the manual: the chapter of the view.
+    connect(FMain->actHandleiding, &QAction::triggered, this, [this] {
+        ErrorReporter::guard([this] { ShowChapter(); }, QStringLiteral("actHandleiding"));
+    });
     FMain->actCLose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     btnOngedaanMaken = new QToolButton(FMain->statusBar());
@@ -166,6 +173,39 @@ QList<QAction *> TDesktopCommands::ShortcutActions(const QMenuBar *bar)
         if (top->menu())
             walk(top->menu());
     return out;
+}
+
+QString TDesktopCommands::ChapterOf(const QWidget *frame)
+{
+    if (!frame)
+        return {};
+    static const std::pair<const char *, const char *> chapters[] = {
+        {"TframePlantengemeenschappen", "3. Plantengemeenschappen"},
+        {"TframeTypenBasis", "4. Doeltypen"},
+        {"TframeNatuurdoeltypenSamenstellen", "6. Eigen doeltypen samenstellen"},
+        {"TframeGrondwaterkarakteristieken", "7. Grondwaterkarakteristieken bodemeenheden"},
+        {"TframeAchtergromdInformatie", "8. Achtergrondinformatie"},
+        {"TframePdfView", "2.3 Verantwoording en handleiding"},
+    };
+    for (const auto &[cls, chapter] : chapters)
+        if (frame->inherits(cls))
+            return QString::fromUtf8(chapter);
+    return {};
+}
+
+void TDesktopCommands::ShowChapter()
+{
+    const QString chapter = ChapterOf(FMain->ActiveFrame());
+    if (chapter.isEmpty())
+        return;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *form = qobject_cast<TFormPdfView *>(w);
+        if (!form || !form->isVisible() || !form->Tools())
+            continue;
+        const int page = form->Tools()->pageOfHeading(chapter);
+        if (page >= 0)
+            form->Tools()->goToPage(page);
+    }
 }
 
 void TDesktopCommands::FrameChanged(QWidget *frame)

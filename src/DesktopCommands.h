@@ -47,6 +47,9 @@ public:
     // Gives every item of menu without one a mnemonic: the first letter or
     // digit not yet taken in that menu; the navigation actions get stand-ins.
     void GiveMnemonics(QMenu *menu);
+    // The manual's chapter of a view ("3. Plantengemeenschappen"); empty
+    // where the manual has none.
+    static QString ChapterOf(const QWidget *frame);
 
 private:
     void Click(const char *buttonName);
@@ -59,6 +62,7 @@ private:
     void Print(bool preview);
     void Undo();
     void UpdateUndo();
+    void ShowChapter();
 
     TformMain *FMain;
     QPointer<QAction> FViewUndo; // the active view's undo ("actOngedaanMaken")

@@ -90,6 +90,9 @@ protected:
     std::unique_ptr<TformMain> FMain;
 };
 
+// The pages (from 0) on which pdftotext finds text (below).
+QList<int> PagesWith(const QString &pdf, int pages, const QString &text);
+
 // Whether img has a pixel close to colour.
 bool HasColour(const QImage &img, const QColor &colour)
 {
@@ -473,6 +476,16 @@ TEST_F(Desktop, ShortcutsAndMnemonicsWork)
         return false;
     };
     TRY_TRUE(manualShown());
+    // At the chapter of the view shown.
+    TFormPdfView *manual = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<TFormPdfView *>(w); f && f->isVisible())
+            manual = f;
+    ASSERT_NE(manual, nullptr);
+    const QList<int> chapter =
+        PagesWith(manual->Tools()->fileName(), manual->Document()->pageCount(), QStringLiteral("3. Plantengemeenschappen"));
+    ASSERT_FALSE(chapter.isEmpty());
+    TRY_EQ(manual->Tools()->currentPage(), chapter.last());
 
     // Ctrl+Q: the program closes.
     main.activateWindow();

@@ -20,6 +20,7 @@
 #include <QPdfView>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -372,6 +373,18 @@ void PdfTools::updatePageBox()
 }
 
 // ---------------------------------------------------------------- search
+
+int PdfTools::pageOfHeading(const QString &heading) const
+{
+    int found = -1;
+    for (int p = 0; p < FDocument->pageCount(); ++p) {
+        const QStringList lines = FDocument->getAllText(p).text().split(QRegularExpression(QStringLiteral("[\\r\\n]+")));
+        for (const QString &line : lines)
+            if (line.simplified() == heading)
+                found = p;
+    }
+    return found;
+}
 
 int PdfTools::hitCount() const
 {

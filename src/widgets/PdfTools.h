@@ -46,6 +46,10 @@ public:
     void zoomIn();
     void zoomOut();
 
+    // The page (from 0) that holds heading as a line of its own, the last one
+    // where a table of contents names it too; -1 when none does.
+    int pageOfHeading(const QString &heading) const;
+
     // Searches the document and shows the first hit (from the current page).
     void find(const QString &text);
     void findNext();
