@@ -31,6 +31,7 @@ struct ChildResult
 {
     double ms = 0;       // wall-clock time from start to exit, or to the line "idle"
     double peakMiB = 0;  // peak resident memory of the child
+    double cpuMs = 0;    // user and system time of the child (all its threads)
     bool ok = false;     // exited with status 0
 };
 
@@ -90,6 +91,8 @@ inline ChildResult RunChild(const std::vector<std::string> &argv,
     result.ms = untilIdle ? idleMs
                           : std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     result.peakMiB = double(usage.ru_maxrss) / 1024.0; // KiB on Linux
+    result.cpuMs = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1000.0
+                   + (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1000.0;
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && (sawIdle || !untilIdle);
     return result;
 }
@@ -107,7 +110,7 @@ inline double Median(std::vector<double> values)
 // neither always runs on a warmer machine.
 struct PairedSeries
 {
-    std::vector<double> ms, anchorMs, ratio, peakMiB, anchorPeakMiB;
+    std::vector<double> ms, anchorMs, ratio, peakMiB, anchorPeakMiB, cpuMs;
 
     void add(const ChildResult &program, const ChildResult &anchor)
     {
@@ -116,6 +119,7 @@ struct PairedSeries
         ratio.push_back(program.ms / anchor.ms);
         peakMiB.push_back(program.peakMiB);
         anchorPeakMiB.push_back(anchor.peakMiB);
+        cpuMs.push_back(program.cpuMs);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "PlantengemeenschappenFrame.h"
 
+#include "Frames/KaartPage.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "common/OutputTarget.h"
@@ -62,6 +63,8 @@ TframePlantengemeenschappen::TframePlantengemeenschappen(QWidget *aOwner, const 
     FContent->addWidget(PageControl);
     BuildOverzichtPage();
     BuildDetailsPage();
+    Kaart = new KaartPage([this] { return GemeenschapKaartOnderwerp(DB(), FSyntaxon); });
+    PageControl->addTab(Kaart, QStringLiteral("Kaart"));
     PageControl->setCurrentIndex(0);
 
     Timer = new QTimer(this);
@@ -358,6 +361,7 @@ void TframePlantengemeenschappen::FillParameterGrid(QTableView *grid, int factor
     if (firstFill && cmxItems->count() > 0) {
         cmxItems->setCurrentIndex(0);
         FSyntaxon = SelectedValue(cmxItems);
+        Kaart->OnderwerpGewijzigd();
     }
     // The overview keeps the chosen community's row selected.
     if (overview && grid == GridOverzicht && cmxItems->currentIndex() >= 0) {
@@ -389,6 +393,7 @@ void TframePlantengemeenschappen::SelectItemRow()
     }
     if (PageControl->currentIndex() == 1)
         RefreshDetails();
+    Kaart->OnderwerpGewijzigd();
 }
 
 void TframePlantengemeenschappen::LoadInstellingen()

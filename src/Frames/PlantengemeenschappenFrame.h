@@ -15,6 +15,7 @@
 #include <vector>
 
 class Chart;
+class KaartPage;
 class QGroupBox;
 class QPlainTextEdit;
 class QTabBar;
@@ -103,6 +104,7 @@ private:
     bool FFilling = false; // the overview is being built or follows the list
 
     QTabWidget *PageControl = nullptr;
+    KaartPage *Kaart = nullptr; // the page "Kaart"
     QWidget *TabSheetOverzicht = nullptr;
     WrapTabBar *TabControlParameters = nullptr;
     RequirementGridModel *FOverzichtModel = nullptr;

@@ -1,5 +1,6 @@
 #include "TypenBasisFrame.h"
 
+#include "Frames/KaartPage.h"
 #include "Frames/LedenGrid.h"
 #include "Frames/RequirementGrid.h"
 #include "Frames/TypenGrafieken.h"
@@ -191,6 +192,15 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     scroller->setWidget(Grafieken);
     kwantitatief->addWidget(scroller);
     PageControl->addTab(TabSheetKwantitatief, QStringLiteral("Kwantitatief"));
+    // The map of the type with the weights of the grid and the rule shown.
+    Kaart = new KaartPage([this] {
+        std::vector<TypeLid> leden = FLeden;
+        for (TypeLid &lid : leden)
+            lid.weegwaarde = std::max(0, FindWeegwaarde(lid.code));
+        return TypeKaartOnderwerp(DB(), FSoort, TypeCode(), cmxItems->currentText(), leden,
+                                  OmgrenzingVanIndex(OmgrenzingIndex()));
+    });
+    PageControl->addTab(Kaart, QStringLiteral("Kaart"));
     PageControl->setCurrentIndex(0);
 
     // The legend of the dashed limits, shown on the quantitative page only.
@@ -368,6 +378,7 @@ bool TframeTypenBasis::KwalitatiefActief() const
 void TframeTypenBasis::RefreshResults()
 {
     CollectWeegwaarden();
+    Kaart->OnderwerpGewijzigd();
     if (KwalitatiefActief()) {
         try {
             BuildOverzicht();
@@ -476,7 +487,7 @@ void TframeTypenBasis::PageControlChange()
         return;
     FLastPage = page;
     const bool kwalitatief = KwalitatiefActief();
-    panelStippellijnen->setVisible(!kwalitatief);
+    panelStippellijnen->setVisible(PageControl->currentWidget() == TabSheetKwantitatief);
     for (TLegendPanel *panel : {panelOptimaal, panelSuboptimaal, panelOndergrond, panelBovengrond})
         panel->setVisible(kwalitatief);
     ModelGrid *grid = GridPlantengemeenschappen;

@@ -33,6 +33,7 @@ class WrapTabBar;
 class QTabWidget;
 class RequirementGridModel;
 class TypenGrafieken;
+class KaartPage;
 
 class TframeTypenBasis : public TframeFunctions
 {
@@ -173,6 +174,7 @@ protected:
     TypenGrafieken *Grafieken = nullptr;
     QAction *actExportLijst = nullptr;
     QAction *actExportType = nullptr;
+    KaartPage *Kaart = nullptr; // the page "Kaart"
 
 private:
     TSyntaxonWeegwaardeList FWeegwaarden;

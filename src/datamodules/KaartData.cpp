@@ -20,15 +20,25 @@ bool IsGemeenschapOnderwerp(const QString &onderwerp)
     return onderwerp == QLatin1String("plantengemeenschap") || onderwerp == QLatin1String("plantengemeenschappen");
 }
 
-KaartVereisten LeesKaartVereisten(TQuery &main, TQuery *own, const QString &onderwerp, const QString &code,
-                                  Omgrenzing regel, const QString &weerstation)
+KaartVereisten LeesKaartVereistenLeden(TQuery &main, std::vector<TypeLid> leden, Omgrenzing regel,
+                                       const QString &weerstation)
 {
     TReproFunctieList functies;
     TBodemList bodems;
     ReadReprofuncties(main, weerstation, functies);
     ReadBodems(main, functies, bodems);
+    KoppelVereisten(leden, ReadLidVereisten(main, LedenCodes(leden)));
+    return KaartVereistenType(leden, regel, bodems, weerstation);
+}
 
+KaartVereisten LeesKaartVereisten(TQuery &main, TQuery *own, const QString &onderwerp, const QString &code,
+                                  Omgrenzing regel, const QString &weerstation)
+{
     if (IsGemeenschapOnderwerp(onderwerp)) {
+        TReproFunctieList functies;
+        TBodemList bodems;
+        ReadReprofuncties(main, weerstation, functies);
+        ReadBodems(main, functies, bodems);
         std::optional<OverzichtRij> gevonden;
         ReadOverzicht(main, 0, ngWetenschappelijk, &code, [&](const OverzichtRij &rij) {
             if (rij.code == code)
@@ -67,9 +77,8 @@ KaartVereisten LeesKaartVereisten(TQuery &main, TQuery *own, const QString &onde
     if (!item)
         throw EDatabaseError(
             QStringLiteral("Type '%1' komt niet voor in de lijst %2.").arg(code, TypenSoortWoord(*soort)));
-    std::vector<TypeLid> leden = ReadTypeLeden(lijst, main, *soort, item->code, ngWetenschappelijk);
-    KoppelVereisten(leden, ReadLidVereisten(main, LedenCodes(leden)));
-    KaartVereisten v = KaartVereistenType(leden, regel, bodems, weerstation);
+    KaartVereisten v = LeesKaartVereistenLeden(
+        main, ReadTypeLeden(lijst, main, *soort, item->code, ngWetenschappelijk), regel, weerstation);
     v.onderwerp = TypenSoortWoord(*soort);
     v.code = item->code;
     v.tekst = item->tekst;

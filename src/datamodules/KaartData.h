@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 class TQuery;
 
@@ -27,3 +28,9 @@ bool IsGemeenschapOnderwerp(const QString &onderwerp);
 // station raises EDatabaseError or ERangeError with a Dutch message.
 KaartVereisten LeesKaartVereisten(TQuery &main, TQuery *own, const QString &onderwerp, const QString &code,
                                   Omgrenzing regel, const QString &weerstation);
+
+// The requirements of a target type with the given members and weights (as a
+// view shows them, weights changed or not): the members' requirement fields
+// and the soil units with the functions of the station are read with main.
+KaartVereisten LeesKaartVereistenLeden(TQuery &main, std::vector<TypeLid> leden, Omgrenzing regel,
+                                       const QString &weerstation);

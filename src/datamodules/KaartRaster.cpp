@@ -886,13 +886,13 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
 
 // ---------------------------------------------------------------- pictures and summary
 
-QImage KaartPlaatje(const KaartBeeld &beeld, KaartSoort soort)
+QImage KaartAfbeelding(const KaartBeeld &beeld, KaartSoort soort)
 {
     const int k = int(soort);
-    const int schaal = std::max(1, 400 / std::max(1, std::max(beeld.breedte, beeld.hoogte)));
-    const int kaartB = beeld.breedte * schaal, kaartH = beeld.hoogte * schaal;
     QImage kaart(std::max(1, beeld.breedte), std::max(1, beeld.hoogte), QImage::Format_ARGB32);
-    for (int y = 0; y < beeld.hoogte; ++y)
+    kaart.fill(Qt::transparent);
+    for (int y = 0; y < beeld.hoogte; ++y) {
+        auto *rij = reinterpret_cast<QRgb *>(kaart.scanLine(y));
         for (int x = 0; x < beeld.breedte; ++x) {
             const std::size_t i = std::size_t(beeld.Index(x, y));
             QRgb kleur = qRgba(0, 0, 0, 0);
@@ -902,35 +902,25 @@ QImage KaartPlaatje(const KaartBeeld &beeld, KaartSoort soort)
             } else if (HeeftWaarde(beeld.realisatie[std::size_t(k)][i])) {
                 kleur = toQColor(RealisatieKleur(beeld.realisatie[std::size_t(k)][i])).rgb();
             }
-            kaart.setPixel(x, y, kleur);
+            rij[x] = kleur;
         }
+    }
+    return kaart;
+}
 
-    const int marge = 12, legendaB = 190, titelH = 28;
-    QImage beeldUit(kaartB + legendaB + 3 * marge, std::max(kaartH, 200) + titelH + 2 * marge,
-                    QImage::Format_ARGB32);
-    beeldUit.fill(Qt::white);
-    QPainter p(&beeldUit);
-    QFont titel(QStringLiteral("DejaVu Sans"), 11, QFont::Bold);
+void TekenKaartLegenda(QPainter &p, const QRect &r, KaartSoort soort)
+{
     QFont tekst(QStringLiteral("DejaVu Sans"), 9);
-    p.setFont(titel);
-    p.setPen(Qt::black);
-    p.drawText(QRect(marge, marge / 2, beeldUit.width() - 2 * marge, titelH), Qt::AlignLeft | Qt::AlignVCenter,
-               KaartTitel(soort) + QStringLiteral(": ") + beeld.vereisten.tekst);
-    const QRect kaartRect(marge, marge + titelH, kaartB, kaartH);
-    p.drawImage(kaartRect, kaart);
-    p.setPen(QColor(0x80, 0x80, 0x80));
-    p.drawRect(kaartRect.adjusted(0, 0, -1, -1));
-
-    // The legend.
+    p.save();
     p.setFont(tekst);
     p.setPen(Qt::black);
-    const int lx = marge * 2 + kaartB;
-    int ly = marge + titelH;
+    const int lx = r.left(), breedte = r.width();
+    int ly = r.top();
     if (soort == KaartSoort::Beperkend) {
         for (int i = 1; i <= AantalBeperkingen; ++i) {
             p.fillRect(QRect(lx, ly, 18, 14), toQColor(BeperkendKleur(Beperkend(i))));
             p.drawRect(QRect(lx, ly, 18, 14));
-            p.drawText(QRect(lx + 26, ly - 2, legendaB - 26, 18), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(QRect(lx + 26, ly - 2, breedte - 26, 18), Qt::AlignLeft | Qt::AlignVCenter,
                        BeperkendNamen()[std::size_t(i)]);
             ly += 22;
         }
@@ -942,16 +932,74 @@ QImage KaartPlaatje(const KaartBeeld &beeld, KaartSoort soort)
         for (int t = 0; t <= 100; t += 25) {
             const int ty = ly + (hoogte - 1) * (100 - t) / 100;
             p.drawLine(lx + 18, ty, lx + 22, ty);
-            p.drawText(QRect(lx + 26, ty - 9, legendaB - 26, 18), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(QRect(lx + 26, ty - 9, breedte - 26, 18), Qt::AlignLeft | Qt::AlignVCenter,
                        QStringLiteral("%1 %").arg(t));
         }
         ly += hoogte + 12;
     }
     p.drawRect(QRect(lx, ly, 18, 14));
-    p.drawText(QRect(lx + 26, ly - 2, legendaB - 26, 18), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(lx + 26, ly - 2, breedte - 26, 18), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("zonder waarde"));
+    p.restore();
+}
+
+QImage KaartPlaatje(const KaartBeeld &beeld, KaartSoort soort)
+{
+    const int schaal = std::max(1, 400 / std::max(1, std::max(beeld.breedte, beeld.hoogte)));
+    const int kaartB = beeld.breedte * schaal, kaartH = beeld.hoogte * schaal;
+    const int marge = 12, legendaB = 190, titelH = 28;
+    QImage beeldUit(kaartB + legendaB + 3 * marge, std::max(kaartH, 200) + titelH + 2 * marge,
+                    QImage::Format_ARGB32);
+    beeldUit.fill(Qt::white);
+    QPainter p(&beeldUit);
+    QFont titel(QStringLiteral("DejaVu Sans"), 11, QFont::Bold);
+    p.setFont(titel);
+    p.setPen(Qt::black);
+    p.drawText(QRect(marge, marge / 2, beeldUit.width() - 2 * marge, titelH), Qt::AlignLeft | Qt::AlignVCenter,
+               KaartTitel(soort) + QStringLiteral(": ") + beeld.vereisten.tekst);
+    const QRect kaartRect(marge, marge + titelH, kaartB, kaartH);
+    p.drawImage(kaartRect, KaartAfbeelding(beeld, soort));
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawRect(kaartRect.adjusted(0, 0, -1, -1));
+    TekenKaartLegenda(p, QRect(marge * 2 + kaartB, marge + titelH, legendaB, kaartH), soort);
     p.end();
     return beeldUit;
+}
+
+void BewaarKaartmap(const QString &bron, const QString &doel)
+{
+    const QFileInfo doelInfo(doel);
+    const QString ouder = doelInfo.absolutePath();
+    if (!QFileInfo(ouder).isDir())
+        throw EFileError(QStringLiteral("De map '%1' waarin de kaarten moeten komen, bestaat niet.").arg(Naam(ouder)));
+    QTemporaryDir werk(ouder + QStringLiteral("/.") + doelInfo.fileName() + QStringLiteral("-XXXXXX"));
+    if (!werk.isValid())
+        throw EFileError(QStringLiteral("In '%1' kan geen map worden aangemaakt.").arg(Naam(ouder)));
+    for (const QString &f : QDir(bron).entryList(QDir::Files)) {
+        if (!QFile::copy(bron + QLatin1Char('/') + f, werk.path() + QLatin1Char('/') + f))
+            throw EFileError(QStringLiteral("Het bestand '%1' kan niet naar '%2' worden geschreven.")
+                                 .arg(f, Naam(ouder)));
+    }
+    ZetOpZijnPlaats(werk.path(), doelInfo.absoluteFilePath());
+    werk.setAutoRemove(false);
+}
+
+QStringList VectorVelden(const QString &pad)
+{
+    RegistreerGdal();
+    GdalFouten fouten;
+    QStringList velden;
+    GDALDatasetH ds = GDALOpenEx(pad.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr,
+                                 nullptr);
+    if (!ds)
+        return velden;
+    Dataset bron(ds);
+    if (GDALDatasetGetLayerCount(ds) < 1)
+        return velden;
+    OGRFeatureDefnH defn = OGR_L_GetLayerDefn(GDALDatasetGetLayer(ds, 0));
+    for (int i = 0; i < OGR_FD_GetFieldCount(defn); ++i)
+        velden << QString::fromUtf8(OGR_Fld_GetNameRef(OGR_FD_GetFieldDefn(defn, i)));
+    return velden;
 }
 
 QString SamenvattingCsv(const KaartVerslag &verslag)

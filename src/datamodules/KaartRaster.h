@@ -98,10 +98,26 @@ public:
 KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, const QString &folder,
                          const KaartVoortgang &voortgang = {}, KaartBeeld *beeld = nullptr, int maxBeeld = 1024);
 
+// The picture of one map of a reduced copy: one pixel per cell, no value
+// transparent.
+class QImage;
+class QPainter;
+class QRect;
+QImage KaartAfbeelding(const KaartBeeld &beeld, KaartSoort soort);
+// The legend of a map drawn into r: the colour ramp with its ticks, or the
+// categories of "beperkend", and "zonder waarde".
+void TekenKaartLegenda(QPainter &p, const QRect &r, KaartSoort soort);
 // The preview picture of one map of a reduced copy, with its legend on the
 // right and the title above (needs a QGuiApplication for its text).
-class QImage;
 QImage KaartPlaatje(const KaartBeeld &beeld, KaartSoort soort);
+
+// Copies the files of a finished map folder to doel, which appears complete
+// or not at all, as MaakKaarten writes it. EFileError with a Dutch message.
+void BewaarKaartmap(const QString &bron, const QString &doel);
+
+// The attribute fields of a vector file (a soil map); empty for a raster or
+// a file GDAL cannot read as a vector.
+QStringList VectorVelden(const QString &pad);
 
 // The area summary as CSV and JSON text.
 QString SamenvattingCsv(const KaartVerslag &verslag);

@@ -21,6 +21,7 @@ struct Record
     QStringList texts;
     bool haveSaveName = false;
     QString saveName;
+    QStringList openNames; // the answers of the next open dialogs, in order
     int saveIndex = 1;
     QString lastTitle;
     QString lastFilter;
@@ -140,6 +141,7 @@ void MessageBox::clearRecord()
 {
     record().texts.clear();
     record().answers.clear();
+    record().openNames.clear();
     record().showDialogs = false;
 }
 
@@ -223,6 +225,55 @@ QString FileDialog::getSaveFileName(QWidget *parent, const QString &title, const
     filterIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
     remember(dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
+}
+
+QString FileDialog::getOpenFileName(QWidget *parent, const QString &title, const QString &filter,
+                                    const QString &fileName)
+{
+    Record &r = record();
+    r.lastTitle = title;
+    r.lastFilter = filter;
+    QString start = fileName;
+    if (start.isEmpty() || !QFileInfo(start).isAbsolute() || !QFileInfo(QFileInfo(start).absolutePath()).isDir())
+        start = startFolder();
+    r.lastStartFolder = QFileInfo(start).isDir() ? QDir::cleanPath(start) : QFileInfo(start).absolutePath();
+    auto remember = [](const QString &chosen) {
+        if (!chosen.isEmpty())
+            ProgramSettings().setValue(LastFolderKey, QFileInfo(chosen).absolutePath());
+    };
+    if (!r.openNames.isEmpty()) {
+        const QString name = r.openNames.takeFirst();
+        remember(name);
+        return name;
+    }
+    if (dialogsOff())
+        return {};
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList names;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        names << parts[i];
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Zoeken in:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Bestandsnaam:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Bestandstype:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Openen"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annuleren"));
+    dialog.setNameFilters(names);
+    if (QFileInfo(start).isDir())
+        dialog.setDirectory(start);
+    else
+        dialog.selectFile(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    remember(dialog.selectedFiles().first());
+    return dialog.selectedFiles().first();
+}
+
+void FileDialog::setNextOpenFileName(const QString &fileName)
+{
+    record().openNames << fileName;
 }
 
 void FileDialog::setNextSaveFileName(const QString &fileName, int filterIndex)

@@ -59,9 +59,15 @@ public:
     static QString getSaveFileName(QWidget *parent, const QString &title, const QString &filter,
                                    const QString &defaultSuffix, int &filterIndex, const QString &fileName = {});
 
+    // Asks for an existing file to open; filter as above. Returns an empty
+    // text when the user cancels.
+    static QString getOpenFileName(QWidget *parent, const QString &title, const QString &filter,
+                                   const QString &fileName = {});
     // Test hooks: the next dialog returns this file and filter index at once.
     // An empty name stands for Cancel.
     static void setNextSaveFileName(const QString &fileName, int filterIndex = 1);
+    // The next open dialogs return these files, one per dialog, in order.
+    static void setNextOpenFileName(const QString &fileName);
     static QString lastTitle();
     static QString lastFilter();
     // The folder the last dialog opened in: the folder of the file name it was
