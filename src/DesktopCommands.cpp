@@ -97,11 +97,20 @@ TDesktopCommands::TDesktopCommands(TformMain *main) : QObject(main), FMain(main)
     menuBewerken->addAction(actAfdrukken);
     menuBewerken->addAction(actAfdrukvoorbeeld);
 
-    FMain->actHandleiding->setShortcut(QKeySequence(Qt::Key_F1));
-    // After the main window has opened the manual: the chapter of the view.
-    connect(FMain->actHandleiding, &QAction::triggered, this, [this] {
-        ErrorReporter::guard([this] { ShowChapter(); }, QStringLiteral("actHandleiding"));
+    // F1: the manual at the chapter of the view shown (the menu's
+    // "Handleiding" opens it at its first page).
+    actHandleidingF1 = new QAction(FMain->actHandleiding->text(), FMain);
+    actHandleidingF1->setObjectName(QStringLiteral("actHandleidingF1"));
+    actHandleidingF1->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(actHandleidingF1, &QAction::triggered, this, [this] {
+        ErrorReporter::guard(
+            [this] {
+                FMain->actHandleiding->trigger();
+                ShowChapter();
+            },
+            QStringLiteral("actHandleidingF1"));
     });
+    FMain->addAction(actHandleidingF1);
     FMain->actCLose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     btnOngedaanMaken = new QToolButton(FMain->statusBar());
@@ -139,6 +148,8 @@ void TDesktopCommands::GiveMnemonics(QMenu *menu)
         // An action of the main window's navigation keeps its caption; the
         // menu shows a stand-in that triggers it and follows its state.
         auto *standIn = new QAction(WithMnemonic(a->text(), taken), menu);
+        if (a == FMain->actHandleiding)
+            standIn->setText(standIn->text() + QStringLiteral("\tF1"));
         standIn->setObjectName(a->objectName() + QStringLiteral("Menu"));
         standIn->setShortcut(a->shortcut());
         standIn->setIcon(a->icon());
@@ -172,6 +183,10 @@ QList<QAction *> TDesktopCommands::ShortcutActions(const QMenuBar *bar)
     for (QAction *top : bar->actions())
         if (top->menu())
             walk(top->menu());
+    // The window's own keys (F1).
+    for (QAction *a : bar->window()->actions())
+        if (!a->shortcut().isEmpty() && !out.contains(a))
+            out << a;
     return out;
 }
 

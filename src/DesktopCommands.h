@@ -37,12 +37,13 @@ public:
     QAction *actAfdrukken = nullptr;
     QAction *actAfdrukvoorbeeld = nullptr;
     QAction *actOngedaanMaken = nullptr;
+    QAction *actHandleidingF1 = nullptr; // F1: the manual at the view's chapter
     QList<QAction *> actFactoren; // Ctrl+1 ... Ctrl+6
     // The status bar's "Ongedaan maken", shown while the view offers an undo.
     QToolButton *btnOngedaanMaken = nullptr;
 
-    // Every action with a shortcut in the menus of bar, its text without
-    // the mnemonic mark: what the manual's list of shortcuts must name.
+    // Every action with a shortcut in the menus of bar and of its window:
+    // what the manual's list of shortcuts must name.
     static QList<QAction *> ShortcutActions(const QMenuBar *bar);
     // Gives every item of menu without one a mnemonic: the first letter or
     // digit not yet taken in that menu; the navigation actions get stand-ins.
