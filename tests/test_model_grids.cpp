@@ -457,14 +457,17 @@ TEST_F(ModelGrids, EachActionPaintsTheGridsAndTheFrameOnce)
     UntilIdle();
     EXPECT_EQ(counter.paintedTwice(true).toStdString(), "") << "changing a weight";
 
-    // Switching to the quantitative page.
-    counter.start();
+    // Switching to the quantitative page and back.
     QTabBar *bar = pages->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-    TRY_EQ(pages->currentIndex(), 1);
-    UntilIdle();
-    EXPECT_EQ(counter.paintedTwice().toStdString(), "") << "the quantitative page";
-    EXPECT_EQ(counter.paints(leden->viewport()), 1);
+    for (int page : {1, 0}) {
+        counter.start();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+        TRY_EQ(pages->currentIndex(), page);
+        UntilIdle();
+        EXPECT_EQ(counter.paintedTwice().toStdString(), "") << "page " << page;
+        EXPECT_EQ(counter.paints(leden->viewport()), 1) << "page " << page;
+    }
+    EXPECT_EQ(counter.paints(grid->viewport()), 1);
 }
 
 TEST_F(ModelGrids, AFactorTabOfThePlantOverviewPaintsOnce)
@@ -485,6 +488,18 @@ TEST_F(ModelGrids, AFactorTabOfThePlantOverviewPaintsOnce)
         EXPECT_EQ(counter.paintedTwice().toStdString(), "") << "tab " << tab;
         EXPECT_EQ(counter.paints(grid->viewport()), 1) << "tab " << tab;
     }
+    // Back from the details page.
+    auto *pages = Child<QTabWidget>(frame, "PageControl");
+    QTabBar *bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    TRY_EQ(pages->currentIndex(), 1);
+    UntilIdle();
+    counter.start();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    TRY_EQ(pages->currentIndex(), 0);
+    UntilIdle();
+    EXPECT_EQ(counter.paintedTwice().toStdString(), "") << "the overview page";
+    EXPECT_EQ(counter.paints(grid->viewport()), 1);
 }
 
 TEST_F(ModelGrids, TheMembersGridOfAnEmptyListPaintsAsTheItemGridDid)

@@ -1,5 +1,6 @@
 #include "AchtergrondInformatieFrame.h"
 
+#include "Frames/UpperBar.h"
 #include "common/Errors.h"
 #include "common/GeneralFunctions.h"
 #include "common/Regimes.h"
@@ -88,9 +89,6 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     // Top band: the list and the status of the classification.
     RzPanel1 = new QWidget(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    RzPanel1->setFixedHeight(35);
-    auto *top = new QHBoxLayout(RzPanel1);
-    top->setContentsMargins(8, 5, 8, 5);
     RzLabel1 = new QLabel(QStringLiteral("Plantengemeenschap"), RzPanel1);
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
     cmxPlantengemeenschappen = new QComboBox(RzPanel1);
@@ -120,8 +118,7 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     RzDBEdit3->setReadOnly(true);
     RzDBEdit3->hide();
     Bind(QStringLiteral("VochtklasseKorvelind3.status"), CellKind::Number, RzDBEdit3);
-    top->addWidget(RzLabel1);
-    top->addWidget(cmxPlantengemeenschappen, 100);
+    QHBoxLayout *top = LayOutUpperBar(RzPanel1, {35, QMargins(8, 5, 8, 5), 100}, RzLabel1, cmxPlantengemeenschappen);
     top->addSpacing(12);
     top->addWidget(RzLabel2);
     top->addWidget(lblStatus);

@@ -1,5 +1,6 @@
 #include "FunctionsFrame.h"
 
+#include "Frames/UpperBar.h"
 #include "common/Errors.h"
 #include "common/Ratings.h"
 #include "datamodules/DbAccessmod.h"
@@ -17,6 +18,7 @@
 #include <QGraphicsLayout>
 #include <QLineSeries>
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -153,9 +155,6 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     // Upper bar: the item selector.
     RzPanel1 = new QWidget(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    RzPanel1->setFixedHeight(31);
-    auto *upper = new QHBoxLayout(RzPanel1);
-    upper->setContentsMargins(6, 3, 6, 3);
     lblItem = MakeLabel(RzPanel1, "lblItem", QStringLiteral("Plantengemeenschap"));
     lblItem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Typing any word of a code or a name narrows the list to the entries
@@ -167,9 +166,7 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     // Long names stay readable in the list; the box itself may narrow with the window.
     cmxItems->setMinimumContentsLength(30);
     ShowEntriesWhole(cmxItems);
-    upper->addWidget(lblItem);
-    upper->addWidget(cmxItems, 1);
-    upper->addStretch(0);
+    LayOutUpperBar(RzPanel1, {31, QMargins(6, 3, 6, 3), 1}, lblItem, cmxItems)->addStretch(0);
     layout->addWidget(RzPanel1);
 
     // The rest: the derived views' page control.
@@ -466,6 +463,12 @@ void TframeFunctions::TuneChart(Chart *chart, double tickInterval)
     chart->setBottomTickInterval(tickInterval);
     chart->chart()->setMargins(QMargins(2, 2, 6, 2));
     chart->chart()->layout()->setContentsMargins(0, 0, 0, 0);
+}
+
+void TframeFunctions::SettleShownPage()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 void TframeFunctions::StyleGrid(QTableView *grid)

@@ -151,6 +151,11 @@ protected:
     static QFont GridFont();
     static void TuneChart(Chart *chart, double tickInterval);
     static void StyleGrid(QTableView *grid);
+    // After a page of the view was shown: the layouts it invalidated and the
+    // paint requests Qt posts for the widgets it showed are dealt with now,
+    // so that the page is laid out and painted once, not again after its
+    // first paint.
+    static void SettleShownPage();
     // The factor tab bar above a requirement overview (TabControlParameters):
     // one flat tab a factor, the first one chosen.
     static WrapTabBar *MakeFactorTabBar(QWidget *parent);

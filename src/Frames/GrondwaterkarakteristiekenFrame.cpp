@@ -1,5 +1,6 @@
 #include "GrondwaterkarakteristiekenFrame.h"
 
+#include "Frames/UpperBar.h"
 #include "common/Errors.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/GrondwaterkarakteristiekenData.h"
@@ -34,9 +35,6 @@ TframeGrondwaterkarakteristieken::TframeGrondwaterkarakteristieken(QWidget *pare
 
     RzPanel1 = new QWidget(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    RzPanel1->setFixedHeight(41);
-    auto *top = new QHBoxLayout(RzPanel1);
-    top->setContentsMargins(8, 8, 8, 8);
     RzLabel1 = new QLabel(QStringLiteral("Bodemtype"), RzPanel1);
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
     cmxBodemtypen = new QComboBox(RzPanel1);
@@ -46,8 +44,7 @@ TframeGrondwaterkarakteristieken::TframeGrondwaterkarakteristieken(QWidget *pare
     SetListRows(cmxBodemtypen, 25);
     cmxBodemtypen->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     cmxBodemtypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    top->addWidget(RzLabel1);
-    top->addWidget(cmxBodemtypen, 1);
+    LayOutUpperBar(RzPanel1, {41, QMargins(8, 8, 8, 8), 1}, RzLabel1, cmxBodemtypen);
 
     RzPanel5 = new QWidget(this);
     RzPanel5->setObjectName(QStringLiteral("RzPanel5"));

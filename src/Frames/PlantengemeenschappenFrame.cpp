@@ -449,6 +449,7 @@ void TframePlantengemeenschappen::PageControlChange()
         FrameResize();
         RefreshDetails();
     }
+    SettleShownPage();
 }
 
 void TframePlantengemeenschappen::resizeEvent(QResizeEvent *event)

@@ -501,9 +501,7 @@ void TframeTypenBasis::PageControlChange()
         BuildCharts();
     }
     FrameResize();
-    // The panels shown and hidden take their places now, not after the
-    // first paint of the page.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    SettleShownPage();
 }
 
 void TframeTypenBasis::resizeEvent(QResizeEvent *event)

@@ -237,13 +237,18 @@ void ModelGrid::layOutNow()
     // The zero timers the views have started (delayed layout, resized
     // columns and rows) are due: their events are delivered now; each
     // handler stops its timer.
-    QList<QTableView *> views{this};
-    views << findChildren<QTableView *>(Qt::FindDirectChildrenOnly);
+    QList<QAbstractItemView *> views;
+    QList<QTableView *> tables{this};
+    tables << findChildren<QTableView *>(Qt::FindDirectChildrenOnly);
+    // Their headers too: a header resizes its sections on a timer of its own
+    // and, when that is still due at the paint, while the grid paints.
+    for (QTableView *table : tables)
+        views << table << table->horizontalHeader() << table->verticalHeader();
     auto *dispatcher = QAbstractEventDispatcher::instance();
     // (A layout may start another: a few rounds.)
     for (int round = 0; dispatcher && round < 4; ++round) {
         bool due = false;
-        for (QTableView *view : views)
+        for (QAbstractItemView *view : views)
             for (const QAbstractEventDispatcher::TimerInfo &timer : dispatcher->registeredTimers(view))
                 if (timer.interval == 0) {
                     due = true;
