@@ -5,6 +5,7 @@
 #include "widgets/PdfTools.h"
 #include "common/KorvelindFunctions.h"
 #include "widgets/ErrorReporter.h"
+#include "widgets/GroupBar.h"
 #include "widgets/PrintView.h"
 #include "widgets/WrapTabBar.h"
 
@@ -19,6 +20,8 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -145,8 +148,28 @@ void TDesktopCommands::GiveMnemonics(QMenu *menu)
             GiveMnemonics(sub);
             continue;
         }
-        // An action of the main window's navigation keeps its caption; the
-        // menu shows a stand-in that triggers it and follows its state.
+        // An action shown only in menus takes the mnemonic itself. One that
+        // the navigation also shows keeps its caption there; the menu shows
+        // a stand-in that triggers it and follows its state.
+        // The main window's commands keep their captions (the navigation and
+        // the views name them so).
+        const QAction *commands[] = {FMain->actCLose, FMain->actFunctionsPlantengemeenschappen,
+                                     FMain->actNatuurdoeltypen2001, FMain->actNatuurdoeltypen1995,
+                                     FMain->actHabitattypenNatura2000, FMain->actBeheertypen,
+                                     FMain->actEigenNatuuurdoeltypen, FMain->actNatuurdoeltypenSamenstellen,
+                                     FMain->actGrondwaterKarakteristieken, FMain->actAchtergrondinformatie,
+                                     FMain->actVerantwoording, FMain->actHandleiding};
+        bool elsewhere = std::find(std::begin(commands), std::end(commands), a) != std::end(commands);
+        for (QObject *o : a->associatedObjects())
+            elsewhere = elsewhere || !qobject_cast<QMenu *>(o);
+        if (FMain->groupBar())
+            for (GroupBarGroup *group : FMain->groupBar()->groups())
+                for (GroupBarItem *item : group->items())
+                    elsewhere = elsewhere || item->action() == a;
+        if (!elsewhere) {
+            a->setText(WithMnemonic(a->text(), taken));
+            continue;
+        }
         auto *standIn = new QAction(WithMnemonic(a->text(), taken), menu);
         if (a == FMain->actHandleiding)
             standIn->setText(standIn->text() + QStringLiteral("\tF1"));

@@ -9,7 +9,8 @@
 // does nothing.
 //
 // The navigation actions keep their captions (the group bar shows them); the
-// menus show stand-ins with a mnemonic that trigger them.
+// menus show stand-ins with a mnemonic that trigger them. Actions shown only
+// in the menus take the mnemonic in their own text.
 
 #include <QList>
 #include <QObject>
