@@ -642,10 +642,13 @@ void TframePlantengemeenschappen::ExportDbf()
         const TViewContext &context;
         ~ProgressEnd() { context.SetProgress(0); }
     } end{Context()};
-    ExportHydrologischeRandvoorwaarden(DB(), Context().NaamGeving, SaveDialog.FileName, [this](int percent) {
-        Context().SetProgress(percent);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    const QStringList meldingen =
+        ExportHydrologischeRandvoorwaarden(DB(), Context().NaamGeving, SaveDialog.FileName, [this](int percent) {
+            Context().SetProgress(percent);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    if (!meldingen.isEmpty())
+        MessageBox::show(meldingen.join(QLatin1Char('\n')), this);
 }
 
 void TframePlantengemeenschappen::ExportXls()

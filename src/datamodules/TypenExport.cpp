@@ -138,6 +138,20 @@ void ZetVeld(TDbfFields &fields, const QString &naam, Set &&set)
 
 constexpr const char *Kop = "De export is geschreven, maar niet volledig.";
 
+// The members of a type; a stored weight that does not read (no whole number,
+// or outside 0 to 255) leaves the type without members, so that it is written
+// without values, and puts it in the report.
+template <class LedenVan>
+std::vector<TypeLid> LedenOfVerslag(const LedenVan &ledenVan, const TypeItem &item, TypenExportVerslag &verslag)
+{
+    try {
+        return ledenVan(item);
+    } catch (const EConvertError &e) {
+        verslag.nietBerekend << QStringLiteral("%1: %2").arg(item.tekst, e.message());
+        return {};
+    }
+}
+
 } // namespace
 
 QString TypenExportVerslag::Melding() const
@@ -245,7 +259,7 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
                 const Bodemkeuze keuze = eigen ? bodems.Keuze(keuzes) : Bodemkeuze{};
                 const int kwel = keuzes.kwel < 0 ? 0 : keuzes.kwel + 1;
                 const int overstroming = keuzes.overstroming < 0 ? 0 : keuzes.overstroming + 1;
-                std::vector<TypeLid> leden = ledenVan(item);
+                std::vector<TypeLid> leden = LedenOfVerslag(ledenVan, item, verslag);
                 KoppelVereisten(leden, vereisten);
                 const TypenCurven curven = BerekenTypenCurven(leden, keuzes.omgrenzing, keuze);
                 if (curven.status == TypenCurvenStatus::Mislukt)
@@ -378,7 +392,7 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
     for (const TypeItem &item : items) {
         VoorType(item.tekst, [&] {
             const Omgrenzing regel = keuzesVan(item).omgrenzing;
-            const std::vector<TypeLid> leden = ledenVan(item);
+            const std::vector<TypeLid> leden = LedenOfVerslag(ledenVan, item, verslag);
             const QStringList codes = LedenCodes(leden);
             QStringList sleutels; // the codes as the ratings are keyed, folded once for all factors
             sleutels.reserve(codes.size());
