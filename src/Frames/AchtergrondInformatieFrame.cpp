@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -134,11 +135,15 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     RzPanel5->setFixedSize(859, 526);
     BuildCells();
     ScrollBox->setWidget(RzPanel5);
+    // The band is never higher than its cells (and a horizontal scroll bar);
+    // the chart below takes the rest.
+    ScrollBox->setMaximumHeight(RzPanel5->height() + ScrollBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
 
     // Bottom band: the regime chart and its legend.
     RzPanel3 = new QWidget(this);
     RzPanel3->setObjectName(QStringLiteral("RzPanel3"));
-    RzPanel3->setFixedHeight(230);
+    // At least its design height; more when the window has room.
+    RzPanel3->setMinimumHeight(230);
     auto *bottom = new QVBoxLayout(RzPanel3);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(0);
@@ -188,8 +193,8 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     setMinimumSize(1, 1);
 
     layout->addWidget(RzPanel1);
-    layout->addWidget(ScrollBox, 1);
-    layout->addWidget(RzPanel3);
+    layout->addWidget(ScrollBox, 3);
+    layout->addWidget(RzPanel3, 1);
 
     // The query that feeds the cells reads the requirements database.
     ADOQuery = std::make_unique<TQuery>(FDB->ConMain().connectionName());

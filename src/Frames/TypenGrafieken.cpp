@@ -71,6 +71,14 @@ TypenGrafieken::TypenGrafieken(QWidget *parent) : QWidget(parent)
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
+    lblLeeg = new QLabel(this);
+    lblLeeg->setObjectName(QStringLiteral("lblGrafiekenLeeg"));
+    lblLeeg->setWordWrap(true);
+    lblLeeg->setContentsMargins(8, 6, 8, 6);
+    lblLeeg->setStyleSheet(QStringLiteral("QLabel { background: #fff8d8; color: black; }"));
+    lblLeeg->hide();
+    page->addWidget(lblLeeg);
+
     // Upper area: member curves at the left, the type's curves at the right.
     panelUpper = new QWidget(this);
     panelUpper->setObjectName(QStringLiteral("panelUpper"));
@@ -144,6 +152,7 @@ TypenGrafieken::TypenGrafieken(QWidget *parent) : QWidget(parent)
     ChartGLGDroogtestress = MaakGrafiek(panelBottomLeft, "ChartGLGDroogtestress", TitelGLGBodem, 0, 300, 50);
     ChartGLGDroogtestress_s = MaakGrafiek(panelBottomRight, "ChartGLGDroogtestress_s", TitelGLGBodem, 0, 300, 50);
 
+    ZetHints();
     FrameResize();
 }
 
@@ -255,6 +264,12 @@ QList<Chart *> TypenGrafieken::Grafieken() const
             ChartGLGDroogtestress, ChartGLGDroogtestress_s};
 }
 
+void TypenGrafieken::ZegLeeg(const QString &tekst)
+{
+    lblLeeg->setText(tekst);
+    lblLeeg->setVisible(!tekst.isEmpty());
+}
+
 void TypenGrafieken::Wis()
 {
     for (Chart *chart : Grafieken()) {
@@ -263,8 +278,39 @@ void TypenGrafieken::Wis()
     }
 }
 
+QString TypenGrafieken::LidHint(int lid) const
+{
+    if (lid < 0 || lid >= int(FGetoond.leden.size()))
+        return {};
+    const LidCurven &c = FGetoond.leden[std::size_t(lid)];
+    return QStringLiteral("%1 - %2 (weegwaarde %3)").arg(c.code, c.naam).arg(c.weegwaarde);
+}
+
+void TypenGrafieken::ZetHints()
+{
+    // Hovering over a curve's point names its member, or the type for the
+    // combined curve, with the point's values.
+    const QString type = QStringLiteral("Doeltype (gecombineerd)");
+    for (Chart *chart : {ChartGVG, ChartGLG, ChartDroogtestress})
+        chart->setPointHint([this](int i) { return LidHint(i); });
+    for (Chart *chart : {ChartGVG_s, ChartGLG_s, ChartDroogtestress_s})
+        chart->setPointHint([type](int) { return type; });
+    ChartGLGDroogtestress->setPointHint([this](int i) {
+        const int n = int(FGetoond.omgerekend.size());
+        if (i < n)
+            return LidHint(i);
+        const std::size_t k = std::size_t(i - n);
+        if (k < FGetoond.stippellijnen.size())
+            return QStringLiteral("Bodemgrens van ") + LidHint(FGetoond.stippellijnen[k].lid);
+        return QString();
+    });
+    ChartGLGDroogtestress_s->setPointHint(
+        [type](int i) { return i == 0 ? type : QStringLiteral("Bodemgrens van het doeltype"); });
+}
+
 void TypenGrafieken::Toon(const TypenCurven &curven)
 {
+    FGetoond = curven;
     if (curven.status == TypenCurvenStatus::GeenLeden) {
         Wis();
         return;
@@ -309,6 +355,7 @@ void TypenGrafieken::Toon(const TypenCurven &curven)
 
 void TypenGrafieken::ToonBodem(const TypenCurven &curven)
 {
+    FGetoond = curven;
     for (Chart *chart : {ChartGLGDroogtestress, ChartGLGDroogtestress_s})
         chart->setTitle(QString());
     ToonLedenBodem(curven);

@@ -55,6 +55,8 @@ public:
     void ToonBodem(const TypenCurven &curven);
     // Removes every curve.
     void Wis();
+    // Says above the charts why they are empty; an empty text hides it.
+    void ZegLeeg(const QString &tekst);
 
     // Lays the page out for its present size.
     void FrameResize();
@@ -78,7 +80,12 @@ private:
     void ToonLedenBodem(const TypenCurven &curven);
     void ToonGecombineerdBodem(const TypenCurven &curven);
     void ZegWaarom(Chart *chart, const TypenCurven &curven, TypenStap stap);
+    void ZetHints();
+    QString LidHint(int lid) const;
 
+    TypenCurven FGetoond; // what the charts show
+
+    QLabel *lblLeeg = nullptr;
     QWidget *panelUpper = nullptr;
     QWidget *panelLeft = nullptr;
     QWidget *panelLeftTop = nullptr;
