@@ -355,7 +355,7 @@ void TframePlantengemeenschappen::FillParameterGrid(QTableView *grid, int factor
         }
     };
     if (grid == GridOverzicht)
-        FillRequirementModel(GridOverzicht, FOverzichtModel, DB().QMain, fill, onRow);
+        FillRequirementModel(GridOverzicht, FOverzichtModel, DB().QMain, fill, FOverzichtTabel, onRow);
     else if (auto *detail = qobject_cast<StringGrid *>(grid))
         FillRequirementGrid(detail, DB().QMain, fill, onRow);
     if (firstFill && cmxItems->count() > 0) {
