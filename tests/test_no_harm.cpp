@@ -363,6 +363,8 @@ TEST_F(NoHarm, StoredSettingsAndWeightsAreReadStrictly)
                  "INSERT INTO natuurdoeltypen VALUES ('Gewicht 1e308', '16AA01', 'x', 1e308)",
                  "INSERT INTO natuurdoeltypen VALUES ('Gewicht tekst', '16AA01', 'x', 'vijf')",
                  "INSERT INTO natuurdoeltypen VALUES ('Gewicht 255', '16AA01', 'x', 255)",
+                 "INSERT INTO natuurdoeltypen VALUES ('Gewicht 2550 " "ruim honderd tekens lang, ruim honderd tekens lang, "
+                 "ruim honderd tekens lang, ruim honderd tekens', '16AA01', 'x', 2)",
              })
             ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
     }
@@ -427,8 +429,15 @@ TEST_F(NoHarm, StoredSettingsAndWeightsAreReadStrictly)
             EXPECT_TRUE(typen.err.contains(regel)) << typen.err.toStdString();
             EXPECT_TRUE(gvg[QLatin1String(c.type)].isNull()) << output.toStdString();
         } else {
-            EXPECT_FALSE(typen.err.contains(QLatin1String(c.type))) << typen.err.toStdString();
+            EXPECT_FALSE(typen.err.contains(QStringLiteral("- %1: De weegwaarde").arg(QLatin1String(c.type))))
+                << typen.err.toStdString();
             EXPECT_FALSE(gvg[QLatin1String(c.type)].isNull()) << output.toStdString();
         }
     }
+    // No silent cuts: TYPE to 10 characters, OMSCHRIJF to 100, and two types
+    // alike after the cut.
+    for (const char *regel : {"- Gewicht 300: TYPE 'Gewicht 300' is ingekort tot 'Gewicht 30' (10 tekens)",
+                              "OMSCHRIJF 'Gewicht 2550 ruim honderd", "(100 tekens)",
+                              "TYPE 'Gewicht 25' is gelijk aan dat van Gewicht 255"})
+        EXPECT_TRUE(typen.err.contains(QString::fromUtf8(regel))) << regel << typen.err.toStdString();
 }

@@ -846,7 +846,7 @@ void TframeTypenBasis::ExporteerNaarBestand(bool alleenGetoond)
     Context().SetStatus(ExportGereedTekst(verslag.aantalTypen, verslag.aantalTypen == 1 ? QStringLiteral("type")
                                                                                          : QStringLiteral("typen"),
                                           SaveDialog.FileName));
-    if (!verslag.Volledig())
+    if (!verslag.Melding().isEmpty())
         MessageBox::show(verslag.Melding(), this);
 }
 

@@ -14,14 +14,14 @@
 
 // ---------------------------------------------------------------- layout
 
-TypenGrafiekenIndeling BerekenIndeling(const QSize &pagina)
+TypenGrafiekenIndeling BerekenIndeling(const QSize &pagina, int boven)
 {
     TypenGrafiekenIndeling d;
     d.panelDroogtestress = pagina.height() / 3;
     d.RzPanel99 = std::max(0, d.panelDroogtestress - 65);
     d.panelLeft = pagina.width() / 2;
     d.panelBottomLeft = pagina.width() / 2;
-    d.panelTop = std::max(0, pagina.height() - d.panelDroogtestress) / 3;
+    d.panelTop = std::max(0, pagina.height() - d.panelDroogtestress - boven) / 3;
     return d;
 }
 
@@ -267,7 +267,10 @@ QList<Chart *> TypenGrafieken::Grafieken() const
 void TypenGrafieken::ZegLeeg(const QString &tekst)
 {
     lblLeeg->setText(tekst);
-    lblLeeg->setVisible(!tekst.isEmpty());
+    if (lblLeeg->isVisibleTo(this) != !tekst.isEmpty()) {
+        lblLeeg->setVisible(!tekst.isEmpty());
+        FrameResize();
+    }
 }
 
 void TypenGrafieken::Wis()
@@ -405,7 +408,14 @@ void TypenGrafieken::FrameResize()
     if (FInResize)
         return;
     FInResize = true;
-    const TypenGrafiekenIndeling d = BerekenIndeling(size());
+    // The three charts of a column share what its heading (and a note on an
+    // empty type) leave of the upper area.
+    int above = 0;
+    if (const auto *kop = panelLeft->findChild<QLabel *>(QStringLiteral("lblLeden")))
+        above += kop->sizeHint().height();
+    if (lblLeeg->isVisible())
+        above += lblLeeg->sizeHint().height();
+    const TypenGrafiekenIndeling d = BerekenIndeling(size(), above);
     panelDroogtestress->setFixedHeight(d.panelDroogtestress);
     RzPanel99->setFixedHeight(d.RzPanel99);
     panelLeft->setFixedWidth(d.panelLeft);

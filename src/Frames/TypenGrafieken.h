@@ -27,7 +27,8 @@ class QLabel;
 // The sizes the page's layout gives its panels for a page of the given size:
 // the strip a third of the page's height, its charts 65 less; the left column
 // and the strip's left chart half the width; the top and middle chart of each
-// column a third of the height above the strip, the bottom chart the rest.
+// column a third of the height above the strip (less what stands above the
+// charts), the bottom chart the rest.
 struct TypenGrafiekenIndeling
 {
     int panelDroogtestress = 0; // height of the strip
@@ -36,7 +37,8 @@ struct TypenGrafiekenIndeling
     int panelBottomLeft = 0;    // width of the strip's left chart
     int panelTop = 0;           // height of the top and the middle chart of each column
 };
-TypenGrafiekenIndeling BerekenIndeling(const QSize &pagina);
+// boven: the height above the charts (the columns' headings, a note).
+TypenGrafiekenIndeling BerekenIndeling(const QSize &pagina, int boven = 0);
 
 class TypenGrafieken : public QWidget
 {

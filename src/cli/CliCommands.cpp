@@ -485,12 +485,11 @@ int ExportTypen(TTypenSoort soort, const QStringList &args, QTextStream &err)
     in.own = databases.haveOwn() ? &databases.db().QOwn : nullptr;
     const TypenExportVerslag verslag =
         format == QLatin1String("dbf") ? ExportTypenDbf(in, output) : ExportTypenXls(in, output);
-    if (!verslag.Volledig()) {
-        err << verslag.Melding() << '\n';
+    if (const QString melding = verslag.Melding(); !melding.isEmpty()) {
+        err << melding << '\n';
         err.flush();
-        return Incomplete;
     }
-    return Ok;
+    return verslag.Volledig() ? Ok : Incomplete;
 }
 
 QString Kleur(TColor kleur)
