@@ -30,6 +30,7 @@
 
 #include "MainForm.h"
 #include "widgets/ErrorReporter.h"
+#include "widgets/WrapTabBar.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -88,7 +89,9 @@ void ChooseEntry(QComboBox *box, int index)
     Settle();
 }
 
-void ClickTab(QTabBar *bar, int index)
+// A tab of a QTabBar, or of the program's factor tab bar.
+template <class Bar>
+void ClickTab(Bar *bar, int index)
 {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
@@ -141,7 +144,7 @@ struct TypenBench
     QComboBox *items = nullptr;
     QTableView *members = nullptr;
     QTableView *overview = nullptr;
-    QTabBar *tabs = nullptr;
+    WrapTabBar *tabs = nullptr;
     QTabWidget *pages = nullptr;
     QWidget *chartsPage = nullptr;
     PlainTypen plain;
@@ -212,7 +215,7 @@ void OpenTypen(TypenBench &b, const QString &folder)
     b.items = Child<QComboBox>(b.frame, "cmxItems");
     b.members = Child<QTableView>(b.frame, "GridPlantengemeenschappen");
     b.overview = Child<QTableView>(b.frame, "GridOverzicht");
-    b.tabs = Child<QTabBar>(b.frame, "TabControlParameters");
+    b.tabs = Child<WrapTabBar>(b.frame, "TabControlParameters");
     b.pages = Child<QTabWidget>(b.frame, "PageControl");
     b.chartsPage = Child<QWidget>(b.frame, "TypenGrafieken");
     Settle();
@@ -423,7 +426,7 @@ void RunPlanten(int communities, std::vector<FeltSeries> &results)
     WaitFor([&] { return main->ActiveFrame() && main->ActiveFrame()->inherits("TframePlantengemeenschappen"); });
     QWidget *frame = main->ActiveFrame();
     auto *overview = Child<QTableView>(frame, "GridOverzicht");
-    auto *tabs = Child<QTabBar>(frame, "TabControlParameters");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     WaitFor([&] { return overview->model()->rowCount() > communities / 2; });
     Settle();
     const double filledMiB = ResidentMiB();

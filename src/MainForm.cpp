@@ -1,5 +1,8 @@
 #include "MainForm.h"
 
+#include "AccessData.h"
+#include "datamodules/AccessImport.h"
+
 #include "Frames/AchtergrondInformatieFrame.h"
 #include "Frames/GrondwaterkarakteristiekenFrame.h"
 #include "Frames/NatuurdoeltypenSamenstellenFrame.h"
@@ -93,6 +96,7 @@ TformMain::TformMain(const MainOptions &options, QWidget *parent)
     f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     f.setPointSize(8);
     setFont(f);
+    FAccessData = new TAccessData(this);
     CreateActions();
     CreateLayout();
     CreateMenu();
@@ -178,10 +182,16 @@ void TformMain::FormCreate()
         FApplicationPath += QLatin1Char('/');
     // 6. The data module; a database that cannot be opened is reported and
     //    start-up goes on.
+    const bool offerAccessStore = FAccessData->FirstStartPending();
     FDB = std::make_unique<TmodDbAcces>(DbConfig::fromApplication(FApplicationPath));
+    // The requirements taken over from the user's Access file, when there are.
+    FDB->SetRequirementsPath(RequirementsInUse(FApplicationPath));
     ErrorReporter::guard([this] { FDB->DataModuleCreate(); }, QStringLiteral("Databases openen"));
-    // 7.
-    setWindowTitle(windowTitle() + QLatin1Char(' ') + FileVersion().left(5));
+    if (offerAccessStore)
+        ErrorReporter::guard([this] { FAccessData->FirstStart(); }, QStringLiteral("Eigen gegevens overnemen"));
+    // 7. The caption, with a note while the requirements are sample data.
+    FCaption = windowTitle() + QLatin1Char(' ') + FileVersion().left(5);
+    FAccessData->Refresh(FCaption);
     // 8.
     LoadPreferences();
     // 9. The justification, its document loaded once the window is painted.
@@ -381,6 +391,9 @@ void TformMain::CreateLayout()
     FMelding = new QLabel(status);
     FMelding->setObjectName(QStringLiteral("StatusMelding"));
     status->addWidget(FMelding, 1);
+    // Which data is in use, always visible: a permanent pane, which the
+    // status bar's short messages never cover.
+    status->addPermanentWidget(FAccessData->pane());
 }
 
 void TformMain::CreateMenu()
@@ -401,6 +414,9 @@ void TformMain::CreateMenu()
     connect(menuNamenNederlands, &QAction::triggered, this, [this] {
         ErrorReporter::guard([this] { menuNamenNederlandsClick(); }, QStringLiteral("menuNamenNederlands"));
     });
+    programma->addSeparator();
+    programma->addAction(FAccessData->actGegevensOvernemen);
+    programma->addAction(FAccessData->actVoorbeeldgegevens);
     programma->addSeparator();
     programma->addAction(actAchtergrondinformatie);
     programma->addAction(actVerantwoording);
@@ -487,6 +503,41 @@ bool TformMain::ActiveFrameMayClose()
 {
     auto *closing = dynamic_cast<TClosingGuard *>(FActiveFrame.data());
     return !closing || closing->MayClose();
+}
+
+void TformMain::ReopenDatabases(const std::function<void()> &whileClosed)
+{
+    if (FActiveFrame) {
+        QWidget *frame = FActiveFrame;
+        FActiveFrame = nullptr;
+        delete frame;
+    }
+    if (FDB) {
+        // Gone from the window before it closes its databases.
+        const std::unique_ptr<TmodDbAcces> db = std::move(FDB);
+        db->DataModuleDestroy();
+    }
+    if (whileClosed)
+        whileClosed();
+    FDB = std::make_unique<TmodDbAcces>(DbConfig::fromApplication(FApplicationPath));
+    // The requirements taken over from the user's Access file, when there are.
+    FDB->SetRequirementsPath(RequirementsInUse(FApplicationPath));
+    ErrorReporter::guard([this] { FDB->DataModuleCreate(); }, QStringLiteral("Databases openen"));
+    FAccessData->Refresh(FCaption);
+    RefreshView();
+}
+
+void TformMain::RefreshView()
+{
+    // The item the group bar shows as selected builds its view anew; with
+    // none selected the start page is shown.
+    for (GroupBarItem *item : FGrpFunctions->items())
+        if (item->isSelected()) {
+            item->click();
+            return;
+        }
+    if (!FActiveFrame)
+        ShowVerantwoording();
 }
 
 void TformMain::SetProgress(int percent)

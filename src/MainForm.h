@@ -23,6 +23,7 @@ class QProgressBar;
 class QSplitter;
 class QToolButton;
 class QWidget;
+class TAccessData;
 class TmodDbAcces;
 class TFormPdfView;
 class WebUpdate;
@@ -80,6 +81,16 @@ public:
     // with the given available room; chrome is what the menu and status bars
     // take beside the content.
     static QSize FirstStartSize(const QSize &available, const QSize &chrome);
+
+    // The users' own Access data: the status-bar pane of the data in use and
+    // the menu actions that take data over.
+    TAccessData *AccessData() const { return FAccessData; }
+    // Closes the active view and both databases, runs whileClosed, opens the
+    // databases again (the requirements database in use may have changed)
+    // and shows the view anew.
+    void ReopenDatabases(const std::function<void()> &whileClosed = {});
+    // Builds the active view anew from the databases.
+    void RefreshView();
 
     // The program's version ("3.0.0.0") and legal notice.
     static QString FileVersion();
@@ -162,6 +173,8 @@ private:
     QAction *menuNamenNederlands = nullptr;
     QPointer<QWidget> FHandleiding;
     WebUpdate *FWebUpdate = nullptr; // the web update, made at the first check
+    TAccessData *FAccessData = nullptr;
+    QString FCaption; // the caption without the note on sample data
 
 public:
     QAction *actCLose = nullptr;

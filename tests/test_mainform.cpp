@@ -125,7 +125,8 @@ TEST(FirstStart, TheWindowTakesTheViewsSizeWithinTheScreen)
 TEST_F(MainWindow, CaptionNavigationAndState)
 {
     auto w = make();
-    EXPECT_EQ(w->windowTitle(), "Korvelind terrestrisch " + TformMain::FileVersion().left(5));
+    // The bundled database holds sample data, and the caption says so.
+    EXPECT_EQ(w->windowTitle(), "Korvelind terrestrisch " + TformMain::FileVersion().left(5) + " (voorbeeldgegevens)");
     EXPECT_EQ(w->ApplicationPath(), binDir());
     ASSERT_NE(w->DB(), nullptr);
     EXPECT_TRUE(w->DB()->MainOpen());

@@ -8,6 +8,8 @@
 #include "common/GeneralFunctions.h"
 #include "common/OutputTarget.h"
 #include "common/ProgramSettings.h"
+#include "cli/CliImport.h"
+#include "datamodules/AccessImport.h"
 #include "common/SignalCleanup.h"
 #include "datamodules/DatabaseSnapshot.h"
 #include "datamodules/DbAccessmod.h"
@@ -199,8 +201,8 @@ public:
 private:
     static QString RequirementsSource(const QString &requirements)
     {
-        return requirements.isEmpty() ? DataFolder::Find().path + QLatin1String(TmodDbAcces::RequirementsFile)
-                                      : requirements;
+        // Without a file: the requirements taken over from an Access file, or the bundled ones.
+        return requirements.isEmpty() ? RequirementsInUse() : requirements;
     }
     static QString OwnSource(const QString &own)
     {
@@ -773,14 +775,20 @@ QString UsageText()
         "                [--weerstation Eelde|Eindhoven|Vlissingen] [--naming wetenschappelijk|nederlands]\n"
         "                [--database BESTAND] [--own-data BESTAND]\n")
         + KaartUsage() + QStringLiteral(
+        "  korvelind-cli import vereisten BESTAND.mdb --output BESTAND.sqlite [--wachtwoord WACHTWOORD]\n"
+        "  korvelind-cli import eigen BESTAND.mdb [--own-data BESTAND] [--vervang]\n"
         "  korvelind-cli --help\n"
+        "\n"
+        "De vereistendatabase is standaard die welke uit een Access-bestand is overgenomen (in de\n"
+        "gegevensmap van de gebruiker), als die er is, en anders de meegeleverde database met\n"
+        "voorbeeldgegevens in de programmamap.\n"
         "\n"
         "export plantengemeenschappen\n"
         "  Schrijft de randvoorwaarden van alle plantengemeenschappen zoals de export van het\n"
         "  programma: dbf de hydrologische randvoorwaarden (een record per plantengemeenschap,\n"
         "  kwel- en overstromingsafhankelijkheid uit de bewaarde instellingen), xls en xlsx de\n"
         "  abiotische randvoorwaarden (een werkblad per factor).\n"
-        "  --database   de vereistendatabase (standaard die in de programmamap)\n"
+        "  --database   de vereistendatabase (standaard de overgenomen of de meegeleverde, zie boven)\n"
         "  --own-data   het bestand met eigen gegevens en bewaarde instellingen (standaard dat\n"
         "               in de documentenmap, als het bestaat); het wordt niet gewijzigd\n"
         "  --naming     de namen van de plantengemeenschappen (standaard de voorkeur van het\n"
@@ -825,7 +833,7 @@ QString UsageText()
         "  --naming      de namen van de plantengemeenschappen (standaard de voorkeur van het\n"
         "                programma)\n"
         "\n")
-        + KaartHelp() + QStringLiteral(
+        + KaartHelp() + QStringLiteral("\n") + ImportUsageText() + QStringLiteral(
         "\n"
         "Alleen het resultaat komt op standaarduitvoer; meldingen gaan naar standaardfout.\n"
         "Een export schrijft nooit over de vereistendatabase of het bestand met eigen gegevens\n"
@@ -850,7 +858,7 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
     try {
         if (arguments.isEmpty())
-            throw UsageError(QStringLiteral("Geef een opdracht op: export, curves, type of kaart."));
+            throw UsageError(QStringLiteral("Geef een opdracht op: export, curves, type, kaart of import."));
         const QString command = arguments.first();
         if (command == QLatin1String("curves"))
             return Curves(arguments.mid(1), out);
@@ -860,7 +868,9 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             return Type(arguments.mid(1), out);
         if (command == QLatin1String("kaart"))
             return Kaart(arguments.mid(1), out, err);
-        throw UsageError(QStringLiteral("Onbekende opdracht '%1'; kies export, curves, type of kaart.").arg(command));
+        if (command == QLatin1String("import"))
+            return Import(arguments.mid(1), out, err);
+        throw UsageError(QStringLiteral("Onbekende opdracht '%1'; kies export, curves, type, kaart of import.").arg(command));
     } catch (const RefusedOutput &e) {
         err << "korvelind-cli: " << e.message() << '\n';
         err.flush();

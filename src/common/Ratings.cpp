@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 std::optional<RatingLook> RatingLookOf(const QString &text)
@@ -31,14 +32,25 @@ std::optional<RatingLook> RatingLookOf(const QString &text)
 
 namespace {
 
+// A channel (0 to 255) through the sRGB curve, from a table made once: every
+// cell of an overview, and of an export's overviews, asks for its colours.
+double Channel(unsigned value)
+{
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> t{};
+        for (unsigned i = 0; i < 256; ++i) {
+            const double v = double(i) / 255.0;
+            t[i] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        }
+        return t;
+    }();
+    return table[value & 0xFF];
+}
+
 // The relative luminance of a colour (0x00BBGGRR) with the sRGB curve.
 double Luminance(TColor c)
 {
-    const auto channel = [](unsigned value) {
-        const double v = double(value) / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) + 0.0722 * channel((c >> 16) & 0xFF);
+    return 0.2126 * Channel(c & 0xFF) + 0.7152 * Channel((c >> 8) & 0xFF) + 0.0722 * Channel((c >> 16) & 0xFF);
 }
 
 } // namespace

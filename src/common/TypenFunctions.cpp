@@ -226,7 +226,7 @@ TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const
 }
 
 TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const std::vector<LidBeoordelingen> &records,
-                                   const WeegwaardenIndex &weegwaarden, Omgrenzing omgrenzing)
+                                   const WeegwaardenIndex &weegwaarden, Omgrenzing omgrenzing, bool ledenOpmaak)
 {
     TypenOverzicht overzicht;
     overzicht.factor = factor;
@@ -253,7 +253,7 @@ TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const
         for (int k = 0; k < n; ++k) {
             TypenOverzichtCel cel;
             cel.tekst = k < record->klassen.size() ? record->klassen[k] : QString();
-            if (!herkomstWater)
+            if (!herkomstWater && ledenOpmaak)
                 cel.look = TypenRatingLook(cel.tekst);
             rij.klassen.push_back(std::move(cel));
         }

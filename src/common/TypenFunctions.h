@@ -191,6 +191,9 @@ struct TypenOverzicht
 TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const std::vector<LidBeoordelingen> &records,
                                    const TSyntaxonWeegwaardeList &weegwaarden, Omgrenzing omgrenzing);
 // The same with the weights already indexed (a caller that builds several
-// overviews of one type indexes its weights once).
+// overviews of one type indexes its weights once). Without ledenOpmaak the
+// members' cells get their texts but no look (an export that writes only the
+// "Randvoorwaarden" row); that row always gets its look.
 TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const std::vector<LidBeoordelingen> &records,
-                                   const WeegwaardenIndex &weegwaarden, Omgrenzing omgrenzing);
+                                   const WeegwaardenIndex &weegwaarden, Omgrenzing omgrenzing,
+                                   bool ledenOpmaak = true);

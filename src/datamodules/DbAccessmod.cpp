@@ -231,6 +231,8 @@ QString TmodDbAcces::TemplatePath() const
 
 QString TmodDbAcces::OwnDataPath() const
 {
+    if (!FOwnDataPath.isEmpty())
+        return FOwnDataPath;
     return FConfig.documentsPath + QLatin1String(OwnDataFolder) + QLatin1String(OwnDataFile);
 }
 
@@ -314,8 +316,9 @@ void TmodDbAcces::OpenMain()
 void TmodDbAcces::OpenOwn()
 {
     QOwn.Release();
-    const QString folder = FConfig.documentsPath + QLatin1String(OwnDataFolder);
     const QString store = OwnDataPath();
+    const QString folder = FOwnDataPath.isEmpty() ? FConfig.documentsPath + QLatin1String(OwnDataFolder)
+                                                  : QFileInfo(store).absolutePath();
     if (!QDir().mkpath(folder))
         throw EFileError(QStringLiteral("De map voor eigen gegevens kan niet worden aangemaakt:\n%1\n\n"
                                         "Eigen doeltypen en instellingen zijn niet beschikbaar.")

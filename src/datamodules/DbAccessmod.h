@@ -111,6 +111,10 @@ public:
     // the program folder (before DataModuleCreate).
     void SetRequirementsPath(const QString &path) { FRequirementsPath = path; }
     QString OwnDataPath() const;
+    // Opens this file as the own-data store instead of the one in the
+    // documents folder (before DataModuleCreate); it is made from the
+    // template when it does not exist.
+    void SetOwnDataPath(const QString &path) { FOwnDataPath = path; }
     QString TemplatePath() const;
 
 private:
@@ -160,6 +164,7 @@ private:
 
     DbConfig FConfig;
     QString FRequirementsPath;
+    QString FOwnDataPath;
     // The open databases as inputs that no output may replace.
     std::unique_ptr<OutputTarget::InputRegistration> FMainInput;
     std::unique_ptr<OutputTarget::InputRegistration> FOwnInput;

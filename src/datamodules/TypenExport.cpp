@@ -380,6 +380,10 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
             const Omgrenzing regel = keuzesVan(item).omgrenzing;
             const std::vector<TypeLid> leden = ledenVan(item);
             const QStringList codes = LedenCodes(leden);
+            QStringList sleutels; // the codes as the ratings are keyed, folded once for all factors
+            sleutels.reserve(codes.size());
+            for (const QString &c : codes)
+                sleutels << c.toLower();
             TSyntaxonWeegwaardeList lijst;
             WeegwaardenVan(leden, lijst);
             const WeegwaardenIndex weegwaarden(lijst);
@@ -389,13 +393,15 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
                 if (progress)
                     progress(done * 100 / total);
                 std::vector<LidBeoordelingen> records;
+                records.reserve(std::size_t(sleutels.size()));
                 const QHash<QString, LidBeoordelingen> &alle = beoordelingen[std::size_t(j)];
-                for (const QString &c : codes) {
-                    const auto it = alle.constFind(c.toLower());
+                for (const QString &c : sleutels) {
+                    const auto it = alle.constFind(c);
                     if (it != alle.constEnd())
                         records.push_back(*it);
                 }
-                const TypenOverzicht overzicht = BuildTypenOverzicht(j, codes, records, weegwaarden, regel);
+                // Only the "Randvoorwaarden" row is written: the members' cells need no look.
+                const TypenOverzicht overzicht = BuildTypenOverzicht(j, codes, records, weegwaarden, regel, false);
                 AbioticSheet &sheet = sheets[std::size_t(j)];
                 std::vector<AbioticCell> rij;
                 rij.push_back({code, {}});

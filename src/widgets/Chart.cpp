@@ -323,7 +323,9 @@ Chart::~Chart()
 
 void Chart::setTitle(const QString &title)
 {
-    chart()->setTitle(title);
+    // The same title again would still lay the chart out anew.
+    if (chart()->title() != title)
+        chart()->setTitle(title);
 }
 
 QString Chart::title() const
