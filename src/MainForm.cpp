@@ -590,6 +590,14 @@ void TformMain::ShowFrame(QWidget *frame)
     QThread::msleep(100);
 }
 
+GroupBarItem *TformMain::GroupBarItemVoor(const QAction *action) const
+{
+    for (GroupBarItem *item : FGrpFunctions->items())
+        if (item->action() == action)
+            return item;
+    return nullptr;
+}
+
 bool TformMain::MayLeaveActiveFrame()
 {
     if (ActiveFrameMayClose())
@@ -652,7 +660,19 @@ void TformMain::ShowBeheertypen()
 
 void TformMain::ShowEigenTypen()
 {
-    ShowView([this] { return new TframeEigenTypen(nullptr, ViewContext()); });
+    ShowView([this] {
+        auto *frame = new TframeEigenTypen(nullptr, ViewContext());
+        // The empty view's button opens the editor, once the view's click is over.
+        connect(frame, &TframeEigenTypen::SamenstellenGevraagd, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (GroupBarItem *item = GroupBarItemVoor(actNatuurdoeltypenSamenstellen))
+                    item->click();
+                else
+                    actNatuurdoeltypenSamenstellen->trigger();
+            });
+        });
+        return frame;
+    });
 }
 
 void TformMain::ShowNatuurdoeltypenSamenstellen()

@@ -16,6 +16,7 @@
 
 class GroupBar;
 class GroupBarGroup;
+class GroupBarItem;
 class QAction;
 class QLabel;
 class QMenu;
@@ -145,6 +146,7 @@ private:
     // Whether the active view may be replaced; when not, the navigation
     // keeps showing it chosen.
     bool MayLeaveActiveFrame();
+    GroupBarItem *GroupBarItemVoor(const QAction *action) const;
     void menuNamenWetenschappelijkClick();
     void menuNamenNederlandsClick();
     void btnUpdateClick();

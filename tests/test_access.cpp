@@ -329,6 +329,8 @@ TEST_F(AccessReaderTest, OpensAPasswordFileOnlyWithItsPassword)
 
 namespace {
 
+void Exec(const QString &path, const QString &sql);
+
 const QString kSample = QStringLiteral(KORVELIND_TEST_BIN_DIR "/VereistenKorvelind3.sqlite");
 
 // Every row of every table of an SQLite database, as text, in key order.
@@ -365,6 +367,26 @@ QStringList DumpTables(const QString &path, bool includeMetadata)
     sqlite3_finalize(tables);
     sqlite3_close(db);
     return dump;
+}
+
+// The definitions of every object but the password gate.
+QStringList SchemaOf(const QString &path)
+{
+    QStringList objects;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT type, name, ifnull(sql, '') FROM sqlite_master WHERE name <> 'beveiliging' ORDER BY 1, 2",
+                       -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList cells;
+        for (int i = 0; i < 3; ++i)
+            cells << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)));
+        objects << cells.join(QLatin1Char('|'));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return objects;
 }
 
 // The records and cells of an export as the independent readers see them:
@@ -428,7 +450,9 @@ TEST_F(RequirementsImportTest, RoundTripOfTheSampleDatabaseGivesTheSameExports)
     EXPECT_EQ(result.tables, 35);
     ASSERT_TRUE(QFileInfo(out).isFile());
 
-    // The tables, the views' results, and what the program reads first.
+    // The schema (tables, columns, views, indexes) is the program's own, and
+    // so are the rows of every table and view.
+    EXPECT_EQ(SchemaOf(out), SchemaOf(kSample));
     EXPECT_EQ(DumpTables(out, false), DumpTables(kSample, false));
     const RequirementsOrigin origin = ReadRequirementsOrigin(out);
     EXPECT_FALSE(origin.sample);
@@ -753,4 +777,34 @@ TEST_F(RequirementsImportTest, ImportEigenOnTheCommandLine)
                                    fixture(QStringLiteral("jet4-2000-types.mdb"))});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(Cli({QStringLiteral("import"), QStringLiteral("eigen")}).status, 2);
+}
+
+// Once taken over, the imported requirements are what korvelind-cli reads
+// without --database, and what a new data module of the program opens.
+TEST_F(RequirementsImportTest, TheImportedDatabaseIsTheDefaultOfTheCommandLine)
+{
+    // The user's data differ from the sample in one breakpoint.
+    const QString users = tempPath(QStringLiteral("Vereisten.sqlite"));
+    ASSERT_TRUE(QFile::copy(kSample, users));
+    QFile(users).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Exec(users, QStringLiteral("UPDATE VochtgrenzenKorvelind3 SET gvg_a2 = 42 WHERE CodeDVN = '16AA01'"));
+    const QStringList args{QStringLiteral("curves"), QStringLiteral("16AA01"), QStringLiteral("--json")};
+    const auto gvgA2 = [](const ProgramResult &r) {
+        return QJsonDocument::fromJson(r.out.toUtf8())["gvg"]["a2"]["x"].toDouble();
+    };
+    const ProgramResult before = Cli(args);
+    ASSERT_EQ(before.status, 0) << before.err.toStdString();
+    EXPECT_EQ(gvgA2(before), 35);
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ImportedRequirementsPath()).absolutePath()));
+    SqliteAccessSource source(users);
+    ImportRequirements(source, kSample, ImportedRequirementsPath(), QStringLiteral(KORVELIND_DEFAULT_DB_PASSWORD));
+    EXPECT_EQ(RequirementsInUse(binDir()), ImportedRequirementsPath());
+    const ProgramResult after = Cli(args);
+    ASSERT_EQ(after.status, 0) << after.err.toStdString();
+    EXPECT_EQ(gvgA2(after), 42);
+    // --database still chooses another one.
+    EXPECT_EQ(gvgA2(Cli(args + QStringList{QStringLiteral("--database"), kSample})), 35);
+    const ProgramResult help = Cli({QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains(QLatin1String("uit een Access-bestand is overgenomen"))) << help.out.toStdString();
 }

@@ -78,7 +78,7 @@ protected:
         QFile(FOwnSource).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         Exec(FOwnSource, QStringLiteral("INSERT INTO natuurdoeltypen VALUES ('Heide', '20AA01', 'Genisto', 7),"
                                         " ('Heide', '11BA01', 'Ericetum', 3), ('Duin', '14AA01', 'x', 2);"
-                                        "INSERT INTO instellingen VALUES ('16AA01', 2, 1, 0, 3, -1);"));
+                                        "INSERT INTO instellingen VALUES ('16AA01', 2, 1, 0, 2, -1);"));
         // Files whose name ends in .sqlite stand for Access files with that
         // content; the others are read as the Access files they are.
         TAccessData::SetOpener([](const QString &path, const QString &password) -> std::unique_ptr<AccessTableSource> {
@@ -235,7 +235,7 @@ TEST_F(AccessDataUi, FirstStartOffersTheAccessStoreOnce)
         int t = 0, l = 0, o = 0, k = 0, s = 0;
         EXPECT_TRUE(main->DB()->GetInstellingen(QStringLiteral("16AA01"), t, l, o, k, s));
         EXPECT_EQ(t, 2);
-        EXPECT_EQ(k, 3);
+        EXPECT_EQ(k, 2); // kwel, the last of the three choices
     }
 
     // A real Access file that is no own store: "Ja" gives the message, the store stays empty.

@@ -514,3 +514,90 @@ TEST_F(ModelGrids, TheMembersGridOfAnEmptyListPaintsAsTheItemGridDid)
     const auto old = OldLeden(leden, frame, false);
     EXPECT_EQ(DifferentPixels(leden, old.get(), QStringLiteral("leden_leeg")), 0);
 }
+
+// A factor tab shown before comes from the rows read the first time (every
+// factor once per view): each cell gives in every role what a model filled
+// from a fresh read gives, and the grid paints as the item grid did.
+TEST_F(ModelGrids, AFactorTabShownBeforeGivesWhatAFreshReadGives)
+{
+    FMain->actFunctionsPlantengemeenschappen->trigger();
+    auto *frame = qobject_cast<TframePlantengemeenschappen *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    TRY_TRUE(items->count() > 0);
+    auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
+    auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
+    for (int tab = 0; tab < AantalFactoren; ++tab)
+        ClickTab(tabs, tab);
+
+    const QList<int> roles{Qt::DisplayRole, Qt::BackgroundRole, GridGradientFromRole, GridGradientToRole,
+                           GridGradientOrientationRole, Qt::ForegroundRole, Qt::FontRole, Qt::TextAlignmentRole,
+                           GridCommentRole, Qt::ToolTipRole};
+    for (int tab = AantalFactoren - 1; tab >= 0; --tab) {
+        SCOPED_TRACE(tab);
+        ClickTab(tabs, tab);
+        RequirementGridFill fill;
+        fill.factor = tab;
+        fill.overviewTab = tab;
+        fill.naamGeving = FMain->NaamGeving();
+        ModelGrid fresh;
+        RequirementGridModel freshModel;
+        freshModel.setFont(grid->font());
+        fresh.setModel(&freshModel);
+        FillRequirementModel(&fresh, &freshModel, FMain->DB()->QMain, fill);
+        const QAbstractItemModel *shown = grid->model();
+        ASSERT_EQ(shown->rowCount(), freshModel.rowCount());
+        ASSERT_EQ(shown->columnCount(), freshModel.columnCount());
+        for (int row = 0; row < shown->rowCount(); ++row)
+            for (int col = 0; col < shown->columnCount(); ++col) {
+                EXPECT_EQ(shown->span(shown->index(row, col)), freshModel.span(freshModel.index(row, col)));
+                for (const int role : roles)
+                    ASSERT_EQ(shown->index(row, col).data(role), freshModel.index(row, col).data(role))
+                        << row << "," << col << " role " << role;
+            }
+        auto old = OldOverview(grid);
+        old->setColumnsResizable(true);
+        FillRequirementGrid(old.get(), FMain->DB()->QMain, fill);
+        old->selectionModel()->setCurrentIndex(old->model()->index(items->currentIndex() + 1, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        EXPECT_EQ(DifferentPixels(grid, old.get(), QStringLiteral("plants_again_%1").arg(tab)), 0);
+    }
+}
+
+// The table of all communities reads a factor once per naming: texts and
+// looks as read, and another naming forgets what was read in the first.
+TEST_F(ModelGrids, TheTableOfAllCommunitiesReadsAFactorOncePerNaming)
+{
+    RequirementTable table;
+    TQuery &q = FMain->DB()->QMain;
+    for (int factor = 0; factor < AantalFactoren; ++factor) {
+        SCOPED_TRACE(factor);
+        EXPECT_FALSE(table.has(factor, ngWetenschappelijk));
+        int seen = 0;
+        table.read(q, factor, ngWetenschappelijk, [&](const OverzichtRij &) { ++seen; });
+        EXPECT_TRUE(table.has(factor, ngWetenschappelijk));
+        EXPECT_FALSE(table.has(factor, ngNederlands));
+        const std::vector<OverzichtRij> rows = ReadOverzicht(q, factor, ngWetenschappelijk);
+        ASSERT_GT(rows.size(), 0u);
+        ASSERT_EQ(table.rowCount(factor), int(rows.size()));
+        ASSERT_EQ(seen, int(rows.size()));
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            ASSERT_EQ(table.code(factor, int(r)), rows[r].code);
+            ASSERT_EQ(table.naam(factor, int(r)), rows[r].naam);
+            for (int k = 0; k < AantalKlassen(factor); ++k) {
+                ASSERT_EQ(table.klasse(factor, int(r), k), rows[r].klassen[k]);
+                const std::optional<RatingLook> look = RatingLookOf(rows[r].klassen[k]);
+                ASSERT_EQ(table.look(factor, int(r), k).has_value(), look.has_value());
+                if (look) {
+                    ASSERT_EQ(RequirementTextColour(*table.look(factor, int(r), k)), RequirementTextColour(*look));
+                }
+            }
+        }
+    }
+    table.read(q, 0, ngNederlands);
+    EXPECT_TRUE(table.has(0, ngNederlands));
+    EXPECT_FALSE(table.has(1, ngWetenschappelijk));
+    const std::vector<OverzichtRij> dutch = ReadOverzicht(q, 0, ngNederlands);
+    ASSERT_EQ(table.rowCount(0), int(dutch.size()));
+    EXPECT_EQ(table.naam(0, 0), dutch[0].naam);
+}

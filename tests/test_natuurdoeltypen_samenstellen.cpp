@@ -390,7 +390,10 @@ TEST_F(NatuurdoeltypenSamenstellenTest, LayoutAndCellEditors)
     makeFrame(ngNederlands);
     EXPECT_EQ(grid->colCount(), 3);
     EXPECT_EQ(grid->colWidth(0), 25);
-    EXPECT_EQ(grid->colWidth(1), 322);
+    // The plant-community column is 322 wide at the design width and takes
+    // what a wider window gives the grid, up to twice that.
+    EXPECT_GE(grid->colWidth(1), 322);
+    EXPECT_LE(grid->colWidth(1), 2 * 322);
     EXPECT_EQ(grid->colWidth(2), 105);
     EXPECT_EQ(grid->rowHeight(5), 21);
     EXPECT_EQ(grid->fixedCols(), 1);

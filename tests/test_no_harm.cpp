@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -332,4 +334,110 @@ TEST_F(NoHarm, DebrisIsRemovedWhenItsProcessIsGoneOrItIsADayOld)
     ASSERT_TRUE(file.open());
     EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + gone));
     file.discard();
+}
+
+// ---------------------------------------------------------------- stored values
+
+TEST_F(NoHarm, StoredSettingsAndWeightsAreReadStrictly)
+{
+    const QString bin = QStringLiteral(KORVELIND_TEST_BIN_DIR "/");
+    const QString requirements = bin + QStringLiteral("VereistenKorvelind3.sqlite");
+    const QString store = Copy(bin + QStringLiteral("MijnDoeltypen.sqlite"), QStringLiteral("eigen.sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("strikt"));
+        db.setDatabaseName(store);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char *sql : {
+                 // Settings: kwelafhankelijkheid (0 to 3 in the store, -1 nothing chosen) as stored.
+                 "INSERT INTO instellingen VALUES ('16AA01', -1, 0, 1, 'hoog', -1)",
+                 "INSERT INTO instellingen VALUES ('16AB05', -1, 0, 1, NULL, -1)",
+                 "INSERT INTO instellingen VALUES ('16AB01', -1, 0, 1, 7, -1)",
+                 "INSERT INTO instellingen VALUES ('16AB03', -1, 0, 1, 1.5, -1)",
+                 "INSERT INTO instellingen VALUES ('11AA02', -1, 0, 1, '2', -1)",
+                 "INSERT INTO instellingen VALUES ('04AC01', -1, 0, 1, 1, -1)",
+                 // Own types, one member each, weights as stored.
+                 "INSERT INTO natuurdoeltypen VALUES ('Gewicht 300', '16AA01', 'x', 300)",
+                 "INSERT INTO natuurdoeltypen VALUES ('Gewicht groot', '16AA01', 'x', 2147483647)",
+                 "INSERT INTO natuurdoeltypen VALUES ('Gewicht negatief', '16AA01', 'x', -5)",
+                 "INSERT INTO natuurdoeltypen VALUES ('Gewicht 1e308', '16AA01', 'x', 1e308)",
+                 "INSERT INTO natuurdoeltypen VALUES ('Gewicht tekst', '16AA01', 'x', 'vijf')",
+                 "INSERT INTO natuurdoeltypen VALUES ('Gewicht 255', '16AA01', 'x', 255)",
+                 "INSERT INTO natuurdoeltypen VALUES ('Gewicht 2550 " "ruim honderd tekens lang, ruim honderd tekens lang, "
+                 "ruim honderd tekens lang, ruim honderd tekens', '16AA01', 'x', 2)",
+             })
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("strikt"));
+
+    // The settings as the plant export writes them.
+    const QString dbf = tempPath(QStringLiteral("planten.dbf"));
+    const ProgramResult planten = Run({"export", "plantengemeenschappen", "--format", "dbf", "--output", dbf,
+                                       "--database", requirements, "--own-data", store});
+    EXPECT_EQ(planten.status, 0) << planten.err.toStdString();
+    QString output;
+    ASSERT_EQ(runPython(QStringLiteral("import dbfread, json, sys\n"
+                                       "print(json.dumps({r['TYPE']: r['KWELAFH'] for r in dbfread.DBF(sys.argv[1])}))\n"),
+                        {dbf}, output),
+              0)
+        << output.toStdString();
+    const QJsonObject kwel = QJsonDocument::fromJson(output.toUtf8()).object();
+    const struct
+    {
+        const char *code;
+        int kwelafh;     // 0 nothing chosen, else the position + 1
+        bool gemeld;     // reported, naming the code and the field
+    } settings[] = {{"16AA01", 0, true}, {"16AB05", 0, true}, {"16AB01", 0, true},
+                    {"16AB03", 0, true}, {"11AA02", 3, false}, {"04AC01", 2, false}};
+    for (const auto &c : settings) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(kwel[QLatin1String(c.code)].toInt(-99), c.kwelafh) << output.toStdString();
+        const QString melding = QStringLiteral("kwelafhankelijkheid van %1 ").arg(QLatin1String(c.code));
+        EXPECT_EQ(planten.err.count(melding), c.gemeld ? 1 : 0) << planten.err.toStdString();
+    }
+
+    // A dBase file under another extension is written, with a warning.
+    const ProgramResult tekst = Run({"export", "plantengemeenschappen", "--format", "dbf", "--output",
+                                     tempPath(QStringLiteral("planten.txt")), "--database", requirements});
+    EXPECT_EQ(tekst.status, 0) << tekst.err.toStdString();
+    EXPECT_TRUE(tekst.err.contains(QStringLiteral("eindigt op .txt, maar wordt als dBase-bestand (.dbf) geschreven")))
+        << tekst.err.toStdString();
+
+    // The weights: outside 0 to 255 or no whole number is an error naming the
+    // type, the member and the value; the type is written without values.
+    const QString eigen = tempPath(QStringLiteral("eigen.dbf"));
+    const ProgramResult typen = Run({"export", "eigen", "--format", "dbf", "--output", eigen, "--database", requirements,
+                                     "--own-data", store});
+    EXPECT_EQ(typen.status, 3) << typen.err.toStdString();
+    ASSERT_EQ(runPython(QStringLiteral("import dbfread, json, sys\n"
+                                       "print(json.dumps({r['OMSCHRIJF']: r['GVG_A1'] for r in dbfread.DBF(sys.argv[1])}))\n"),
+                        {eigen}, output),
+              0)
+        << output.toStdString();
+    const QJsonObject gvg = QJsonDocument::fromJson(output.toUtf8()).object();
+    const struct
+    {
+        const char *type;
+        const char *waarde; // in the report; none: computed
+    } weights[] = {{"Gewicht 300", "'300'"},       {"Gewicht groot", "'2147483647'"}, {"Gewicht negatief", "'-5'"},
+                   {"Gewicht 1e308", "'1e+308'"},  {"Gewicht tekst", "'vijf'"},       {"Gewicht 255", nullptr}};
+    for (const auto &c : weights) {
+        SCOPED_TRACE(c.type);
+        if (c.waarde) {
+            const QString regel = QStringLiteral("- %1: De weegwaarde %2 van plantengemeenschap 16AA01 in doeltype %1")
+                                      .arg(QLatin1String(c.type), QLatin1String(c.waarde));
+            EXPECT_TRUE(typen.err.contains(regel)) << typen.err.toStdString();
+            EXPECT_TRUE(gvg[QLatin1String(c.type)].isNull()) << output.toStdString();
+        } else {
+            EXPECT_FALSE(typen.err.contains(QStringLiteral("- %1: De weegwaarde").arg(QLatin1String(c.type))))
+                << typen.err.toStdString();
+            EXPECT_FALSE(gvg[QLatin1String(c.type)].isNull()) << output.toStdString();
+        }
+    }
+    // No silent cuts: TYPE to 10 characters, OMSCHRIJF to 100, and two types
+    // alike after the cut.
+    for (const char *regel : {"- Gewicht 300: TYPE 'Gewicht 300' is ingekort tot 'Gewicht 30' (10 tekens)",
+                              "OMSCHRIJF 'Gewicht 2550 ruim honderd", "(100 tekens)",
+                              "TYPE 'Gewicht 25' is gelijk aan dat van Gewicht 255"})
+        EXPECT_TRUE(typen.err.contains(QString::fromUtf8(regel))) << regel << typen.err.toStdString();
 }

@@ -265,6 +265,50 @@ TEST_F(Screens, TheFactorTabsWrapOntoASecondRowInANarrowWindow)
     FMain->resize(start);
 }
 
+TEST_F(Screens, EveryPageAndFactorTabOfTheFunctionViewsAtTheFirstStartSizeAndMaximised)
+{
+    // The target-type views open on a type of several members; every page
+    // and, on the qualitative page, every factor tab, is looked at.
+    const QSize start = FMain->size();
+    for (const char *caption : {"Plantengemeenschappen", "Natuurdoeltypen 2001", "Natuurdoeltypen 1995",
+                                "Habitattypen Natura 2000", "Beheertypen"}) {
+        SCOPED_TRACE(caption);
+        QTest::mouseClick(NavItem(caption), Qt::LeftButton);
+        QTest::qWait(600);
+        QWidget *frame = FMain->ActiveFrame();
+        ASSERT_NE(frame, nullptr);
+        auto *pages = Child<QTabWidget>(frame, "PageControl");
+        auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
+        const QString name = QString::fromLatin1(caption).toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
+        for (bool maximised : {false, true}) {
+            if (maximised)
+                Maximise();
+            const QString size = maximised ? QStringLiteral("_maximaal") : QString();
+            for (int page = 0; page < pages->count(); ++page) {
+                QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(page).center());
+                TRY_EQ(pages->currentIndex(), page);
+                if (page == 0) {
+                    for (int tab = 0; tab < tabs->count(); ++tab) {
+                        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+                        TRY_EQ(tabs->currentIndex(), tab);
+                        Save(QStringLiteral("%1_pagina%2_tab%3%4").arg(name).arg(page).arg(tab).arg(size));
+                    }
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+                } else {
+                    Save(QStringLiteral("%1_pagina%2%3").arg(name).arg(page).arg(size));
+                    // The quantitative page shows its charts without scrolling.
+                    if (auto *scroll = frame->findChild<QScrollArea *>(QStringLiteral("ScrollKwantitatief"))) {
+                        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << size.toStdString();
+                    }
+                }
+            }
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(0).center());
+        }
+        FMain->resize(start);
+        QTest::qWait(50);
+    }
+}
+
 TEST(WrapTabBarLayout, TabsFillARowAndWrapWhereTheNextDoesNotFit)
 {
     const std::vector<int> widths{100, 120, 80, 200};

@@ -622,6 +622,8 @@ TEST_F(TypenExport, CommandLine)
         {{"type", "ndt2001", "3.29", "--json", "--database", db, "--bodem", "XX99"}, 1, "Bodemeenheid 'XX99'"},
         {{"type", "ndt2001", "3.29", "--json", "--database", db, "--gewicht", "04AC01=3"}, 2, "geen plantengemeenschap"},
         {{"type", "ndt2001", "3.29", "--json", "--database", db, "--gewicht", "16AB01=11"}, 2, "0 tot en met 10"},
+        {{"type", "ndt2001", "3.29", "--json", "--database", db, "--gewicht", "16AB01=3", "--gewicht=16ab01=2"}, 2,
+         "--gewicht is voor 16ab01 meer dan eens opgegeven"},
         {{"type", "ndt2001", "3.29", "--json", "--database", db, "--weerstation", "Eelde"}, 2, "hoort bij --bodem"},
         {{"export", "ndt2001", "--format", "dbf", "--output", out, "--kwel", "4"}, 2, "--kwel"},
         {{"export", "ndt2001", "--format", "dbf", "--output", out, "--omgrenzing", "ruim"}, 2, "omgrenzing"},
@@ -652,26 +654,21 @@ TEST_F(TypenExport, CommandLine)
     EXPECT_EQ(DbfTable(out), DbfTable(own));
 }
 
-// A weight that is no whole number ends either export with the type named;
-// the files written before stay as they were.
-TEST_F(TypenExport, AFailedExportKeepsThePreviousFile)
+// A weight that is no whole number does not end either export: its type is
+// written without values and named in the report.
+TEST_F(TypenExport, AWeightThatDoesNotReadLeavesItsTypeWithoutValues)
 {
+    FDB->ExecOwn(QStringLiteral("INSERT INTO natuurdoeltypen VALUES ('Kapot - gewicht', '16AA01', 'x', '2.5')"));
     for (const char *ext : {".dbf", ".xlsx", ".xls"}) {
         SCOPED_TRACE(ext);
         const QString file = tempPath(QStringLiteral("vorige") + QLatin1String(ext));
         const bool dbf = QLatin1String(ext) == QLatin1String(".dbf");
-        dbf ? ExportTypenDbf(Input(tsEigenTypen), file) : ExportTypenXls(Input(tsEigenTypen), file);
-        const QByteArray before = Hash(file);
-        ASSERT_FALSE(before.isEmpty());
-        FDB->ExecOwn(QStringLiteral("INSERT INTO natuurdoeltypen VALUES ('Kapot - gewicht', '16AA01', 'x', '2.5')"));
-        try {
+        const TypenExportVerslag verslag =
             dbf ? ExportTypenDbf(Input(tsEigenTypen), file) : ExportTypenXls(Input(tsEigenTypen), file);
-            ADD_FAILURE() << "the export did not fail";
-        } catch (const EConvertError &e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Type 'Kapot - gewicht': "))) << e.what();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("2.5"))) << e.what();
-        }
-        EXPECT_EQ(Hash(file), before);
-        FDB->ExecOwn(QStringLiteral("DELETE FROM natuurdoeltypen WHERE ndt = 'Kapot - gewicht'"));
+        EXPECT_FALSE(verslag.Volledig());
+        ASSERT_EQ(verslag.nietBerekend.size(), 1) << verslag.Melding().toStdString();
+        EXPECT_TRUE(verslag.nietBerekend[0].startsWith(QStringLiteral("Kapot - gewicht: "))) << verslag.nietBerekend[0].toStdString();
+        EXPECT_TRUE(verslag.nietBerekend[0].contains(QStringLiteral("'2.5'"))) << verslag.nietBerekend[0].toStdString();
+        EXPECT_FALSE(Hash(file).isEmpty());
     }
 }

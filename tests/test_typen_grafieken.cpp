@@ -379,8 +379,10 @@ TEST_F(TypenGrafiekenTest, LayoutFollowsThePageSize)
 
     // The panels take these sizes when the page is resized.
     FPage.resize(1200, 900);
-    const TypenGrafiekenIndeling d = BerekenIndeling(QSize(1200, 900));
     auto panel = [this](const char *name) { return FPage.findChild<QWidget *>(QLatin1String(name)); };
+    // (the columns' headings stand above the charts)
+    const TypenGrafiekenIndeling d = BerekenIndeling(QSize(1200, 900), panel("lblLeden")->sizeHint().height());
+    EXPECT_EQ(BerekenIndeling(QSize(1200, 900), 30).panelTop, (900 - 300 - 30) / 3);
     TRY_EQ(panel("panelDroogtestress")->height(), d.panelDroogtestress);
     TRY_EQ(panel("RzPanel99")->height(), d.RzPanel99);
     TRY_EQ(panel("panelLeft")->width(), d.panelLeft);

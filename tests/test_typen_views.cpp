@@ -16,6 +16,7 @@
 #include "common/GeneralFunctions.h"
 #include "common/TypenFunctions.h"
 #include "datamodules/DbAccessmod.h"
+#include "widgets/Chart.h"
 #include "widgets/WrapTabBar.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
@@ -44,6 +45,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QChart>
 #include <QFileInfo>
 #include <QToolButton>
 
@@ -1077,4 +1080,93 @@ TEST_F(TypenView, SwitchingTheNamingKeepsTheTypePageAndTab)
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(rebuilt->TypeCode(), QStringLiteral("3.29"));
     EXPECT_EQ(Child<QTabWidget>(rebuilt, "PageControl")->currentIndex(), 1);
+}
+
+TEST_F(TypenView, EmptyTypesAndAnEmptyOwnListSayWhy)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    auto *overzichtLeeg = Child<QLabel>(frame, "lblOverzichtLeeg");
+    auto *grafiekenLeeg = Child<QLabel>(frame, "lblGrafiekenLeeg");
+    // A type without members: the overview and the chart page say so.
+    Choose(frame, QStringLiteral("3.27"));
+    EXPECT_TRUE(overzichtLeeg->isVisible());
+    EXPECT_EQ(overzichtLeeg->text(), "Doeltype 3.27 heeft geen plantengemeenschappen: er is niets te tonen.");
+    ClickPage(frame, 1);
+    EXPECT_TRUE(grafiekenLeeg->isVisible());
+    EXPECT_EQ(grafiekenLeeg->text(), overzichtLeeg->text());
+    // A type whose weights are all set to 0.
+    ClickPage(frame, 0);
+    Choose(frame, QStringLiteral("3.29"));
+    EXPECT_FALSE(overzichtLeeg->isVisible());
+    for (int row = 1; row < Leden(frame)->rowCount(); ++row)
+        SetWeight(frame, row, QStringLiteral("0"));
+    EXPECT_TRUE(overzichtLeeg->isVisible());
+    EXPECT_TRUE(overzichtLeeg->text().startsWith("Geen plantengemeenschap van doeltype 3.29 heeft een weegwaarde boven 0"));
+    ClickPage(frame, 1);
+    EXPECT_TRUE(grafiekenLeeg->isVisible());
+    SetWeight(frame, 1, QStringLiteral("4"));
+    EXPECT_FALSE(grafiekenLeeg->isVisible());
+
+    // The own types, none stored yet: the view points to the editor, and its
+    // buttons say why they do nothing.
+    TframeTypenBasis *eigen = Open(FMain->actEigenNatuuurdoeltypen);
+    ASSERT_NE(eigen, nullptr);
+    ASSERT_EQ(Child<QComboBox>(eigen, "cmxItems")->count(), 0);
+    auto *hint = Child<QLabel>(eigen, "lblGeenEigenTypen");
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().contains("\"Doeltypen samenstellen\""));
+    MessageBox::clearRecord();
+    QTest::mouseClick(Child<QToolButton>(eigen, "btnSave"), Qt::LeftButton);
+    EXPECT_EQ(MessageBox::lastText(), hint->text() + " Er is niets om instellingen voor te bewaren.");
+    QTest::mouseClick(Child<QToolButton>(eigen, "btnExport"), Qt::LeftButton);
+    EXPECT_EQ(MessageBox::lastText(), hint->text() + " Er is niets te exporteren.");
+    // The button opens the editor, chosen in the navigation.
+    QTest::mouseClick(Child<QToolButton>(eigen, "btnSamenstellen"), Qt::LeftButton);
+    TRY_TRUE(FMain->ActiveFrame() && FMain->ActiveFrame()->objectName() == "frameNatuurdoeltypenSamenstellen");
+    EXPECT_TRUE(GroupBarItemFor(*FMain, FMain->actNatuurdoeltypenSamenstellen)->isSelected());
+}
+
+TEST_F(TypenView, HoveringACurvesPointNamesItsMemberAndValues)
+{
+    TframeTypenBasis *frame = Open2001();
+    ASSERT_NE(frame, nullptr);
+    Choose(frame, QStringLiteral("3.29"));
+    ClickPage(frame, 1);
+    QCoreApplication::processEvents();
+    // The right column says what it shows.
+    EXPECT_EQ(Child<QLabel>(frame, "lblGecombineerd")->text(), "Doeltype (gecombineerd)");
+    const auto where = [](Chart *chart, const QPointF &value) {
+        const QRectF plot = chart->chart()->plotArea();
+        const QPointF at(plot.left() + (value.x() - chart->bottomMin()) / (chart->bottomMax() - chart->bottomMin()) * plot.width(),
+                         plot.bottom() - (value.y() - chart->leftMin()) / (chart->leftMax() - chart->leftMin()) * plot.height());
+        return chart->mapFromScene(chart->chart()->mapToScene(at));
+    };
+    auto *members = Child<Chart>(frame, "ChartGVG");
+    ASSERT_GT(members->seriesCount(), 0);
+    const LidCurven &first = frame->Curven().leden.at(0);
+    QPointF point;
+    for (const QPointF &p : members->series(0)->points())
+        if (p.x() > members->bottomMin() && p.x() < members->bottomMax()) {
+            point = p;
+            break;
+        }
+    const QString hint = members->pointHintAt(where(members, point));
+    EXPECT_TRUE(hint.startsWith(first.code + " - " + first.naam)) << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QString::number(point.x(), 'g', 6))) << hint.toStdString();
+    // The mouse over it shows the hint.
+    QTest::mouseMove(members->viewport(), where(members, point));
+    TRY_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), hint);
+    // Far from every point: nothing.
+    EXPECT_EQ(members->pointHintAt(QPoint(1, 1)), QString());
+    // The combined curve is the type's.
+    auto *combined = Child<Chart>(frame, "ChartGVG_s");
+    QPointF typePoint;
+    for (const QPointF &p : combined->series(0)->points())
+        if (p.x() > combined->bottomMin() && p.x() < combined->bottomMax()) {
+            typePoint = p;
+            break;
+        }
+    EXPECT_TRUE(combined->pointHintAt(where(combined, typePoint)).startsWith("Doeltype (gecombineerd)"));
 }

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -107,8 +108,8 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     setMinimumSize(1, 1);
 
     layout->addWidget(RzPanel1);
-    layout->addWidget(ScrollBox, 1);
-    layout->addWidget(RzPanel3);
+    layout->addWidget(ScrollBox, 3);
+    layout->addWidget(RzPanel3, 1);
 
     // The query that feeds the cells reads the requirements database.
     ADOQuery = std::make_unique<TQuery>(FDB->ConMain().connectionName());
@@ -180,6 +181,9 @@ void TframeAchtergromdInformatie::BuildCellBand()
     RzPanel5->setFixedSize(859, 526);
     BuildCells();
     ScrollBox->setWidget(RzPanel5);
+    // The band is never higher than its cells (and a horizontal scroll bar);
+    // the chart below takes the rest.
+    ScrollBox->setMaximumHeight(RzPanel5->height() + ScrollBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
 }
 
 // Bottom band: the regime chart and its legend.
@@ -187,7 +191,8 @@ void TframeAchtergromdInformatie::BuildChartBand()
 {
     RzPanel3 = new QWidget(this);
     RzPanel3->setObjectName(QStringLiteral("RzPanel3"));
-    RzPanel3->setFixedHeight(230);
+    // At least its design height; more when the window has room.
+    RzPanel3->setMinimumHeight(230);
     auto *bottom = new QVBoxLayout(RzPanel3);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(0);

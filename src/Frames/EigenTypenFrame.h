@@ -11,4 +11,11 @@ public:
     TframeEigenTypen(QWidget *aOwner, const TViewContext &context);
 
     void LoadPlantengemeenschappen() override;
+
+Q_SIGNALS:
+    // The user asks for the own-type editor ("Doeltypen samenstellen").
+    void SamenstellenGevraagd();
+
+protected:
+    QString GeenTypeMelding() const override;
 };

@@ -384,7 +384,10 @@ bool TframeFunctions::LoadInstellingen(const QString &code, QComboBox *soil, QCo
                                        bool keepWhenNone)
 {
     int nTextuur = -1, nLocatie = 0, nOmgrenzing = 0, nKwel = -1, nOverstroming = -1;
-    const bool stored = DB().GetInstellingen(code, nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming);
+    QStringList meldingen;
+    const bool stored = DB().GetInstellingen(code, nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming, &meldingen);
+    if (!meldingen.isEmpty())
+        Context().SetStatus(meldingen.join(QLatin1Char(' ')));
     if (!stored && keepWhenNone)
         return false;
     soil->setCurrentIndex(SelectorPosition(nTextuur, soil->count()));

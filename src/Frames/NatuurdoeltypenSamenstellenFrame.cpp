@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,8 +149,12 @@ void TframeNatuurdoeltypenSamenstellen::CreateComponents()
                           | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // At least the design widths; in a wider window the plant-community
+    // column takes what the grid gains, up to twice its design width.
     const int gridWidth = 25 + 322 + 105 + 2 * Grid->frameWidth() + Grid->verticalScrollBar()->sizeHint().width();
-    Grid->setFixedWidth(gridWidth);
+    Grid->setMinimumWidth(gridWidth);
+    Grid->setMaximumWidth(gridWidth + 322);
+    Grid->horizontalHeader()->setSectionResizeMode(KolomPlantengemeenschap, QHeaderView::Stretch);
 
     memberTools->addStretch(1);
     RzToolButton2 = makeButton(memberTools, QStringLiteral("RzToolButton2"), actDeletePlantengemeenschap);
@@ -158,8 +163,8 @@ void TframeNatuurdoeltypenSamenstellen::CreateComponents()
     gridBox->addLayout(memberTools);
     gridBox->addWidget(Grid, 1);
     auto *gridRow = new QHBoxLayout;
-    gridRow->addLayout(gridBox);
-    gridRow->addStretch(1);
+    gridRow->addLayout(gridBox, 1);
+    gridRow->addStretch(0);
     layout->addLayout(gridRow, 1);
 
     connect(cmxDoeltypen, qOverload<int>(&QComboBox::activated), this,

@@ -370,7 +370,7 @@ void TframePlantengemeenschappen::FillParameterGrid(QTableView *grid, int factor
         }
     };
     if (grid == GridOverzicht)
-        FillRequirementModel(GridOverzicht, FOverzichtModel, DB().QMain, fill, onRow);
+        FillRequirementModel(GridOverzicht, FOverzichtModel, DB().QMain, fill, FOverzichtTabel, onRow);
     else if (auto *detail = qobject_cast<StringGrid *>(grid))
         FillRequirementGrid(detail, DB().QMain, fill, onRow);
     if (firstFill && cmxItems->count() > 0) {
@@ -657,10 +657,13 @@ void TframePlantengemeenschappen::ExportDbf()
         const TViewContext &context;
         ~ProgressEnd() { context.SetProgress(0); }
     } end{Context()};
-    ExportHydrologischeRandvoorwaarden(DB(), Context().NaamGeving, SaveDialog.FileName, [this](int percent) {
-        Context().SetProgress(percent);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    const QStringList meldingen =
+        ExportHydrologischeRandvoorwaarden(DB(), Context().NaamGeving, SaveDialog.FileName, [this](int percent) {
+            Context().SetProgress(percent);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    if (!meldingen.isEmpty())
+        MessageBox::show(meldingen.join(QLatin1Char('\n')), this);
 }
 
 void TframePlantengemeenschappen::ExportXls()

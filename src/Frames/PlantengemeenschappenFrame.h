@@ -112,6 +112,9 @@ private:
     QWidget *TabSheetOverzicht = nullptr;
     WrapTabBar *TabControlParameters = nullptr;
     RequirementGridModel *FOverzichtModel = nullptr;
+    // The overview's rows of every factor shown so far (this view's database
+    // and naming; a new database or naming builds the view anew).
+    std::shared_ptr<RequirementTable> FOverzichtTabel = std::make_shared<RequirementTable>();
     ModelGrid *GridOverzicht = nullptr;
     QWidget *TabSheetDetails = nullptr;
     QTimer *Timer = nullptr;

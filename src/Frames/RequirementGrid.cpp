@@ -242,17 +242,136 @@ RequirementGridModel::RequirementGridModel(QObject *parent) : QAbstractTableMode
 {
 }
 
+// ---------------------------------------------------------------- the table of all communities
+
+bool RequirementTable::has(int factor, TNaamGeving naamGeving) const
+{
+    return naamGeving == FNaamGeving && factor >= 0 && std::size_t(factor) < FFactors.size() && at(factor).read;
+}
+
+bool RequirementTable::has(int factor) const
+{
+    return factor >= 0 && std::size_t(factor) < FFactors.size() && at(factor).read;
+}
+
+void RequirementTable::read(TQuery &q, int factor, TNaamGeving naamGeving,
+                            const std::function<void(const OverzichtRij &)> &onRow)
+{
+    if (naamGeving != FNaamGeving) {
+        *this = RequirementTable();
+        FNaamGeving = naamGeving;
+    }
+    Factor f;
+    f.classes = AantalKlassen(factor);
+    QHash<QString, quint32> known;
+    ReadOverzicht(q, factor, naamGeving, nullptr, [&](const OverzichtRij &rij) {
+        if (onRow)
+            onRow(rij);
+        auto place = FCommunity.constFind(rij.code);
+        if (place == FCommunity.constEnd()) {
+            place = FCommunity.insert(rij.code, int(FCodes.size()));
+            FCodes << rij.code;
+            FNamen << rij.naam;
+        }
+        f.communities.push_back(*place);
+        for (int k = 0; k < f.classes; ++k) {
+            const QString text = k < rij.klassen.size() ? rij.klassen[k] : QString();
+            auto t = known.constFind(text);
+            if (t == known.constEnd()) {
+                t = known.insert(text, quint32(f.texts.size()));
+                f.texts << text;
+            }
+            f.cells.push_back(*t);
+        }
+    });
+    f.looks.reserve(std::size_t(f.texts.size()));
+    for (const QString &text : std::as_const(f.texts))
+        f.looks.push_back(RatingLookOf(text));
+    f.communities.shrink_to_fit();
+    f.cells.shrink_to_fit();
+    f.read = true;
+    if (FFactors.size() <= std::size_t(factor))
+        FFactors.resize(std::size_t(factor) + 1);
+    FFactors[std::size_t(factor)] = std::move(f);
+}
+
+int RequirementTable::rowCount(int factor) const
+{
+    return has(factor) ? int(at(factor).communities.size()) : 0;
+}
+
+const QString &RequirementTable::code(int factor, int row) const
+{
+    return FCodes[at(factor).communities[std::size_t(row)]];
+}
+
+const QString &RequirementTable::naam(int factor, int row) const
+{
+    return FNamen[at(factor).communities[std::size_t(row)]];
+}
+
+const QString &RequirementTable::klasse(int factor, int row, int k) const
+{
+    const Factor &f = at(factor);
+    return f.texts[f.cells[std::size_t(row) * std::size_t(f.classes) + std::size_t(k)]];
+}
+
+const std::optional<RatingLook> &RequirementTable::look(int factor, int row, int k) const
+{
+    const Factor &f = at(factor);
+    return f.looks[f.cells[std::size_t(row) * std::size_t(f.classes) + std::size_t(k)]];
+}
+
+// ---------------------------------------------------------------- the model
+
 void RequirementGridModel::setContents(const RequirementGridFill &fill, std::vector<RequirementRow> rows, int rowCount)
 {
     beginResetModel();
     FFill = fill;
     FFill.code = nullptr; // only the layout is kept
+    FTable.reset();
     FRows = std::move(rows);
     FFilled = true;
     FRowCount = std::max(rowCount, int(FRows.size()) + 1);
     FColumns = AantalKlassen(fill.factor) + 2;
     FColoured = RequirementColoured(fill);
     endResetModel();
+}
+
+void RequirementGridModel::setContents(const RequirementGridFill &fill, std::shared_ptr<const RequirementTable> table,
+                                       int rowCount)
+{
+    beginResetModel();
+    FFill = fill;
+    FFill.code = nullptr;
+    FRows.clear();
+    FRows.shrink_to_fit();
+    FTable = std::move(table);
+    FFilled = true;
+    FRowCount = std::max(rowCount, dataRows() + 1);
+    FColumns = AantalKlassen(fill.factor) + 2;
+    FColoured = RequirementColoured(fill);
+    endResetModel();
+}
+
+int RequirementGridModel::dataRows() const
+{
+    return FTable ? FTable->rowCount(FFill.factor) : int(FRows.size());
+}
+
+bool RequirementGridModel::commented(int row) const
+{
+    if (FTable)
+        return FFill.factor == HerkomstWaterTab && FColumns > 2 && !FTable->klasse(FFill.factor, row - 1, FColumns - 3).isEmpty();
+    return !FRows[std::size_t(row - 1)].comment.isEmpty();
+}
+
+QString RequirementGridModel::comment(int row) const
+{
+    // The explanation of the water origin also shows as the cell's comment.
+    if (FTable)
+        return FTable->klasse(FFill.factor, row - 1, FColumns - 3);
+    return FRows[std::size_t(row - 1)].comment;
 }
 
 int RequirementGridModel::rowCount(const QModelIndex &parent) const
@@ -276,8 +395,15 @@ QString RequirementGridModel::text(int row, int col) const
             return QStringLiteral(" plantengemeenschap");
         return QLatin1Char(' ') + ParameterKoppen.at(std::size_t(FFill.factor))[std::size_t(col - 2)];
     }
-    if (row > int(FRows.size()))
+    if (row > dataRows())
         return {};
+    if (FTable) {
+        if (col == 0)
+            return FTable->code(FFill.factor, row - 1);
+        if (col == 1)
+            return FTable->naam(FFill.factor, row - 1);
+        return FTable->klasse(FFill.factor, row - 1, col - 2);
+    }
     const RequirementRow &r = FRows[std::size_t(row - 1)];
     if (col == 0)
         return r.code;
@@ -301,8 +427,13 @@ StringGrid::CellStyle RequirementGridModel::style(int row, int col) const
         heading.bold = 1;
         return heading;
     }
-    const RequirementRow &r = FRows[std::size_t(row - 1)];
     std::optional<RatingLook> look;
+    if (FTable) {
+        if (col > 1 && FColoured)
+            look = FFill.paintByNumber ? TypenRatingLook(text(row, col)) : FTable->look(FFill.factor, row - 1, col - 2);
+        return RequirementCellStyle(row, col, FColoured, FFill.overviewTab, look);
+    }
+    const RequirementRow &r = FRows[std::size_t(row - 1)];
     if (col > 1 && FColoured) {
         const std::size_t k = std::size_t(col - 2);
         if (k < r.looks.size())
@@ -320,18 +451,17 @@ QVariant RequirementGridModel::data(const QModelIndex &index, int role) const
     const int row = index.row();
     const int col = index.column();
     // Rows after the data and empty class cells are plain white cells.
-    if (row > int(FRows.size()))
+    if (row > dataRows())
         return {};
     const QString shown = text(row, col);
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return shown;
     if (row > 0 && col > 1 && shown.isEmpty())
         return {};
-    const bool commented = row > 0 && col == FColumns - 1 && !FRows[std::size_t(row - 1)].comment.isEmpty();
     switch (role) {
     case GridCommentRole:
     case Qt::ToolTipRole:
-        return commented ? QVariant(FRows[std::size_t(row - 1)].comment) : QVariant();
+        return row > 0 && col == FColumns - 1 && commented(row) ? QVariant(comment(row)) : QVariant();
     case Qt::BackgroundRole: {
         const StringGrid::CellStyle s = style(row, col);
         return s.color.isValid() && !s.gradientFrom.isValid() ? QVariant(s.color) : QVariant();
@@ -447,5 +577,18 @@ int FillRequirementModel(ModelGrid *grid, RequirementGridModel *model, TQuery &q
     });
     const int r = int(rows.size());
     SetRequirementContents(grid, model, fill, std::move(rows), r + 2);
+    return r;
+}
+
+int FillRequirementModel(ModelGrid *grid, RequirementGridModel *model, TQuery &q, const RequirementGridFill &fill,
+                         const std::shared_ptr<RequirementTable> &table,
+                         const std::function<void(const OverzichtRij &)> &onRow)
+{
+    if (!table->has(fill.factor, fill.naamGeving))
+        table->read(q, fill.factor, fill.naamGeving, onRow);
+    const int r = table->rowCount(fill.factor);
+    grid->setDefaultRowHeight(RequirementRowHeight(fill));
+    model->setContents(fill, std::shared_ptr<const RequirementTable>(table), r + 2);
+    LayOutRequirementGrid(grid, fill);
     return r;
 }

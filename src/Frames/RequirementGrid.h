@@ -11,7 +11,11 @@
 #include <QAbstractTableModel>
 #include <QFont>
 
+#include <QHash>
+#include <QStringList>
+
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -89,6 +93,49 @@ struct RequirementRow
     QString comment; // on the last class cell ("Herkomst water": the explanation)
 };
 
+// The overview of all communities, each factor read from the database once
+// and kept compactly: the code and name of every community once for all
+// factors, and each class cell as the number of its text among the factor's
+// distinct texts (a few ratings), whose looks are worked out once. A factor
+// tab shows what is kept instead of reading the rows again; the table belongs
+// to one database and one naming (the view is built anew when either changes).
+class RequirementTable
+{
+public:
+    // Whether the rows of the factor have been read in this naming.
+    bool has(int factor, TNaamGeving naamGeving) const;
+    // Reads the rows of the factor (all communities); onRow sees every row
+    // read. A read in another naming first forgets every factor read before.
+    void read(TQuery &q, int factor, TNaamGeving naamGeving, const std::function<void(const OverzichtRij &)> &onRow = {});
+
+    int rowCount(int factor) const;
+    const QString &code(int factor, int row) const;
+    const QString &naam(int factor, int row) const;
+    // The text of class k of a row, and its look as a rating (none: not a
+    // rating, the grid's own look).
+    const QString &klasse(int factor, int row, int k) const;
+    const std::optional<RatingLook> &look(int factor, int row, int k) const;
+
+private:
+    struct Factor
+    {
+        bool read = false;
+        int classes = 0;
+        std::vector<int> communities; // per row: its place in FCodes/FNamen
+        std::vector<quint32> cells;   // per row, per class: its place in texts
+        QStringList texts;
+        std::vector<std::optional<RatingLook>> looks; // per text
+    };
+    const Factor &at(int factor) const { return FFactors[std::size_t(factor)]; }
+    bool has(int factor) const;
+
+    std::vector<Factor> FFactors;
+    QStringList FCodes;
+    QStringList FNamen;
+    QHash<QString, int> FCommunity; // code: its place in FCodes
+    TNaamGeving FNaamGeving = ngWetenschappelijk;
+};
+
 // The cells of a requirement grid (the plant-community overview or the
 // target-type overview) as a model: row 0 holds the headings (" code",
 // " plantengemeenschap", the captions of the factor, equal neighbours merged
@@ -107,6 +154,9 @@ public:
     // New contents in one reset: the header of the fill's factor, the rows,
     // and empty rows after them up to rowCount rows in all (header included).
     void setContents(const RequirementGridFill &fill, std::vector<RequirementRow> rows, int rowCount);
+    // New contents from the table of all communities (the fill's factor, read
+    // into it beforehand), rating cells painted by their text.
+    void setContents(const RequirementGridFill &fill, std::shared_ptr<const RequirementTable> table, int rowCount);
     const RequirementGridFill &fill() const { return FFill; }
     const std::vector<RequirementRow> &rows() const { return FRows; }
     // The texts of the heading row as shown (with their leading blanks).
@@ -123,9 +173,13 @@ public:
 private:
     QString text(int row, int col) const;
     StringGrid::CellStyle style(int row, int col) const;
+    int dataRows() const;
+    bool commented(int row) const;
+    QString comment(int row) const;
 
     RequirementGridFill FFill;
     std::vector<RequirementRow> FRows;
+    std::shared_ptr<const RequirementTable> FTable; // when set, the rows come from it
     bool FFilled = false; // two empty rows and columns until the first contents
     int FRowCount = 2;
     int FColumns = 2;
@@ -137,6 +191,11 @@ private:
 // the model and lays the grid out as BuildRequirementHeader does; onRow sees
 // every row read. Returns the number of data rows.
 int FillRequirementModel(ModelGrid *grid, RequirementGridModel *model, TQuery &q, const RequirementGridFill &fill,
+                         const std::function<void(const OverzichtRij &)> &onRow = {});
+// The same for the overview of all communities from the table, which reads the
+// fill's factor from the database only when it has not read it before.
+int FillRequirementModel(ModelGrid *grid, RequirementGridModel *model, TQuery &q, const RequirementGridFill &fill,
+                         const std::shared_ptr<RequirementTable> &table,
                          const std::function<void(const OverzichtRij &)> &onRow = {});
 // New contents of a requirement grid over the model, laid out for its fill.
 void SetRequirementContents(ModelGrid *grid, RequirementGridModel *model, const RequirementGridFill &fill,

@@ -6,6 +6,7 @@
 #include "Frames/TypenGrafieken.h"
 #include "common/EigenDoeltypen.h"
 #include "common/Errors.h"
+#include "common/ProgramSettings.h"
 #include "common/GeneralFunctions.h"
 #include "common/OutputTarget.h"
 #include "datamodules/DbAccessmod.h"
@@ -31,6 +32,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QTabBar>
 #include "widgets/WrapTabBar.h"
 #include <QTabWidget>
@@ -109,12 +111,18 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     ConnectHandlers();
 }
 
-// The members grid with the boundary choice at its right.
+// The members grid with the boundary choice at its right, above the pages;
+// the bar between them moves, and the height the user gives the members is
+// kept for the next time.
 void TframeTypenBasis::BuildMembersBand()
 {
-    RzPanel4 = new QWidget(RzPanel3);
+    SplitterLeden = new QSplitter(Qt::Vertical, RzPanel3);
+    SplitterLeden->setObjectName(QStringLiteral("SplitterLeden"));
+    SplitterLeden->setChildrenCollapsible(false);
+    SplitterLeden->setHandleWidth(5);
+    RzPanel4 = new QWidget(SplitterLeden);
     RzPanel4->setObjectName(QStringLiteral("RzPanel4"));
-    RzPanel4->setFixedHeight(123);
+    RzPanel4->setMinimumHeight(70);
     auto *top = new QHBoxLayout(RzPanel4);
     top->setContentsMargins(4, 4, 4, 4);
     top->setSpacing(8);
@@ -153,13 +161,13 @@ void TframeTypenBasis::BuildMembersBand()
     SetOmgrenzingIndex(1);
     top->addWidget(rdgOmgrenzing, 0, Qt::AlignTop);
     top->addStretch(0);
-    FContent->addWidget(RzPanel4);
+    SplitterLeden->addWidget(RzPanel4);
 }
 
 // The page control: qualitative and quantitative (and the map), tabs on the left edge.
 void TframeTypenBasis::BuildPages()
 {
-    RzPanel5 = new QWidget(RzPanel3);
+    RzPanel5 = new QWidget(SplitterLeden);
     RzPanel5->setObjectName(QStringLiteral("RzPanel5"));
     auto *pages = new QVBoxLayout(RzPanel5);
     pages->setContentsMargins(0, 0, 0, 0);
@@ -168,8 +176,13 @@ void TframeTypenBasis::BuildPages()
     PageControl->setTabPosition(QTabWidget::West);
     PageControl->setDocumentMode(true);
     pages->addWidget(PageControl);
-    FContent->addWidget(RzPanel5, 1);
-
+    SplitterLeden->addWidget(RzPanel5);
+    // Both grow with the window, the members by a fifth of what it gains.
+    SplitterLeden->setStretchFactor(0, 1);
+    SplitterLeden->setStretchFactor(1, 4);
+    FContent->addWidget(SplitterLeden, 1);
+    SplitterLeden->installEventFilter(this);
+    connect(SplitterLeden, &QSplitter::splitterMoved, this, [this] { StoreLedenHoogte(); });
 
     BuildQualitativePage();
     BuildQuantitativePage();
@@ -195,6 +208,14 @@ void TframeTypenBasis::BuildQualitativePage()
     kwalitatief->setSpacing(0);
     TabControlParameters = MakeFactorTabBar(TabSheetKwalitatief);
     kwalitatief->addWidget(TabControlParameters);
+    // What an empty overview means, shown above it only then.
+    lblOverzichtLeeg = new QLabel(TabSheetKwalitatief);
+    lblOverzichtLeeg->setObjectName(QStringLiteral("lblOverzichtLeeg"));
+    lblOverzichtLeeg->setWordWrap(true);
+    lblOverzichtLeeg->setContentsMargins(8, 6, 8, 6);
+    lblOverzichtLeeg->setStyleSheet(QStringLiteral("QLabel { background: #fff8d8; color: black; }"));
+    lblOverzichtLeeg->hide();
+    kwalitatief->addWidget(lblOverzichtLeeg);
     FOverzichtModel = new RequirementGridModel(this);
     FOverzichtModel->setFont(GridFont());
     GridOverzicht = MakeOverviewGrid(TabSheetKwalitatief, QAbstractItemView::SelectItems, QAbstractItemView::NoSelection,
@@ -451,6 +472,9 @@ void TframeTypenBasis::BuildCharts()
     for (const LidCurven &lid : FCurven.leden)
         FWeightedSyntaxa << lid.code;
     Grafieken->Toon(FCurven);
+    const bool leeg =
+        FCurven.status == TypenCurvenStatus::GeenLeden || FCurven.status == TypenCurvenStatus::GeenGewogenLeden;
+    Grafieken->ZegLeeg(leeg ? LeegTekst(FCurven.status) : QString());
 }
 
 Bodemkeuze TframeTypenBasis::GekozenBodem()
@@ -552,6 +576,12 @@ void TframeTypenBasis::FrameResize()
 
 bool TframeTypenBasis::eventFilter(QObject *watched, QEvent *event)
 {
+    // The stored share is applied once the splitter has its first height.
+    if (watched == SplitterLeden && event->type() == QEvent::Resize && !FLedenHoogteGezet
+        && SplitterLeden->height() > 0) {
+        FLedenHoogteGezet = true;
+        RestoreLedenHoogte();
+    }
     if (watched == GridOverzicht && event->type() == QEvent::Resize)
         FitOverzichtColumns();
     return TframeFunctions::eventFilter(watched, event);
@@ -587,9 +617,11 @@ void TframeTypenBasis::BuildOverzicht()
     fill.typen = true;
     ModelGrid *grid = GridOverzicht;
 
+    lblOverzichtLeeg->hide();
     if (FSyntaxa.isEmpty()) {
-        // The header and empty rows.
+        // The header and empty rows, and why.
         SetRequirementContents(grid, FOverzichtModel, fill, {}, OverzichtStartRijen);
+        ZegLeeg(lblOverzichtLeeg, TypenCurvenStatus::GeenLeden);
         return;
     }
 
@@ -615,6 +647,8 @@ void TframeTypenBasis::BuildOverzicht()
     const int rowCount = int(rows.size()) + 1;
     SetRequirementContents(grid, FOverzichtModel, fill, std::move(rows), rowCount);
     FWeightedSyntaxa = overzicht.gewogenSyntaxa;
+    if (FWeightedSyntaxa.isEmpty())
+        ZegLeeg(lblOverzichtLeeg, TypenCurvenStatus::GeenGewogenLeden);
     // Codes stay readable where the font is wider than the column: the name
     // column gives up what the code column needs beyond its 50.
     int codeWidth = grid->colWidth(0);
@@ -626,6 +660,63 @@ void TframeTypenBasis::BuildOverzicht()
     }
     if (!overzicht.fout.isEmpty())
         throw EConvertError(overzicht.fout);
+}
+
+// ---------------------------------------------------------------- empty states
+
+QString TframeTypenBasis::LeegTekst(TypenCurvenStatus status) const
+{
+    if (TypeCode().isEmpty())
+        return GeenTypeMelding();
+    if (status == TypenCurvenStatus::GeenLeden)
+        return QStringLiteral("Doeltype %1 heeft geen plantengemeenschappen: er is niets te tonen.").arg(TypeCode());
+    return QStringLiteral("Geen plantengemeenschap van doeltype %1 heeft een weegwaarde boven 0 en bekende "
+                          "vereisten: er is niets te combineren. Geef een plantengemeenschap een weegwaarde "
+                          "in de kolom \"weegwaarde\".")
+        .arg(TypeCode());
+}
+
+void TframeTypenBasis::ZegLeeg(QLabel *label, TypenCurvenStatus status) const
+{
+    label->setText(LeegTekst(status));
+    label->show();
+}
+
+QString TframeTypenBasis::GeenTypeMelding() const
+{
+    return QStringLiteral("Er is geen doeltype gekozen.");
+}
+
+// ---------------------------------------------------------------- the members' height
+
+namespace {
+
+const QString LedenHoogteKey = QStringLiteral("Weergave/AandeelLeden");
+
+} // namespace
+
+// The members' share of the height at the design size (123 of the 585 that
+// the members and the pages have there).
+constexpr double StandaardAandeelLeden = 123.0 / 585.0;
+
+void TframeTypenBasis::RestoreLedenHoogte()
+{
+    // The members' share of the height as the user left it, at first the design's.
+    bool ok = false;
+    double aandeel = ProgramSettings().value(LedenHoogteKey).toDouble(&ok);
+    if (!ok || aandeel <= 0.0 || aandeel >= 0.9)
+        aandeel = StandaardAandeelLeden;
+    const int total = SplitterLeden->height() - SplitterLeden->handleWidth();
+    const int leden = std::max(RzPanel4->minimumHeight(), int(std::lround(total * aandeel)));
+    SplitterLeden->setSizes({leden, std::max(0, total - leden)});
+}
+
+void TframeTypenBasis::StoreLedenHoogte()
+{
+    const QList<int> sizes = SplitterLeden->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total > 0)
+        ProgramSettings().setValue(LedenHoogteKey, double(sizes.value(0)) / total);
 }
 
 // ---------------------------------------------------------------- the user's place
@@ -666,6 +757,10 @@ void TframeTypenBasis::StoreInstellingen()
 
 void TframeTypenBasis::btnSaveClick()
 {
+    if (TypeCode().isEmpty()) {
+        MessageBox::show(GeenTypeMelding() + QStringLiteral(" Er is niets om instellingen voor te bewaren."), this);
+        return;
+    }
     StoreInstellingen();
 }
 
@@ -730,8 +825,10 @@ void TframeTypenBasis::ExporteerNaarBestand(bool alleenGetoond)
 {
     if (FExporting)
         return; // one export at a time
-    if (alleenGetoond && TypeCode().isEmpty())
+    if (cmxItems->count() == 0 || (alleenGetoond && TypeCode().isEmpty())) {
+        MessageBox::show(GeenTypeMelding() + QStringLiteral(" Er is niets te exporteren."), this);
         return;
+    }
     // The single type's file is offered under its code.
     SaveDialog.SuggestedName = alleenGetoond ? VeiligeBestandsnaam(SplitCodeNaam(cmxItems->currentText()).Code) : QString();
     if (!SaveDialog.Execute(this))
@@ -779,7 +876,7 @@ void TframeTypenBasis::ExporteerNaarBestand(bool alleenGetoond)
     Context().SetStatus(ExportGereedTekst(verslag.aantalTypen, verslag.aantalTypen == 1 ? QStringLiteral("type")
                                                                                          : QStringLiteral("typen"),
                                           SaveDialog.FileName));
-    if (!verslag.Volledig())
+    if (!verslag.Melding().isEmpty())
         MessageBox::show(verslag.Melding(), this);
 }
 

@@ -27,6 +27,7 @@ class LedenGridModel;
 class ModelGrid;
 class QAction;
 class QButtonGroup;
+class QSplitter;
 class QGroupBox;
 class QTabBar;
 class WrapTabBar;
@@ -145,6 +146,13 @@ protected:
     void ApplyLedenLook();
     bool KwalitatiefActief() const;
     void ExporteerNaarBestand(bool alleenGetoond);
+    // Why the overview or the charts are empty, said in a label.
+    QString LeegTekst(TypenCurvenStatus status) const;
+    void ZegLeeg(QLabel *label, TypenCurvenStatus status) const;
+    // What the view says when no type is chosen (its list is empty).
+    virtual QString GeenTypeMelding() const;
+    void RestoreLedenHoogte();
+    void StoreLedenHoogte();
     // The chosen soil unit with the functions of the station the box shows
     // (loaded when another station's are); none when no soil unit is chosen.
     Bodemkeuze GekozenBodem();
@@ -155,6 +163,7 @@ protected:
     QStringList FWeightedSyntaxa;
     std::vector<TypeLid> FLeden;
 
+    QSplitter *SplitterLeden = nullptr;
     QWidget *RzPanel4 = nullptr;
     LedenGridModel *FLedenModel = nullptr;
     ModelGrid *GridPlantengemeenschappen = nullptr;
@@ -166,6 +175,7 @@ protected:
     WrapTabBar *TabControlParameters = nullptr;
     RequirementGridModel *FOverzichtModel = nullptr;
     ModelGrid *GridOverzicht = nullptr;
+    QLabel *lblOverzichtLeeg = nullptr;
     QWidget *TabSheetKwantitatief = nullptr;
     QWidget *panelStippellijnen = nullptr;
     // The soil unit and weather station of the soil-dependent curves.
@@ -192,4 +202,5 @@ private:
     TypenCurven FCurven;
     int FLastPage = 0;
     bool FExporting = false;
+    bool FLedenHoogteGezet = false;
 };

@@ -14,14 +14,14 @@
 
 // ---------------------------------------------------------------- layout
 
-TypenGrafiekenIndeling BerekenIndeling(const QSize &pagina)
+TypenGrafiekenIndeling BerekenIndeling(const QSize &pagina, int boven)
 {
     TypenGrafiekenIndeling d;
     d.panelDroogtestress = pagina.height() / 3;
     d.RzPanel99 = std::max(0, d.panelDroogtestress - 65);
     d.panelLeft = pagina.width() / 2;
     d.panelBottomLeft = pagina.width() / 2;
-    d.panelTop = std::max(0, pagina.height() - d.panelDroogtestress) / 3;
+    d.panelTop = std::max(0, pagina.height() - d.panelDroogtestress - boven) / 3;
     return d;
 }
 
@@ -70,6 +70,14 @@ TypenGrafieken::TypenGrafieken(QWidget *parent) : QWidget(parent)
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
+
+    lblLeeg = new QLabel(this);
+    lblLeeg->setObjectName(QStringLiteral("lblGrafiekenLeeg"));
+    lblLeeg->setWordWrap(true);
+    lblLeeg->setContentsMargins(8, 6, 8, 6);
+    lblLeeg->setStyleSheet(QStringLiteral("QLabel { background: #fff8d8; color: black; }"));
+    lblLeeg->hide();
+    page->addWidget(lblLeeg);
 
     // Upper area: member curves at the left, the type's curves at the right.
     panelUpper = new QWidget(this);
@@ -144,6 +152,7 @@ TypenGrafieken::TypenGrafieken(QWidget *parent) : QWidget(parent)
     ChartGLGDroogtestress = MaakGrafiek(panelBottomLeft, "ChartGLGDroogtestress", TitelGLGBodem, 0, 300, 50);
     ChartGLGDroogtestress_s = MaakGrafiek(panelBottomRight, "ChartGLGDroogtestress_s", TitelGLGBodem, 0, 300, 50);
 
+    ZetHints();
     FrameResize();
 }
 
@@ -255,6 +264,15 @@ QList<Chart *> TypenGrafieken::Grafieken() const
             ChartGLGDroogtestress, ChartGLGDroogtestress_s};
 }
 
+void TypenGrafieken::ZegLeeg(const QString &tekst)
+{
+    lblLeeg->setText(tekst);
+    if (lblLeeg->isVisibleTo(this) != !tekst.isEmpty()) {
+        lblLeeg->setVisible(!tekst.isEmpty());
+        FrameResize();
+    }
+}
+
 void TypenGrafieken::Wis()
 {
     for (Chart *chart : Grafieken()) {
@@ -263,8 +281,39 @@ void TypenGrafieken::Wis()
     }
 }
 
+QString TypenGrafieken::LidHint(int lid) const
+{
+    if (lid < 0 || lid >= int(FGetoond.leden.size()))
+        return {};
+    const LidCurven &c = FGetoond.leden[std::size_t(lid)];
+    return QStringLiteral("%1 - %2 (weegwaarde %3)").arg(c.code, c.naam).arg(c.weegwaarde);
+}
+
+void TypenGrafieken::ZetHints()
+{
+    // Hovering over a curve's point names its member, or the type for the
+    // combined curve, with the point's values.
+    const QString type = QStringLiteral("Doeltype (gecombineerd)");
+    for (Chart *chart : {ChartGVG, ChartGLG, ChartDroogtestress})
+        chart->setPointHint([this](int i) { return LidHint(i); });
+    for (Chart *chart : {ChartGVG_s, ChartGLG_s, ChartDroogtestress_s})
+        chart->setPointHint([type](int) { return type; });
+    ChartGLGDroogtestress->setPointHint([this](int i) {
+        const int n = int(FGetoond.omgerekend.size());
+        if (i < n)
+            return LidHint(i);
+        const std::size_t k = std::size_t(i - n);
+        if (k < FGetoond.stippellijnen.size())
+            return QStringLiteral("Bodemgrens van ") + LidHint(FGetoond.stippellijnen[k].lid);
+        return QString();
+    });
+    ChartGLGDroogtestress_s->setPointHint(
+        [type](int i) { return i == 0 ? type : QStringLiteral("Bodemgrens van het doeltype"); });
+}
+
 void TypenGrafieken::Toon(const TypenCurven &curven)
 {
+    FGetoond = curven;
     if (curven.status == TypenCurvenStatus::GeenLeden) {
         Wis();
         return;
@@ -309,6 +358,7 @@ void TypenGrafieken::Toon(const TypenCurven &curven)
 
 void TypenGrafieken::ToonBodem(const TypenCurven &curven)
 {
+    FGetoond = curven;
     for (Chart *chart : {ChartGLGDroogtestress, ChartGLGDroogtestress_s})
         chart->setTitle(QString());
     ToonLedenBodem(curven);
@@ -358,7 +408,14 @@ void TypenGrafieken::FrameResize()
     if (FInResize)
         return;
     FInResize = true;
-    const TypenGrafiekenIndeling d = BerekenIndeling(size());
+    // The three charts of a column share what its heading (and a note on an
+    // empty type) leave of the upper area.
+    int above = 0;
+    if (const auto *kop = panelLeft->findChild<QLabel *>(QStringLiteral("lblLeden")))
+        above += kop->sizeHint().height();
+    if (lblLeeg->isVisible())
+        above += lblLeeg->sizeHint().height();
+    const TypenGrafiekenIndeling d = BerekenIndeling(size(), above);
     panelDroogtestress->setFixedHeight(d.panelDroogtestress);
     RzPanel99->setFixedHeight(d.RzPanel99);
     panelLeft->setFixedWidth(d.panelLeft);

@@ -27,7 +27,8 @@ class QLabel;
 // The sizes the page's layout gives its panels for a page of the given size:
 // the strip a third of the page's height, its charts 65 less; the left column
 // and the strip's left chart half the width; the top and middle chart of each
-// column a third of the height above the strip, the bottom chart the rest.
+// column a third of the height above the strip (less what stands above the
+// charts), the bottom chart the rest.
 struct TypenGrafiekenIndeling
 {
     int panelDroogtestress = 0; // height of the strip
@@ -36,7 +37,8 @@ struct TypenGrafiekenIndeling
     int panelBottomLeft = 0;    // width of the strip's left chart
     int panelTop = 0;           // height of the top and the middle chart of each column
 };
-TypenGrafiekenIndeling BerekenIndeling(const QSize &pagina);
+// boven: the height above the charts (the columns' headings, a note).
+TypenGrafiekenIndeling BerekenIndeling(const QSize &pagina, int boven = 0);
 
 class TypenGrafieken : public QWidget
 {
@@ -55,6 +57,8 @@ public:
     void ToonBodem(const TypenCurven &curven);
     // Removes every curve.
     void Wis();
+    // Says above the charts why they are empty; an empty text hides it.
+    void ZegLeeg(const QString &tekst);
 
     // Lays the page out for its present size.
     void FrameResize();
@@ -78,7 +82,12 @@ private:
     void ToonLedenBodem(const TypenCurven &curven);
     void ToonGecombineerdBodem(const TypenCurven &curven);
     void ZegWaarom(Chart *chart, const TypenCurven &curven, TypenStap stap);
+    void ZetHints();
+    QString LidHint(int lid) const;
 
+    TypenCurven FGetoond; // what the charts show
+
+    QLabel *lblLeeg = nullptr;
     QWidget *panelUpper = nullptr;
     QWidget *panelLeft = nullptr;
     QWidget *panelLeftTop = nullptr;

@@ -128,7 +128,12 @@ void EisGewoonBestand(const QString &path, const QString &wat)
 class Databases
 {
 public:
-    Databases() : FDir(PrivateFolderTemplate()) {}
+    Databases() : FDir(PrivateFolderTemplate())
+    {
+        // A stopped run removes its private folder (what is in it first, see Open).
+        if (FDir.isValid())
+            FCleanup.push_back(SignalCleanup::Register(FDir.path(), true));
+    }
     ~Databases()
     {
         FDb.reset();
@@ -169,7 +174,6 @@ public:
         const QString storeCopy =
             documents + QLatin1String(TmodDbAcces::OwnDataFolder) + QLatin1String(TmodDbAcces::OwnDataFile);
         // A stopped run removes its private copy (and SQLite's files beside it).
-        FCleanup.push_back(SignalCleanup::Register(FDir.path(), true));
         FCleanup.push_back(SignalCleanup::Register(documents, true));
         FCleanup.push_back(SignalCleanup::Register(documents + QLatin1String(TmodDbAcces::OwnDataFolder), true));
         for (const char *suffix : {"", "-journal", "-wal", "-shm"})
@@ -355,6 +359,18 @@ QString ExportFormat(const Parsed &p)
     return format;
 }
 
+// A dBase file under another extension is written, with a word about it.
+void WaarschuwExtensie(const QString &format, const QString &output, QTextStream &err)
+{
+    const QString suffix = QFileInfo(output).suffix();
+    if (format == QLatin1String("dbf") && suffix.toLower() != QLatin1String("dbf")) {
+        err << "korvelind-cli: let op: " << QDir::toNativeSeparators(output)
+            << (suffix.isEmpty() ? QStringLiteral(" heeft geen extensie") : QStringLiteral(" eindigt op .") + suffix)
+            << ", maar wordt als dBase-bestand (.dbf) geschreven.\n";
+        err.flush();
+    }
+}
+
 // Before anything is read or written: the output of an export is no input of
 // the run and no special file (a symbolic link is followed).
 void EisUitvoerVrij(const Parsed &p)
@@ -453,6 +469,7 @@ int ExportTypen(TTypenSoort soort, const QStringList &args, QTextStream &err)
         throw UsageError(QStringLiteral("Onverwacht argument '%1'.").arg(p.positional.first()));
     const QString format = ExportFormat(p);
     const QString output = p.value(QStringLiteral("--output"));
+    WaarschuwExtensie(format, output, err);
     TypenExportInput in;
     in.soort = soort;
     in.naamGeving = StoredNaamGeving();
@@ -468,12 +485,11 @@ int ExportTypen(TTypenSoort soort, const QStringList &args, QTextStream &err)
     in.own = databases.haveOwn() ? &databases.db().QOwn : nullptr;
     const TypenExportVerslag verslag =
         format == QLatin1String("dbf") ? ExportTypenDbf(in, output) : ExportTypenXls(in, output);
-    if (!verslag.Volledig()) {
-        err << verslag.Melding() << '\n';
+    if (const QString melding = verslag.Melding(); !melding.isEmpty()) {
+        err << melding << '\n';
         err.flush();
-        return Incomplete;
     }
-    return Ok;
+    return verslag.Volledig() ? Ok : Incomplete;
 }
 
 QString Kleur(TColor kleur)
@@ -642,6 +658,10 @@ int Type(const QStringList &arguments, QTextStream &out)
         const int w = eq > 0 ? g.mid(eq + 1).toInt(&ok) : 0;
         if (!ok || w < 0 || w > 10)
             throw UsageError(QStringLiteral("--gewicht '%1': geef CODE=W met een weegwaarde van 0 tot en met 10.").arg(g));
+        // Refused like any other repeated option (codes compare without regard to case).
+        for (const auto &[eerder, _] : nieuw)
+            if (eerder.compare(g.left(eq), Qt::CaseInsensitive) == 0)
+                throw UsageError(QStringLiteral("De optie --gewicht is voor %1 meer dan eens opgegeven.").arg(g.left(eq)));
         nieuw.emplace_back(g.left(eq), w);
     }
     const QString code = p.positional.first();
@@ -735,14 +755,17 @@ int Export(const QStringList &args, QTextStream &err)
     const QString output = p.value(QStringLiteral("--output"));
     const TNaamGeving naamGeving = NaamGevingOptie(p);
     EisUitvoerVrij(p);
+    WaarschuwExtensie(format, output, err);
 
     Databases databases;
     databases.Open(p.value(QStringLiteral("--database")), p.value(QStringLiteral("--own-data")));
     TmodDbAcces &db = databases.db();
 
-    if (format == QLatin1String("dbf"))
-        ExportHydrologischeRandvoorwaarden(db, naamGeving, output);
-    else
+    if (format == QLatin1String("dbf")) {
+        for (const QString &melding : ExportHydrologischeRandvoorwaarden(db, naamGeving, output))
+            err << "korvelind-cli: let op: " << melding << '\n';
+        err.flush();
+    } else
         ExportAbiotischeRandvoorwaarden(db, naamGeving, output);
     return Ok;
 }

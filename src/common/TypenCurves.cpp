@@ -246,6 +246,7 @@ TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, Omgrenzing reg
     for (std::size_t i = 0; i < gewogen.size(); ++i) {
         LidCurven &c = t.leden[i];
         c.code = gewogen[i]->code;
+        c.naam = gewogen[i]->naam;
         c.weegwaarde = gewogen[i]->weegwaarde;
         c.kleur = gewogen[i]->kleur;
         c.bepalingGLGBuf = gewogen[i]->bepalingGLGBuf;

@@ -72,6 +72,7 @@ constexpr TColor clVeenafbraak = 0x00008000;       // green
 struct LidCurven
 {
     QString code;
+    QString naam; // as the members grid shows it
     int weegwaarde = 0;
     TColor kleur = 0;
     bool bepalingGLGBuf = false;

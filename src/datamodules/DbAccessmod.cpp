@@ -4,6 +4,7 @@
 #include "common/GeneralFunctions.h"
 #include "common/PasswordHash.h"
 #include "datamodules/OwnStoreTransaction.h"
+#include "datamodules/PlantengemeenschappenData.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -495,21 +496,30 @@ void TmodDbAcces::GetMinMaxRegimeCurves(int &theMin, int &theMax, const QString 
 }
 
 bool TmodDbAcces::GetInstellingen(const QString &cCode, int &nTextuur, int &nLocatie, int &nOmgrenzing, int &nKwel,
-                                  int &nOverstroming)
+                                  int &nOverstroming, QStringList *meldingen)
 {
     nTextuur = -1;
     nLocatie = 0;
     nOmgrenzing = 0;
     nKwel = -1;
     nOverstroming = -1;
-    QOwn.Open(QStringLiteral("SELECT * FROM instellingen WHERE code = ?"), {cCode});
-    const bool found = QOwn.Next();
-    if (found) {
-        nTextuur = QOwn.Value(1).toInt();
-        nLocatie = QOwn.Value(2).toInt();
-        nOmgrenzing = QOwn.Value(3).toInt();
-        nKwel = QOwn.Value(4).toInt();
-        nOverstroming = QOwn.Value(5).toInt();
+    QOwn.Open(QStringLiteral("SELECT code, textuurklasse, locatie, omgrenzing, kwelafhankelijkheid, "
+                             "overstromingsafhankelijkheid FROM instellingen WHERE code = ?"),
+              {cCode});
+    bool found = false;
+    try {
+        found = QOwn.Next();
+        if (found) {
+            const Instelling i = LeesInstelling(QOwn, 1, cCode, meldingen);
+            nTextuur = i.textuur;
+            nLocatie = i.locatie;
+            nOmgrenzing = i.omgrenzing;
+            nKwel = i.kwel;
+            nOverstroming = i.overstroming;
+        }
+    } catch (...) {
+        QOwn.Close();
+        throw;
     }
     QOwn.Close();
     return found;

@@ -151,8 +151,10 @@ public:
     // defaults -1, 0, 0, -1, -1). Save inserts, or updates an existing row, in
     // one transaction; when that fails it rolls back and raises EDatabaseError
     // "Het opslaan van de instellingen is mislukt".
+    // A stored value that is not a whole number in its range reads as nothing
+    // chosen and adds a line naming the code and the field to meldingen.
     bool GetInstellingen(const QString &cCode, int &nTextuur, int &nLocatie, int &nOmgrenzing, int &nKwel,
-                         int &nOverstroming);
+                         int &nOverstroming, QStringList *meldingen = nullptr);
     void SaveInstellingen(const QString &cCode, int nTextuur, int nLocatie, int nOmgrenzing, int nKwel,
                           int nOverstroming);
 

@@ -68,9 +68,14 @@ int Weegwaarde(const QVariant &value, const QString &typeCode, const QString &co
     } else {
         number = value.toDouble(&ok);
     }
-    if (!ok || number != std::floor(number) || std::abs(number) > double(std::numeric_limits<int>::max()))
+    if (!ok || !std::isfinite(number) || number != std::floor(number))
         throw EConvertError(QStringLiteral("De weegwaarde '%1' van plantengemeenschap %2 in doeltype %3 is geen "
                                            "geheel getal")
+                                .arg(value.toString(), code, typeCode));
+    // The editor's range: one byte, as a stored member holds it.
+    if (number < 0 || number > 255)
+        throw EConvertError(QStringLiteral("De weegwaarde '%1' van plantengemeenschap %2 in doeltype %3 ligt buiten "
+                                           "0 tot en met 255")
                                 .arg(value.toString(), code, typeCode));
     return int(number);
 }

@@ -5,6 +5,8 @@
 #include "common/GeneralFunctions.h"
 #include "datamodules/DbAccessmod.h"
 
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -257,7 +259,67 @@ QString ReadHerkomstWater(TQuery &q, const QString &code)
 
 // ---------------------------------------------------------------- settings
 
-QHash<QString, Instelling> ReadAllInstellingen(TQuery &own)
+namespace {
+
+// A stored whole number from lo to hi, or none.
+std::optional<int> StoredWholeNumber(const QVariant &value, int lo, int hi)
+{
+    if (value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    qlonglong n = 0;
+    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+        n = value.toString().trimmed().toLongLong(&ok);
+    } else if (value.typeId() == QMetaType::Double) {
+        const double d = value.toDouble();
+        ok = std::isfinite(d) && d == std::floor(d) && std::abs(d) < 1e15;
+        n = qlonglong(d);
+    } else {
+        n = value.toLongLong(&ok);
+    }
+    if (!ok || n < lo || n > hi)
+        return std::nullopt;
+    return int(n);
+}
+
+} // namespace
+
+Instelling LeesInstelling(const TQuery &q, int first, const QString &code, QStringList *meldingen)
+{
+    struct Veld
+    {
+        const char *naam;
+        int lo, hi, geen;
+        int Instelling::*doel;
+    };
+    const Veld velden[] = {
+        {"textuurklasse", -1, std::numeric_limits<int>::max(), -1, &Instelling::textuur},
+        {"locatie", -1, int(Weerstations().size()) - 1, -1, &Instelling::locatie},
+        {"omgrenzing", 0, 1, 0, &Instelling::omgrenzing},
+        {"kwelafhankelijkheid", -1, int(KwelKeuzes().size()) - 1, -1, &Instelling::kwel},
+        {"overstromingsafhankelijkheid", -1, int(OverstromingKeuzes().size()) - 1, -1, &Instelling::overstroming},
+    };
+    Instelling instelling;
+    for (int k = 0; k < 5; ++k) {
+        const Veld &v = velden[k];
+        const QVariant value = q.Value(first + k);
+        if (const std::optional<int> n = StoredWholeNumber(value, v.lo, v.hi)) {
+            instelling.*v.doel = *n;
+            continue;
+        }
+        instelling.*v.doel = v.geen;
+        if (meldingen)
+            *meldingen << QStringLiteral("De bewaarde instelling %1 van %2 is %3, geen geheel getal van %4 tot en met "
+                                         "%5; ze geldt als niet gekozen.")
+                              .arg(QLatin1String(v.naam), code,
+                                   value.isNull() ? QStringLiteral("leeg") : QLatin1Char('\'') + value.toString() + QLatin1Char('\''))
+                              .arg(v.lo)
+                              .arg(v.hi == std::numeric_limits<int>::max() ? QStringLiteral("…") : QString::number(v.hi));
+    }
+    return instelling;
+}
+
+QHash<QString, Instelling> ReadAllInstellingen(TQuery &own, QStringList *meldingen)
 {
     QHash<QString, Instelling> result;
     own.Open(QStringLiteral("SELECT code, textuurklasse, locatie, omgrenzing, kwelafhankelijkheid, "
@@ -265,12 +327,8 @@ QHash<QString, Instelling> ReadAllInstellingen(TQuery &own)
     QueryCloser closer(own);
     while (own.Next()) {
         // Codes compare without regard to case, as the store's key does.
-        Instelling &i = result[own.Value(0).toString().toLower()];
-        i.textuur = own.Value(1).toInt();
-        i.locatie = own.Value(2).toInt();
-        i.omgrenzing = own.Value(3).toInt();
-        i.kwel = own.Value(4).toInt();
-        i.overstroming = own.Value(5).toInt();
+        const QString code = own.Value(0).toString();
+        result[code.toLower()] = LeesInstelling(own, 1, code, meldingen);
     }
     return result;
 }

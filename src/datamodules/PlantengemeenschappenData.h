@@ -115,8 +115,17 @@ struct Instelling
     int overstroming = -1;
 };
 
-// Every stored setting of the own-data store, by code in lower case.
-QHash<QString, Instelling> ReadAllInstellingen(TQuery &own);
+// The settings of the current row of q, the five fields textuurklasse,
+// locatie, omgrenzing, kwelafhankelijkheid and overstromingsafhankelijkheid
+// from column first on, read strictly: a field that is not a whole number in
+// its range (text, NULL, a fraction, a position the list does not have) reads
+// as nothing chosen (-1; omgrenzing its default 0) and adds one Dutch line to
+// meldingen naming the code, the field and the value.
+Instelling LeesInstelling(const TQuery &q, int first, const QString &code, QStringList *meldingen = nullptr);
+
+// Every stored setting of the own-data store, by code in lower case, read as
+// LeesInstelling reads them.
+QHash<QString, Instelling> ReadAllInstellingen(TQuery &own, QStringList *meldingen = nullptr);
 
 // ---------------------------------------------------------------- export records
 

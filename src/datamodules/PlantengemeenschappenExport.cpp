@@ -13,11 +13,12 @@ std::vector<ItemEntry> ReadItemEntries(TQuery &q, TNaamGeving naamGeving)
     return entries;
 }
 
-void ExportHydrologischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName,
-                                        const std::function<void(int)> &progress)
+QStringList ExportHydrologischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName,
+                                               const std::function<void(int)> &progress)
 {
+    QStringList meldingen;
     const QHash<QString, Instelling> instellingen =
-        db.OwnOpen() ? ReadAllInstellingen(db.QOwn) : QHash<QString, Instelling>();
+        db.OwnOpen() ? ReadAllInstellingen(db.QOwn, &meldingen) : QHash<QString, Instelling>();
     const int kwelCount = int(KwelKeuzes().size());
     const int overstromingCount = int(OverstromingKeuzes().size());
     // The number of communities costs a pass over the overview of its own:
@@ -44,6 +45,7 @@ void ExportHydrologischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving,
         out.Write(MakePlantRecord(entry, curves, instellingen, kwelCount, overstromingCount));
     });
     out.Close();
+    return meldingen;
 }
 
 void ExportAbiotischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName)

@@ -27,9 +27,11 @@ std::vector<ItemEntry> ReadItemEntries(TQuery &q, TNaamGeving naamGeving);
 // EFileError "Uitvoerbestand kan niet worden aangemaakt" when the file cannot
 // be created; an error while a record is read or written ends the export
 // (a record's message names it and the field), no file is written and an
-// existing file of that name stays as it was.
-void ExportHydrologischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName,
-                                        const std::function<void(int)> &progress = {});
+// existing file of that name stays as it was. Returns one Dutch line per
+// stored setting that did not read and counts as nothing chosen (see
+// LeesInstelling), for the caller to show.
+QStringList ExportHydrologischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName,
+                                               const std::function<void(int)> &progress = {});
 
 // The Excel export, written by TmodExportXls as the rows are read: one sheet
 // per factor of FactorNamen but the last ("Herkomst water"), each the

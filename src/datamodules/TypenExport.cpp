@@ -8,6 +8,7 @@
 #include "datamodules/ExportXlsMod.h"
 #include "datamodules/PlantengemeenschappenData.h"
 #include "datamodules/TypenCurvesData.h"
+#include "formats/Windows1252.h"
 
 #include <QMap>
 
@@ -138,13 +139,42 @@ void ZetVeld(TDbfFields &fields, const QString &naam, Set &&set)
 
 constexpr const char *Kop = "De export is geschreven, maar niet volledig.";
 
+// A text cut to its field's width (in the file's code page) is reported;
+// returns the text as the field holds it.
+QString MeldInkorting(const TDbfField &f, const QString &veld, const QString &type, const QString &waarde,
+                      TypenExportVerslag &verslag)
+{
+    const QByteArray bytes = ToWindows1252(waarde);
+    if (bytes.size() <= f.Size())
+        return waarde;
+    const QString kort = FromWindows1252(bytes.left(f.Size()));
+    verslag.ingekort << QStringLiteral("%1: %2 '%3' is ingekort tot '%4' (%5 tekens)")
+                            .arg(type, veld, waarde, kort)
+                            .arg(f.Size());
+    return kort;
+}
+
+// The members of a type; a stored weight that does not read (no whole number,
+// or outside 0 to 255) leaves the type without members, so that it is written
+// without values, and puts it in the report.
+template <class LedenVan>
+std::vector<TypeLid> LedenOfVerslag(const LedenVan &ledenVan, const TypeItem &item, TypenExportVerslag &verslag)
+{
+    try {
+        return ledenVan(item);
+    } catch (const EConvertError &e) {
+        verslag.nietBerekend << QStringLiteral("%1: %2").arg(item.tekst, e.message());
+        return {};
+    }
+}
+
 } // namespace
 
 QString TypenExportVerslag::Melding() const
 {
-    if (Volledig())
+    if (Volledig() && ingekort.isEmpty())
         return {};
-    QStringList regels{QString::fromUtf8(Kop)};
+    QStringList regels{Volledig() ? QStringLiteral("De export is geschreven.") : QString::fromUtf8(Kop)};
     if (!nietBerekend.isEmpty()) {
         regels << QStringLiteral("Deze typen konden niet worden berekend; hun knikpunten zijn leeg gelaten:");
         constexpr int Max = 20;
@@ -157,6 +187,14 @@ QString TypenExportVerslag::Melding() const
         regels << QStringLiteral("Niet leesbare beoordelingen; de cellen van die factor zijn leeg gelaten:");
         for (const QString &regel : onleesbaar)
             regels << QStringLiteral("- ") + regel;
+    }
+    if (!ingekort.isEmpty()) {
+        regels << QStringLiteral("Ingekort om in hun veld te passen:");
+        constexpr int Max = 20;
+        for (int i = 0; i < ingekort.size() && i < Max; ++i)
+            regels << QStringLiteral("- ") + ingekort[i];
+        if (ingekort.size() > Max)
+            regels << QStringLiteral("- en nog %1").arg(ingekort.size() - Max);
     }
     return regels.join(QLatin1Char('\n'));
 }
@@ -231,6 +269,7 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
         (void)bodems.Keuze(in.Getoond());
 
     TypenExportVerslag verslag;
+    QHash<QString, QString> typeVelden; // TYPE as written (lower case) -> the type that has it
     TmodExportDbf mod;
     mod.CreateAndOpen(fileName, DoeltypeVan(in.soort));
     try {
@@ -245,7 +284,7 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
                 const Bodemkeuze keuze = eigen ? bodems.Keuze(keuzes) : Bodemkeuze{};
                 const int kwel = keuzes.kwel < 0 ? 0 : keuzes.kwel + 1;
                 const int overstroming = keuzes.overstroming < 0 ? 0 : keuzes.overstroming + 1;
-                std::vector<TypeLid> leden = ledenVan(item);
+                std::vector<TypeLid> leden = LedenOfVerslag(ledenVan, item, verslag);
                 KoppelVereisten(leden, vereisten);
                 const TypenCurven curven = BerekenTypenCurven(leden, keuzes.omgrenzing, keuze);
                 if (curven.status == TypenCurvenStatus::Mislukt)
@@ -254,9 +293,21 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
                 mod.Insert();
                 TDbfFields &fields = *mod.Fields();
                 const auto [code, omschrijving] = Splits(item.tekst);
-                ZetVeld(fields, QStringLiteral("TYPE"), [&](TDbfField &f) { f.setAsString(code); });
-                ZetVeld(fields, QStringLiteral("OMSCHRIJF"),
-                        [&](TDbfField &f) { f.setAsString(omschrijving.value_or(item.tekst)); });
+                ZetVeld(fields, QStringLiteral("TYPE"), [&](TDbfField &f) {
+                    f.setAsString(code);
+                    const QString kort = MeldInkorting(f, QStringLiteral("TYPE"), item.tekst, code, verslag);
+                    // Two types alike in the field: a reader could not tell them apart.
+                    const QString sleutel = kort.toLower();
+                    if (const auto eerder = typeVelden.constFind(sleutel); eerder != typeVelden.constEnd())
+                        verslag.ingekort << QStringLiteral("%1: TYPE '%2' is gelijk aan dat van %3")
+                                                .arg(item.tekst, kort, *eerder);
+                    else
+                        typeVelden.insert(sleutel, item.tekst);
+                });
+                ZetVeld(fields, QStringLiteral("OMSCHRIJF"), [&](TDbfField &f) {
+                    f.setAsString(omschrijving.value_or(item.tekst));
+                    MeldInkorting(f, QStringLiteral("OMSCHRIJF"), item.tekst, omschrijving.value_or(item.tekst), verslag);
+                });
                 if (curven.status != TypenCurvenStatus::GeenLeden) {
                     const TypenExportWaarden w = ExportWaarden(curven);
                     ZetKnikpunten(fields, "GVG", w.gvg);
@@ -378,7 +429,7 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
     for (const TypeItem &item : items) {
         VoorType(item.tekst, [&] {
             const Omgrenzing regel = keuzesVan(item).omgrenzing;
-            const std::vector<TypeLid> leden = ledenVan(item);
+            const std::vector<TypeLid> leden = LedenOfVerslag(ledenVan, item, verslag);
             const QStringList codes = LedenCodes(leden);
             QStringList sleutels; // the codes as the ratings are keyed, folded once for all factors
             sleutels.reserve(codes.size());

@@ -80,9 +80,14 @@ struct TypenExportVerslag
     // ("<factor>: <reason> (<n> typen)"); that factor's cells of those types
     // stay empty.
     QStringList onleesbaar;
+    // One Dutch line per value that was cut to fit its dBase field (TYPE,
+    // OMSCHRIJF), and per type whose TYPE is, after the cut, that of an
+    // earlier type. The file is complete all the same.
+    QStringList ingekort;
 
     bool Volledig() const { return nietBerekend.isEmpty() && onleesbaar.isEmpty(); }
-    // The lines above under a heading, for a message box; empty when complete.
+    // The lines above under a heading, for a message box; empty when complete
+    // and nothing was cut.
     QString Melding() const;
 };
 

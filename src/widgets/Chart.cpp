@@ -1,5 +1,8 @@
 #include "Chart.h"
 
+#include <QMouseEvent>
+#include <QToolTip>
+
 #include "widgets/PictureExport.h"
 
 #include <QAreaSeries>
@@ -631,4 +634,67 @@ QStringList Chart::leftLabels() const
 void Chart::setLegendFont(const QFont &font)
 {
     chart()->legend()->setFont(font);
+}
+
+// ---------------------------------------------------------------- point hints
+
+void Chart::setPointHint(std::function<QString(int series)> fn)
+{
+    FPointHint = std::move(fn);
+    setMouseTracking(bool(FPointHint));
+    viewport()->setMouseTracking(bool(FPointHint));
+}
+
+QString Chart::pointHintAt(const QPoint &position) const
+{
+    if (!FPointHint)
+        return {};
+    const QRectF plot = chart()->plotArea();
+    const double dx = FBottomMax - FBottomMin, dy = FLeftMax - FLeftMin;
+    if (plot.isEmpty() || dx <= 0 || dy <= 0)
+        return {};
+    // The nearest drawn point, within 8 pixels.
+    constexpr double Near = 8.0;
+    double best = Near * Near;
+    int bestSeries = -1;
+    QPointF bestPoint;
+    for (int i = 0; i < seriesCount(); ++i) {
+        const ChartSeries *s = FSeries.at(i);
+        if (!s->isVisible())
+            continue;
+        for (const QPointF &p : s->points()) {
+            if (p.x() < FBottomMin || p.x() > FBottomMax || p.y() < FLeftMin || p.y() > FLeftMax)
+                continue; // not drawn (a breakpoint without value, an open side)
+            const QPointF at(plot.left() + (p.x() - FBottomMin) / dx * plot.width(),
+                             plot.bottom() - (p.y() - FLeftMin) / dy * plot.height());
+            const QPointF d = at - chart()->mapFromScene(mapToScene(position));
+            const double dist = d.x() * d.x() + d.y() * d.y();
+            if (dist < best) {
+                best = dist;
+                bestSeries = i;
+                bestPoint = p;
+            }
+        }
+    }
+    if (bestSeries < 0)
+        return {};
+    const QString wie = FPointHint(bestSeries);
+    if (wie.isEmpty())
+        return {};
+    const QString x = bottomTitle().isEmpty() ? QStringLiteral("x") : bottomTitle();
+    const QString y = leftTitle().isEmpty() ? QStringLiteral("y") : leftTitle();
+    return QStringLiteral("%1\n%2: %3\n%4: %5")
+        .arg(wie, x, QString::number(bestPoint.x(), 'g', 6), y, QString::number(bestPoint.y(), 'g', 6));
+}
+
+void Chart::mouseMoveEvent(QMouseEvent *event)
+{
+    QChartView::mouseMoveEvent(event);
+    if (!FPointHint)
+        return;
+    const QString hint = pointHintAt(event->position().toPoint());
+    if (hint.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPosition().toPoint(), hint, this);
 }

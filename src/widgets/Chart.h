@@ -103,6 +103,11 @@ class Chart : public QChartView
     Q_OBJECT
 public:
     explicit Chart(QWidget *parent = nullptr);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+public:
     ~Chart() override;
 
     void setTitle(const QString &title);
@@ -156,6 +161,14 @@ public:
     // The font of the legend.
     void setLegendFont(const QFont &font);
 
+    // What the hint over a point of series i says first (the values of the
+    // point follow); none: no hints. The hint shows for the point nearest
+    // to the mouse, within a few pixels.
+    void setPointHint(std::function<QString(int series)> fn);
+    // The hint for a position in the chart (what hovering there shows);
+    // empty where no point is near.
+    QString pointHintAt(const QPoint &position) const;
+
 private:
     friend class ChartLines;
     void rebuildLeftAxis();
@@ -167,6 +180,7 @@ private:
     QCategoryAxis *FLeftLabels = nullptr;
     ChartLines *FLines = nullptr; // paints the Drawn lines
     std::function<QString(double)> FLeftLabelFn;
+    std::function<QString(int)> FPointHint;
     double FBottomMin = 0, FBottomMax = 100, FLeftMin = 0, FLeftMax = 100;
     bool FBottomAuto = false, FLeftAuto = false;
     bool FLeftVisible = true;
