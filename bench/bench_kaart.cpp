@@ -62,7 +62,8 @@ gdal.UseExceptions()
 gvg_p, glg_p, bodem_p, spec_p, out = sys.argv[1:6]
 spec = json.load(open(spec_p))
 def lees(p):
-    b = gdal.Open(p).GetRasterBand(1)
+    ds = gdal.Open(p)
+    b = ds.GetRasterBand(1)
     a = b.ReadAsArray().astype('float64')
     nd = b.GetNoDataValue()
     if nd is not None:
@@ -75,7 +76,8 @@ def grens(g, x):
     return np.where(x <= b2, 100.0, np.where(x >= a2, 0.0, 100.0 * (a2 - x) / (a2 - b2)))
 bron = gdal.Open(gvg_p)
 gvg, glg = lees(gvg_p), lees(glg_p)
-bodem = gdal.Open(bodem_p).GetRasterBand(1).ReadAsArray()
+bodem_ds = gdal.Open(bodem_p)
+bodem = bodem_ds.GetRasterBand(1).ReadAsArray()
 r_gvg, r_glg = curve(spec['gvg'], gvg), curve(spec['glg'], glg)
 r_d, r_buf, r_min = (np.full(gvg.shape, np.nan) for _ in range(3))
 for waarde, b in spec['bodems'].items():
@@ -110,6 +112,7 @@ for naam, a, t in (('realisatie_gvg', r_gvg, gdal.GDT_Float32), ('realisatie_glg
     else:
         b.SetNoDataValue(-9999)
         b.WriteArray(np.where(np.isnan(a), -9999, a).astype('float32'))
+    b = None
     ds = None
 )PY";
 
@@ -326,6 +329,22 @@ int main(int argc, char **argv)
             fs::remove_all(out, ignored);
             return RunChild(program, environment);
         };
+        // A first run, with its messages shown when it fails.
+        {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const auto &[k, v] : environment)
+                env.insert(QString::fromStdString(k), QString::fromStdString(v));
+            p.setProcessEnvironment(env);
+            QStringList args;
+            for (std::size_t i = 1; i < program.size(); ++i)
+                args << QString::fromStdString(program[i]);
+            p.start(QString::fromStdString(cli), args);
+            if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+                std::fprintf(stderr, "korvelind-cli kaart failed: %s\n", p.readAllStandardError().constData());
+                return false;
+            }
+        }
         if (single) {
             *single = kaart();
             return single->ok;
@@ -338,6 +357,14 @@ int main(int argc, char **argv)
         auto python = [&] {
             return RunChild({"/usr/bin/python3", "-c", PythonScript, gvg, glg, bodem, spec, pyDir}, environment);
         };
+        if (!floor().ok) {
+            std::fprintf(stderr, "the floor command failed\n");
+            return false;
+        }
+        if (!python().ok) {
+            std::fprintf(stderr, "the Python script failed\n");
+            return false;
+        }
         return RunPairs(runs, *floorSeries, kaart, floor) && RunPairs(runs, *pythonSeries, kaart, python);
     };
 

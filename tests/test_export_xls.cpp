@@ -599,7 +599,8 @@ TEST_F(ExportXlsTest, BothFormatsHoldTheFiveFactorSheetsWithTheirFormats)
                 const QJsonObject c = cellAt(sheet, 3, e.col);
                 EXPECT_EQ(c["value"].toString(), QString::fromUtf8(e.text)) << e.col;
                 EXPECT_EQ(c["kind"].toString(), *e.text ? "text" : "blank") << e.col;
-                EXPECT_EQ(c["color"].toString(), "D2D2D2") << e.col;
+                // Black (the readers report it as black or as the automatic colour): readable on every fill.
+                EXPECT_TRUE(c["color"].isNull() || c["color"].toString() == "000000") << e.col;
                 EXPECT_EQ(c["align"].toString(), "center") << e.col;
                 EXPECT_FALSE(c["bold"].toBool());
                 if (e.fill)

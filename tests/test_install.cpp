@@ -281,11 +281,12 @@ TEST_F(DebianPackage, DeclaresWhatItNeedsAndPassesTheChecks)
     const QString deb = out + QLatin1Char('/') + debs.first();
 
     // Runtime libraries from what the programs link, the SQLite driver that
-    // Qt loads by name, and no development package.
+    // Qt loads by name, GDAL that the maps load on first use, and no
+    // development package.
     const ProgramResult depends = runProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
     ASSERT_EQ(depends.status, 0) << describe(depends);
     for (const char *package : {"libqt6core6", "libqt6widgets6", "libqt6charts6", "libqt6pdfwidgets6", "libsqlite3-0",
-                                "libsodium23", "libxlsxwriter", "libshp", "libmdb3", "libqt6sql6-sqlite"})
+                                "libsodium23", "libxlsxwriter", "libshp", "libmdb3", "libqt6sql6-sqlite", "libgdal"})
         EXPECT_TRUE(depends.out.contains(QLatin1String(package))) << package << ": " << depends.out.toStdString();
     EXPECT_FALSE(depends.out.contains(QStringLiteral("-dev"))) << depends.out.toStdString();
     const ProgramResult description = runProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Description")});

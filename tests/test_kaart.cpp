@@ -330,7 +330,8 @@ TEST_F(Kaart, Bodemkaarten)
     ProgramResult r = Cli(QStringList{"kaart", "ndt2001", "3.40", "--bodemkaart", raster, "--bodemcodes", codes,
                                       "--weerstation", "Vlissingen", "--omgrenzing", "buitengrenzen"}
                           + Dal(outRaster));
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    // Written, but the unmapped value leaves cells without drought stress: 3.
+    ASSERT_EQ(r.status, 3) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("Bodemcode '9'"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("400 cellen"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("Bodemeenheid 'hVz'"))) << r.err.toStdString();
@@ -498,6 +499,9 @@ TEST_F(Kaart, Weigeringen)
         {{"kaart", "ndt2001", "3.32", "--bodem", "Hn21", "--gvg", gvg, "--glg", glg, "--output", out, "--eenheid",
           "km"},
          2, "Onbekende eenheid", out},
+        {{"kaart", "ndt2001", "3.32", "--bodem", "Hn21", "--gvg", gvg, "--glg", glg, "--output",
+          QFileInfo(gvg).absolutePath()},
+         2, "bevat het invoerbestand", QString()},
     };
     for (const Case &c : cases) {
         const ProgramResult r = Cli(c.args + basis);

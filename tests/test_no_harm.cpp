@@ -5,6 +5,7 @@
 
 #include "MainWindowFixture.h"
 #include "PlantsFixture.h"
+#include "ScratchDisk.h"
 #include "TestSupport.h"
 
 #include "MainForm.h"
@@ -440,4 +441,29 @@ TEST_F(NoHarm, StoredSettingsAndWeightsAreReadStrictly)
                               "OMSCHRIJF 'Gewicht 2550 ruim honderd", "(100 tekens)",
                               "TYPE 'Gewicht 25' is gelijk aan dat van Gewicht 255"})
         EXPECT_TRUE(typen.err.contains(QString::fromUtf8(regel))) << regel << typen.err.toStdString();
+}
+
+// ---------------------------------------------------------------- messages
+
+TEST_F(NoHarm, AFullDiskGetsTheDutchMessageOnly)
+{
+    const QString requirements = QStringLiteral(KORVELIND_TEST_BIN_DIR "/VereistenKorvelind3.sqlite");
+    for (const char *format : {"dbf", "xlsx", "xls"}) {
+        SCOPED_TRACE(format);
+        const std::unique_ptr<ScratchDisk> disk =
+            ScratchDisk::create(tempPath(QStringLiteral("vol-") + QLatin1String(format)), 256);
+        ASSERT_TRUE(disk->fill(1024));
+        const QString output = disk->path() + QStringLiteral("/uit.") + QLatin1String(format);
+        const QString result = disk->run([&] {
+            const ProgramResult r = Run({"export", "plantengemeenschappen", "--format", format, "--output", output,
+                                         "--database", requirements});
+            return QString::number(r.status) + QLatin1Char('\n') + r.err;
+        });
+        SCOPED_TRACE(disk->describe().toStdString());
+        EXPECT_TRUE(result.startsWith(QStringLiteral("1\n"))) << result.toStdString();
+        EXPECT_TRUE(result.contains(QStringLiteral("niet genoeg ruimte"))) << result.toStdString();
+        for (const char *english : {"[ERROR]", "dBase:", "Failure", "error", "Error"})
+            EXPECT_FALSE(result.contains(QLatin1String(english))) << english << "\n" << result.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(output));
+    }
 }

@@ -8,6 +8,8 @@
 #include "datamodules/KaartRaster.h"
 #include "datamodules/PlantengemeenschappenData.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QTextStream>
 
@@ -141,6 +143,22 @@ int Voer(const QStringList &args, QTextStream &out, QTextStream &err)
         throw EDatabaseError(QStringLiteral("Onbekend weerstation '%1'; kies uit %2.")
                                  .arg(station, Weerstations().join(QStringLiteral(", "))));
 
+    // The maps never replace one of their inputs.
+    const QString uitvoer = QFileInfo(o.value(QStringLiteral("--output"))).absoluteFilePath();
+    for (const QString &invoer : {in.gvg, in.glg, in.bodemkaart, in.bodemcodes, in.maaiveld,
+                                  o.value(QStringLiteral("--database")), o.value(QStringLiteral("--own-data"))}) {
+        if (invoer.isEmpty())
+            continue;
+        const QString pad = QFileInfo(invoer).absoluteFilePath();
+        const QString echt = QFileInfo(invoer).canonicalFilePath();
+        const QString map = QFileInfo(uitvoer).exists() ? QFileInfo(uitvoer).canonicalFilePath() : uitvoer;
+        for (const QString &p : {pad, echt})
+            if (!p.isEmpty() && (p == map || p.startsWith(map + QLatin1Char('/'))))
+                throw KaartGebruik(QStringLiteral("De uitvoermap '%1' bevat het invoerbestand '%2'; kies een andere "
+                                                  "uitvoermap.")
+                                       .arg(QDir::toNativeSeparators(uitvoer), QDir::toNativeSeparators(invoer)));
+    }
+
     bool eigen = false;
     std::shared_ptr<TmodDbAcces> db =
         OpenDatabases(o.value(QStringLiteral("--database")), o.value(QStringLiteral("--own-data")), &eigen);
@@ -152,7 +170,9 @@ int Voer(const QStringList &args, QTextStream &out, QTextStream &err)
     err.flush();
     out << SamenvattingCsv(verslag);
     out.flush();
-    return Ok;
+    // Values of the soil map without a soil unit leave cells without the
+    // drought stress they could have had: the maps are written, but not complete.
+    return verslag.ongekoppeld.isEmpty() ? int(Ok) : int(Incomplete);
 }
 
 } // namespace

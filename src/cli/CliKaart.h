@@ -16,8 +16,9 @@ class QTextStream;
 namespace cli {
 
 // Runs "kaart" with the arguments after the command word; the exit status as
-// the other commands (0 done, 1 bad input or failure, 2 wrong use). Catches
-// its own errors and writes them to err.
+// the other commands (0 done, 1 bad input or failure, 2 wrong use or an
+// output folder that holds an input, 3 written but with soil-map values that
+// the codes file does not map). Catches its own errors and writes them to err.
 int Kaart(const QStringList &args, QTextStream &out, QTextStream &err);
 
 // The part of the usage text about "kaart".

@@ -12,7 +12,10 @@
 // Colours of the workbook (RGB 0xRRGGBB).
 constexpr std::uint32_t XlsOptimaal = 0xFF8040;     // rating "2"
 constexpr std::uint32_t XlsSuboptimaal = 0xFFB591;  // "1" (with tint) and the other two-character ratings
-constexpr std::uint32_t XlsKlasseTekst = 0xD2D2D2;  // font of the class cells
+// Font of the class cells: black, which reads on every fill of the workbook
+// (at least 8.4 : 1 against the optimal colour; the light grey 0xD2D2D2 gave
+// 1.8 : 1 there).
+constexpr std::uint32_t XlsKlasseTekst = 0x000000;
 constexpr double XlsSuboptimaalTint = 0.5;
 
 enum class AbioticFill : std::uint8_t {

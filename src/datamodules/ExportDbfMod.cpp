@@ -156,9 +156,11 @@ int hookRemove(const char *filename)
 #endif
 }
 
-void hookError(const char *message)
+void hookError(const char *)
 {
-    qWarning("dBase: %s", message);
+    // The library's own (English) line, with its own count of records, is
+    // not shown: the failing write gives the reason, and the export's Dutch
+    // message names the record.
 }
 
 double hookAtof(const char *text)

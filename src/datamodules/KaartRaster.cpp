@@ -45,7 +45,7 @@ void RegistreerGdal()
     std::call_once(once, [] {
         GDALAllRegister();
         // Block by block: the cache stays small whatever the raster's size.
-        GDALSetCacheMax64(std::int64_t(64) << 20);
+        GDALSetCacheMax64(std::int64_t(32) << 20);
     });
 }
 
@@ -140,13 +140,21 @@ Grid GridVan(GDALDatasetH ds)
     return g;
 }
 
+// Open options of the inputs: a GeoTIFF decodes the blocks of one read on
+// every core (other formats ignore the option).
+char **LeesOpties()
+{
+    static const char *opties[] = {"NUM_THREADS=ALL_CPUS", nullptr};
+    return const_cast<char **>(opties);
+}
+
 // Opens a raster for reading; what: "Het GVG-raster" and so on.
 Dataset OpenRaster(const QString &path, const QString &what)
 {
     if (!QFileInfo::exists(path))
         throw EFileError(QStringLiteral("%1 '%2' bestaat niet.").arg(what, Naam(path)));
-    GDALDatasetH ds = GDALOpenEx(path.toUtf8().constData(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr,
-                                 nullptr);
+    GDALDatasetH ds = GDALOpenEx(path.toUtf8().constData(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr,
+                                 LeesOpties(), nullptr);
     if (!ds || GDALGetRasterCount(ds) < 1)
         throw EFileError(QStringLiteral("%1 '%2' kan niet als raster worden gelezen%3.")
                              .arg(what, Naam(path), GdalFouten::Laatste()));
@@ -404,19 +412,19 @@ Dataset MaakUitvoer(const QString &path, const Grid &g, GDALDataType type)
     return Dataset(ds);
 }
 
-void LeesStrip(GDALDatasetH ds, int y, int rijen, int breedte, double *buffer, const QString &what)
+void LeesStrip(GDALDatasetH ds, int y, int rijen, int breedte, float *buffer, const QString &what)
 {
     GDALRasterBandH band = GDALGetRasterBand(ds, 1);
-    if (GDALRasterIO(band, GF_Read, 0, y, breedte, rijen, buffer, breedte, rijen, GDT_Float64, 0, 0) != CE_None)
+    if (GDALRasterIO(band, GF_Read, 0, y, breedte, rijen, buffer, breedte, rijen, GDT_Float32, 0, 0) != CE_None)
         throw EFileError(QStringLiteral("%1 kan niet worden gelezen%2.").arg(what, GdalFouten::Laatste()));
     int heeft = 0;
     const double nodata = GDALGetRasterNoDataValue(band, &heeft);
     const std::size_t n = std::size_t(breedte) * std::size_t(rijen);
-    if (heeft) {
+    if (heeft && !std::isnan(nodata)) {
         const float nodataF = float(nodata);
         for (std::size_t i = 0; i < n; ++i)
-            if (buffer[i] == nodata || (std::isnan(nodata) && std::isnan(buffer[i])) || float(buffer[i]) == nodataF)
-                buffer[i] = GeenRealisatie;
+            if (buffer[i] == nodataF)
+                buffer[i] = float(GeenRealisatie);
     }
 }
 
@@ -615,7 +623,7 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
         if (!QFileInfo::exists(invoer.bodemkaart))
             throw EFileError(QStringLiteral("De bodemkaart '%1' bestaat niet.").arg(Naam(invoer.bodemkaart)));
         GDALDatasetH r = GDALOpenEx(invoer.bodemkaart.toUtf8().constData(), GDAL_OF_RASTER | GDAL_OF_READONLY,
-                                    nullptr, nullptr, nullptr);
+                                    nullptr, LeesOpties(), nullptr);
         if (r && GDALGetRasterCount(r) >= 1) {
             bodemRaster = OpLijn(Dataset(r), grid, QStringLiteral("De bodemkaart"), true, verslag.meldingen);
         } else {
@@ -671,8 +679,8 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
     // Block by block: strips of rows, the cells of a strip spread over every core.
     const std::size_t w = std::size_t(grid.breedte);
     const std::size_t stripCellen = w * StripHoogte;
-    std::vector<double> bGvg(stripCellen), bGlg(stripCellen), bMaaiveld(metMaaiveld ? stripCellen : 0),
-        bBodem(bodemRaster ? stripCellen : 0);
+    std::vector<float> bGvg(stripCellen), bGlg(stripCellen), bMaaiveld(metMaaiveld ? stripCellen : 0);
+    std::vector<double> bBodem(bodemRaster ? stripCellen : 0);
     std::array<std::vector<float>, 4> bUit;
     for (auto &b : bUit)
         b.resize(stripCellen);
@@ -811,7 +819,9 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
             throw EKaartGeannuleerd();
     }
 
-    // The files are complete once closed.
+    // The files are complete once closed. One thread writes them all: GDAL
+    // compresses their tiles on its own pool of threads, which does not take
+    // several writing threads at once.
     for (std::size_t k = 0; k < uit.size(); ++k) {
         GDALFlushCache(uit[k].get());
         if (CPLGetLastErrorType() >= CE_Failure)

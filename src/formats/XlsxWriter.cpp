@@ -1,6 +1,7 @@
 #include "XlsxWriter.h"
 
 #include "common/AtomicFile.h"
+#include "common/QuietLibrary.h"
 #include "common/Errors.h"
 #include "formats/WorkbookWriter.h"
 
@@ -89,7 +90,11 @@ public:
         const QByteArray tempName = QFile::encodeName(QDir::toNativeSeparators(FFile.tempPath()));
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
-        lxw_workbook *raw = workbook_new_opt(tempName.constData(), &options);
+        lxw_workbook *raw = nullptr;
+        {
+            QuietLibrary quiet;
+            raw = workbook_new_opt(tempName.constData(), &options);
+        }
         if (!raw)
             throw fail(QStringLiteral("er is niet genoeg geheugen"));
         FBook.reset(raw);
@@ -168,8 +173,15 @@ public:
         if (activeSheet >= 0 && activeSheet < int(FSheets.size()))
             worksheet_activate(FSheets[size_t(activeSheet)]);
         errno = 0;
-        const lxw_error closed = workbook_close(FBook.release());
-        const int errnum = errno;
+        lxw_error closed;
+        int errnum;
+        {
+            // The library's own lines on a failure stay off the terminal; the
+            // Dutch message below says what went wrong.
+            QuietLibrary quiet;
+            closed = workbook_close(FBook.release());
+            errnum = errno;
+        }
         if (closed != LXW_NO_ERROR) {
             FFile.discard();
             throw fail(reasonFor(closed, errnum));
