@@ -13,6 +13,7 @@
 #include "Frames/HabitattypenFrame.h"
 #include "Frames/Natuurdoeltypen1995Frame.h"
 #include "Frames/Natuurdoeltypen2001Frame.h"
+#include "DesktopCommands.h"
 #include "PdfViewForm.h"
 #include "SplashformEx.h"
 #include "common/DataFolder.h"
@@ -33,6 +34,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -127,6 +130,18 @@ QString TformMain::ShownSubject() const
         if (const auto *box = FActiveFrame->findChild<QComboBox *>(QLatin1String(name)))
             return box->currentText();
     return {};
+}
+
+QString TformMain::DataSource() const
+{
+    if (!FDB || !FDB->MainOpen())
+        return {};
+    QString source = QStringLiteral("Gegevens: %1").arg(QFileInfo(FDB->RequirementsPath()).fileName());
+    QSqlQuery q(FDB->ConMain());
+    if (q.exec(QStringLiteral("SELECT waarde FROM metagegevens WHERE sleutel = 'inhoud'")) && q.next() &&
+        q.value(0).toString().startsWith(QLatin1String("Voorbeeldgegevens")))
+        source += QStringLiteral(" (voorbeeldgegevens, geen metingen)");
+    return source;
 }
 
 QString TformMain::FileVersion()
@@ -435,6 +450,9 @@ void TformMain::CreateMenu()
     functies->addAction(actGrondwaterKarakteristieken);
     functies->addSeparator();
     functies->addAction(actNatuurdoeltypenSamenstellen);
+
+    // "Bewerken", the shortcuts and the mnemonics of every menu.
+    FCommands = new TDesktopCommands(this);
 }
 
 int TformMain::ReadSetting(const QString &section, const QString &key, int defaultValue)
@@ -585,6 +603,8 @@ void TformMain::ShowFrame(QWidget *frame)
         return;
     }
     FActiveFrame = frame;
+    if (FCommands)
+        FCommands->FrameChanged(frame);
     delete old;
     QCoreApplication::processEvents();
     QThread::msleep(100);

@@ -26,6 +26,7 @@ class QToolButton;
 class QWidget;
 class TAccessData;
 class TmodDbAcces;
+class TDesktopCommands;
 class TFormPdfView;
 class WebUpdate;
 
@@ -69,6 +70,10 @@ public:
     // unit), for the heading of pictures and printed pages; empty for a
     // document view.
     QString ShownSubject() const;
+    // The data in use, for printed pages: the requirements database's file,
+    // and "voorbeeldgegevens" when it holds the sample data.
+    QString DataSource() const;
+    TDesktopCommands *Commands() const { return FCommands; }
     // Asks the active view whether it may go (it may ask the user about
     // unsaved work); true when it has nothing to keep.
     bool ActiveFrameMayClose();
@@ -174,6 +179,7 @@ private:
     QAction *menuNamenWetenschappelijk = nullptr;
     QAction *menuNamenNederlands = nullptr;
     QPointer<QWidget> FHandleiding;
+    TDesktopCommands *FCommands = nullptr; // the menu "Bewerken" and the shortcuts
     WebUpdate *FWebUpdate = nullptr; // the web update, made at the first check
     TAccessData *FAccessData = nullptr;
     QString FCaption; // the caption without the note on sample data

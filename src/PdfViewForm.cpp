@@ -1,6 +1,7 @@
 #include "PdfViewForm.h"
 
 #include "Frames/PdfViewFrame.h"
+#include "widgets/PdfTools.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -85,6 +86,12 @@ void TFormPdfView::FormCreate()
         FPdf->setPalette(own);
         auto *fill = new QVBoxLayout(panelPdf);
         fill->setContentsMargins(0, 0, 0, 0);
+        fill->setSpacing(0);
+        // Zoom, pages, search, copy, print and the platform's viewer.
+        FTools = new PdfTools(FPdf, FDocument, this);
+        FTools->setPalette(own);
+        FTools->setAutoFillBackground(true);
+        fill->addWidget(FTools);
         fill->addWidget(FPdf);
     } catch (const std::exception &) {
         delete FPdf;
@@ -94,6 +101,8 @@ void TFormPdfView::FormCreate()
 
 void TFormPdfView::FormDestroy()
 {
+    delete FTools;
+    FTools = nullptr;
     delete FPdf;
     FPdf = nullptr;
 }
@@ -101,6 +110,8 @@ void TFormPdfView::FormDestroy()
 void TFormPdfView::View(const QString &aPDFFile)
 {
     ShowPdfFromFirstPage(FPdf, FDocument, aPDFFile);
+    if (FTools)
+        FTools->setFileName(aPDFFile);
 }
 
 void TFormPdfView::SavePlacement()

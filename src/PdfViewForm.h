@@ -7,6 +7,7 @@
 class QLabel;
 class QPdfDocument;
 class QPdfView;
+class PdfTools;
 
 class TFormPdfView : public QWidget
 {
@@ -20,6 +21,7 @@ public:
 
     QPdfView *Pdf() const { return FPdf; }
     QPdfDocument *Document() const { return FDocument; }
+    PdfTools *Tools() const { return FTools; }
     // The panel behind the viewer; its red caption shows when there is no viewer.
     QLabel *PanelPdf() const { return panelPdf; }
 
@@ -38,5 +40,6 @@ private:
     QLabel *panelPdf = nullptr;
     QPdfView *FPdf = nullptr;
     QPdfDocument *FDocument = nullptr;
+    PdfTools *FTools = nullptr;
     bool FPlacementSaved = false;
 };

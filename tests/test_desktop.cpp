@@ -7,14 +7,39 @@
 #include "TestSupport.h"
 
 #include "common/TableText.h"
+#include "DesktopCommands.h"
+#include "datamodules/DbAccessmod.h"
+#include "PdfViewForm.h"
 #include "widgets/Chart.h"
 #include "widgets/GridActions.h"
 #include "widgets/ModelGrid.h"
+#include "widgets/StringGrid.h"
+#include "widgets/WrapTabBar.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PictureExport.h"
+#include "widgets/PdfTools.h"
+#include "widgets/PrintView.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QDate>
+#include <QDesktopServices>
+#include <QPdfDocument>
+#include <QPdfLink>
+#include <QPdfSearchModel>
+#include <QPdfView>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QUrl>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QToolButton>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -25,6 +50,9 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QXmlStreamReader>
+
+#include <functional>
+#include <set>
 
 // Readable texts in the failure messages.
 void PrintTo(const QString &text, std::ostream *os)
@@ -61,6 +89,9 @@ protected:
     }
     std::unique_ptr<TformMain> FMain;
 };
+
+// The pages (from 0) on which pdftotext finds text (below).
+QList<int> PagesWith(const QString &pdf, int pages, const QString &text);
 
 // Whether img has a pixel close to colour.
 bool HasColour(const QImage &img, const QColor &colour)
@@ -334,3 +365,437 @@ TEST_F(Desktop, ATableViewOverAModelIsCopiedThroughItsRoles)
     EXPECT_TRUE(html.contains(QStringLiteral("colspan=\"2\"")));
     EXPECT_EQ(html.count(QStringLiteral("<th")), 3);
 }
+
+// ---------------------------------------------------------------- keyboard
+
+// The manual's list of shortcuts names every shortcut of the menus and of a
+// grid's menu, with the command's text, and nothing else.
+TEST_F(Desktop, TheManualListsTheShortcutsOfTheMenus)
+{
+    QFile manual(sourcePath(QStringLiteral("docs/handleiding.md")));
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(manual.readAll());
+    const qsizetype from = text.indexOf(QStringLiteral("### 2.4 Sneltoetsen"));
+    ASSERT_GE(from, 0);
+    const qsizetype to = text.indexOf(QStringLiteral("\n### "), from + 1);
+    QStringList listed;
+    static const QRegularExpression row(QStringLiteral("^\\| ([^|]+?) \\| ([^|]+?) \\|$"),
+                                        QRegularExpression::MultilineOption);
+    for (auto it = row.globalMatch(text.mid(from, to - from)); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1) != QLatin1String("Toets"))
+            listed << m.captured(1) + QStringLiteral(" = ") + m.captured(2);
+    }
+    QStringList actual;
+    auto add = [&](const QAction *a) {
+        actual << a->shortcut().toString(QKeySequence::PortableText) + QStringLiteral(" = ") +
+                      QString(a->text()).remove(QLatin1Char('&'));
+    };
+    for (const QAction *a : TDesktopCommands::ShortcutActions(Main().menuBar()))
+        add(a);
+    StringGrid grid;
+    add(GridActions::of(&grid)->copyAction());
+    add(GridActions::of(&grid)->selectAllAction());
+    listed.sort();
+    actual.sort();
+    EXPECT_EQ(listed, actual);
+}
+
+// Every menu and menu item has a mnemonic, unique within its menu.
+TEST_F(Desktop, EveryMenuAndItemHasAMnemonic)
+{
+    std::function<void(const QList<QAction *> &, const QString &)> check = [&](const QList<QAction *> &actions,
+                                                                                const QString &where) {
+        std::set<QChar> letters;
+        for (const QAction *a : actions) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            const qsizetype at = a->text().indexOf(QLatin1Char('&'));
+            EXPECT_GE(at, 0) << "no mnemonic: " << where.toStdString() << " / " << a->text().toStdString();
+            if (at >= 0) {
+                EXPECT_TRUE(letters.insert(a->text().at(at + 1).toLower()).second)
+                    << "twice in " << where.toStdString() << ": " << a->text().toStdString();
+            }
+            if (a->menu())
+                check(a->menu()->actions(), a->text());
+        }
+    };
+    check(Main().menuBar()->actions(), QStringLiteral("menubalk"));
+    // The navigation keeps its captions.
+    EXPECT_EQ(Main().actFunctionsPlantengemeenschappen->text(), QStringLiteral("Plantengemeenschappen"));
+}
+
+// The shortcuts and mnemonics through key events on the main window.
+TEST_F(Desktop, ShortcutsAndMnemonicsWork)
+{
+    TformMain &main = Main();
+    auto *items = Child<QComboBox>("cmxItems");
+    TRY_TRUE(items->count() > 1);
+    auto *tabs = Child<WrapTabBar>("TabControlParameters");
+    ASSERT_NE(tabs, nullptr);
+
+    // Ctrl+1 ... Ctrl+6: the factor tabs.
+    for (int k : {3, 5, 1, 0}) {
+        QTest::keyClick(&main, Qt::Key(Qt::Key_1 + k), Qt::ControlModifier);
+        TRY_EQ(tabs->currentIndex(), k);
+    }
+    // Alt+B, F, 3: "Bewerken", "Factor", "3 Vocht".
+    QTest::keyClick(&main, Qt::Key_B, Qt::AltModifier);
+    TRY_TRUE(qobject_cast<QMenu *>(QApplication::activePopupWidget()) == main.Commands()->menuBewerken);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_F);
+    TRY_TRUE(QApplication::activePopupWidget() &&
+             QApplication::activePopupWidget()->objectName() == QLatin1String("menuFactor"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_3);
+    TRY_EQ(tabs->currentIndex(), 2);
+    TRY_TRUE(QApplication::activePopupWidget() == nullptr);
+
+    // Ctrl+F: the selector.
+    main.Commands()->menuBewerken->close();
+    QTest::keyClick(&main, Qt::Key_F, Qt::ControlModifier);
+    TRY_TRUE(items->hasFocus());
+
+    // Ctrl+E: the view's export asks for a file (answered: cancel).
+    FileDialog::setNextSaveFileName(QString());
+    QTest::keyClick(&main, Qt::Key_E, Qt::ControlModifier);
+    TRY_TRUE(!FileDialog::lastFilter().isEmpty() && FileDialog::lastFilter().contains(QStringLiteral(".dbf")));
+
+    // Ctrl+S: "Instellingen bewaren" of the view stores the settings.
+    main.SetStatusText(QString());
+    QTest::keyClick(&main, Qt::Key_S, Qt::ControlModifier);
+    TRY_TRUE(!main.StatusText().isEmpty());
+    const QString code = items->currentText().section(QStringLiteral(" - "), 0, 0);
+    int n = 0, a = 0, b = 0, c = 0, d = 0;
+    EXPECT_TRUE(main.DB()->GetInstellingen(code, n, a, b, c, d)) << code.toStdString();
+
+    // F1: the manual.
+    QTest::keyClick(&main, Qt::Key_F1);
+    auto manualShown = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TFormPdfView *>(w) && w->isVisible())
+                return true;
+        return false;
+    };
+    TRY_TRUE(manualShown());
+    // At the chapter of the view shown.
+    TFormPdfView *manual = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<TFormPdfView *>(w); f && f->isVisible())
+            manual = f;
+    ASSERT_NE(manual, nullptr);
+    const QList<int> chapter =
+        PagesWith(manual->Tools()->fileName(), manual->Document()->pageCount(), QStringLiteral("3. Plantengemeenschappen"));
+    ASSERT_FALSE(chapter.isEmpty());
+    TRY_EQ(manual->Tools()->currentPage(), chapter.last());
+
+    // Ctrl+Q: the program closes.
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier);
+    TRY_TRUE(!main.isVisible());
+}
+
+// ---------------------------------------------------------------- print
+
+namespace {
+
+// The text of a PDF file by pdftotext, its page count by pdfinfo, and page 1
+// rendered by pdftoppm.
+struct PdfReadBack
+{
+    QString text;
+    int pages = 0;
+    QImage first;
+};
+
+PdfReadBack ReadPdf(const QString &pdf, const QString &scratch)
+{
+    PdfReadBack out;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    out.text = QString::fromUtf8(p.readAllStandardOutput());
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    out.pages = pages.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                         QStringLiteral("1"), pdf, scratch});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    for (const QString &name : {scratch + QStringLiteral("-1.png"), scratch + QStringLiteral("-01.png")})
+        if (QFile::exists(name))
+            out.first = QImage(name);
+    return out;
+}
+
+} // namespace
+
+// "Afdrukken…" (Ctrl+P) to a PDF file: the overview with its colours and
+// legend, the header with subject, data source and date; the charts of the
+// details page.
+TEST_F(Desktop, PrintingTheViewToPdf)
+{
+    TformMain &main = Main();
+    auto *items = Child<QComboBox>("cmxItems");
+    TRY_TRUE(items->count() > 1);
+    const QString pdf = tempPath(QStringLiteral("overzicht.pdf"));
+    PrintView::setNextPdfFile(pdf);
+    QTest::keyClick(&main, Qt::Key_P, Qt::ControlModifier);
+    TRY_TRUE(QFileInfo(pdf).size() > 0);
+    const PdfReadBack overview = ReadPdf(pdf, tempPath(QStringLiteral("overzicht")));
+    if (qEnvironmentVariableIsSet("KORVELIND_SHOTS"))
+        overview.first.save(QStringLiteral("/tmp/desk-print.png"));
+    EXPECT_GE(overview.pages, 1);
+    // The whole overview, not only what is in view: its last row too.
+    auto *grid = Child<ModelGrid>("GridOverzicht");
+    EXPECT_TRUE(overview.text.contains(grid->cell(0, grid->rowCount() - 1).isEmpty()
+                                           ? grid->cell(0, grid->rowCount() - 2)
+                                           : grid->cell(0, grid->rowCount() - 1)));
+    const QString date = QLocale(QLocale::Dutch).toString(QDate::currentDate(), QStringLiteral("d MMMM yyyy"));
+    for (const QString &expected : {items->currentText().section(QStringLiteral(" - "), 0, 0),
+                                    QStringLiteral("VereistenKorvelind3.sqlite"), date,
+                                    QStringLiteral("plantengemeenschap")})
+        EXPECT_TRUE(overview.text.contains(expected)) << expected.toStdString() << " in\n"
+                                                       << overview.text.left(800).toStdString();
+    EXPECT_EQ(overview.text.count(date), overview.pages) << "the header on every page";
+    ASSERT_FALSE(overview.first.isNull());
+    EXPECT_TRUE(HasColour(overview.first, QColor(0xFF, 0x80, 0x40))) << "the optimal colour";
+
+    // The details page prints its charts.
+    Child<QTabWidget>("PageControl")->setCurrentIndex(1);
+    auto *gvg = Child<Chart>("ChartGVG");
+    TRY_TRUE(gvg->isVisible());
+    const QString charts = tempPath(QStringLiteral("details.pdf"));
+    PrintView::setNextPdfFile(charts);
+    main.Commands()->actAfdrukken->trigger();
+    TRY_TRUE(QFileInfo(charts).size() > 0);
+    const PdfReadBack details = ReadPdf(charts, tempPath(QStringLiteral("details")));
+    EXPECT_TRUE(details.text.contains(QStringLiteral("Doelstelling in %")));
+    EXPECT_TRUE(details.text.contains(QStringLiteral("GVG in cm's onder maaiveld")));
+    ASSERT_FALSE(details.first.isNull());
+    EXPECT_TRUE(HasColour(details.first, gvg->series(0)->color())) << "the curve";
+}
+
+// ---------------------------------------------------------------- undo
+
+// "Ongedaan maken" after "Verwijder type" puts the type back exactly: its
+// members in their order with their names and weights (0 included) and its
+// stored settings; offered in the status bar until the next change.
+TEST_F(Desktop, UndoOfADeletedOwnTypeRestoresItExactly)
+{
+    TformMain &main = Main();
+    TmodDbAcces &db = *main.DB();
+    const QString naam = QStringLiteral("Mijn - type");
+    db.ExecOwn(QStringLiteral("INSERT INTO natuurdoeltypen VALUES (?, ?, ?, ?)"),
+               {naam, QStringLiteral("16AA01"), QStringLiteral("eigen naam"), 7});
+    db.ExecOwn(QStringLiteral("INSERT INTO natuurdoeltypen VALUES (?, ?, ?, ?)"),
+               {naam, QStringLiteral("09AA01"), QStringLiteral("Caricetum"), 0});
+    db.ExecOwn(QStringLiteral("INSERT INTO natuurdoeltypen VALUES (?, ?, ?, ?)"),
+               {naam, QStringLiteral("11AA02"), QVariant(), 255});
+    db.ExecOwn(QStringLiteral("INSERT INTO natuurdoeltypen VALUES (?, ?, ?, ?)"),
+               {QStringLiteral("Ander"), QStringLiteral("16AA01"), QStringLiteral("x"), 3});
+    db.SaveInstellingen(naam, 4, 2, 0, 1, 3);
+    auto rows = [&] {
+        QStringList out;
+        QSqlQuery q(db.ConOwn());
+        q.exec(QStringLiteral("SELECT ndt, CodeDVN, [Associatie Naam], Weegwaarde, "
+                              "[Associatie Naam] IS NULL FROM natuurdoeltypen ORDER BY ndt, rowid"));
+        while (q.next())
+            out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toString()}
+                       .join(QLatin1Char('|'));
+        q.exec(QStringLiteral("SELECT * FROM instellingen ORDER BY code"));
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < q.record().count(); ++i)
+                v << q.value(i).toString();
+            out << v.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const QStringList before = rows();
+
+    main.actNatuurdoeltypenSamenstellen->trigger();
+    auto *types = Child<QComboBox>("cmxDoeltypen");
+    ASSERT_NE(types, nullptr);
+    TRY_TRUE(types->findText(naam) >= 0);
+    ClickComboEntry(types, types->findText(naam));
+    auto *undoButton = main.findChild<QToolButton *>(QStringLiteral("btnOngedaanMaken"));
+    ASSERT_NE(undoButton, nullptr);
+    EXPECT_FALSE(undoButton->isVisible());
+
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    QTest::mouseClick(Child<QToolButton>("btnDelete"), Qt::LeftButton);
+    TRY_TRUE(types->findText(naam) < 0);
+    EXPECT_NE(rows(), before);
+    TRY_TRUE(undoButton->isVisible());
+    EXPECT_EQ(undoButton->text(), QStringLiteral("Ongedaan maken"));
+
+    QTest::keyClick(&main, Qt::Key_Z, Qt::ControlModifier);
+    TRY_TRUE(types->findText(naam) >= 0);
+    EXPECT_EQ(rows(), before) << "members, names, weights and settings as they were";
+    EXPECT_EQ(types->currentText(), naam);
+    TRY_TRUE(!undoButton->isVisible());
+    EXPECT_TRUE(main.StatusText().contains(QStringLiteral("teruggezet")));
+
+    // After the next change there is nothing to undo.
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    QTest::mouseClick(Child<QToolButton>("btnDelete"), Qt::LeftButton);
+    TRY_TRUE(undoButton->isVisible());
+    QTest::mouseClick(Child<QToolButton>("btnNew"), Qt::LeftButton);
+    TRY_TRUE(!undoButton->isVisible());
+    QTest::keyClick(&main, Qt::Key_Z, Qt::ControlModifier);
+    QTest::qWait(50);
+    EXPECT_LT(types->findText(naam), 0);
+}
+
+// ---------------------------------------------------------------- documents
+
+namespace {
+
+// Receives what the program hands to the platform's default viewer.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// The pages (from 0) on which pdftotext finds text.
+QList<int> PagesWith(const QString &pdf, int pages, const QString &text)
+{
+    QList<int> out;
+    for (int p = 1; p <= pages; ++p) {
+        QProcess q;
+        q.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
+                                              QString::number(p), pdf, QStringLiteral("-")});
+        q.waitForFinished(30000);
+        if (QString::fromUtf8(q.readAllStandardOutput()).contains(text))
+            out << p - 1;
+    }
+    return out;
+}
+
+} // namespace
+
+// The manual's window: zoom, page navigation, a search that finds a word on
+// the page where it stands (marked), the text selected and copied, printing
+// and the platform's viewer.
+TEST_F(Desktop, TheManualCanBeZoomedPagedSearchedCopiedAndPrinted)
+{
+    TformMain &main = Main();
+    QTest::keyClick(&main, Qt::Key_F1);
+    TFormPdfView *form = nullptr;
+    TRY_TRUE((form = [] {
+                 for (QWidget *w : QApplication::topLevelWidgets())
+                     if (auto *f = qobject_cast<TFormPdfView *>(w); f && f->isVisible())
+                         return f;
+                 return static_cast<TFormPdfView *>(nullptr);
+             }()) != nullptr);
+    form->resize(900, 700);
+    auto *tools = form->findChild<PdfTools *>();
+    ASSERT_NE(tools, nullptr);
+    QPdfDocument *doc = form->Document();
+    TRY_TRUE(doc->status() == QPdfDocument::Status::Ready && doc->pageCount() > 3);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QPdfView *view = form->Pdf();
+
+    // Zoom: 200 % from the list, Ctrl+- one step down, back to the page width.
+    auto *zoom = form->findChild<QComboBox *>(QStringLiteral("cmxZoom"));
+    ClickComboEntry(zoom, zoom->findText(QStringLiteral("200 %")));
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::Custom);
+    EXPECT_DOUBLE_EQ(view->zoomFactor(), 2.0);
+    TRY_TRUE(zoom->view()->window()->isHidden());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Minus, Qt::ControlModifier);
+    TRY_TRUE(std::abs(view->zoomFactor() - 1.6) < 1e-6);
+    ClickComboEntry(zoom, 0);
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+
+    // Pages: the page box, Page Down, End and Home.
+    auto *page = form->findChild<QSpinBox *>(QStringLiteral("edtPagina"));
+    page->selectAll();
+    QTest::keyClicks(page, QStringLiteral("3"));
+    QTest::keyClick(page, Qt::Key_Return);
+    TRY_EQ(tools->currentPage(), 2);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_PageDown);
+    TRY_EQ(tools->currentPage(), 3);
+    EXPECT_EQ(page->value(), 4);
+    QTest::keyClick(view, Qt::Key_End);
+    TRY_EQ(tools->currentPage(), doc->pageCount() - 1);
+    QTest::keyClick(view, Qt::Key_Home);
+    TRY_EQ(tools->currentPage(), 0);
+
+    // Search (Ctrl+F): the hit on the page pdftotext finds it on, marked.
+    const QString manualFile = tools->fileName();
+    const QList<int> expected = PagesWith(manualFile, doc->pageCount(), QStringLiteral("Sneltoetsen"));
+    ASSERT_FALSE(expected.isEmpty());
+    QApplication::setActiveWindow(form);
+    TRY_TRUE(QApplication::activeWindow() == form);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    TRY_TRUE(tools->searchEdit()->hasFocus());
+    QTest::keyClicks(tools->searchEdit(), QStringLiteral("Sneltoetsen"));
+    QTest::keyClick(tools->searchEdit(), Qt::Key_Return);
+    TRY_TRUE(tools->hitCount() > 0);
+    EXPECT_TRUE(expected.contains(tools->currentHitPage())) << tools->currentHitPage();
+    TRY_EQ(tools->currentPage(), tools->currentHitPage());
+    QTest::qWait(100);
+    const QImage marked = view->viewport()->grab().toImage();
+    if (qEnvironmentVariableIsSet("KORVELIND_SHOTS"))
+        form->grab().save(QStringLiteral("/tmp/desk-manual.png"));
+    tools->findNext();
+    tools->findPrevious();
+    EXPECT_GE(tools->currentHit(), 0);
+
+    // Text selected with the mouse over the hit, copied with Ctrl+C.
+    const QRectF pageRect = tools->pageRect(tools->currentHitPage());
+    ASSERT_TRUE(pageRect.isValid());
+    QPdfSearchModel *search = tools->findChild<QPdfSearchModel *>();
+    ASSERT_NE(search, nullptr);
+    const QPdfLink hit = search->resultAtIndex(tools->currentHit());
+    ASSERT_FALSE(hit.rectangles().isEmpty());
+    const double s = tools->pixelsPerPoint(hit.page());
+    QRectF points;
+    for (const QRectF &r : hit.rectangles())
+        points = points.united(r);
+    const QRectF word(pageRect.left() + points.left() * s, pageRect.top() + points.top() * s, points.width() * s,
+                      points.height() * s);
+    const QColor atWord = marked.pixelColor((word.center() * marked.devicePixelRatio()).toPoint());
+    EXPECT_GT(atWord.red(), atWord.blue() + 40) << "the hit is marked";
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(int(word.left()) - 1, int(word.center().y())));
+    QTest::mouseMove(view->viewport(), QPoint(int(word.right()) + 1, int(word.center().y())));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(int(word.right()) + 1, int(word.center().y())));
+    EXPECT_TRUE(tools->selectedText().contains(QStringLiteral("Sneltoetsen"))) << tools->selectedText().toStdString();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    TRY_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Sneltoetsen")));
+
+    // Printed to PDF: every page.
+    const QString printed = tempPath(QStringLiteral("handleiding-afdruk.pdf"));
+    PrintView::setNextPdfFile(printed);
+    QTest::mouseClick(form->findChild<QToolButton *>(QStringLiteral("btnAfdrukken")), Qt::LeftButton);
+    TRY_TRUE(QFileInfo(printed).size() > 0);
+    EXPECT_EQ(ReadPdf(printed, tempPath(QStringLiteral("afdruk"))).pages, doc->pageCount());
+
+    // "Openen in een andere toepassing" (the viewer's context menu): the file
+    // to the platform's viewer.
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QStringList entries;
+    ChooseFromContextMenu(view, view->viewport()->rect().center(), QStringLiteral("Openen in een andere toepassing"),
+                          &entries);
+    EXPECT_EQ(entries, (QStringList{"Kopiëren", "Afdrukken…", "Openen in een andere toepassing"}));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.first().toLocalFile(), QFileInfo(manualFile).absoluteFilePath());
+    form->close();
+}
+
+#include "test_desktop.moc"

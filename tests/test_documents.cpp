@@ -5,6 +5,7 @@
 #include "Frames/PdfViewFrame.h"
 #include "MainForm.h"
 #include "PdfViewForm.h"
+#include "widgets/PdfTools.h"
 #include "SplashformEx.h"
 #include "formats/DbfFormat.h"
 #include "widgets/MessageBox.h"
@@ -259,11 +260,13 @@ TEST_F(DocumentsTest, MissingFileLeavesTheViewerEmptyAndCaptionShowsWithoutViewe
               QStringLiteral("In order to view the explanatory text Adobe Acrobat Reader must be installed or updated "));
     EXPECT_TRUE(panel->font().bold());
     EXPECT_EQ(panel->palette().color(QPalette::WindowText), QColor(Qt::red));
-    // The viewer covers the caption; without it the red text is what shows.
+    // The viewer and its tools cover the caption; without them the red text
+    // is what shows.
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.Pdf()->geometry(), panel->rect());
+    EXPECT_EQ(form.Pdf()->geometry().united(form.Tools()->geometry()), panel->rect());
     EXPECT_EQ(colouredPixels(panel->grab().toImage(), QColor(255, 0, 0), 60), 0);
     form.Pdf()->hide();
+    form.Tools()->hide();
     EXPECT_GT(colouredPixels(panel->grab().toImage(), QColor(255, 0, 0), 60), 50);
 }
 

@@ -110,6 +110,10 @@ void TframeNatuurdoeltypenSamenstellen::CreateComponents()
     actDeletePlantengemeenschap = makeAction(QStringLiteral("actDeletePlantengemeenschap"),
                                              QStringLiteral("Verwijder plantengemeenschap"), trash,
                                              &TframeNatuurdoeltypenSamenstellen::actDeletePlantengemeenschapExecute);
+    // The main window offers it in its status bar and as Ctrl+Z.
+    actOngedaanMaken = makeAction(QStringLiteral("actOngedaanMaken"), QStringLiteral("Ongedaan maken"), QIcon(),
+                                  &TframeNatuurdoeltypenSamenstellen::actOngedaanMakenExecute);
+    actOngedaanMaken->setEnabled(false);
 
     // The type's buttons under the fields; the member button sits on the grid.
     auto *tools = new QHBoxLayout;
@@ -173,8 +177,14 @@ void TframeNatuurdoeltypenSamenstellen::CreateComponents()
         FGewijzigd = true;
         ErrorReporter::guard([this, col, row] { GridCellEdited(col, row); }, Waar);
     });
-    connect(edtCode, &QLineEdit::textEdited, this, [this] { FGewijzigd = true; });
-    connect(edtNaam, &QLineEdit::textEdited, this, [this] { FGewijzigd = true; });
+    connect(edtCode, &QLineEdit::textEdited, this, [this] {
+        FGewijzigd = true;
+        GeenOngedaanMaken();
+    });
+    connect(edtNaam, &QLineEdit::textEdited, this, [this] {
+        FGewijzigd = true;
+        GeenOngedaanMaken();
+    });
     // Delete and Backspace empty the current cell.
     Grid->installEventFilter(this);
     auto update = [this] { UpdateActions(); };
@@ -253,12 +263,34 @@ void TframeNatuurdoeltypenSamenstellen::actNewTypeExecute()
 {
     if (!MayClose())
         return;
+    GeenOngedaanMaken();
     NewDoeltype();
 }
 
 void TframeNatuurdoeltypenSamenstellen::actSaveTypeExecute()
 {
+    GeenOngedaanMaken();
     SaveDoeltype();
+}
+
+void TframeNatuurdoeltypenSamenstellen::GeenOngedaanMaken()
+{
+    FVerwijderd.reset();
+    actOngedaanMaken->setEnabled(false);
+    actOngedaanMaken->setToolTip(QString());
+}
+
+void TframeNatuurdoeltypenSamenstellen::actOngedaanMakenExecute()
+{
+    if (!FVerwijderd)
+        return;
+    const EigenTypeMomentopname terug = *FVerwijderd;
+    HerstelEigenType(FDB->ConOwn(), terug);
+    GeenOngedaanMaken();
+    LoadDoeltypen();
+    cmxDoeltypen->setCurrentIndex(cmxDoeltypen->findText(terug.naam));
+    ShowDoeltype();
+    FContext.SetStatus(QStringLiteral("Doeltype '%1' teruggezet").arg(terug.naam));
 }
 
 void TframeNatuurdoeltypenSamenstellen::actDeleteTypeExecute()
@@ -297,6 +329,7 @@ void TframeNatuurdoeltypenSamenstellen::actDeletePlantengemeenschapUpdate()
 
 void TframeNatuurdoeltypenSamenstellen::GridCellEdited(int /*col*/, int row)
 {
+    GeenOngedaanMaken();
     // Filling the last member row makes room for one more member.
     if (row == Grid->rowCount() - 1 && !GridRijen().constLast().isLeeg())
         SetLedenRijen(LedenRijen() + 1);
@@ -436,17 +469,26 @@ void TframeNatuurdoeltypenSamenstellen::DeleteDoeltype()
         return;
     // The type picked in the list goes, whatever the edits hold.
     const bool gekozen = cmxDoeltypen->currentIndex() >= 0;
-    if (gekozen)
+    GeenOngedaanMaken();
+    std::optional<EigenTypeMomentopname> voor;
+    if (gekozen) {
+        voor = LeesEigenType(FDB->ConOwn(), cmxDoeltypen->currentText());
         FDB->DeleteMijnDoeltype(cmxDoeltypen->currentText());
+    }
     LoadDoeltypen();
     NewDoeltype();
-    if (gekozen)
+    if (gekozen) {
+        FVerwijderd = std::move(voor);
+        actOngedaanMaken->setToolTip(QStringLiteral("Doeltype '%1' terugzetten").arg(naam));
+        actOngedaanMaken->setEnabled(true);
         FContext.SetStatus(QStringLiteral("Doeltype '%1' verwijderd").arg(naam));
+    }
 }
 
 void TframeNatuurdoeltypenSamenstellen::DeletePlantengemeenschap()
 {
     const int row = Grid->currentRow();
+    GeenOngedaanMaken();
     if (row < 1)
         return;
     const QString gemeenschap = Grid->cell(KolomPlantengemeenschap, row);

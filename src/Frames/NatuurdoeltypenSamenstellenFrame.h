@@ -5,9 +5,12 @@
 
 #include "Frames/ViewContext.h"
 #include "common/EigenDoeltypen.h"
+#include "datamodules/EigenTypeHerstel.h"
 
 #include <QFrame>
 #include <QStringList>
+
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -58,6 +61,10 @@ private:
     void actSaveTypeUpdate();
     void actDeletePlantengemeenschapUpdate();
     void GridCellEdited(int col, int row);
+    // "Ongedaan maken" of the last delete: the type put back with its
+    // members and settings; offered until the next change.
+    void actOngedaanMakenExecute();
+    void GeenOngedaanMaken();
 
     void ClearGrid();
     void LoadDoeltypen();
@@ -99,4 +106,6 @@ private:
     QAction *actDeleteType = nullptr;
     QAction *actSaveType = nullptr;
     QAction *actDeletePlantengemeenschap = nullptr;
+    QAction *actOngedaanMaken = nullptr;
+    std::optional<EigenTypeMomentopname> FVerwijderd; // the type deleted last, as it was
 };

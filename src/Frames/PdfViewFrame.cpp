@@ -1,5 +1,7 @@
 #include "PdfViewFrame.h"
 
+#include "widgets/PdfTools.h"
+
 #include <QAbstractEventDispatcher>
 #include <QFrame>
 #include <QPdfDocument>
@@ -43,12 +45,18 @@ TframePdfView::TframePdfView(QWidget *owner) : QWidget(owner)
     FPdf = new QPdfView(panelPdf);
     FPdf->setObjectName(QStringLiteral("FPdf"));
     FPdf->setDocument(FDocument);
+    // Zoom, pages, search, copy, print and the platform's viewer.
+    FTools = new PdfTools(FPdf, FDocument, this);
+    panelLayout->setSpacing(0);
+    panelLayout->addWidget(FTools);
     panelLayout->addWidget(FPdf);
 }
 
 TframePdfView::~TframePdfView()
 {
     // The viewer goes before its document.
+    delete FTools;
+    FTools = nullptr;
     delete FPdf;
     FPdf = nullptr;
 }
@@ -56,6 +64,7 @@ TframePdfView::~TframePdfView()
 void TframePdfView::View(const QString &aPDFFile)
 {
     ShowPdfFromFirstPage(FPdf, FDocument, aPDFFile);
+    FTools->setFileName(aPDFFile);
 }
 
 void TframePdfView::ViewWhenIdle(const QString &aPDFFile)

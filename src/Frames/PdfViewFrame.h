@@ -7,6 +7,7 @@
 class QFrame;
 class QPdfDocument;
 class QPdfView;
+class PdfTools;
 
 class TframePdfView : public QWidget
 {
@@ -32,6 +33,7 @@ private:
     QFrame *panelPdf = nullptr;
     QPdfView *FPdf = nullptr;
     QPdfDocument *FDocument = nullptr;
+    PdfTools *FTools = nullptr;
 };
 
 // Shows the file in the viewer the way both document windows do: the pages
