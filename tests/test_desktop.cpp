@@ -798,4 +798,24 @@ TEST_F(Desktop, TheManualCanBeZoomedPagedSearchedCopiedAndPrinted)
     form->close();
 }
 
+// In the main window's document view, "Zoeken" (Ctrl+F) goes to the
+// document's search box, and Enter finds the word there.
+TEST_F(Desktop, SearchInTheJustificationView)
+{
+    TformMain &main = Main();
+    main.actVerantwoording->trigger();
+    auto *tools = main.ActiveFrame() ? main.ActiveFrame()->findChild<PdfTools *>() : nullptr;
+    ASSERT_NE(tools, nullptr);
+    auto *doc = main.ActiveFrame()->findChild<QPdfDocument *>();
+    TRY_TRUE(doc->status() == QPdfDocument::Status::Ready && doc->pageCount() > 1);
+    QApplication::setActiveWindow(&main);
+    TRY_TRUE(QApplication::activeWindow() == &main);
+    QTest::keyClick(&main, Qt::Key_F, Qt::ControlModifier);
+    TRY_TRUE(tools->searchEdit()->hasFocus());
+    QTest::keyClicks(tools->searchEdit(), QStringLiteral("Verantwoording"));
+    QTest::keyClick(tools->searchEdit(), Qt::Key_Return);
+    TRY_TRUE(tools->hitCount() > 0);
+    EXPECT_GE(tools->currentHitPage(), 0);
+}
+
 #include "test_desktop.moc"
