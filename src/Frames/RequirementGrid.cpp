@@ -267,13 +267,7 @@ void RequirementTable::read(TQuery &q, int factor, TNaamGeving naamGeving,
     ReadOverzicht(q, factor, naamGeving, nullptr, [&](const OverzichtRij &rij) {
         if (onRow)
             onRow(rij);
-        auto place = FCommunity.constFind(rij.code);
-        if (place == FCommunity.constEnd()) {
-            place = FCommunity.insert(rij.code, int(FCodes.size()));
-            FCodes << rij.code;
-            FNamen << rij.naam;
-        }
-        f.communities.push_back(*place);
+        f.communities.push_back(placeOf(int(f.communities.size()), rij.code, rij.naam));
         for (int k = 0; k < f.classes; ++k) {
             const QString text = k < rij.klassen.size() ? rij.klassen[k] : QString();
             auto t = known.constFind(text);
@@ -288,6 +282,8 @@ void RequirementTable::read(TQuery &q, int factor, TNaamGeving naamGeving,
     for (const QString &text : std::as_const(f.texts))
         f.looks.push_back(RatingLookOf(text));
     f.communities.shrink_to_fit();
+    FCommunities.shrink_to_fit();
+    FTexts.squeeze();
     f.cells.shrink_to_fit();
     f.read = true;
     if (FFactors.size() <= std::size_t(factor))
@@ -300,14 +296,46 @@ int RequirementTable::rowCount(int factor) const
     return has(factor) ? int(at(factor).communities.size()) : 0;
 }
 
-const QString &RequirementTable::code(int factor, int row) const
+int RequirementTable::placeOf(int row, const QString &code, const QString &naam)
 {
-    return FCodes[at(factor).communities[std::size_t(row)]];
+    if (std::size_t(row) < FCommunities.size()) {
+        const Community &c = FCommunities[std::size_t(row)];
+        if (textAt(c.from, c.codeLength) == code)
+            return row;
+        // Another order than the factors read before.
+        if (FPlaces.isEmpty())
+            for (std::size_t i = 0; i < FCommunities.size(); ++i)
+                FPlaces.insert(textAt(FCommunities[i].from, FCommunities[i].codeLength).toString(), int(i));
+        const auto known = FPlaces.constFind(code);
+        if (known != FPlaces.constEnd())
+            return *known;
+    }
+    // A row after those of the factors read before: a place of its own.
+    const int place = int(FCommunities.size());
+    FCommunities.push_back({quint32(FTexts.size()), quint32(code.size()), quint32(naam.size())});
+    FTexts += code;
+    FTexts += naam;
+    // Once made, the lookup stays complete.
+    if (!FPlaces.isEmpty())
+        FPlaces.insert(code, place);
+    return place;
 }
 
-const QString &RequirementTable::naam(int factor, int row) const
+QStringView RequirementTable::textAt(quint32 from, quint32 length) const
 {
-    return FNamen[at(factor).communities[std::size_t(row)]];
+    return QStringView(FTexts).sliced(qsizetype(from), qsizetype(length));
+}
+
+QString RequirementTable::code(int factor, int row) const
+{
+    const Community &c = FCommunities[std::size_t(at(factor).communities[std::size_t(row)])];
+    return textAt(c.from, c.codeLength).toString();
+}
+
+QString RequirementTable::naam(int factor, int row) const
+{
+    const Community &c = FCommunities[std::size_t(at(factor).communities[std::size_t(row)])];
+    return textAt(c.from + c.codeLength, c.naamLength).toString();
 }
 
 const QString &RequirementTable::klasse(int factor, int row, int k) const

@@ -109,8 +109,8 @@ public:
     void read(TQuery &q, int factor, TNaamGeving naamGeving, const std::function<void(const OverzichtRij &)> &onRow = {});
 
     int rowCount(int factor) const;
-    const QString &code(int factor, int row) const;
-    const QString &naam(int factor, int row) const;
+    QString code(int factor, int row) const;
+    QString naam(int factor, int row) const;
     // The text of class k of a row, and its look as a rating (none: not a
     // rating, the grid's own look).
     const QString &klasse(int factor, int row, int k) const;
@@ -121,7 +121,7 @@ private:
     {
         bool read = false;
         int classes = 0;
-        std::vector<int> communities; // per row: its place in FCodes/FNamen
+        std::vector<int> communities; // per row: its place in FCommunities
         std::vector<quint32> cells;   // per row, per class: its place in texts
         QStringList texts;
         std::vector<std::optional<RatingLook>> looks; // per text
@@ -130,9 +130,22 @@ private:
     bool has(int factor) const;
 
     std::vector<Factor> FFactors;
-    QStringList FCodes;
-    QStringList FNamen;
-    QHash<QString, int> FCommunity; // code: its place in FCodes
+    // Where a row's community is: the factors read so far list the same
+    // communities in the same order, so the place of a factor's row is its
+    // number unless its code says otherwise (then the codes are looked up).
+    int placeOf(int row, const QString &code, const QString &naam);
+    QStringView textAt(quint32 from, quint32 length) const;
+
+    // Code and name of every community, kept in one text.
+    struct Community
+    {
+        quint32 from = 0;
+        quint32 codeLength = 0;
+        quint32 naamLength = 0;
+    };
+    std::vector<Community> FCommunities;
+    QString FTexts;
+    QHash<QString, int> FPlaces; // code: its place in FCommunities, made when needed
     TNaamGeving FNaamGeving = ngWetenschappelijk;
 };
 
