@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -466,4 +467,52 @@ TEST_F(NoHarm, AFullDiskGetsTheDutchMessageOnly)
             EXPECT_FALSE(result.contains(QLatin1String(english))) << english << "\n" << result.toStdString();
         EXPECT_FALSE(QFileInfo::exists(output));
     }
+}
+
+// ---------------------------------------------------------------- names as stored
+
+TEST_F(NoHarm, NamesThatAreNotUtf8AreReadAsWindows1252)
+{
+    const QString bin = QStringLiteral(KORVELIND_TEST_BIN_DIR "/");
+    const QString store = Copy(bin + QStringLiteral("MijnDoeltypen.sqlite"), QStringLiteral("eigen.sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cp1252"));
+        db.setDatabaseName(store);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        // "Droge heide – café" and a member name "Calluna ‘ruig’" in Windows-1252 bytes.
+        for (const char *code : {"16AA01", "11AA02"})
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO natuurdoeltypen VALUES "
+                                              "(CAST(X'44726F6765206865696465209620636166E9' AS TEXT), '%1', "
+                                              "CAST(X'43616C6C756E6120917275696792' AS TEXT), 3)")
+                                   .arg(QLatin1String(code))));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cp1252"));
+    const QString naam = QStringLiteral("Droge heide \u2013 caf\u00e9");
+
+    // As a list and a type of the command line (the view reads through the same code).
+    const ProgramResult type = Run({"type", "eigen", naam, "--json", "--database", bin + QStringLiteral("VereistenKorvelind3.sqlite"),
+                                    "--own-data", store});
+    ASSERT_EQ(type.status, 0) << type.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(type.out.toUtf8()).object();
+    EXPECT_EQ(json["code"].toString(), naam);
+    const QJsonArray leden = json["leden"].toArray();
+    ASSERT_EQ(leden.size(), 2);
+    EXPECT_EQ(leden[0].toObject()["naam"].toString(), QStringLiteral("Calluna \u2018ruig\u2019"));
+    EXPECT_EQ(json["curves"].toObject()["status"].toString(), QStringLiteral("berekend"));
+
+    // The export writes it with its members' values.
+    const QString dbf = tempPath(QStringLiteral("eigen.dbf"));
+    const ProgramResult exp = Run({"export", "eigen", "--format", "dbf", "--output", dbf, "--database",
+                                   bin + QStringLiteral("VereistenKorvelind3.sqlite"), "--own-data", store});
+    EXPECT_EQ(exp.status, 0) << exp.err.toStdString();
+    QString output;
+    ASSERT_EQ(runPython(QStringLiteral("import dbfread, json, sys\n"
+                                       "print(json.dumps({r['OMSCHRIJF']: r['GVG_A1'] for r in dbfread.DBF(sys.argv[1], encoding='cp1252')}))\n"),
+                        {dbf}, output),
+              0)
+        << output.toStdString();
+    const QJsonObject records = QJsonDocument::fromJson(output.toUtf8()).object();
+    ASSERT_TRUE(records.contains(naam)) << output.toStdString();
+    EXPECT_FALSE(records[naam].isNull()) << output.toStdString();
 }

@@ -631,7 +631,7 @@ TEST_F(TypenFixture, OwnTypesFromTheStore)
     // database: 77AA01 has no row there, so both are false.
     const BoundStatement statement = TypeLedenStatement(tsEigenTypen, quoted, ngWetenschappelijk);
     EXPECT_FALSE(statement.sql.contains(quoted));
-    EXPECT_EQ(statement.params, QVariantList{quoted});
+    EXPECT_EQ(statement.params.first(), QVariant(quoted));
     const std::vector<TypeLid> leden = ReadTypeLeden(FDB->QOwn, FDB->QMain, tsEigenTypen, quoted, ngWetenschappelijk);
     ASSERT_EQ(LedenCodes(leden), (QStringList{"77AA01", "16'AA01", "16ZZ99", "16AA02"}));
     EXPECT_EQ(leden[1].naam, "eigen naam van 16'AA01");

@@ -2,15 +2,30 @@
 
 #include "common/Errors.h"
 #include "datamodules/DbAccessmod.h"
+#include "formats/Windows1252.h"
 
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+// A text of the own-data store as the bytes it holds (selected as a BLOB):
+// UTF-8 where they are, otherwise Windows-1252, the code page of stores
+// carried over from elsewhere.
+QString StoredText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    const QByteArray bytes = value.toByteArray();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? FromWindows1252(bytes) : text;
+}
 
 // Codes as the database orders them (COLLATE NOCASE): ASCII letters folded
 // to lower case, every other character by its code.
@@ -189,8 +204,9 @@ BoundStatement TypeItemsStatement(TTypenSoort soort)
     case tsEigenTypen:
         break;
     }
-    // By name, as the own-type editor lists them.
-    return {QStringLiteral("SELECT DISTINCT ndt FROM natuurdoeltypen ORDER BY 1"), {}};
+    // By name, as the own-type editor lists them; each name also as the bytes
+    // it is stored as.
+    return {QStringLiteral("SELECT ndt, CAST(MIN(ndt) AS BLOB) FROM natuurdoeltypen GROUP BY ndt ORDER BY 1"), {}};
 }
 
 bool IsSubdoeltype(const QString &ndt)
@@ -206,11 +222,12 @@ std::vector<TypeItem> ReadTypeItems(TQuery &q, TTypenSoort soort, TSubdoeltype s
     q.Open(statement.sql, statement.params);
     QueryGuard closing(q);
     while (q.Next()) {
-        const QString code = q.Value(0).toString();
         if (soort == tsEigenTypen) {
-            items.push_back({code, code});
+            const QString naam = StoredText(q.Value(1));
+            items.push_back({naam, naam});
             continue;
         }
+        const QString code = q.Value(0).toString();
         if (ndt && subdoeltypen == sdExclusief && IsSubdoeltype(code))
             continue;
         items.push_back({code + QStringLiteral(" - ") + q.Value(1).toString(), code});
@@ -223,11 +240,14 @@ std::vector<TypeItem> ReadTypeItems(TQuery &q, TTypenSoort soort, TSubdoeltype s
 BoundStatement TypeLedenStatement(TTypenSoort soort, const QString &typeCode, TNaamGeving naamGeving)
 {
     if (soort == tsEigenTypen)
-        return {QStringLiteral("SELECT A.[CodeDVN], A.[Associatie naam] AS plantengemeenschap, A.[weegwaarde], "
+        return {QStringLiteral("SELECT A.[CodeDVN], CAST(A.[Associatie naam] AS BLOB) AS plantengemeenschap, A.[weegwaarde], "
                                "B.bepalingglgbuf, B.bepalingglgmin FROM natuurdoeltypen AS A "
                                "INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN] "
-                               "WHERE A.[ndt]=? ORDER BY A.[weegwaarde] DESC, A.[CodeDVN]"),
-                {typeCode}};
+                               "WHERE A.[ndt]=? OR A.[ndt]=CAST(? AS TEXT) ORDER BY A.[weegwaarde] DESC, A.[CodeDVN]"),
+                // The name as text, and as the Windows-1252 bytes a store from
+                // elsewhere holds (where the name has such bytes).
+                {typeCode, FromWindows1252(ToWindows1252(typeCode)) == typeCode ? ToWindows1252(typeCode)
+                                                                               : typeCode.toUtf8()}};
     const LedenTabel t = LedenTabelVan(soort);
     QString sql = QStringLiteral("SELECT A.[CodeDVN], B.[") + NaamWoord(naamGeving)
                   + QStringLiteral(" naam] AS plantengemeenschap, ") + QLatin1String(t.weegwaarde);
@@ -258,7 +278,7 @@ std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, c
             if (seen.contains(key))
                 continue;
             seen.insert(key);
-            lid.naam = q.Value(1).toString();
+            lid.naam = soort == tsEigenTypen ? StoredText(q.Value(1)) : q.Value(1).toString();
             lid.weegwaarde = Weegwaarde(q.Value(2), typeCode, lid.code);
             lid.kleur = LegendaKleur(int(leden.size()));
             leden.push_back(std::move(lid));
@@ -396,12 +416,13 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
 
     if (soort == tsEigenTypen) {
         // The store's own join, as the statement of one type has it.
-        q.Open(QStringLiteral("SELECT A.[ndt], A.[CodeDVN], A.[Associatie naam], A.[weegwaarde] FROM natuurdoeltypen "
+        q.Open(QStringLiteral("SELECT CAST(A.[ndt] AS BLOB), A.[CodeDVN], CAST(A.[Associatie naam] AS BLOB), "
+                              "A.[weegwaarde] FROM natuurdoeltypen "
                               "AS A INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN]"));
         QueryGuard closing(q);
         while (q.Next()) {
             const QString code = q.Value(1).toString();
-            voegToe(q.Value(0).toString(), {code, {}, q.Value(2).toString(), q.Value(3), false, false}, zoek(code));
+            voegToe(StoredText(q.Value(0)), {code, {}, StoredText(q.Value(2)), q.Value(3), false, false}, zoek(code));
         }
         sorteer();
         return alle;
