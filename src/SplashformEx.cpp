@@ -69,6 +69,9 @@ TformSplash::TformSplash(QWidget *owner)
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setSingleShot(true);
+    // Precise: a coarse timer may fire up to 5 % early, and the window is
+    // promised for its three seconds.
+    Timer->setTimerType(Qt::PreciseTimer);
     Timer->setInterval(3000);
     connect(Timer, &QTimer::timeout, this, &TformSplash::TimerTimer);
     Timer->start();

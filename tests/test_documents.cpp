@@ -299,8 +299,8 @@ TEST_F(DocumentsTest, SplashShowsTheVersionAndClosesOnClickOrAfterThreeSeconds)
     // The banner is drawn: not a white window.
     const QImage banner = splash->grab().toImage();
     EXPECT_GT(colouredPixels(banner, QColor(46, 93, 42), 30), 300);
-    // Open for its three seconds (a coarse timer may be 5% early), then
-    // closed by its timer.
+    // Open for its three seconds (a precise timer, never early), then closed
+    // by its timer.
     TRY_TRUE_FOR(gone.isNull(), 5000);
-    EXPECT_GE(shown.elapsed(), 2850);
+    EXPECT_GE(shown.elapsed(), 3000);
 }

@@ -3,6 +3,7 @@
 // valley's rasters (tests/fixtures/rasters), the values under the mouse, the
 // five maps, zooming and panning, saving, and cancelling a long run.
 
+#include "ContextMenuSupport.h"
 #include "MainWindowFixture.h"
 #include "TestSupport.h"
 
@@ -13,6 +14,7 @@
 #include "widgets/MessageBox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -149,6 +151,24 @@ TEST_F(KaartPagina, DeKaartVanEenType)
     EXPECT_EQ(beeld->grab().toImage().pixelColor(cel), toQColor(BeperkendKleur(Beperkend::GLG)));
     EXPECT_EQ(legenda->grab().toImage().pixelColor(16, 15), toQColor(BeperkendKleur(Beperkend::GVG)));
     Kiekje(page, "beperkend");
+
+    // The map's context menu hands over a picture of the map with its legend.
+    QStringList entries;
+    QGuiApplication::clipboard()->clear();
+    ChooseFromContextMenu(beeld, cel, QStringLiteral("Afbeelding kopiëren"), &entries);
+    EXPECT_EQ(entries, (QStringList{"Afbeelding kopiëren", "Opslaan als afbeelding…"}));
+    TRY_TRUE(!QGuiApplication::clipboard()->image().isNull());
+    const QImage picture = QGuiApplication::clipboard()->image();
+    EXPECT_GT(picture.width(), beeld->width()) << "the legend is beside the map";
+    auto hasColour = [&picture](const QColor &c) {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y) == c)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(hasColour(toQColor(BeperkendKleur(Beperkend::GLG))));
+    EXPECT_TRUE(hasColour(toQColor(BeperkendKleur(Beperkend::GVG))));
 
     // The wheel zooms around the mouse: the cell stays under it; dragging pans.
     const double schaal = beeld->Schaal();

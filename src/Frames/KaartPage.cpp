@@ -7,6 +7,7 @@
 #include "datamodules/PlantengemeenschappenData.h"
 #include "widgets/ErrorReporter.h"
 #include "widgets/MessageBox.h"
+#include "widgets/PictureExport.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -321,13 +322,20 @@ void KaartPage::BouwBalk()
     balk->addWidget(btnKaartOpslaan);
     layout->addLayout(balk);
 
-    auto *midden = new QHBoxLayout;
-    Kaartbeeld = new KaartBeeldWidget(this);
+    // The map and its legend in one panel, so that a picture of the map
+    // (its context menu) carries the legend too.
+    panelKaart = new QWidget(this);
+    panelKaart->setObjectName(QStringLiteral("panelKaart"));
+    panelKaart->setWindowTitle(KaartTitel(KaartSoort::Gecombineerd));
+    auto *midden = new QHBoxLayout(panelKaart);
+    midden->setContentsMargins(0, 0, 0, 0);
+    Kaartbeeld = new KaartBeeldWidget(panelKaart);
     midden->addWidget(Kaartbeeld, 1);
-    panelKaartLegenda = new KaartLegenda(this);
+    panelKaartLegenda = new KaartLegenda(panelKaart);
     panelKaartLegenda->setSoort(KaartSoort::Gecombineerd);
     midden->addWidget(panelKaartLegenda);
-    layout->addLayout(midden, 1);
+    layout->addWidget(panelKaart, 1);
+    Picture::addActions(panelKaart);
 
     lblKaartWaarden = new QLabel(this);
     lblKaartWaarden->setObjectName(QStringLiteral("lblKaartWaarden"));
@@ -364,10 +372,10 @@ void KaartPage::LeesInstellingen()
         std::max(0, cmxKaartWeerstation->findText(s.value(QStringLiteral("Weerstation")).toString())));
     cmxKaartTeken->setCurrentIndex(s.value(QStringLiteral("Teken")).toString() == QLatin1String("boven-positief") ? 1 : 0);
     cmxKaartEenheid->setCurrentIndex(s.value(QStringLiteral("Eenheid")).toString() == QLatin1String("m") ? 1 : 0);
-    const QStringList velden = FBodemkaart.isEmpty() ? QStringList() : VectorVelden(FBodemkaart);
-    cmxKaartBodemveld->addItems(velden);
-    cmxKaartBodemveld->setCurrentIndex(std::max<int>(0, int(velden.indexOf(veld))));
-    cmxKaartBodemveld->setVisible(!velden.isEmpty() && FLaatsteBodem == BodemkaartWaarde);
+    // The fields of a vector soil map are read when the page is first shown
+    // (LeesVelden): reading them loads the raster library, which a view that
+    // is only built should not.
+    FBodemveld = veld;
     auto naam = [](const QString &pad, const QString &leeg) {
         return pad.isEmpty() ? leeg : QFileInfo(pad).fileName();
     };
@@ -387,7 +395,7 @@ void KaartPage::BewaarInstellingen() const
                                                                    : FLaatsteBodem);
     s.setValue(QStringLiteral("Bodemkaart"), FBodemkaart);
     s.setValue(QStringLiteral("Bodemcodes"), FBodemcodes);
-    s.setValue(QStringLiteral("Bodemveld"), cmxKaartBodemveld->currentText());
+    s.setValue(QStringLiteral("Bodemveld"), FVeldenGelezen ? cmxKaartBodemveld->currentText() : FBodemveld);
     s.setValue(QStringLiteral("Weerstation"), cmxKaartWeerstation->currentText());
     s.setValue(QStringLiteral("Teken"), cmxKaartTeken->currentIndex() == 1 ? QStringLiteral("boven-positief")
                                                                            : QStringLiteral("onder-positief"));
@@ -397,8 +405,28 @@ void KaartPage::BewaarInstellingen() const
 void KaartPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    LeesVelden();
     if (FVerouderd)
         Herbereken();
+}
+
+void KaartPage::LeesVelden()
+{
+    if (FVeldenGelezen)
+        return;
+    FVeldenGelezen = true;
+    QStringList velden;
+    if (!FBodemkaart.isEmpty()) {
+        try {
+            velden = VectorVelden(FBodemkaart);
+        } catch (const Exception &e) {
+            ZetStatus(e.message());
+        }
+    }
+    cmxKaartBodemveld->clear();
+    cmxKaartBodemveld->addItems(velden);
+    cmxKaartBodemveld->setCurrentIndex(std::max<int>(0, int(velden.indexOf(FBodemveld))));
+    cmxKaartBodemveld->setVisible(!velden.isEmpty() && FLaatsteBodem == BodemkaartWaarde);
 }
 
 void KaartPage::OnderwerpGewijzigd()
@@ -619,6 +647,7 @@ void KaartPage::BodemGekozen()
         cmxKaartBodem->setItemText(cmxKaartBodem->currentIndex(),
                                    QStringLiteral("Bodemkaart: ") + QFileInfo(kaart).fileName());
         const QStringList velden = VectorVelden(kaart);
+        FVeldenGelezen = true;
         cmxKaartBodemveld->clear();
         cmxKaartBodemveld->addItems(velden);
         cmxKaartBodemveld->setVisible(!velden.isEmpty());
@@ -651,6 +680,7 @@ void KaartPage::ToonKaart()
 {
     const KaartSoort soort = KaartSoort(std::clamp(cmxKaartSoort->currentIndex(), 0, AantalKaarten - 1));
     panelKaartLegenda->setSoort(soort);
+    panelKaart->setWindowTitle(KaartTitel(soort));
     if (FKlaar)
         Kaartbeeld->setBeeld(KaartAfbeelding(FKlaar->beeld, soort));
 }

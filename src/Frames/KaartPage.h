@@ -122,6 +122,7 @@ private:
 
     void BouwBalk();
     void LeesInstellingen();
+    void LeesVelden();
     void BewaarInstellingen() const;
     void Herbereken(bool ookAlsGelijk = false);
     void Klaar(const std::shared_ptr<Taak> &taak);
@@ -139,6 +140,8 @@ private:
     std::function<KaartOnderwerp()> FOnderwerp;
     QString FGvg, FGlg, FBodemkaart, FBodemcodes;
     QString FLaatsteBodem;
+    QString FBodemveld;           // the stored field of a vector soil map
+    bool FVeldenGelezen = false;  // the vector soil map's fields are in cmxKaartBodemveld
 
     QPushButton *btnKaartGvg = nullptr;
     QPushButton *btnKaartGlg = nullptr;
@@ -153,6 +156,7 @@ private:
     QPushButton *btnKaartOpslaan = nullptr;
     QLabel *lblKaartStatus = nullptr;
     QLabel *lblKaartWaarden = nullptr;
+    QWidget *panelKaart = nullptr; // the map with its legend
     KaartBeeldWidget *Kaartbeeld = nullptr;
     KaartLegenda *panelKaartLegenda = nullptr;
 
