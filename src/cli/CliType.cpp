@@ -136,12 +136,10 @@ QJsonObject FactorJson(const TypenOverzicht &overzicht)
     return factor;
 }
 
-} // namespace
-
-int Type(const QStringList &arguments, QTextStream &out)
+// --gewicht may be given more than once: taken out of the arguments before
+// the other options are parsed; the rest goes to rest.
+QStringList GewichtArgumenten(const QStringList &arguments, QStringList &rest)
 {
-    // --gewicht may be given more than once: taken out before the other options.
-    QStringList args;
     QStringList gewichten;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &arg = arguments[i];
@@ -152,9 +150,92 @@ int Type(const QStringList &arguments, QTextStream &out)
         } else if (arg.startsWith(QLatin1String("--gewicht="))) {
             gewichten << arg.mid(10);
         } else {
-            args << arg;
+            rest << arg;
         }
     }
+    return gewichten;
+}
+
+// CODE=W with W a whole number from 0 to 10, as the weight editor takes it;
+// a code given twice is refused like any other repeated option (codes
+// compare without regard to case).
+std::vector<std::pair<QString, int>> LeesGewichten(const QStringList &gewichten)
+{
+    std::vector<std::pair<QString, int>> nieuw;
+    for (const QString &g : gewichten) {
+        const qsizetype eq = g.lastIndexOf(QLatin1Char('='));
+        bool ok = false;
+        const int w = eq > 0 ? g.mid(eq + 1).toInt(&ok) : 0;
+        if (!ok || w < 0 || w > 10)
+            throw UsageError(QStringLiteral("--gewicht '%1': geef CODE=W met een weegwaarde van 0 tot en met 10.").arg(g));
+        for (const auto &[eerder, _] : nieuw)
+            if (eerder.compare(g.left(eq), Qt::CaseInsensitive) == 0)
+                throw UsageError(QStringLiteral("De optie --gewicht is voor %1 meer dan eens opgegeven.").arg(g.left(eq)));
+        nieuw.emplace_back(g.left(eq), w);
+    }
+    return nieuw;
+}
+
+// The type of the list with this code: as written first, else without regard
+// to case.
+TypeItem ZoekType(const std::vector<TypeItem> &items, const QString &code, TTypenSoort soort)
+{
+    for (const TypeItem &i : items)
+        if (i.code == code)
+            return i;
+    for (const TypeItem &i : items)
+        if (i.code.compare(code, Qt::CaseInsensitive) == 0)
+            return i;
+    throw EDatabaseError(QStringLiteral("Type '%1' komt niet voor in de lijst %2.").arg(code, TypenSoortWoord(soort)));
+}
+
+// The weights of --gewicht in place of the stored ones.
+void ZetGewichten(std::vector<TypeLid> &leden, const std::vector<std::pair<QString, int>> &nieuw, const QString &type)
+{
+    for (const auto &[lidCode, w] : nieuw) {
+        auto it = std::find_if(leden.begin(), leden.end(), [&](const TypeLid &lid) {
+            return lid.code.compare(lidCode, Qt::CaseInsensitive) == 0;
+        });
+        if (it == leden.end())
+            throw UsageError(QStringLiteral("--gewicht: '%1' is geen plantengemeenschap van type '%2'.").arg(lidCode, type));
+        it->weegwaarde = w;
+    }
+}
+
+// What the target-type view shows of the type, as one JSON object.
+QJsonObject TypeJson(TQuery &main, TTypenSoort soort, const TypeItem &item, const std::vector<TypeLid> &leden,
+                     const TypenExportInput &in, TNaamGeving naamGeving, const TypenCurven &curven, const TBodem *bodem)
+{
+    QJsonArray ledenJson;
+    for (const TypeLid &lid : leden)
+        ledenJson.append(QJsonObject{{QStringLiteral("code"), lid.code},
+                                     {QStringLiteral("naam"), lid.naam},
+                                     {QStringLiteral("weegwaarde"), lid.weegwaarde},
+                                     {QStringLiteral("kleur"), Kleur(lid.kleur)}});
+    QJsonArray factoren;
+    for (int factor = 0; factor < AantalFactoren; ++factor)
+        factoren.append(FactorJson(ReadTypenOverzicht(main, factor, leden, naamGeving, in.omgrenzing)));
+    QJsonObject result{
+        {QStringLiteral("lijst"), TypenSoortWoord(soort)},
+        {QStringLiteral("code"), item.code},
+        {QStringLiteral("tekst"), item.tekst},
+        {QStringLiteral("omgrenzing"), in.omgrenzing == Omgrenzing::Buitengrenzen ? QStringLiteral("buitengrenzen")
+                                                                                 : QStringLiteral("gemiddelden")},
+        {QStringLiteral("leden"), ledenJson},
+        {QStringLiteral("factoren"), factoren},
+        {QStringLiteral("curves"), CurvenJson(curven)},
+    };
+    if (bodem)
+        result.insert(QStringLiteral("bodem"), BodemCurvenJson(curven, *bodem));
+    return result;
+}
+
+} // namespace
+
+int Type(const QStringList &arguments, QTextStream &out)
+{
+    QStringList args;
+    const QStringList gewichten = GewichtArgumenten(arguments, args);
     if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
         throw UsageError(QStringLiteral("Geef de lijst en de code van een type op, bijvoorbeeld: type ndt2001 3.12 --json"));
     const TTypenSoort soort = TypenSoortArgument(args.first(), true);
@@ -172,21 +253,7 @@ int Type(const QStringList &arguments, QTextStream &out)
     in.soort = soort;
     TypenOpties(p, in);
     const TNaamGeving naamGeving = NaamGevingOptie(p);
-    // CODE=W with W a whole number from 0 to 10, as the weight editor takes it.
-    std::vector<std::pair<QString, int>> nieuw;
-    for (const QString &g : gewichten) {
-        const qsizetype eq = g.lastIndexOf(QLatin1Char('='));
-        bool ok = false;
-        const int w = eq > 0 ? g.mid(eq + 1).toInt(&ok) : 0;
-        if (!ok || w < 0 || w > 10)
-            throw UsageError(QStringLiteral("--gewicht '%1': geef CODE=W met een weegwaarde van 0 tot en met 10.").arg(g));
-        // Refused like any other repeated option (codes compare without regard to case).
-        for (const auto &[eerder, _] : nieuw)
-            if (eerder.compare(g.left(eq), Qt::CaseInsensitive) == 0)
-                throw UsageError(QStringLiteral("De optie --gewicht is voor %1 meer dan eens opgegeven.").arg(g.left(eq)));
-        nieuw.emplace_back(g.left(eq), w);
-    }
-    const QString code = p.positional.first();
+    const std::vector<std::pair<QString, int>> nieuw = LeesGewichten(gewichten);
 
     Databases databases;
     databases.Open(p.value(QStringLiteral("--database")), p.value(QStringLiteral("--own-data")));
@@ -194,27 +261,9 @@ int Type(const QStringList &arguments, QTextStream &out)
     TQuery &main = databases.db().QMain;
     TQuery &lijst = UitEigenGegevens(soort) ? databases.db().QOwn : main;
 
-    const std::vector<TypeItem> items = ReadTypeItems(lijst, soort);
-    const TypeItem *item = nullptr;
-    for (const TypeItem &i : items)
-        if (i.code == code && !item)
-            item = &i;
-    for (const TypeItem &i : items)
-        if (!item && i.code.compare(code, Qt::CaseInsensitive) == 0)
-            item = &i;
-    if (!item)
-        throw EDatabaseError(QStringLiteral("Type '%1' komt niet voor in de lijst %2.").arg(code, TypenSoortWoord(soort)));
-
-    std::vector<TypeLid> leden = ReadTypeLeden(lijst, main, soort, item->code, naamGeving);
-    for (const auto &[lidCode, w] : nieuw) {
-        auto it = std::find_if(leden.begin(), leden.end(), [&](const TypeLid &lid) {
-            return lid.code.compare(lidCode, Qt::CaseInsensitive) == 0;
-        });
-        if (it == leden.end())
-            throw UsageError(QStringLiteral("--gewicht: '%1' is geen plantengemeenschap van type '%2'.")
-                                 .arg(lidCode, item->code));
-        it->weegwaarde = w;
-    }
+    const TypeItem item = ZoekType(ReadTypeItems(lijst, soort), p.positional.first(), soort);
+    std::vector<TypeLid> leden = ReadTypeLeden(lijst, main, soort, item.code, naamGeving);
+    ZetGewichten(leden, nieuw, item.code);
     KoppelVereisten(leden, ReadLidVereisten(main, LedenCodes(leden)));
 
     TReproFunctieList functies;
@@ -229,29 +278,7 @@ int Type(const QStringList &arguments, QTextStream &out)
                 QStringLiteral("Bodemeenheid '%1' komt niet voor in de vereistendatabase.").arg(in.bodemId));
     }
     const TypenCurven curven = BerekenTypenCurven(leden, in.omgrenzing, Bodemkeuze{bodem, in.weerstation});
-
-    QJsonArray ledenJson;
-    for (const TypeLid &lid : leden)
-        ledenJson.append(QJsonObject{{QStringLiteral("code"), lid.code},
-                                     {QStringLiteral("naam"), lid.naam},
-                                     {QStringLiteral("weegwaarde"), lid.weegwaarde},
-                                     {QStringLiteral("kleur"), Kleur(lid.kleur)}});
-    QJsonArray factoren;
-    for (int factor = 0; factor < AantalFactoren; ++factor)
-        factoren.append(FactorJson(ReadTypenOverzicht(main, factor, leden, naamGeving, in.omgrenzing)));
-    QJsonObject result{
-        {QStringLiteral("lijst"), TypenSoortWoord(soort)},
-        {QStringLiteral("code"), item->code},
-        {QStringLiteral("tekst"), item->tekst},
-        {QStringLiteral("omgrenzing"), in.omgrenzing == Omgrenzing::Buitengrenzen ? QStringLiteral("buitengrenzen")
-                                                                                 : QStringLiteral("gemiddelden")},
-        {QStringLiteral("leden"), ledenJson},
-        {QStringLiteral("factoren"), factoren},
-        {QStringLiteral("curves"), CurvenJson(curven)},
-    };
-    if (bodem)
-        result.insert(QStringLiteral("bodem"), BodemCurvenJson(curven, *bodem));
-    WriteJson(out, result);
+    WriteJson(out, TypeJson(main, soort, item, leden, in, naamGeving, curven, bodem));
     return Ok;
 }
 
