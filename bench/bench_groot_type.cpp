@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QTabBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -94,7 +93,7 @@ void BM_ViewTypeKiezen(benchmark::State &state)
 {
     const int n = int(state.range(0));
     TframeNatuurdoeltypen2001 &frame = Frame(n);
-    frame.findChild<QTabBar *>(QStringLiteral("TabControlParameters"))->setCurrentIndex(0);
+    // A new view shows the first factor.
     auto *items = frame.findChild<QComboBox *>(QStringLiteral("cmxItems"));
     const int groot = items->findData(QStringLiteral("9.") + QString::number(n));
     if (groot < 0) {

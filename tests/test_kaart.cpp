@@ -413,12 +413,9 @@ TEST_F(Kaart, GridsEnTeken)
     EXPECT_TRUE(r.err.contains(QStringLiteral("Het GLG-raster is op het raster van de GVG gelegd (125 × 200 cellen, "
                                               "bilineair)")))
         << r.err.toStdString();
-    QString uit;
-    ASSERT_EQ(runPython(QStringLiteral("import sys\nfrom osgeo import gdal\nd = gdal.Open(sys.argv[1])\n"
-                                       "print(d.RasterXSize, d.RasterYSize, d.GetGeoTransform())"),
-                        {out + QStringLiteral("/realisatie_glg.tif")}, uit),
-              0);
-    EXPECT_EQ(uit.trimmed(), QStringLiteral("125 200 (168000.0, 20.0, 0.0, 170500.0, 0.0, -20.0)"));
+    const QJsonObject glg = readBack(out + QStringLiteral("/realisatie_glg.tif"));
+    EXPECT_EQ(glg[QStringLiteral("size")].toArray(), (QJsonArray{125, 200}));
+    EXPECT_EQ(glg[QStringLiteral("geotransform")].toArray(), (QJsonArray{168000.0, 20.0, 0.0, 170500.0, 0.0, -20.0}));
 
     const QString zonder = tempPath(QStringLiteral("glg_zonder_srs.tif"));
     MaakBestand("zonder_srs", zonder);

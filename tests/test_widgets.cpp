@@ -66,12 +66,12 @@ TEST_F(StringGridTest, FrozenFixedCellsStayInViewAndColumnsResizeByDragging)
         grid.setCellStyled(0, row, QStringLiteral("r%1").arg(row), {});
     grid.endUpdate();
     grid.show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
 
     // Scrolled to the end, the header row and the first column are still shown.
     grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
     grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
-    QTest::qWait(20);
+    processPostedEvents(); // the frozen panes follow on the next turn of the loop
     const QImage image = grid.grab(grid.viewport()->geometry()).toImage();
     const QColor header = image.pixelColor(150, 10);
     EXPECT_NEAR(header.red(), 0xF0, 3) << "the fixed row keeps its place";
@@ -89,7 +89,7 @@ TEST_F(StringGridTest, FrozenFixedCellsStayInViewAndColumnsResizeByDragging)
 
     // The right edge of a header cell drags the column wider.
     grid.horizontalScrollBar()->setValue(0);
-    QTest::qWait(20);
+    processPostedEvents();
     const int edge = top->columnViewportPosition(1) + grid.colWidth(1);
     QTest::mousePress(top->viewport(), Qt::LeftButton, {}, QPoint(edge, 10));
     QTest::mouseMove(top->viewport(), QPoint(edge + 25, 10));

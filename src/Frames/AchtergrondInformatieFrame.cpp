@@ -44,6 +44,19 @@ constexpr int RowStep = 22;
 // The column at the right.
 constexpr int RightX = 590;
 constexpr int RightW = 264;
+// The blocks of numbers (target realisation functions, presence).
+constexpr int NumberX = 146;
+constexpr int NumberPitch = 46;
+constexpr int NumberW = 42;
+
+// The label, underlined.
+QLabel *Underlined(QLabel *label)
+{
+    QFont f = label->font();
+    f.setUnderline(true);
+    label->setFont(f);
+    return label;
+}
 
 int columnX(int column)
 {
@@ -86,8 +99,38 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    BuildTopBand();
+    BuildCellBand();
+    BuildChartBand();
 
-    // Top band: the list and the status of the classification.
+    // Smaller than its bands need, the view clips them (the scroll box
+    // scrolls) instead of making the main window grow.
+    setMinimumSize(1, 1);
+
+    layout->addWidget(RzPanel1);
+    layout->addWidget(ScrollBox, 3);
+    layout->addWidget(RzPanel3, 1);
+
+    // The query that feeds the cells reads the requirements database.
+    ADOQuery = std::make_unique<TQuery>(FDB->ConMain().connectionName());
+    ConnectHandlers();
+
+    // A regime or breakpoint value the chart cannot draw is reported and the
+    // view opens with what was drawn; database errors keep it from opening.
+    try {
+        FillList();
+    } catch (const ERangeError &e) {
+        ErrorReporter::report(e, QStringLiteral("ChartRegimes"));
+    } catch (const EConvertError &e) {
+        ErrorReporter::report(e, QStringLiteral("ChartRegimes"));
+    }
+}
+
+TframeAchtergromdInformatie::~TframeAchtergromdInformatie() = default;
+
+// Top band: the list and the status of the classification.
+void TframeAchtergromdInformatie::BuildTopBand()
+{
     RzPanel1 = new QWidget(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
     RzLabel1 = new QLabel(QStringLiteral("Plantengemeenschap"), RzPanel1);
@@ -124,8 +167,11 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     top->addWidget(RzLabel2);
     top->addWidget(lblStatus);
     top->addStretch(1);
+}
 
-    // Middle band: the cells, scrolling when the view is smaller than they are.
+// Middle band: the cells, scrolling when the view is smaller than they are.
+void TframeAchtergromdInformatie::BuildCellBand()
+{
     ScrollBox = new QScrollArea(this);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
     ScrollBox->setWidgetResizable(false);
@@ -138,8 +184,11 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     // The band is never higher than its cells (and a horizontal scroll bar);
     // the chart below takes the rest.
     ScrollBox->setMaximumHeight(RzPanel5->height() + ScrollBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
+}
 
-    // Bottom band: the regime chart and its legend.
+// Bottom band: the regime chart and its legend.
+void TframeAchtergromdInformatie::BuildChartBand()
+{
     RzPanel3 = new QWidget(this);
     RzPanel3->setObjectName(QStringLiteral("RzPanel3"));
     // At least its design height; more when the window has room.
@@ -187,18 +236,11 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     chartRow->addWidget(ChartRegimes, 1);
     chartRow->addWidget(RzPanel4);
     bottom->addLayout(chartRow, 1);
+}
 
-    // Smaller than its bands need, the view clips them (the scroll box
-    // scrolls) instead of making the main window grow.
-    setMinimumSize(1, 1);
-
-    layout->addWidget(RzPanel1);
-    layout->addWidget(ScrollBox, 3);
-    layout->addWidget(RzPanel3, 1);
-
-    // The query that feeds the cells reads the requirements database.
-    ADOQuery = std::make_unique<TQuery>(FDB->ConMain().connectionName());
-
+// The handlers of the list, the check box and the cells, each inside the error guard.
+void TframeAchtergromdInformatie::ConnectHandlers()
+{
     connect(RzDBEdit3, &QLineEdit::textChanged, this,
             [this] { ErrorReporter::guard([this] { RzDBEdit3Change(); }, QStringLiteral("RzDBEdit3")); });
     for (QLineEdit *cell : ClassCells())
@@ -211,19 +253,7 @@ TframeAchtergromdInformatie::TframeAchtergromdInformatie(QWidget *parent, const 
     });
     connect(chkVariabel, &QCheckBox::clicked, this,
             [this] { ErrorReporter::guard([this] { chkVariabelClick(); }, QStringLiteral("chkVariabel")); });
-
-    // A regime or breakpoint value the chart cannot draw is reported and the
-    // view opens with what was drawn; database errors keep it from opening.
-    try {
-        FillList();
-    } catch (const ERangeError &e) {
-        ErrorReporter::report(e, QStringLiteral("ChartRegimes"));
-    } catch (const EConvertError &e) {
-        ErrorReporter::report(e, QStringLiteral("ChartRegimes"));
-    }
 }
-
-TframeAchtergromdInformatie::~TframeAchtergromdInformatie() = default;
 
 // ---------------------------------------------------------------- layout
 
@@ -269,26 +299,31 @@ QLineEdit *TframeAchtergromdInformatie::AddCell(const QString &field, CellKind k
 
 void TframeAchtergromdInformatie::BuildCells()
 {
-    QWidget *p = RzPanel5;
-    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    auto underline = [](QLabel *label) {
-        QFont f = label->font();
-        f.setUnderline(true);
-        label->setFont(f);
-        return label;
-    };
-    auto header = [&](const QString &text, int x, int y, int w, int h = 14) {
-        QLabel *label = AddLabel(p, text, x, y, w, h, clBlack, false, centre);
-        label->setWordWrap(h > 20); // two-line headers break at the blank
-        return label;
-    };
-    auto limit = [&](const QString &text, int boundary, int y, const QColor &color) {
-        AddLabel(p, text, boundary - 18, y, 36, 14, color, false, centre);
-    };
-    const QString dvn = QStringLiteral("VochtklasseEcoverDVN.");
+    BuildNatura2000Cells();
+    BuildMoistureSourceCells();
+    BuildTargetFunctionCells();
+    BuildPresenceCells();
+    BuildRightColumn();
+}
 
-    // ---- Ecologische vereisten Natura 2000
+QLabel *TframeAchtergromdInformatie::AddHeader(const QString &text, int x, int y, int w, int h)
+{
+    QLabel *label = AddLabel(RzPanel5, text, x, y, w, h, clBlack, false, Qt::AlignHCenter | Qt::AlignVCenter);
+    label->setWordWrap(h > 20); // two-line headers break at the blank
+    return label;
+}
+
+void TframeAchtergromdInformatie::AddLimit(const QString &text, int boundary, int y, const QColor &color)
+{
+    AddLabel(RzPanel5, text, boundary - 18, y, 36, 14, color, false, Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+// The classes of the ecological requirements of Natura 2000, with the class limits below them.
+void TframeAchtergromdInformatie::BuildNatura2000Cells()
+{
+    QWidget *p = RzPanel5;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const QString dvn = QStringLiteral("VochtklasseEcoverDVN.");
     int y = 4;
     AddLabel(p, QStringLiteral("Ecologische vereisten Natura 2000"), CaptionX, y, 250, 16, clGreen, true);
     const std::pair<QString, int> checks[] = {{QStringLiteral("kragge"), 280}, {QStringLiteral("drijftil"), 360}};
@@ -301,15 +336,15 @@ void TframeAchtergromdInformatie::BuildCells()
         Bind(dvn + name, CellKind::Check, check);
     }
     y = 24;
-    header(QStringLiteral("diep water"), columnX(0) - 1, y, Pitch, 30);
-    underline(header(QStringLiteral("ondiep water"), columnX(1), y, 3 * Pitch - 2));
+    AddHeader(QStringLiteral("diep water"), columnX(0) - 1, y, Pitch, 30);
+    Underlined(AddHeader(QStringLiteral("ondiep water"), columnX(1), y, 3 * Pitch - 2));
     y = 40;
     const QStringList n2000Headers = {QString(),        QStringLiteral("perm."), QStringLiteral("dv"),
                                       QStringLiteral("inund."), QStringLiteral("z.nat"), QStringLiteral("nat"),
                                       QStringLiteral("z.vo"),   QStringLiteral("vo"),    QStringLiteral("m.dr"),
                                       QStringLiteral("droog")};
     for (int c = 1; c < 10; ++c)
-        header(n2000Headers[c], columnX(c) - 1, y, Pitch);
+        AddHeader(n2000Headers[c], columnX(c) - 1, y, Pitch);
     y = 56;
     const QStringList n2000Fields = {QStringLiteral("diep water"),  QStringLiteral("ondiep permanent"),
                                      QStringLiteral("ondiep droogvallend"), QStringLiteral("inunderend"),
@@ -325,28 +360,33 @@ void TframeAchtergromdInformatie::BuildCells()
     const std::pair<int, const char *> gvgLimits[] = {{0, "-50"}, {2, "-20"}, {3, "-5"},
                                                       {4, "10"},  {5, "25"},  {6, "40"}};
     for (const auto &[column, text] : gvgLimits)
-        limit(QString::fromLatin1(text), boundaryX(column), y, clBlue);
+        AddLimit(QString::fromLatin1(text), boundaryX(column), y, clBlue);
     y = 92;
     AddLabel(p, QStringLiteral("dagen dstress"), CaptionX, y, ColumnX - CaptionX - 6, 14, clRed, false, right);
-    limit(QStringLiteral("14"), boundaryX(7), y, clRed);
-    limit(QStringLiteral("32"), boundaryX(8), y, clRed);
+    AddLimit(QStringLiteral("14"), boundaryX(7), y, clRed);
+    AddLimit(QStringLiteral("32"), boundaryX(8), y, clRed);
+}
 
-    // ---- moisture classes of three sources
-    y = 116;
-    underline(header(QStringLiteral("water"), columnX(0), y, 2 * Pitch - 2));
-    header(QStringLiteral("zeer nat"), columnX(2) - 10, y, Pitch + 18);
+// The moisture classes of three sources, with the groundwater limits below them.
+void TframeAchtergromdInformatie::BuildMoistureSourceCells()
+{
+    QWidget *p = RzPanel5;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    int y = 116;
+    Underlined(AddHeader(QStringLiteral("water"), columnX(0), y, 2 * Pitch - 2));
+    AddHeader(QStringLiteral("zeer nat"), columnX(2) - 10, y, Pitch + 18);
     const std::pair<int, const char *> groups[] = {
         {3, "nat"}, {5, "matig nat"}, {7, "vochtig"}, {9, "matig droog"}};
     for (const auto &[column, text] : groups)
-        header(QString::fromLatin1(text), columnX(column), y, 2 * Pitch - 2);
-    header(QStringLiteral("droog"), columnX(11) - 10, y, Pitch + 18);
+        AddHeader(QString::fromLatin1(text), columnX(column), y, 2 * Pitch - 2);
+    AddHeader(QStringLiteral("droog"), columnX(11) - 10, y, Pitch + 18);
     y = 131;
     const QStringList subHeaders = {QStringLiteral("diep 1Aa"), QStringLiteral("ondiep 1Ab"), QStringLiteral("1B"),
                                     QStringLiteral("2a"),       QStringLiteral("2b"),         QStringLiteral("3a"),
                                     QStringLiteral("3b"),       QStringLiteral("4a"),         QStringLiteral("4b"),
                                     QStringLiteral("5a"),       QStringLiteral("5b"),         QStringLiteral("6")};
     for (int c = 0; c < 12; ++c)
-        header(subHeaders[c], columnX(c) - 4, y, Pitch + 6, 26);
+        AddHeader(subHeaders[c], columnX(c) - 4, y, Pitch + 6, 26);
 
     const QStringList middle = {QStringLiteral("2a Nat_a"),       QStringLiteral("2b Nat_b"),
                                 QStringLiteral("3a MatigNat_a"),  QStringLiteral("3b MatigNat_b"),
@@ -394,18 +434,22 @@ void TframeAchtergromdInformatie::BuildCells()
     AddLabel(p, QStringLiteral("GG"), CaptionX, y, ColumnX - CaptionX - 6, 14, clBlue, false, right);
     const char *ggLimits[] = {"-70", "-50", "-10", "0", "10", "20", "30", "40", "50", "60", "70"};
     for (int c = 0; c < 11; ++c)
-        limit(QString::fromLatin1(ggLimits[c]), boundaryX(c), y, clBlue);
-    limit(QStringLiteral("80"), columnX(11) + CellW, y, clBlue);
+        AddLimit(QString::fromLatin1(ggLimits[c]), boundaryX(c), y, clBlue);
+    AddLimit(QStringLiteral("80"), columnX(11) + CellW, y, clBlue);
+}
 
-    // ---- Doelrealisatiefuncties Korvelind
-    constexpr int NumberX = 146, NumberPitch = 46, NumberW = 42;
-    y = 250;
+// The breakpoints of the target realisation functions.
+void TframeAchtergromdInformatie::BuildTargetFunctionCells()
+{
+    QWidget *p = RzPanel5;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    int y = 250;
     AddLabel(p, QStringLiteral("Doelrealisatiefuncties Korvelind"), CaptionX, y, 250, 16, clGreen, true);
     y = 268;
     const QStringList points = {QStringLiteral("a1"), QStringLiteral("b1"), QStringLiteral("opt"),
                                 QStringLiteral("b2"), QStringLiteral("a2")};
     for (int i = 0; i < 5; ++i)
-        header(points[i], NumberX + i * NumberPitch, y, NumberW);
+        AddHeader(points[i], NumberX + i * NumberPitch, y, NumberW);
     y = 284;
     const std::tuple<const char *, const char *, QColor> functions[] = {
         {"GVG", "gvg", clBlue}, {"dagen droogtestress", "drstress", clRed}, {"GLG", "glg", clBlue}};
@@ -416,15 +460,20 @@ void TframeAchtergromdInformatie::BuildCells()
                     CellKind::Number, NumberX + i * NumberPitch, y, NumberW);
         y += RowStep;
     }
+}
 
-    // ---- Presentieaandeel in vegetatie
-    y = 358;
+// The presence of wet- and dry-indicating plants in the vegetation.
+void TframeAchtergromdInformatie::BuildPresenceCells()
+{
+    QWidget *p = RzPanel5;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    int y = 358;
     AddLabel(p, QStringLiteral("Presentieaandeel in vegetatie"), CaptionX, y, 250, 16, clGreen, true);
     y = 376;
     const QStringList pHeaders = {QStringLiteral("p10"), QStringLiteral("p90"), QStringLiteral("p10"),
                                   QStringLiteral("p90")};
     for (int i = 0; i < 4; ++i)
-        header(pHeaders[i], NumberX + i * NumberPitch, y, NumberW);
+        AddHeader(pHeaders[i], NumberX + i * NumberPitch, y, NumberW);
     y = 392;
     // The hygrophyte row holds its p90 values under the first header of each pair.
     const std::tuple<const char *, QStringList, const char *, QColor> presence[] = {
@@ -445,8 +494,12 @@ void TframeAchtergromdInformatie::BuildCells()
         AddLabel(p, QString::fromLatin1(unit), NumberX + 4 * NumberPitch + 2, y, 140, RowH, color);
         y += RowStep;
     }
+}
 
-    // ---- right-hand column: comments, literature, measurements
+// The column at the right: comments, literature and measurements.
+void TframeAchtergromdInformatie::BuildRightColumn()
+{
+    QWidget *p = RzPanel5;
     auto memo = [&](const QString &field, int memoY, int h, bool scrollBar) {
         auto *edit = new QPlainTextEdit(p);
         edit->setObjectName(QStringLiteral("RzDBMemo_") + field);
@@ -465,7 +518,7 @@ void TframeAchtergromdInformatie::BuildCells()
                             const QStringList &gvg, const QStringList &glg) {
         AddLabel(p, caption, RightX, blockY, RightW, 16, clGreen, true);
         for (int i = 0; i < headers.size(); ++i)
-            header(headers[i], ValX + i * ValPitch, blockY + 16, ValW);
+            AddHeader(headers[i], ValX + i * ValPitch, blockY + 16, ValW);
         const std::pair<const char *, const QStringList *> rows[] = {{"GVG", &gvg}, {"GLG", &glg}};
         int rowY = blockY + 30;
         for (const auto &[rowCaption, fields] : rows) {
@@ -499,8 +552,8 @@ void TframeAchtergromdInformatie::BuildCells()
         constexpr int blockY = 440;
         AddLabel(p, QStringLiteral("Metingen NOV-Pleistoceen"), RightX, blockY, RightW, 16, clGreen, true);
         const int wide = 2 * ValPitch + ValW;
-        header(QStringLiteral("gem: min/max"), ValX, blockY + 16, wide);
-        header(QStringLiteral("n"), ValX + 3 * ValPitch, blockY + 16, ValW);
+        AddHeader(QStringLiteral("gem: min/max"), ValX, blockY + 16, wide);
+        AddHeader(QStringLiteral("n"), ValX + 3 * ValPitch, blockY + 16, ValW);
         AddLabel(p, QStringLiteral("HG"), RightX, blockY + 30, CapW, RowH, clBlue);
         AddCell(QStringLiteral("GHG"), CellKind::Text, ValX, blockY + 30, wide);
         AddCell(QStringLiteral("N_GxG"), CellKind::Number, ValX + 3 * ValPitch, blockY + 30, ValW);

@@ -16,6 +16,7 @@
 #include <memory>
 
 class Chart;
+class QColor;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -57,8 +58,21 @@ private:
     void RzDBEditChange(QLineEdit *cell);
     QString ChartRegimesGetAxisLabel(double value) const;
 
-    // Layout of RzPanel5.
+    // The three bands of the view, and the wiring of its handlers.
+    void BuildTopBand();
+    void BuildCellBand();
+    void BuildChartBand();
+    void ConnectHandlers();
+    // Layout of RzPanel5, one function per block of cells.
     void BuildCells();
+    void BuildNatura2000Cells();
+    void BuildMoistureSourceCells();
+    void BuildTargetFunctionCells();
+    void BuildPresenceCells();
+    void BuildRightColumn();
+    // A centred column header and a class limit centred on a boundary, in RzPanel5.
+    QLabel *AddHeader(const QString &text, int x, int y, int w, int h = 14);
+    void AddLimit(const QString &text, int boundary, int y, const QColor &color);
     void BuildLegend(QWidget *panel);
     QLabel *AddLabel(QWidget *parent, const QString &text, int x, int y, int w, int h, const QColor &color,
                      bool bold = false, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);

@@ -152,7 +152,14 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    // Upper bar: the item selector.
+    BuildUpperBar(layout);
+    BuildContentPanel(layout);
+    BuildLowerBar(layout);
+}
+
+// Upper bar: the item selector.
+void TframeFunctions::BuildUpperBar(QVBoxLayout *layout)
+{
     RzPanel1 = new QWidget(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
     lblItem = MakeLabel(RzPanel1, "lblItem", QStringLiteral("Plantengemeenschap"));
@@ -168,28 +175,42 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     ShowEntriesWhole(cmxItems);
     LayOutUpperBar(RzPanel1, {31, QMargins(6, 3, 6, 3), 1}, lblItem, cmxItems)->addStretch(0);
     layout->addWidget(RzPanel1);
+}
 
-    // The rest: the derived views' page control.
+// The rest: the derived views' page control.
+void TframeFunctions::BuildContentPanel(QVBoxLayout *layout)
+{
     RzPanel3 = new QWidget(this);
     RzPanel3->setObjectName(QStringLiteral("RzPanel3"));
     FContent = new QVBoxLayout(RzPanel3);
     FContent->setContentsMargins(0, 0, 0, 0);
     FContent->setSpacing(0);
     layout->addWidget(RzPanel3, 1);
+}
 
-    // Lower bar: buttons and selectors at the left, the legend at the right.
+// Lower bar: buttons and selectors at the left, the legend at the right.
+void TframeFunctions::BuildLowerBar(QVBoxLayout *layout)
+{
     RzPanel2 = new QWidget(this);
     RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
     RzPanel2->setFixedHeight(60);
     FLowerBar = new QHBoxLayout(RzPanel2);
     FLowerBar->setContentsMargins(4, 2, 4, 4);
     FLowerBar->setSpacing(6);
+    BuildLowerBarButtons();
+    BuildLowerBarSelectors();
+    BuildLowerBarLegend();
+    layout->addWidget(RzPanel2);
+}
+
+// The buttons one above the other (the third beside them), so that the selectors and
+// the legend keep room for their whole captions.
+void TframeFunctions::BuildLowerBarButtons()
+{
     btnSave = MakeToolButton(RzPanel2, "btnSave", 53, QStringLiteral("Instellingen bewaren"));
     btnExport = MakeToolButton(RzPanel2, "btnExport", 43, QStringLiteral("Export"));
     btnExport->setToolTip(QStringLiteral("Export naar dBaseIII+ of Excel document"));
     btnToevoegen = MakeToolButton(RzPanel2, "btnToevoegen", 35, QStringLiteral("Toevoegen"));
-    // The buttons one above the other (the third beside them), so that the
-    // selectors and the legend keep room for their whole captions.
     auto *buttons = new QGridLayout;
     buttons->setSpacing(0);
     buttons->addWidget(btnSave, 0, 0);
@@ -197,8 +218,11 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     buttons->addWidget(btnToevoegen, 0, 1);
     FLowerBar->addLayout(buttons);
     FLowerBar->setAlignment(buttons, Qt::AlignBottom | Qt::AlignLeft);
+}
 
-    // Each selector on a line of its own, its caption whole at its left.
+// Each selector on a line of its own, its caption whole at its left.
+void TframeFunctions::BuildLowerBarSelectors()
+{
     auto *selectors = new QGridLayout;
     selectors->setHorizontalSpacing(4);
     selectors->setVerticalSpacing(2);
@@ -226,8 +250,11 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     // The captions take their room before the lists; the lists stay beside them.
     selectors->setColumnStretch(2, 1);
     FLowerBar->addStretch(0);
+}
 
-    // The legend explains the colours of the grids.
+// The legend explains the colours of the grids.
+void TframeFunctions::BuildLowerBarLegend()
+{
     auto *legend = new QGridLayout;
     legend->setSpacing(3);
     panelOptimaal = new TLegendPanel(QStringLiteral("Optimaal"), RzPanel2);
@@ -251,7 +278,6 @@ TframeFunctions::TframeFunctions(QWidget *aOwner, const TViewContext &context)
     FLegendBar->addLayout(legend);
     FLowerBar->addLayout(FLegendBar);
     FLowerBar->setAlignment(FLegendBar, Qt::AlignBottom | Qt::AlignRight);
-    layout->addWidget(RzPanel2);
 }
 
 void TframeFunctions::showEvent(QShowEvent *event)

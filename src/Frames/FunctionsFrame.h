@@ -205,6 +205,13 @@ protected:
     TSaveDialog SaveDialog;
 
 private:
+    // The parts the constructor builds, top to bottom.
+    void BuildUpperBar(QVBoxLayout *layout);
+    void BuildContentPanel(QVBoxLayout *layout);
+    void BuildLowerBar(QVBoxLayout *layout);
+    void BuildLowerBarButtons();
+    void BuildLowerBarSelectors();
+    void BuildLowerBarLegend();
     TViewContext FContext;
     TReproFunctieList FReprofuncties;
     TBodemList FBodems;

@@ -55,7 +55,16 @@ void TframeNatuurdoeltypenSamenstellen::CreateComponents()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
+    BuildTypeFields(layout);
+    CreateActions();
+    BuildTypeButtons(layout);
+    BuildMembersGrid(layout);
+    ConnectHandlers();
+}
 
+// The type's fields: the list of own types, its code and its name.
+void TframeNatuurdoeltypenSamenstellen::BuildTypeFields(QVBoxLayout *layout)
+{
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(8);
     fields->setVerticalSpacing(4);
@@ -88,6 +97,11 @@ void TframeNatuurdoeltypenSamenstellen::CreateComponents()
     fields->setColumnStretch(2, 1);
     layout->addLayout(fields);
 
+}
+
+// The actions of the editor, each run inside the error guard.
+void TframeNatuurdoeltypenSamenstellen::CreateActions()
+{
     ActionList1 = new QActionGroup(this);
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
     ActionList1->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
@@ -114,29 +128,37 @@ void TframeNatuurdoeltypenSamenstellen::CreateComponents()
     actOngedaanMaken = makeAction(QStringLiteral("actOngedaanMaken"), QStringLiteral("Ongedaan maken"), QIcon(),
                                   &TframeNatuurdoeltypenSamenstellen::actOngedaanMakenExecute);
     actOngedaanMaken->setEnabled(false);
+}
 
-    // The type's buttons under the fields; the member button sits on the grid.
+// A flat button in row with action as its default action.
+QToolButton *TframeNatuurdoeltypenSamenstellen::MakeActionButton(QHBoxLayout *row, const QString &name, QAction *action)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    // Taking the focus on a click ends an open cell edit before the action runs.
+    button->setFocusPolicy(Qt::StrongFocus);
+    row->addWidget(button);
+    return button;
+}
+
+// The type's buttons under the fields; the member button sits on the grid.
+void TframeNatuurdoeltypenSamenstellen::BuildTypeButtons(QVBoxLayout *layout)
+{
     auto *tools = new QHBoxLayout;
     tools->setSpacing(2);
-    auto *memberTools = new QHBoxLayout;
-    memberTools->setSpacing(2);
-    auto makeButton = [this](QHBoxLayout *row, const QString &name, QAction *action) {
-        auto *button = new QToolButton(this);
-        button->setObjectName(name);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setAutoRaise(true);
-        // Taking the focus on a click ends an open cell edit before the action runs.
-        button->setFocusPolicy(Qt::StrongFocus);
-        row->addWidget(button);
-        return button;
-    };
-    btnNew = makeButton(tools, QStringLiteral("btnNew"), actNewType);
-    btnDelete = makeButton(tools, QStringLiteral("btnDelete"), actDeleteType);
-    btnSave = makeButton(tools, QStringLiteral("btnSave"), actSaveType);
+    btnNew = MakeActionButton(tools, QStringLiteral("btnNew"), actNewType);
+    btnDelete = MakeActionButton(tools, QStringLiteral("btnDelete"), actDeleteType);
+    btnSave = MakeActionButton(tools, QStringLiteral("btnSave"), actSaveType);
     tools->addStretch(1);
     layout->addLayout(tools);
+}
 
+// The members grid with its button above it.
+void TframeNatuurdoeltypenSamenstellen::BuildMembersGrid(QVBoxLayout *layout)
+{
     Grid = new StringGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setColCount(3);
@@ -160,8 +182,10 @@ void TframeNatuurdoeltypenSamenstellen::CreateComponents()
     Grid->setMaximumWidth(gridWidth + 322);
     Grid->horizontalHeader()->setSectionResizeMode(KolomPlantengemeenschap, QHeaderView::Stretch);
 
+    auto *memberTools = new QHBoxLayout;
+    memberTools->setSpacing(2);
     memberTools->addStretch(1);
-    RzToolButton2 = makeButton(memberTools, QStringLiteral("RzToolButton2"), actDeletePlantengemeenschap);
+    RzToolButton2 = MakeActionButton(memberTools, QStringLiteral("RzToolButton2"), actDeletePlantengemeenschap);
     auto *gridBox = new QVBoxLayout;
     gridBox->setSpacing(2);
     gridBox->addLayout(memberTools);
@@ -170,7 +194,11 @@ void TframeNatuurdoeltypenSamenstellen::CreateComponents()
     gridRow->addLayout(gridBox, 1);
     gridRow->addStretch(0);
     layout->addLayout(gridRow, 1);
+}
 
+// The handlers of the fields and the grid.
+void TframeNatuurdoeltypenSamenstellen::ConnectHandlers()
+{
     connect(cmxDoeltypen, qOverload<int>(&QComboBox::activated), this,
             [this](int) { ErrorReporter::guard([this] { cmxDoeltypenChange(); }, Waar); });
     connect(Grid, &StringGrid::cellEdited, this, [this](int col, int row) {

@@ -15,6 +15,8 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -46,6 +48,13 @@ protected:
 
 private:
     void CreateComponents();
+    // The parts CreateComponents builds, and the wiring of the handlers.
+    void BuildTypeFields(QVBoxLayout *layout);
+    void CreateActions();
+    void BuildTypeButtons(QVBoxLayout *layout);
+    void BuildMembersGrid(QVBoxLayout *layout);
+    void ConnectHandlers();
+    QToolButton *MakeActionButton(QHBoxLayout *row, const QString &name, QAction *action);
     // The cell editors: the plant communities in column 1, the weights in
     // column 2; the other columns keep the default.
     void GridGetEditorType();

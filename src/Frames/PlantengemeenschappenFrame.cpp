@@ -150,6 +150,25 @@ void TframePlantengemeenschappen::BuildDetailsPage()
     upper->setSpacing(0);
     page->addWidget(panelUpper, 1);
 
+    BuildDetailCharts(upper);
+    BuildDetailRequirements(upper);
+    BuildDetailSoilLimits(page);
+
+    TabSheetDetails->installEventFilter(this);
+    panelUpper->installEventFilter(this);
+    // In a small window the page scrolls instead of forcing the window larger.
+    auto *scroller = new QScrollArea;
+    scroller->setObjectName(QStringLiteral("ScrollDetails"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(TabSheetDetails);
+    scroller->viewport()->installEventFilter(this);
+    PageControl->addTab(scroller, QStringLiteral("Details"));
+}
+
+// The left of the upper area: the GVG, GLG (aeration) and drought-stress charts.
+void TframePlantengemeenschappen::BuildDetailCharts(QHBoxLayout *upper)
+{
     panelLeft = new QWidget(panelUpper);
     panelLeft->setObjectName(QStringLiteral("panelLeft"));
     auto *left = new QVBoxLayout(panelLeft);
@@ -176,7 +195,11 @@ void TframePlantengemeenschappen::BuildDetailsPage()
     RzPanel7->layout()->addWidget(ChartDroogtestress);
     left->setStretchFactor(RzPanel7, 1);
     upper->addWidget(panelLeft);
+}
 
+// The right of the upper area: the requirement grids and the water origin.
+void TframePlantengemeenschappen::BuildDetailRequirements(QHBoxLayout *upper)
+{
     RzPanel6 = new QWidget(panelUpper);
     RzPanel6->setObjectName(QStringLiteral("RzPanel6"));
     auto *right = new QVBoxLayout(RzPanel6);
@@ -226,8 +249,11 @@ void TframePlantengemeenschappen::BuildDetailsPage()
     right->addSpacing(4);
     right->addLayout(herkomst, 1);
     upper->addWidget(RzPanel6, 1);
+}
 
-    // Lower area: the soil-dependent GLG limits.
+// The lower area: the soil-dependent GLG limits, with their soil unit and weather station.
+void TframePlantengemeenschappen::BuildDetailSoilLimits(QVBoxLayout *page)
+{
     panelDroogtestress = new QWidget(TabSheetDetails);
     panelDroogtestress->setObjectName(QStringLiteral("panelDroogtestress"));
     auto *lower = new QVBoxLayout(panelDroogtestress);
@@ -281,17 +307,6 @@ void TframePlantengemeenschappen::BuildDetailsPage()
     TuneChart(ChartGLGDroogtestress, 50);
     group->addWidget(ChartGLGDroogtestress, 1);
     page->addWidget(panelDroogtestress);
-
-    TabSheetDetails->installEventFilter(this);
-    panelUpper->installEventFilter(this);
-    // In a small window the page scrolls instead of forcing the window larger.
-    auto *scroller = new QScrollArea;
-    scroller->setObjectName(QStringLiteral("ScrollDetails"));
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setWidget(TabSheetDetails);
-    scroller->viewport()->installEventFilter(this);
-    PageControl->addTab(scroller, QStringLiteral("Details"));
 }
 
 // ---------------------------------------------------------------- overview

@@ -91,6 +91,10 @@ protected:
 private:
     void BuildOverzichtPage();
     void BuildDetailsPage();
+    // The parts of the details page.
+    void BuildDetailCharts(QHBoxLayout *upper);
+    void BuildDetailRequirements(QHBoxLayout *upper);
+    void BuildDetailSoilLimits(QVBoxLayout *page);
     StringGrid *MakeDetailGrid(const char *name);
     bool SoilChosen() const;
     int OverzichtTab() const;

@@ -99,9 +99,23 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     // The selector chooses a target type (the 2001 view names its kind).
     lblItem->setText(QStringLiteral("Doeltype"));
 
-    // The members grid with the boundary choice at its right, above the
-    // pages; the bar between them moves, and the height the user gives the
-    // members is kept for the next time.
+    BuildMembersBand();
+    BuildPages();
+    BuildDashLegend();
+
+    // The legend column is hidden while the qualitative page is shown.
+    GridPlantengemeenschappen->setColWidth(KolomLegenda, 0);
+    LoadBodems(cmxTextuurklassenEnBodemtypen, cmxWeerstation->currentText());
+    FillWeegwaardeKeuze();
+
+    ConnectHandlers();
+}
+
+// The members grid with the boundary choice at its right, above the pages;
+// the bar between them moves, and the height the user gives the members is
+// kept for the next time.
+void TframeTypenBasis::BuildMembersBand()
+{
     SplitterLeden = new QSplitter(Qt::Vertical, RzPanel3);
     SplitterLeden->setObjectName(QStringLiteral("SplitterLeden"));
     SplitterLeden->setChildrenCollapsible(false);
@@ -148,8 +162,11 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     top->addWidget(rdgOmgrenzing, 0, Qt::AlignTop);
     top->addStretch(0);
     SplitterLeden->addWidget(RzPanel4);
+}
 
-    // The page control: qualitative and quantitative, tabs on the left edge.
+// The page control: qualitative and quantitative (and the map), tabs on the left edge.
+void TframeTypenBasis::BuildPages()
+{
     RzPanel5 = new QWidget(SplitterLeden);
     RzPanel5->setObjectName(QStringLiteral("RzPanel5"));
     auto *pages = new QVBoxLayout(RzPanel5);
@@ -167,6 +184,23 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     SplitterLeden->installEventFilter(this);
     connect(SplitterLeden, &QSplitter::splitterMoved, this, [this] { StoreLedenHoogte(); });
 
+    BuildQualitativePage();
+    BuildQuantitativePage();
+    // The map of the type with the weights of the grid and the rule shown.
+    Kaart = new KaartPage([this] {
+        std::vector<TypeLid> leden = FLeden;
+        for (TypeLid &lid : leden)
+            lid.weegwaarde = std::max(0, FindWeegwaarde(lid.code));
+        return TypeKaartOnderwerp(DB(), FSoort, TypeCode(), cmxItems->currentText(), leden,
+                                  OmgrenzingVanIndex(OmgrenzingIndex()));
+    });
+    PageControl->addTab(Kaart, QStringLiteral("Kaart"));
+    PageControl->setCurrentIndex(0);
+}
+
+// The qualitative page: the factor tabs over the overview grid.
+void TframeTypenBasis::BuildQualitativePage()
+{
     TabSheetKwalitatief = new QWidget;
     TabSheetKwalitatief->setObjectName(QStringLiteral("TabSheetKwalitatief"));
     auto *kwalitatief = new QVBoxLayout(TabSheetKwalitatief);
@@ -189,9 +223,12 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     kwalitatief->addWidget(GridOverzicht, 1);
     GridOverzicht->installEventFilter(this);
     PageControl->addTab(TabSheetKwalitatief, QStringLiteral("Kwalitatief"));
+}
 
-    // The quantitative page: its charts are built by BuildCharts; the soil
-    // unit and the weather station choose the soil-dependent curves.
+// The quantitative page: its charts are built by BuildCharts; the soil unit and the
+// weather station choose the soil-dependent curves.
+void TframeTypenBasis::BuildQuantitativePage()
+{
     TabSheetKwantitatief = new QWidget;
     TabSheetKwantitatief->setObjectName(QStringLiteral("TabSheetKwantitatief"));
     auto *kwantitatief = new QVBoxLayout(TabSheetKwantitatief);
@@ -214,18 +251,11 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     scroller->setWidget(Grafieken);
     kwantitatief->addWidget(scroller);
     PageControl->addTab(TabSheetKwantitatief, QStringLiteral("Kwantitatief"));
-    // The map of the type with the weights of the grid and the rule shown.
-    Kaart = new KaartPage([this] {
-        std::vector<TypeLid> leden = FLeden;
-        for (TypeLid &lid : leden)
-            lid.weegwaarde = std::max(0, FindWeegwaarde(lid.code));
-        return TypeKaartOnderwerp(DB(), FSoort, TypeCode(), cmxItems->currentText(), leden,
-                                  OmgrenzingVanIndex(OmgrenzingIndex()));
-    });
-    PageControl->addTab(Kaart, QStringLiteral("Kaart"));
-    PageControl->setCurrentIndex(0);
+}
 
-    // The legend of the dashed limits, shown on the quantitative page only.
+// The legend of the dashed limits, shown on the quantitative page only.
+void TframeTypenBasis::BuildDashLegend()
+{
     panelStippellijnen = new QWidget(RzPanel2);
     panelStippellijnen->setObjectName(QStringLiteral("panelStippellijnen"));
     auto *dashes = new QVBoxLayout(panelStippellijnen);
@@ -235,12 +265,12 @@ TframeTypenBasis::TframeTypenBasis(QWidget *aOwner, const TViewContext &context,
     dashes->addWidget(new TDashLegend(QStringLiteral("Veenafbraak"), toQColor(0x00008000), panelStippellijnen));
     FLegendBar->addWidget(panelStippellijnen, 0, Qt::AlignBottom);
     panelStippellijnen->hide();
+}
 
-    // The legend column is hidden while the qualitative page is shown.
-    GridPlantengemeenschappen->setColWidth(KolomLegenda, 0);
-    LoadBodems(cmxTextuurklassenEnBodemtypen, cmxWeerstation->currentText());
-    FillWeegwaardeKeuze();
-
+// The handlers of the selectors, the grid, the pages and the buttons, each inside the
+// error guard; the export button's menu.
+void TframeTypenBasis::ConnectHandlers()
+{
     connect(cmxItems, &QComboBox::activated, this, Guarded("cmxItemsChange", [this] { cmxItemsChange(); }));
     connect(GridPlantengemeenschappen, &ModelGrid::editorClosed, this, [this](int col, int) {
         if (col == KolomWeegwaarde)

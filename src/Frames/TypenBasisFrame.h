@@ -187,6 +187,13 @@ protected:
     KaartPage *Kaart = nullptr; // the page "Kaart"
 
 private:
+    // The parts the constructor builds, and the wiring of the handlers.
+    void BuildMembersBand();
+    void BuildPages();
+    void BuildQualitativePage();
+    void BuildQuantitativePage();
+    void BuildDashLegend();
+    void ConnectHandlers();
     TSyntaxonWeegwaardeList FWeegwaarden;
     WeegwaardenIndex FWeegwaardenIndex; // FWeegwaarden by code, rebuilt with it
     // The members, rule and curves of the last chart build.

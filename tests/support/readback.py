@@ -17,6 +17,9 @@ A workbook (.xls read by xlrd, .xlsx by openpyxl):
      "empty": no value and no format of its own, "nf": the number format,
      "fill": RRGGBB or null,
      "bold", "align", "color": RRGGBB or null, "font": "name size"}
+A raster (.tif, .asc, read by GDAL):
+    {"size": [columns, rows], "geotransform": [six numbers], "projection": WKT,
+     "bands": [{"type", "nodata"}]}
 A compound file, with --streams NAME,NAME,... (read by xlrd's CompDoc):
     {"streams": {name: SHA-1 of the stream in hex}, "log": what the reader
      complained about}
@@ -131,6 +134,18 @@ def read_streams(path, names):
     return {'streams': streams, 'log': log.getvalue()}
 
 
+def read_raster(path):
+    from osgeo import gdal
+    gdal.UseExceptions()
+    ds = gdal.Open(path)
+    bands = []
+    for i in range(1, ds.RasterCount + 1):
+        b = ds.GetRasterBand(i)
+        bands.append({'type': gdal.GetDataTypeName(b.DataType), 'nodata': b.GetNoDataValue()})
+    return {'size': [ds.RasterXSize, ds.RasterYSize], 'geotransform': list(ds.GetGeoTransform()),
+            'projection': ds.GetProjection(), 'bands': bands}
+
+
 def main(argv):
     path = argv[1]
     if '--streams' in argv:
@@ -145,6 +160,8 @@ def main(argv):
         out = read_xls(path)
     elif lower.endswith('.xlsx'):
         out = read_xlsx(path)
+    elif lower.endswith(('.tif', '.tiff', '.asc')):
+        out = read_raster(path)
     else:
         sys.exit('readback.py: unknown kind of file: ' + path)
     print(json.dumps(out, default=str))
