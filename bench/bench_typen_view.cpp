@@ -12,13 +12,13 @@
 #include "BenchSupport.h"
 #include "Frames/Natuurdoeltypen2001Frame.h"
 #include "datamodules/DbAccessmod.h"
+#include "widgets/WrapTabBar.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
-#include <QTabBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -61,9 +61,9 @@ QComboBox *Items(TframeNatuurdoeltypen2001 &frame)
     return frame.findChild<QComboBox *>(QStringLiteral("cmxItems"));
 }
 
-QTabBar *Tabs(TframeNatuurdoeltypen2001 &frame)
+WrapTabBar *Tabs(TframeNatuurdoeltypen2001 &frame)
 {
-    return frame.findChild<QTabBar *>(QStringLiteral("TabControlParameters"));
+    return frame.findChild<WrapTabBar *>(QStringLiteral("TabControlParameters"));
 }
 
 // Choosing the large type: its members read into the grid and the overview

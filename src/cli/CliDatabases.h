@@ -19,6 +19,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <memory>
 #include <vector>
 
@@ -44,6 +46,7 @@ public:
         // A stopped run removes its private folder (what is in it first, see Open).
         if (FDir.isValid())
             FCleanup.push_back(SignalCleanup::Register(FDir.path(), true));
+        FMaking.reset();
     }
     ~Databases()
     {
@@ -128,6 +131,9 @@ private:
         return QFileInfo(user).isFile() ? user : QString();
     }
 
+    // Stops are held back from before the private folder is made until it is
+    // registered (members are made in this order).
+    std::optional<SignalCleanup::Blocker> FMaking{std::in_place};
     QTemporaryDir FDir;
     std::vector<int> FCleanup;
     std::unique_ptr<TmodDbAcces> FDb;

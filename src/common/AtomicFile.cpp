@@ -168,6 +168,7 @@ bool AtomicFile::open(const QString &tempSuffix)
                                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
                                    .arg(tempSuffix);
         const QString path = QDir(target.absolutePath()).filePath(name);
+        SignalCleanup::Blocker made; // made and registered as one step
         errno = 0;
         FHandle = OpenFile(path, "wbx");
         if (FHandle) {

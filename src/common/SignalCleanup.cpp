@@ -12,6 +12,7 @@
 #include <cstring>
 
 #ifndef _WIN32
+#include <pthread.h>
 #include <unistd.h>
 #else
 #include <process.h>
@@ -115,6 +116,25 @@ void Unregister(int id)
             s.state.store(Free);
             return;
         }
+}
+
+Blocker::Blocker()
+{
+#ifndef _WIN32
+    static_assert(sizeof(sigset_t) <= sizeof(FOld));
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stops, reinterpret_cast<sigset_t *>(FOld));
+#endif
+}
+
+Blocker::~Blocker()
+{
+#ifndef _WIN32
+    pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t *>(FOld), nullptr);
+#endif
 }
 
 long long ProcessId()

@@ -25,6 +25,21 @@ void InstallHandlers();
 int Register(const QString &path, bool folder = false);
 void Unregister(int id);
 
+// Holds SIGTERM and SIGINT back while it lives, so that a file or folder is
+// made and registered as one step: a stop that arrives in between is
+// delivered when the blocker goes, and then finds the path registered.
+class Blocker
+{
+public:
+    Blocker();
+    ~Blocker();
+    Blocker(const Blocker &) = delete;
+    Blocker &operator=(const Blocker &) = delete;
+
+private:
+    unsigned char FOld[128];  // the thread's previous signal mask
+};
+
 // The name pieces of this run's debris: ".korvelind-<pid>-" before a random
 // part, and the process id itself.
 QString TempPrefix();

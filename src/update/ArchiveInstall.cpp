@@ -14,6 +14,10 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -109,6 +113,29 @@ void Rename(const QString &from, const QString &to, std::error_code &ec)
                             std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
 }
 
+// A second name for the file from (not following a symbolic link); false
+// where that cannot be made.
+bool HardLink(const QString &from, const QString &to)
+{
+#ifdef Q_OS_UNIX
+    // In a folder with the sticky bit only the file's owner may take a name
+    // away again: a second name that could not be removed is not made.
+    const QByteArray file = QFile::encodeName(from);
+    struct stat folderInfo {}, fileInfo {};
+    if (::stat(QFile::encodeName(QFileInfo(from).absolutePath()).constData(), &folderInfo) != 0
+        || ::lstat(file.constData(), &fileInfo) != 0)
+        return false;
+    const uid_t me = ::geteuid();
+    if ((folderInfo.st_mode & S_ISVTX) && me != 0 && fileInfo.st_uid != me && folderInfo.st_uid != me)
+        return false;
+    return ::link(file.constData(), QFile::encodeName(to).constData()) == 0;
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+    return false;
+#endif
+}
+
 void InstallAllOrNothing(std::vector<Plaatsing> &files)
 {
     QStringList madeFolders;
@@ -124,6 +151,10 @@ void InstallAllOrNothing(std::vector<Plaatsing> &files)
                 f->placed = false;
             } else if (!f->backup.isEmpty()) {
                 Rename(f->backup, f->destination, ec);
+                // A second name of the file still in place: renaming it over
+                // the first changes nothing and leaves it.
+                if (!ec && QFileInfo::exists(f->backup) && QFileInfo::exists(f->destination))
+                    QFile::remove(f->backup);
             }
             f->backup.clear();
             if (!f->temp.isEmpty())
@@ -160,10 +191,16 @@ void InstallAllOrNothing(std::vector<Plaatsing> &files)
         std::error_code ec;
         if (QFileInfo::exists(f.destination) || QFileInfo(f.destination).isSymLink()) {
             f.backup = NameBeside(f.destination, "oud");
-            Rename(f.destination, f.backup, ec);
-            if (ec) {
-                f.backup.clear();
-                fail(f, FileErrorReason(ec.value()));
+            // The old file is kept under a second name while the new one
+            // replaces it in one rename, so that the destination exists at
+            // every moment, even when the process is killed in between; where
+            // the file system has no hard links it is moved aside instead.
+            if (!HardLink(f.destination, f.backup)) {
+                Rename(f.destination, f.backup, ec);
+                if (ec) {
+                    f.backup.clear();
+                    fail(f, FileErrorReason(ec.value()));
+                }
             }
         }
         Rename(f.temp, f.destination, ec);
