@@ -30,12 +30,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -265,11 +270,39 @@ TEST_F(Screens, TheFactorTabsWrapOntoASecondRowInANarrowWindow)
     FMain->resize(start);
 }
 
+namespace {
+
+// The texts of a chart's scene that Qt had to shorten with an ellipsis.
+QStringList ElidedTexts(QWidget *page)
+{
+    QStringList elided;
+    for (Chart *chart : page->findChildren<Chart *>()) {
+        if (!chart->isVisibleTo(page))
+            continue;
+        for (QGraphicsItem *item : chart->scene()->items()) {
+            QString text;
+            if (auto *t = dynamic_cast<QGraphicsTextItem *>(item))
+                text = t->toPlainText();
+            else if (auto *t = dynamic_cast<QGraphicsSimpleTextItem *>(item))
+                text = t->text();
+            if (item->isVisible() && (text.contains(QStringLiteral("...")) || text.contains(QChar(0x2026))))
+                elided << chart->objectName() + QStringLiteral(": ") + text;
+        }
+    }
+    return elided;
+}
+
+} // namespace
+
 TEST_F(Screens, EveryPageAndFactorTabOfTheFunctionViewsAtTheFirstStartSizeAndMaximised)
 {
     // The target-type views open on a type of several members; every page
-    // and, on the qualitative page, every factor tab, is looked at.
-    const QSize start = FMain->size();
+    // and, on the qualitative page, every factor tab, is looked at. The
+    // window has the size it opens at on a 1920 x 1080 screen.
+    const QSize chrome(0, FMain->menuBar()->sizeHint().height() + FMain->statusBar()->sizeHint().height());
+    const QSize start = TformMain::FirstStartSize(QSize(1920 - 8, 1080 - 32), chrome);
+    FMain->resize(start);
+    QTest::qWait(50);
     for (const char *caption : {"Plantengemeenschappen", "Natuurdoeltypen 2001", "Natuurdoeltypen 1995",
                                 "Habitattypen Natura 2000", "Beheertypen"}) {
         SCOPED_TRACE(caption);
@@ -299,6 +332,16 @@ TEST_F(Screens, EveryPageAndFactorTabOfTheFunctionViewsAtTheFirstStartSizeAndMax
                     // The quantitative page shows its charts without scrolling.
                     if (auto *scroll = frame->findChild<QScrollArea *>(QStringLiteral("ScrollKwantitatief"))) {
                         EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << size.toStdString();
+                    }
+                    // So does the plant-community view's details page.
+                    if (auto *scroll = qobject_cast<QScrollArea *>(pages->currentWidget());
+                        scroll && scroll->objectName() == QLatin1String("ScrollDetails")) {
+                        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << size.toStdString();
+                    }
+                    // Every chart of the target-type views' quantitative page has its
+                    // axis labels and titles whole.
+                    if (pages->currentWidget()->findChild<QScrollArea *>(QStringLiteral("ScrollKwantitatief"))) {
+                        EXPECT_EQ(ElidedTexts(pages->currentWidget()), QStringList()) << size.toStdString();
                     }
                 }
             }

@@ -366,7 +366,8 @@ TEST_F(TypenGrafiekenTest, LayoutFollowsThePageSize)
     } cases[] = {
         {{1000, 700}, {233, 168, 500, 500, 155}},
         {{1001, 601}, {200, 135, 500, 500, 133}},
-        {{300, 150}, {50, 0, 150, 150, 33}}, // the strip's charts never get a negative height
+        {{1000, 450}, {161, 96, 500, 500, 96}}, // a low page: the strip's charts as high as the upper ones
+        {{300, 150}, {86, 21, 150, 150, 21}},   // never a negative height
     };
     for (const auto &c : cases) {
         const TypenGrafiekenIndeling d = BerekenIndeling(c.page);

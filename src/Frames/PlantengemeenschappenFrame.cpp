@@ -230,9 +230,11 @@ void TframePlantengemeenschappen::BuildDetailRequirements(QHBoxLayout *upper)
                                                       GridOverstromingstolerantie, lblOverstromingstolerantieAddi})
         right->addWidget(w);
     auto *herkomst = new QHBoxLayout;
-    RzLabel6 = label("RzLabel6", QStringLiteral("Toelichting herkomst water"));
+    // Broken by hand: a label that wraps itself makes the page's height
+    // depend on its width, and the scroll area then wants the page's full
+    // preferred height instead of fitting it into the height shown.
+    RzLabel6 = label("RzLabel6", QStringLiteral("Toelichting\nherkomst water"));
     RzLabel6->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    RzLabel6->setWordWrap(true);
     RzLabel6->setFixedWidth(80);
     edtHerkomstWater = new QPlainTextEdit(RzPanel6);
     edtHerkomstWater->setObjectName(QStringLiteral("edtHerkomstWater"));
@@ -498,7 +500,9 @@ void TframePlantengemeenschappen::FrameResize()
     panelDroogtestress->setFixedHeight(lower);
     ChartGLGDroogtestress->setFixedHeight(std::max(0, lower - 77));
     panelLeft->setFixedWidth(panelLeft->parentWidget()->width() / 2);
-    const int top = panelTop->parentWidget()->height() / 3;
+    // The upper charts share what the strip leaves of the visible height,
+    // not the height the upper panel still has from a larger page.
+    const int top = std::max(0, pageHeight - lower) / 3;
     panelTop->setFixedHeight(top);
     panelMiddle->setFixedHeight(top);
     FInResize = false;

@@ -21,6 +21,14 @@ TypenGrafiekenIndeling BerekenIndeling(const QSize &pagina, int boven)
     d.RzPanel99 = std::max(0, d.panelDroogtestress - 65);
     d.panelLeft = pagina.width() / 2;
     d.panelBottomLeft = pagina.width() / 2;
+    // In a low page the strip's charts get the height of the upper ones
+    // (below that their axes no longer fit); in a high one a third of it.
+    const int strook = 65;
+    const int gelijk = std::max(0, pagina.height() - boven - strook) / 4;
+    if (d.RzPanel99 < gelijk) {
+        d.RzPanel99 = gelijk;
+        d.panelDroogtestress = gelijk + strook;
+    }
     d.panelTop = std::max(0, pagina.height() - d.panelDroogtestress - boven) / 3;
     return d;
 }
@@ -165,6 +173,7 @@ Chart *TypenGrafieken::MaakGrafiek(QWidget *panel, const char *naam, const QStri
     chart->setTitle(QString());
     chart->setBottomAxis(min, max, titel);
     chart->setLeftAxis(0, 100, QStringLiteral("Doelstelling in %"));
+    chart->setLeftShortTitle(QStringLiteral("Doel in %"));
     chart->setMinimumHeight(40);
     // The charts' items change with every type shown: the scene's spatial
     // index would be rebuilt each time.

@@ -1,5 +1,6 @@
 #include "Chart.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -315,6 +316,8 @@ Chart::Chart(QWidget *parent) : QChartView(parent)
     c->addAxis(FLeft, Qt::AlignLeft);
     FBottom->setRange(FBottomMin, FBottomMax);
     FLeft->setRange(FLeftMin, FLeftMax);
+    // A low chart shows fewer left labels, rather than labels cut to "...".
+    connect(c, &QChart::plotAreaChanged, this, [this](const QRectF &area) { fitLeftTicks(area.height()); });
     // "Afbeelding kopiëren", "Opslaan als afbeelding…", "Gegevens kopiëren".
     Picture::addActions(this);
 }
@@ -450,8 +453,10 @@ void Chart::setLeftAxis(double min, double max, const QString &title)
     FLeftMin = min;
     FLeftMax = max;
     FLeft->setRange(min, max);
-    if (!title.isNull())
+    if (!title.isNull()) {
+        FLeftTitle = title;
         FLeft->setTitleText(title);
+    }
     rebuildLeftAxis();
 }
 
@@ -497,8 +502,10 @@ void Chart::setBottomAutomatic(const QString &title)
 void Chart::setLeftAutomatic(const QString &title)
 {
     FLeftAuto = true;
-    if (!title.isNull())
+    if (!title.isNull()) {
+        FLeftTitle = title;
         FLeft->setTitleText(title);
+    }
     updateAxes();
 }
 
@@ -522,7 +529,7 @@ QString Chart::bottomTitle() const
 
 QString Chart::leftTitle() const
 {
-    return FLeft->titleText();
+    return FLeftTitle;
 }
 
 void Chart::updateAxes()
@@ -584,6 +591,39 @@ void Chart::setLeftLabelFunction(std::function<QString(double)> fn)
         FLeft->setVisible(false);
     }
     rebuildLeftAxis();
+}
+
+int Chart::LeftTickCount(double plotHeight, int labelHeight)
+{
+    // Each label needs its own height and the axis' padding above and below.
+    const double needed = labelHeight + 4;
+    for (int ticks : {5, 3})
+        if (plotHeight / (ticks - 1) >= needed)
+            return ticks;
+    return 2;
+}
+
+void Chart::fitLeftTicks(double plotHeight)
+{
+    if (FLeftLabels || plotHeight <= 0)
+        return;
+    const int ticks = LeftTickCount(plotHeight, QFontMetrics(FLeft->labelsFont()).height());
+    if (FLeft->tickCount() != ticks)
+        FLeft->setTickCount(ticks);
+    // The title stands upright beside the plot: where the whole one does not
+    // fit, the short one stands instead.
+    if (!FLeftShortTitle.isEmpty()) {
+        const bool fits = QFontMetrics(FLeft->titleFont()).horizontalAdvance(FLeftTitle) + 6 <= plotHeight;
+        const QString shown = fits ? FLeftTitle : FLeftShortTitle;
+        if (FLeft->titleText() != shown)
+            FLeft->setTitleText(shown);
+    }
+}
+
+void Chart::setLeftShortTitle(const QString &title)
+{
+    FLeftShortTitle = title;
+    fitLeftTicks(chart()->plotArea().height());
 }
 
 void Chart::rebuildLeftAxis()

@@ -169,9 +169,16 @@ public:
     // empty where no point is near.
     QString pointHintAt(const QPoint &position) const;
 
+    // How many evenly spread labels (5, 3 or 2) the left axis shows on a
+    // plot area of this height, each label labelHeight pixels high.
+    static int LeftTickCount(double plotHeight, int labelHeight);
+    // The left axis' title where the plot is too low for the whole one.
+    void setLeftShortTitle(const QString &title);
+
 private:
     friend class ChartLines;
     void rebuildLeftAxis();
+    void fitLeftTicks(double plotHeight);
     void attach(ChartSeries *series);
 
     QList<ChartSeries *> FSeries;
@@ -180,6 +187,7 @@ private:
     QCategoryAxis *FLeftLabels = nullptr;
     ChartLines *FLines = nullptr; // paints the Drawn lines
     std::function<QString(double)> FLeftLabelFn;
+    QString FLeftTitle, FLeftShortTitle;
     std::function<QString(int)> FPointHint;
     double FBottomMin = 0, FBottomMax = 100, FLeftMin = 0, FLeftMax = 100;
     bool FBottomAuto = false, FLeftAuto = false;
