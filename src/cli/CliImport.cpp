@@ -1,6 +1,7 @@
 #include "CliImport.h"
 
 #include "CliCommands.h"
+#include "CliOptions.h"
 
 #include "common/DataFolder.h"
 #include "common/Errors.h"
@@ -19,11 +20,8 @@ namespace cli {
 
 namespace {
 
-class ImportUsage : public Exception
-{
-public:
-    using Exception::Exception;
-};
+// Wrong use of the command: reported by the dispatcher with exit status 2.
+using ImportUsage = UsageError;
 
 struct Options
 {
@@ -183,28 +181,15 @@ QString ImportUsageText()
 
 int Import(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    try {
-        if (arguments.isEmpty())
-            throw ImportUsage(QStringLiteral("Geef op wat er moet worden overgenomen: import vereisten of import eigen."));
-        const QString what = arguments.first();
-        if (what == QLatin1String("vereisten"))
-            return Vereisten(arguments.mid(1), out);
-        if (what == QLatin1String("eigen"))
-            return ImportEigen(arguments.mid(1), out);
-        throw ImportUsage(QStringLiteral("Onbekend soort import '%1'; kies vereisten of eigen.").arg(what));
-    } catch (const ImportUsage &e) {
-        err << "korvelind-cli: " << e.message() << '\n' << "Zie korvelind-cli --help.\n";
-        err.flush();
-        return BadArguments;
-    } catch (const Exception &e) {
-        err << "korvelind-cli: " << e.message() << '\n';
-        err.flush();
-        return Failed;
-    } catch (const std::exception &e) {
-        err << "korvelind-cli: " << QString::fromUtf8(e.what()) << '\n';
-        err.flush();
-        return Failed;
-    }
+    Q_UNUSED(err); // errors are reported by the dispatcher
+    if (arguments.isEmpty())
+        throw ImportUsage(QStringLiteral("Geef op wat er moet worden overgenomen: import vereisten of import eigen."));
+    const QString what = arguments.first();
+    if (what == QLatin1String("vereisten"))
+        return Vereisten(arguments.mid(1), out);
+    if (what == QLatin1String("eigen"))
+        return ImportEigen(arguments.mid(1), out);
+    throw ImportUsage(QStringLiteral("Onbekend soort import '%1'; kies vereisten of eigen.").arg(what));
 }
 
 } // namespace cli

@@ -1,6 +1,7 @@
 #include "CliKaart.h"
 
 #include "cli/CliCommands.h"
+#include "cli/CliOptions.h"
 #include "common/Errors.h"
 #include "common/TypenCurves.h"
 #include "datamodules/DbAccessmod.h"
@@ -17,11 +18,8 @@ namespace cli {
 
 namespace {
 
-class KaartGebruik : public Exception
-{
-public:
-    using Exception::Exception;
-};
+// Wrong use of the command: reported by the dispatcher with exit status 2.
+using KaartGebruik = UsageError;
 
 const QStringList &MetWaarde()
 {
@@ -179,21 +177,8 @@ int Voer(const QStringList &args, QTextStream &out, QTextStream &err)
 
 int Kaart(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    try {
-        return Voer(args, out, err);
-    } catch (const KaartGebruik &e) {
-        err << "korvelind-cli: " << e.message() << '\n' << "Zie korvelind-cli --help.\n";
-        err.flush();
-        return BadArguments;
-    } catch (const Exception &e) {
-        err << "korvelind-cli: " << e.message() << '\n';
-        err.flush();
-        return Failed;
-    } catch (const std::exception &e) {
-        err << "korvelind-cli: " << QString::fromUtf8(e.what()) << '\n';
-        err.flush();
-        return Failed;
-    }
+    // Errors are reported by the dispatcher, as for every command.
+    return Voer(args, out, err);
 }
 
 QString KaartUsage()
