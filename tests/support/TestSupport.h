@@ -79,7 +79,7 @@ extern void (*gTestReset)();
 // GoogleTest does, ending the test when it still does not hold: up to five
 // seconds, or ms milliseconds with the _FOR forms. Qt's QTRY_ macros report to
 // a QTest run and would let a test of GoogleTest pass with the condition still
-// false; QtTestGuard.h makes them a compile error in the test programs.
+// false; the build refuses them in the test sources (support/CheckQtChecks.cmake).
 #define TRY_TRUE_FOR(cond, ms)                                                                          \
     do {                                                                                                \
         (void)QTest::qWaitFor([&] { return bool(cond); }, ms);                                          \
