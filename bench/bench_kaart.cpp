@@ -59,8 +59,8 @@ import sys, json
 import numpy as np
 from osgeo import gdal
 gdal.UseExceptions()
-gvg_p, glg_p, bodem_p, spec_p, out = sys.argv[1:6]
-spec = json.load(open(spec_p))
+gvg_p, glg_p, bodem_p, curven_p, out = sys.argv[1:6]
+invoer = json.load(open(curven_p))
 def lees(p):
     ds = gdal.Open(p)
     b = ds.GetRasterBand(1)
@@ -78,9 +78,9 @@ bron = gdal.Open(gvg_p)
 gvg, glg = lees(gvg_p), lees(glg_p)
 bodem_ds = gdal.Open(bodem_p)
 bodem = bodem_ds.GetRasterBand(1).ReadAsArray()
-r_gvg, r_glg = curve(spec['gvg'], gvg), curve(spec['glg'], glg)
+r_gvg, r_glg = curve(invoer['gvg'], gvg), curve(invoer['glg'], glg)
 r_d, r_buf, r_min = (np.full(gvg.shape, np.nan) for _ in range(3))
-for waarde, b in spec['bodems'].items():
+for waarde, b in invoer['bodems'].items():
     m = bodem == int(waarde)
     if b['droogtestress'] is not None:
         r_d[m] = curve(b['droogtestress'], glg[m])
@@ -199,12 +199,12 @@ QJsonArray Punten(const QJsonObject &curve)
 
 // The curves of the type per soil unit, as `korvelind-cli type` prints them,
 // for the user's script.
-bool SchrijfSpec(const std::string &cli, const std::string &database, const std::string &type,
+bool SchrijfCurven(const std::string &cli, const std::string &database, const std::string &type,
                  const std::vector<std::string> &soils, const std::string &path,
                  const std::vector<std::pair<std::string, std::string>> &environment)
 {
     QJsonObject bodems;
-    QJsonObject spec;
+    QJsonObject invoer;
     for (std::size_t i = 0; i < soils.size(); ++i) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -218,8 +218,8 @@ bool SchrijfSpec(const std::string &cli, const std::string &database, const std:
         if (!p.waitForFinished(60000) || p.exitCode() != 0)
             return false;
         const QJsonObject t = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-        spec["gvg"] = Punten(t["curves"].toObject()["gvg"].toObject());
-        spec["glg"] = Punten(t["curves"].toObject()["glg"].toObject());
+        invoer["gvg"] = Punten(t["curves"].toObject()["gvg"].toObject());
+        invoer["glg"] = Punten(t["curves"].toObject()["glg"].toObject());
         const QJsonObject b = t["bodem"].toObject();
         QJsonObject r{{"droogtestress", Punten(b["glg_droogtestress"].toObject())},
                       {"grondwateraanvoer", QJsonValue::Null},
@@ -234,9 +234,9 @@ bool SchrijfSpec(const std::string &cli, const std::string &database, const std:
         }
         bodems[QString::number(i + 1)] = r;
     }
-    spec["bodems"] = bodems;
+    invoer["bodems"] = bodems;
     QFile f(QString::fromStdString(path));
-    return f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(spec).toJson()) > 0;
+    return f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(invoer).toJson()) > 0;
 }
 
 } // namespace
@@ -305,8 +305,8 @@ int main(int argc, char **argv)
         for (std::size_t i = 0; i < soils.size(); ++i)
             f.write(QByteArray::number(qulonglong(i + 1)) + ',' + QByteArray::fromStdString(soils[i]) + '\n');
     }
-    const std::string spec = dir + "/curves.json";
-    if (!SchrijfSpec(cli, database, "9.60", soils, spec, environment)) {
+    const std::string invoer = dir + "/curves.json";
+    if (!SchrijfCurven(cli, database, "9.60", soils, invoer, environment)) {
         std::fprintf(stderr, "korvelind-cli type failed\n");
         cleanUp();
         return 1;
@@ -355,7 +355,7 @@ int main(int argc, char **argv)
         const std::string pyDir = rasters + "/python";
         fs::create_directories(pyDir);
         auto python = [&] {
-            return RunChild({"/usr/bin/python3", "-c", PythonScript, gvg, glg, bodem, spec, pyDir}, environment);
+            return RunChild({"/usr/bin/python3", "-c", PythonScript, gvg, glg, bodem, invoer, pyDir}, environment);
         };
         if (!floor().ok) {
             std::fprintf(stderr, "the floor command failed\n");

@@ -16,14 +16,14 @@
 namespace {
 
 // Reads the maps of a folder and compares every cell with what numpy makes of
-// the curves in the spec file (argument 1). Prints one JSON object.
+// the curves in the input file (argument 1). Prints one JSON object.
 const char *Controle = R"PY(
 import json, sys
 import numpy as np
 from osgeo import gdal, osr
 gdal.UseExceptions()
-spec = json.load(open(sys.argv[1]))
-out = spec['out']
+invoer = json.load(open(sys.argv[1]))
+out = invoer['out']
 
 def lees(pad):
     ds = gdal.Open(pad)
@@ -43,22 +43,22 @@ def grens(g, x):
     b2, a2 = g
     return np.where(x <= b2, 100.0, np.where(x >= a2, 0.0, 100.0 * (a2 - x) / (a2 - b2)))
 
-_, gvg = lees(spec['gvg'])
-_, glg = lees(spec['glg'])
-gvg = gvg * spec['teken']
-glg = glg * spec['teken']
+_, gvg = lees(invoer['gvg'])
+_, glg = lees(invoer['glg'])
+gvg = gvg * invoer['teken']
+glg = glg * invoer['teken']
 nan = np.full(gvg.shape, np.nan)
-r_gvg = curve(spec['curves']['gvg'], gvg)
-r_glg = curve(spec['curves']['glg'], glg)
-if 'bodemraster' in spec:
-    _, bodem = lees(spec['bodemraster'])
+r_gvg = curve(invoer['curves']['gvg'], gvg)
+r_glg = curve(invoer['curves']['glg'], glg)
+if 'bodemraster' in invoer:
+    _, bodem = lees(invoer['bodemraster'])
     sleutels = np.full(gvg.shape, '', dtype=object)
-    for waarde, sleutel in spec['bodemcodes'].items():
+    for waarde, sleutel in invoer['bodemcodes'].items():
         sleutels[bodem == float(waarde)] = sleutel
 else:
-    sleutels = np.full(gvg.shape, spec['bodem'], dtype=object)
+    sleutels = np.full(gvg.shape, invoer['bodem'], dtype=object)
 r_d, r_buf, r_min = nan.copy(), nan.copy(), nan.copy()
-for sleutel, b in spec['bodems'].items():
+for sleutel, b in invoer['bodems'].items():
     m = sleutels == sleutel
     if b['droogtestress'] is not None:
         r_d[m] = curve(b['droogtestress'], glg[m])
@@ -213,12 +213,12 @@ protected:
         }
         return r;
     }
-    QJsonObject Controleer(const QJsonObject &spec)
+    QJsonObject Controleer(const QJsonObject &invoer)
     {
-        const QString pad = tempPath(QStringLiteral("spec.json"));
+        const QString pad = tempPath(QStringLiteral("invoer.json"));
         QFile f(pad);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QJsonDocument(spec).toJson());
+        f.write(QJsonDocument(invoer).toJson());
         f.close();
         QString uit;
         EXPECT_EQ(runPython(QString::fromUtf8(Controle), {pad}, uit), 0) << uit.toStdString();
@@ -318,7 +318,7 @@ TEST_F(Kaart, Bodemkaarten)
     QJsonObject hvz = TypeBodem("ndt2001", "3.40", "hVz", "Vlissingen", nullptr, "buitengrenzen");
     // Function 8 of the sample database has no m for Vlissingen: no data.
     hvz["droogtestress"] = QJsonValue::Null;
-    const QJsonObject spec{{"gvg", Fixture("dijle_gvg_0_cm.asc")},
+    const QJsonObject invoer{{"gvg", Fixture("dijle_gvg_0_cm.asc")},
                            {"glg", Fixture("dijle_glg_0_cm.asc")},
                            {"teken", -1},
                            {"curves", curves},
@@ -340,7 +340,7 @@ TEST_F(Kaart, Bodemkaarten)
     // The right part of the valley less the 5 × 5 cells of nodata.
     EXPECT_EQ(s["bodems_zonder_reproductiefunctie"]["hVz"].toInt(), (125 - 60) * 200 - 25);
     EXPECT_EQ(s["omgrenzing"].toString(), QStringLiteral("buitengrenzen"));
-    QJsonObject sp = spec;
+    QJsonObject sp = invoer;
     sp["out"] = outRaster;
     ExpectGelijk(Controleer(sp));
 
@@ -352,7 +352,7 @@ TEST_F(Kaart, Bodemkaarten)
     EXPECT_TRUE(r.err.contains(QStringLiteral("vectorbodemkaart"))) << r.err.toStdString();
     // The GeoPackage splits the valley as the raster does, without its two
     // patches: those cells take the soil unit of their polygon.
-    sp = spec;
+    sp = invoer;
     sp["out"] = outVector;
     sp["bodemcodes"] = QJsonObject{{"1", "Hn21"}, {"2", "hVz"}, {"9", "Hn21"}, {"-1", "hVz"}};
     ExpectGelijk(Controleer(sp));
