@@ -345,18 +345,26 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
 
 } // namespace
 
-TypenExportVerslag ExportTypenDbf(const TypenExportInput &in, const QString &fileName,
-                                  const std::function<void(int percent)> &progress)
+// The whole list: its types and all their members read at once, each type
+// written with its own saved choices; schrijf is SchrijfDbf or SchrijfXls.
+template <class Schrijver>
+TypenExportVerslag ExportLijst(const TypenExportInput &in, const QString &fileName,
+                               const std::function<void(int percent)> &progress, Schrijver schrijf)
 {
     Controleer(in);
     const ProgressReset reset{progress};
-    TQuery &main = *in.main;
     TQuery &lijst = LijstQuery(in);
     const std::vector<TypeItem> items = ReadTypeItems(lijst, in.soort);
-    const AlleTypeLeden alleLeden = ReadAlleTypeLeden(lijst, main, in.soort, in.naamGeving);
-    return SchrijfDbf(
+    const AlleTypeLeden alleLeden = ReadAlleTypeLeden(lijst, *in.main, in.soort, in.naamGeving);
+    return schrijf(
         in, fileName, items, [&](const TypeItem &item) { return alleLeden.Leden(item.code); },
         [&](const TypeItem &item) { return in.KeuzesVoor(item.code); }, progress);
+}
+
+TypenExportVerslag ExportTypenDbf(const TypenExportInput &in, const QString &fileName,
+                                  const std::function<void(int percent)> &progress)
+{
+    return ExportLijst(in, fileName, progress, SchrijfDbf);
 }
 
 TypenExportVerslag ExportTypeDbf(const TypenExportInput &in, const TypeItem &item, std::vector<TypeLid> leden,
@@ -487,15 +495,7 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
 TypenExportVerslag ExportTypenXls(const TypenExportInput &in, const QString &fileName,
                                   const std::function<void(int percent)> &progress)
 {
-    Controleer(in);
-    const ProgressReset reset{progress};
-    TQuery &main = *in.main;
-    TQuery &lijst = LijstQuery(in);
-    const std::vector<TypeItem> items = ReadTypeItems(lijst, in.soort);
-    const AlleTypeLeden alleLeden = ReadAlleTypeLeden(lijst, main, in.soort, in.naamGeving);
-    return SchrijfXls(
-        in, fileName, items, [&](const TypeItem &item) { return alleLeden.Leden(item.code); },
-        [&](const TypeItem &item) { return in.KeuzesVoor(item.code); }, progress);
+    return ExportLijst(in, fileName, progress, SchrijfXls);
 }
 
 TypenExportVerslag ExportTypeXls(const TypenExportInput &in, const TypeItem &item, const std::vector<TypeLid> &leden,
