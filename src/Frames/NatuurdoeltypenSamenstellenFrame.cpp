@@ -70,10 +70,10 @@ void TframeNatuurdoeltypenSamenstellen::BuildTypeFields(QVBoxLayout *layout)
     fields->setVerticalSpacing(4);
     RzLabel1 = new QLabel(QStringLiteral("Doeltype"), this);
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
-    cmxDoeltypen = new QComboBox(this);
+    // Typing any word of a code or a name narrows the list.
+    cmxDoeltypen = new FilterComboBox(this);
     ShowEntriesWhole(cmxDoeltypen);
     cmxDoeltypen->setObjectName(QStringLiteral("cmxDoeltypen"));
-    cmxDoeltypen->setEditable(false);
     SetListRows(cmxDoeltypen, 25);
     cmxDoeltypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmxDoeltypen->setMinimumContentsLength(40);
@@ -274,10 +274,17 @@ void TframeNatuurdoeltypenSamenstellen::GridGetEditorType()
 
 // ---------------------------------------------------------------- events
 
+QString TframeNatuurdoeltypenSamenstellen::GekozenType() const
+{
+    // The entry chosen, not a text being typed into the list.
+    const int index = cmxDoeltypen->currentIndex();
+    return index >= 0 ? cmxDoeltypen->itemText(index) : QString();
+}
+
 void TframeNatuurdoeltypenSamenstellen::cmxDoeltypenChange()
 {
     // Another type replaces unsaved work only when the user says so.
-    const QString gekozen = cmxDoeltypen->currentText();
+    const QString gekozen = GekozenType();
     if (FGewijzigd) {
         cmxDoeltypen->setCurrentIndex(cmxDoeltypen->findText(FGetoond));
         if (!MayClose())
@@ -431,7 +438,7 @@ void TframeNatuurdoeltypenSamenstellen::NewDoeltype()
 
 void TframeNatuurdoeltypenSamenstellen::ShowDoeltype()
 {
-    const QString typeNaam = cmxDoeltypen->currentText();
+    const QString typeNaam = GekozenType();
     FGetoond = typeNaam;
     const CodeNaam delen = SplitCodeNaam(typeNaam);
     edtCode->setText(delen.Code);
@@ -489,7 +496,7 @@ bool TframeNatuurdoeltypenSamenstellen::SaveDoeltype()
 
 void TframeNatuurdoeltypenSamenstellen::DeleteDoeltype()
 {
-    const QString naam = cmxDoeltypen->currentIndex() >= 0 ? cmxDoeltypen->currentText()
+    const QString naam = cmxDoeltypen->currentIndex() >= 0 ? GekozenType()
                                                             : JoinCodeNaam(edtCode->text(), edtNaam->text());
     // Return answers No: a type goes only when the user says so.
     if (MessageBox::confirm(QStringLiteral("Doeltype '%1' verwijderen?").arg(naam), {}, this, QMessageBox::No)
@@ -500,8 +507,8 @@ void TframeNatuurdoeltypenSamenstellen::DeleteDoeltype()
     GeenOngedaanMaken();
     std::optional<EigenTypeMomentopname> voor;
     if (gekozen) {
-        voor = LeesEigenType(FDB->ConOwn(), cmxDoeltypen->currentText());
-        FDB->DeleteMijnDoeltype(cmxDoeltypen->currentText());
+        voor = LeesEigenType(FDB->ConOwn(), naam);
+        FDB->DeleteMijnDoeltype(naam);
     }
     LoadDoeltypen();
     NewDoeltype();

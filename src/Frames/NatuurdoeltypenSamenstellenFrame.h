@@ -60,6 +60,8 @@ private:
     void GridGetEditorType();
 
     void cmxDoeltypenChange();
+    // The type chosen in the list (empty while none is).
+    QString GekozenType() const;
     void actNewTypeExecute();
     void actSaveTypeExecute();
     void actDeleteTypeExecute();

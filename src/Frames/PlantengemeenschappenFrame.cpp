@@ -365,9 +365,12 @@ void TframePlantengemeenschappen::FillParameterGrid(QTableView *grid, int factor
     fill.overviewTab = OverzichtTab();
     fill.naamGeving = Context().NaamGeving;
     fill.code = &FSyntaxon;
+    // The community list is filled in one step after the rows.
+    QStringList itemTexts, itemCodes;
     const auto onRow = [&](const OverzichtRij &rij) {
         if (firstFill) {
-            AddItem(cmxItems, rij.code + QStringLiteral(" - ") + rij.naam, rij.code);
+            itemTexts << rij.code + QStringLiteral(" - ") + rij.naam;
+            itemCodes << rij.code;
             FSyntaxons.Add(std::make_unique<TSyntaxon>(rij.code, rij.bepalingGLGBuf, rij.bepalingGLGMin));
         }
     };
@@ -375,6 +378,8 @@ void TframePlantengemeenschappen::FillParameterGrid(QTableView *grid, int factor
         FillRequirementModel(GridOverzicht, FOverzichtModel, DB().QMain, fill, FOverzichtTabel, onRow);
     else if (auto *detail = qobject_cast<StringGrid *>(grid))
         FillRequirementGrid(detail, DB().QMain, fill, onRow);
+    if (firstFill)
+        SetItems(cmxItems, itemTexts, itemCodes);
     if (firstFill && cmxItems->count() > 0) {
         cmxItems->setCurrentIndex(0);
         FSyntaxon = SelectedValue(cmxItems);

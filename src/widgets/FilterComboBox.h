@@ -6,11 +6,42 @@
 // Typing also works while the full list is open: the keys go to the edit and
 // the narrowed list takes the full list's place; erasing the typed text shows
 // the full list again.
+// The entries are held once, in a list model of their texts and values that
+// the box, its narrowed list and its completion all read.
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QStringList>
 
 class QSortFilterProxyModel;
+
+// The entries of a FilterComboBox: a text (the display and edit role) and a
+// value (the user role) each, in two string lists. Entries added through
+// QComboBox's own functions (addItem, insertItem, setItemData) land here as
+// well.
+class FilterEntriesModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // Replaces every entry in one step; values may be empty (no value) or one
+    // for each text.
+    void setEntries(const QStringList &texts, const QStringList &values = {});
+    const QStringList &texts() const { return FTexts; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool insertRows(int row, int count, const QModelIndex &parent = {}) override;
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
+
+private:
+    QStringList FTexts;
+    // Empty until an entry has a value; then as long as FTexts.
+    QStringList FValues;
+};
 
 class FilterComboBox : public QComboBox
 {
@@ -18,8 +49,9 @@ class FilterComboBox : public QComboBox
 public:
     explicit FilterComboBox(QWidget *parent = nullptr);
 
-    // Replaces the entries (entries added with addItem count as well).
-    void setEntries(const QStringList &entries);
+    // Replaces the entries (entries added with addItem count as well); with
+    // values, each entry's value (its itemData). Nothing is chosen after.
+    void setEntries(const QStringList &entries, const QStringList &values = {});
     QStringList entries() const;
 
     // The chosen entry, or an empty text when the edit holds anything that is
@@ -51,7 +83,11 @@ private:
     // or several, or an entry is already chosen.
     bool takeSingleEntry();
 
+    FilterEntriesModel *FEntries;
     QSortFilterProxyModel *FFilter;
+    // The completion's choice was an entry of its list, which the box itself
+    // has already made current and reported.
+    bool FBoxTookCompletion = false;
 };
 
 // Makes a drop-down list open with at most this many rows: styles that open a
