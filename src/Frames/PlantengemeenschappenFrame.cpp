@@ -288,8 +288,12 @@ void TframePlantengemeenschappen::BuildDetailSoilLimits(QVBoxLayout *page)
     ChartGLGDroogtestress->setObjectName(QStringLiteral("ChartGLGDroogtestress"));
     ChartGLGDroogtestress->setBottomAxis(0, 300, QStringLiteral("GLG in cm's onder maaiveld"));
     ChartGLGDroogtestress->setLeftAxis(0, 100, QStringLiteral("Doelstelling in %"));
+    // A low chart: the short title where the whole one does not fit beside
+    // the plot, and the legend beside the plot rather than above it, so that
+    // the plot keeps the height for its axis labels.
+    ChartGLGDroogtestress->setLeftShortTitle(QStringLiteral("Doel in %"));
     ChartGLGDroogtestress->setLegendVisible(true);
-    ChartGLGDroogtestress->chart()->legend()->setAlignment(Qt::AlignTop);
+    ChartGLGDroogtestress->chart()->legend()->setAlignment(Qt::AlignRight);
     ChartGLGDroogtestress->addLineSeries(QStringLiteral("droogtestress"), Blauw, 2, Qt::SolidLine)
         ->lineSeries()
         ->setObjectName(QStringLiteral("LineSeries3"));
