@@ -1,6 +1,7 @@
 #include "CliKaart.h"
 
 #include "cli/CliCommands.h"
+#include "cli/CliDatabases.h"
 #include "cli/CliOptions.h"
 #include "common/Errors.h"
 #include "common/TypenCurves.h"
@@ -9,8 +10,6 @@
 #include "datamodules/KaartRaster.h"
 #include "datamodules/PlantengemeenschappenData.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QTextStream>
 
@@ -141,21 +140,13 @@ int Voer(const QStringList &args, QTextStream &out, QTextStream &err)
         throw EDatabaseError(QStringLiteral("Onbekend weerstation '%1'; kies uit %2.")
                                  .arg(station, Weerstations().join(QStringLiteral(", "))));
 
-    // The maps never replace one of their inputs.
-    const QString uitvoer = QFileInfo(o.value(QStringLiteral("--output"))).absoluteFilePath();
-    for (const QString &invoer : {in.gvg, in.glg, in.bodemkaart, in.bodemcodes, in.maaiveld,
-                                  o.value(QStringLiteral("--database")), o.value(QStringLiteral("--own-data"))}) {
-        if (invoer.isEmpty())
-            continue;
-        const QString pad = QFileInfo(invoer).absoluteFilePath();
-        const QString echt = QFileInfo(invoer).canonicalFilePath();
-        const QString map = QFileInfo(uitvoer).exists() ? QFileInfo(uitvoer).canonicalFilePath() : uitvoer;
-        for (const QString &p : {pad, echt})
-            if (!p.isEmpty() && (p == map || p.startsWith(map + QLatin1Char('/'))))
-                throw KaartGebruik(QStringLiteral("De uitvoermap '%1' bevat het invoerbestand '%2'; kies een andere "
-                                                  "uitvoermap.")
-                                       .arg(QDir::toNativeSeparators(uitvoer), QDir::toNativeSeparators(invoer)));
-    }
+    // The maps never replace one of their inputs: the rasters, the soil
+    // files, the requirements database or the store (named or the user's).
+    in.andereInvoer = Databases::Inputs(o.value(QStringLiteral("--database")), o.value(QStringLiteral("--own-data")));
+    if (const QString weigering = OutputTarget::FolderRefusal(o.value(QStringLiteral("--output")),
+                                                              KaartInvoerBestanden(in));
+        !weigering.isEmpty())
+        throw RefusedOutput(weigering);
 
     bool eigen = false;
     std::shared_ptr<TmodDbAcces> db =
