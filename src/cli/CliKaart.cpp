@@ -192,7 +192,10 @@ QString KaartHelp()
         "  realisatie_gvg.tif, realisatie_glg.tif, realisatie_droogtestress.tif, realisatie.tif\n"
         "  (de laagste) en beperkend.tif (welke vereiste beperkt), elk met een QGIS-stijl (.qml)\n"
         "  en een voorbeeld (.png), en samenvatting.csv en .json (hectaren per klasse). De\n"
-        "  samenvatting komt ook op standaarduitvoer. De map verschijnt in zijn geheel of niet.\n"
+        "  samenvatting komt ook op standaarduitvoer. De map verschijnt in zijn geheel of niet; een\n"
+        "  bestaande map wordt alleen vervangen als er niets anders in staat dan een eerdere kaart.\n"
+        "  Een map die een invoerbestand of database is of bevat, of een bestand of apparaat op\n"
+        "  die plaats, wordt geweigerd (afsluitcode 2); een koppeling naar een map wordt gevolgd.\n"
         "  Rasters op een ander grid worden op het grid van de GVG gelegd.\n"
         "  --bodem        een bodemeenheid voor alle cellen, of\n"
         "  --bodemkaart   een bodemkaart (raster of vector, zoals GeoPackage of Shapefile) met\n"
@@ -204,7 +207,7 @@ QString KaartHelp()
         "  --teken        onder-positief (standaard: diepte onder maaiveld positief, zoals de\n"
         "                 curves) of boven-positief (onder maaiveld negatief)\n"
         "  --eenheid      cm (standaard) of m\n"
-        "  --maaiveld     een maaiveldraster, voor standen ten opzichte van NAP\n");
+        "  --maaiveld     een maaiveldraster, voor standen ten opzichte van NAP (niet met --teken)\n");
 }
 
 } // namespace cli
