@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 
@@ -389,31 +391,13 @@ QStringList SchemaOf(const QString &path)
     return objects;
 }
 
-// The records and cells of an export as the independent readers see them:
-// dbfread for dBase, openpyxl for .xlsx, xlrd for .xls.
-QString ReadBack(const QString &file)
+// The records of a dBase file or the rows of a workbook's first sheet, as
+// the independent readers see them.
+qsizetype ReadBackRows(const QJsonObject &readBack)
 {
-    static const char *script = R"(
-import json, sys
-path = sys.argv[1]
-if path.endswith('.dbf'):
-    import dbfread
-    table = dbfread.DBF(path, load=True, encoding='cp1252')
-    out = {'fields': [(f.name, f.type, f.length, f.decimal_count) for f in table.fields],
-           'records': [[repr(v) for v in r.values()] for r in table.records]}
-elif path.endswith('.xlsx'):
-    import openpyxl
-    wb = openpyxl.load_workbook(path)
-    out = {ws.title: [[repr(c.value) for c in row] for row in ws.iter_rows()] for ws in wb.worksheets}
-else:
-    import xlrd
-    wb = xlrd.open_workbook(path)
-    out = {s.name: [[repr(s.cell_value(r, c)) for c in range(s.ncols)] for r in range(s.nrows)] for s in wb.sheets()}
-print(json.dumps(out, sort_keys=True))
-)";
-    QString output;
-    EXPECT_EQ(runPython(QString::fromUtf8(script), {file}, output), 0) << output.toStdString();
-    return output;
+    if (readBack.contains(QStringLiteral("records")))
+        return readBack[QStringLiteral("records")].toArray().size();
+    return readBack[QStringLiteral("sheets")][0][QStringLiteral("rows")].toArray().size();
 }
 
 class RequirementsImportTest : public KorvelindTest
@@ -502,9 +486,9 @@ TEST_F(RequirementsImportTest, RoundTripOfTheSampleDatabaseGivesTheSameExports)
                                              QDir(folder).filePath(name), QStringLiteral("--database"), database});
                 ASSERT_EQ(r.status, 0) << r.err.toStdString();
             }
-            const QString expected = ReadBack(QDir(a).filePath(name));
-            EXPECT_GT(expected.size(), 100);
-            EXPECT_EQ(ReadBack(QDir(b).filePath(name)), expected) << name.toStdString();
+            const QJsonObject expected = readBack(QDir(a).filePath(name));
+            EXPECT_GT(ReadBackRows(expected), 1) << name.toStdString();
+            EXPECT_EQ(readBack(QDir(b).filePath(name)), expected) << name.toStdString();
             compared << name;
         }
     }
