@@ -331,8 +331,6 @@ TEST_F(AccessReaderTest, OpensAPasswordFileOnlyWithItsPassword)
 
 namespace {
 
-void Exec(const QString &path, const QString &sql);
-
 const QString kSample = QStringLiteral(KORVELIND_TEST_BIN_DIR "/VereistenKorvelind3.sqlite");
 
 // Every row of every table of an SQLite database, as text, in key order.
@@ -594,16 +592,6 @@ TEST_F(RequirementsImportTest, RefusesWhatTheSchemaDoesNotFind)
 
 namespace {
 
-void Exec(const QString &path, const QString &sql)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    char *error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
 class OwnDataImportTest : public KorvelindTest
 {
 protected:
@@ -615,7 +603,7 @@ protected:
         FSource = tempPath(QStringLiteral("MijnDoeltypen-access.sqlite"));
         ASSERT_TRUE(QFile::copy(binDir() + QStringLiteral("MijnDoeltypen.sqlite"), FSource));
         QFile(FSource).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        Exec(FSource, QStringLiteral(
+        execSql(FSource, QStringLiteral(
                           "INSERT INTO natuurdoeltypen VALUES ('Heide', '20AA01', 'Genisto anglicae-Callunetum', 7),"
                           " ('Heide', '11BA01', 'Ericetum tetralicis', 3), ('Blauwgrasland', '16AA01', "
                           "'Cirsio-Molinietum', 10), ('Natte ''heide''', '11BA01', 'Ericetum tetralicis', 255);"
@@ -712,7 +700,7 @@ TEST_F(OwnDataImportTest, AFailureLeavesTheStoreAsItWas)
     const auto always = [](const QString &, const QString &) { return true; };
 
     // Writing fails at the last setting, after the types went in.
-    Exec(db.OwnDataPath(), QStringLiteral("CREATE TRIGGER weiger BEFORE INSERT ON instellingen WHEN NEW.code = 'Heide' "
+    execSql(db.OwnDataPath(), QStringLiteral("CREATE TRIGGER weiger BEFORE INSERT ON instellingen WHEN NEW.code = 'Heide' "
                                           "BEGIN SELECT RAISE(ABORT, 'geweigerd'); END;"));
     {
         SqliteAccessSource source(FSource);
@@ -720,7 +708,7 @@ TEST_F(OwnDataImportTest, AFailureLeavesTheStoreAsItWas)
     }
     EXPECT_EQ(Store(db), before);
 
-    Exec(FSource, QStringLiteral("INSERT INTO natuurdoeltypen VALUES ('Zwaar', '16AA01', 'x', 300)"));
+    execSql(FSource, QStringLiteral("INSERT INTO natuurdoeltypen VALUES ('Zwaar', '16AA01', 'x', 300)"));
     {
         SqliteAccessSource source(FSource);
         try {
@@ -771,7 +759,7 @@ TEST_F(RequirementsImportTest, TheImportedDatabaseIsTheDefaultOfTheCommandLine)
     const QString users = tempPath(QStringLiteral("Vereisten.sqlite"));
     ASSERT_TRUE(QFile::copy(kSample, users));
     QFile(users).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    Exec(users, QStringLiteral("UPDATE VochtgrenzenKorvelind3 SET gvg_a2 = 42 WHERE CodeDVN = '16AA01'"));
+    execSql(users, QStringLiteral("UPDATE VochtgrenzenKorvelind3 SET gvg_a2 = 42 WHERE CodeDVN = '16AA01'"));
     const QStringList args{QStringLiteral("curves"), QStringLiteral("16AA01"), QStringLiteral("--json")};
     const auto gvgA2 = [](const ProgramResult &r) {
         return QJsonDocument::fromJson(r.out.toUtf8())["gvg"]["a2"]["x"].toDouble();
