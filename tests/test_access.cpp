@@ -672,14 +672,14 @@ TEST_F(OwnDataImportTest, TakesOverTypesMembersWeightsAndSettings)
 {
     TmodDbAcces db(FConfig);
     db.DataModuleCreate();
-    TNDTPlantengemeenschapList mine;
+    TNDTPlantengemeenschapList eigenLeden;
     {
-        TNDTPlantengemeenschap *member = mine.Add();
+        TNDTPlantengemeenschap *member = eigenLeden.Add();
         member->SyntaxonCode = QStringLiteral("09AA02");
         member->SyntaxonNaam = QStringLiteral("Eigen");
         member->Weegwaarde = 5;
     }
-    db.SaveAsMijnDoeltype(mine, QStringLiteral("heide")); // the same name, in other case
+    db.SaveAsMijnDoeltype(eigenLeden, QStringLiteral("heide")); // the same name, in other case
     db.SaveInstellingen(QStringLiteral("16AA01"), 1, 1, 1, 1, 1);
     const QStringList before = Store(db);
 

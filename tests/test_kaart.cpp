@@ -6,12 +6,19 @@
 
 #include "TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <map>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -145,6 +152,20 @@ elif soort == 'zonder_srs':
     o = None
 print('ok')
 )PY";
+
+QByteArray Hash(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("(missing)");
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+void Koppel(const QString &doel, const QString &koppeling)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(doel).constData(), QFile::encodeName(koppeling).constData()), 0)
+        << koppeling.toStdString();
+}
 
 } // namespace
 
@@ -501,7 +522,7 @@ TEST_F(Kaart, Weigeringen)
          2, "Onbekende eenheid", out},
         {{"kaart", "ndt2001", "3.32", "--bodem", "Hn21", "--gvg", gvg, "--glg", glg, "--output",
           QFileInfo(gvg).absolutePath()},
-         2, "bevat het invoerbestand", QString()},
+         2, "bevat het GVG-raster", QString()},
     };
     for (const Case &c : cases) {
         const ProgramResult r = Cli(c.args + basis);
@@ -529,4 +550,133 @@ TEST_F(Kaart, Weigeringen)
     args[2] = QStringLiteral("3.40");
     ASSERT_EQ(Cli(args + basis).status, 0);
     EXPECT_EQ(Samenvatting(eerder)["code"].toString(), QStringLiteral("3.40"));
+}
+
+// The output folder never harms an input: a folder that is, or holds at any
+// depth, one of the rasters, the soil files, the requirements database or
+// the store (named, or the user's own), and an output that is a file, a
+// device or a pipe, are refused with exit status 2 before anything is read,
+// naming both; every input stays as it was. A symbolic link to a folder is
+// followed: the maps replace the folder it leads to and the link stays.
+TEST_F(Kaart, DeUitvoermapRaaktGeenInvoer)
+{
+    const QString invoer = tempPath(QStringLiteral("invoer"));
+    for (const char *map : {"a", "b", "c", "d", "e", "f", "g", "h"})
+        QDir().mkpath(invoer + QLatin1Char('/') + QLatin1String(map));
+    auto kopie = [&](const QString &van, const QString &naar) {
+        EXPECT_TRUE(QFile::copy(van, invoer + QLatin1Char('/') + naar)) << naar.toStdString();
+        return invoer + QLatin1Char('/') + naar;
+    };
+    const QString gvg = kopie(Fixture("dijle_gvg_0_cm.asc"), "a/gvg.asc");
+    kopie(Fixture("dijle_gvg_0_cm.prj"), "a/gvg.prj");
+    const QString glg = kopie(Fixture("dijle_glg_0_cm.asc"), "b/glg.asc");
+    kopie(Fixture("dijle_glg_0_cm.prj"), "b/glg.prj");
+    // The surface: any raster of the grid will do (here the GVG once more).
+    const QString maaiveld = kopie(Fixture("dijle_gvg_0_cm.asc"), "c/maaiveld.asc");
+    kopie(Fixture("dijle_gvg_0_cm.prj"), "c/maaiveld.prj");
+    const QString bodem = invoer + QStringLiteral("/d/bodem.tif");
+    MaakBestand("bodemraster", bodem);
+    const QString codes = invoer + QStringLiteral("/e/codes.csv");
+    {
+        QFile f(codes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("waarde;bodemeenheid\n1;Hn21\n2;Hn21\n9;Hn21\n");
+    }
+    const QString database = kopie(Database(), "f/vereisten.sqlite");
+    const QString store = kopie(binDir() + QStringLiteral("MijnDoeltypen.sqlite"), "g/eigen.sqlite");
+    const QString standaard = documentsPath() + QStringLiteral("/Korvelind");
+    QDir().mkpath(standaard);
+    const QString standaardStore = standaard + QStringLiteral("/MijnDoeltypen.sqlite");
+    ASSERT_TRUE(QFile::copy(binDir() + QStringLiteral("MijnDoeltypen.sqlite"), standaardStore));
+    // The GVG is named through a link in h: the link as named and the file it
+    // leads to are both inputs.
+    const QString gvgKoppeling = invoer + QStringLiteral("/h/gvg.asc");
+    Koppel(QStringLiteral("../a/gvg.asc"), gvgKoppeling);
+    Koppel(QStringLiteral("../a/gvg.prj"), invoer + QStringLiteral("/h/gvg.prj"));
+
+    std::map<QString, QByteArray> hashes;
+    for (const QString &f : {gvg, glg, maaiveld, bodem, codes, database, store, standaardStore})
+        hashes[f] = Hash(f);
+
+    const QString uit = tempPath(QStringLiteral("uit"));
+    QDir().mkpath(uit);
+    const QString apparaat = uit + QStringLiteral("/null");
+    const bool isApparaat = ::mknod(QFile::encodeName(apparaat).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (!isApparaat) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(apparaat).constData(), 0666), 0);
+    }
+    const QString bestand = uit + QStringLiteral("/notities.txt");
+    {
+        QFile f(bestand);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("van de gebruiker");
+    }
+    const QString naarB = uit + QStringLiteral("/naar-b");
+    Koppel(invoer + QStringLiteral("/b"), naarB);
+    const QString naarNieuw = uit + QStringLiteral("/naar-nieuw");
+    Koppel(QStringLiteral("nieuw"), naarNieuw);
+
+    const struct
+    {
+        const char *naam;
+        QString output;
+        bool eigenGegevens; // --own-data names the store (else the user's own store is read)
+        int status;
+        const char *melding;
+        QString invoerbestand; // named in the message beside the output
+    } cases[] = {
+        {"the GVG raster itself", gvg, true, 2, "is het GVG-raster", gvgKoppeling},
+        {"the folder of the file a link leads to", invoer + "/a", true, 2, "bevat het GVG-raster", gvgKoppeling},
+        {"the folder of the link", invoer + "/h", true, 2, "bevat het GVG-raster", gvgKoppeling},
+        {"a folder above all inputs", invoer, true, 2, "bevat het GVG-raster", gvgKoppeling},
+        {"the folder of the GLG", invoer + "/b", true, 2, "bevat het GLG-raster", glg},
+        {"a link to the folder of the GLG", naarB, true, 2, "bevat het GLG-raster", glg},
+        {"the folder of the surface", invoer + "/c", true, 2, "bevat het maaiveldraster", maaiveld},
+        {"the folder of the soil map", invoer + "/d", true, 2, "bevat de bodemkaart", bodem},
+        {"the codes file", codes, true, 2, "is het bestand met bodemcodes", codes},
+        {"the folder of the database", invoer + "/f/", true, 2, "bevat de vereistendatabase", database},
+        {"the store", store, true, 2, "is het bestand met eigen gegevens", store},
+        {"the folder of the user's own store", standaard, false, 2, "bevat het bestand met eigen gegevens",
+         standaardStore},
+        {"a device (or pipe)", apparaat, true, 2, isApparaat ? "is een apparaat, geen map" : "is een FIFO", {}},
+        {"a file", bestand, true, 2, "er staat een bestand met deze naam", {}},
+        {"a link to a folder yet to be made", naarNieuw, true, 0, "", {}},
+        {"a link to a folder of an earlier map", naarNieuw, true, 0, "", {}},
+        {"an earlier map, with a slash", uit + "/nieuw/", true, 0, "", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.naam);
+        QStringList args{"kaart",      "ndt2001",  "3.32",       "--gvg",         gvgKoppeling, "--glg",
+                         glg,          "--maaiveld", maaiveld,   "--bodemkaart",  bodem,        "--bodemcodes",
+                         codes,        "--weerstation", "Eelde", "--database",    database,     "--output",
+                         c.output};
+        if (c.eigenGegevens)
+            args << QStringLiteral("--own-data") << store;
+        const ProgramResult r = Cli(args);
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.melding))) << r.err.toStdString();
+        if (c.status == 2) {
+            EXPECT_TRUE(r.err.contains(QStringLiteral("De uitvoermap ") + QDir::toNativeSeparators(c.output)))
+                << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(c.invoerbestand))) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty());
+        }
+        for (const auto &[f, hash] : hashes)
+            EXPECT_EQ(Hash(f), hash) << f.toStdString();
+        // Nothing half-made beside the inputs or the outputs.
+        for (const QString &map : {invoer, invoer + "/a", invoer + "/b", uit, standaard})
+            EXPECT_EQ(QDir(map).entryList({QStringLiteral(".*-*")}, QDir::AllEntries | QDir::Hidden), QStringList())
+                << map.toStdString();
+    }
+    // The links stay, the maps are in the folder they lead to; the device,
+    // the user's file and the link to the GLG's folder are as they were.
+    EXPECT_TRUE(QFileInfo(naarNieuw).isSymLink());
+    EXPECT_TRUE(QFileInfo(uit + QStringLiteral("/nieuw/realisatie.tif")).isFile());
+    EXPECT_EQ(Samenvatting(uit + QStringLiteral("/nieuw"))["code"].toString(), QStringLiteral("3.32"));
+    EXPECT_TRUE(QFileInfo(naarB).isSymLink());
+    EXPECT_EQ(QDir(invoer + QStringLiteral("/b")).entryList(QDir::Files), (QStringList{"glg.asc", "glg.prj"}));
+    struct stat s{};
+    ASSERT_EQ(::lstat(QFile::encodeName(apparaat).constData(), &s), 0);
+    EXPECT_EQ(s.st_mode & S_IFMT, isApparaat ? S_IFCHR : S_IFIFO);
+    EXPECT_EQ(Hash(bestand), QCryptographicHash::hash("van de gebruiker", QCryptographicHash::Sha256).toHex());
 }
