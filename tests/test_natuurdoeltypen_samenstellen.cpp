@@ -272,6 +272,43 @@ TEST(FilterComboBoxTest, EntriesAreHeldOnceAndServeTheBoxFunctions)
     EXPECT_EQ(combo.findText(QStringLiteral("nieuw")), 0);
 }
 
+TEST(FilterComboBoxTest, EntriesOfTheirOwnerAreReadNotCopied)
+{
+    // The owner's list; it shrinks later, as a table read anew may.
+    auto owned = std::make_shared<QStringList>(
+        QStringList{QStringLiteral("16AA01"), QStringLiteral("11AA02"), QStringLiteral("09AA01")});
+    const auto has = [owned](int row) { return row < owned->size(); };
+    FilterEntrySource source{int(owned->size()),
+                             [owned, has](int row) { return has(row) ? owned->at(row) + QStringLiteral(" - naam") : QString(); },
+                             [owned, has](int row) { return has(row) ? owned->at(row) : QString(); }};
+    FilterComboBox combo;
+    combo.setEntries(source);
+    EXPECT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("11AA02 - naam"));
+    EXPECT_EQ(combo.itemData(2).toString(), QStringLiteral("09AA01"));
+    EXPECT_EQ(combo.findData(QStringLiteral("09AA01")), 2);
+    combo.setFilterText(QStringLiteral("aa0"));
+    EXPECT_EQ(combo.visibleEntries(), QStringList({"16AA01 - naam", "11AA02 - naam", "09AA01 - naam"}));
+    combo.setFilterText(QStringLiteral("11aa"));
+    EXPECT_EQ(combo.visibleEntries(), QStringList{QStringLiteral("11AA02 - naam")});
+    combo.setAcceptedText(QStringLiteral("09AA01 - naam"));
+    EXPECT_EQ(combo.currentIndex(), 2);
+
+    // An entry added through the box's own functions keeps the others.
+    combo.addItem(QStringLiteral("eigen"), QStringLiteral("E1"));
+    owned->removeLast();
+    EXPECT_EQ(combo.entries(), QStringList({"16AA01 - naam", "11AA02 - naam", "09AA01 - naam", "eigen"}));
+    EXPECT_EQ(combo.findData(QStringLiteral("09AA01")), 2);
+    EXPECT_EQ(combo.findData(QStringLiteral("E1")), 3);
+
+    // What the owner no longer has reads as empty, never out of its bounds.
+    combo.setEntries(source);
+    EXPECT_EQ(combo.count(), 3);
+    EXPECT_TRUE(combo.itemText(2).isEmpty());
+    EXPECT_FALSE(combo.itemData(2).isValid());
+}
+
 // ---------------------------------------------------------------- the editor
 
 class NatuurdoeltypenSamenstellenTest : public KorvelindTest

@@ -373,8 +373,10 @@ void TframePlantengemeenschappen::FillParameterGrid(QTableView *grid, int factor
     QStringList itemTexts, itemCodes;
     const auto onRow = [&](const OverzichtRij &rij) {
         if (firstFill) {
-            itemTexts << rij.code + QStringLiteral(" - ") + rij.naam;
-            itemCodes << rij.code;
+            if (grid != GridOverzicht) {
+                itemTexts << rij.code + QStringLiteral(" - ") + rij.naam;
+                itemCodes << rij.code;
+            }
             FSyntaxons.Add(std::make_unique<TSyntaxon>(rij.code, rij.bepalingGLGBuf, rij.bepalingGLGMin));
         }
     };
@@ -382,8 +384,20 @@ void TframePlantengemeenschappen::FillParameterGrid(QTableView *grid, int factor
         FillRequirementModel(GridOverzicht, FOverzichtModel, DB().QMain, fill, FOverzichtTabel, onRow);
     else if (auto *detail = qobject_cast<StringGrid *>(grid))
         FillRequirementGrid(detail, DB().QMain, fill, onRow);
-    if (firstFill)
+    if (firstFill && grid == GridOverzicht) {
+        // The list reads the codes and names the overview's table holds, in
+        // the order of this factor's rows (the list's and the overview's order).
+        const std::shared_ptr<const RequirementTable> table = FOverzichtTabel;
+        const auto has = [table, factor](int row) { return row < table->rowCount(factor); };
+        qobject_cast<FilterComboBox *>(cmxItems)->setEntries(FilterEntrySource{
+            table->rowCount(factor),
+            [table, factor, has](int row) {
+                return has(row) ? table->code(factor, row) + QStringLiteral(" - ") + table->naam(factor, row) : QString();
+            },
+            [table, factor, has](int row) { return has(row) ? table->code(factor, row) : QString(); }});
+    } else if (firstFill) {
         SetItems(cmxItems, itemTexts, itemCodes);
+    }
     if (firstFill && cmxItems->count() > 0) {
         cmxItems->setCurrentIndex(0);
         FSyntaxon = SelectedValue(cmxItems);

@@ -19,28 +19,69 @@
 void FilterEntriesModel::setEntries(const QStringList &texts, const QStringList &values)
 {
     beginResetModel();
+    FSource = {};
     FTexts = texts;
     FValues = values.size() == texts.size() ? values : QStringList();
     endResetModel();
 }
 
+void FilterEntriesModel::setEntries(const FilterEntrySource &source)
+{
+    beginResetModel();
+    FTexts.clear();
+    FValues.clear();
+    FSource = source.count > 0 && source.text ? source : FilterEntrySource();
+    endResetModel();
+}
+
+QStringList FilterEntriesModel::texts() const
+{
+    if (FSource.count == 0)
+        return FTexts;
+    QStringList all;
+    all.reserve(FSource.count);
+    for (int row = 0; row < FSource.count; ++row)
+        all << FSource.text(row);
+    return all;
+}
+
+void FilterEntriesModel::takeOver()
+{
+    if (FSource.count == 0)
+        return;
+    const FilterEntrySource source = std::exchange(FSource, {});
+    FTexts.reserve(source.count);
+    for (int row = 0; row < source.count; ++row)
+        FTexts << source.text(row);
+    if (source.value) {
+        FValues.reserve(source.count);
+        for (int row = 0; row < source.count; ++row)
+            FValues << source.value(row);
+    }
+}
+
 int FilterEntriesModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(FTexts.size());
+    if (parent.isValid())
+        return 0;
+    return FSource.count > 0 ? FSource.count : int(FTexts.size());
 }
 
 QVariant FilterEntriesModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= FTexts.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
+    const int row = index.row();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return FTexts.at(index.row());
-    case Qt::UserRole:
-        if (FValues.isEmpty() || FValues.at(index.row()).isNull())
-            return {};
-        return FValues.at(index.row());
+        return FSource.count > 0 ? FSource.text(row) : FTexts.at(row);
+    case Qt::UserRole: {
+        const QString value = FSource.count > 0 ? (FSource.value ? FSource.value(row) : QString())
+                              : FValues.isEmpty() ? QString()
+                                                  : FValues.at(row);
+        return value.isNull() ? QVariant() : QVariant(value);
+    }
     default:
         return {};
     }
@@ -48,6 +89,7 @@ QVariant FilterEntriesModel::data(const QModelIndex &index, int role) const
 
 bool FilterEntriesModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
+    takeOver();
     if (!index.isValid() || index.row() >= FTexts.size())
         return false;
     const int row = index.row();
@@ -78,6 +120,7 @@ Qt::ItemFlags FilterEntriesModel::flags(const QModelIndex &index) const
 
 bool FilterEntriesModel::insertRows(int row, int count, const QModelIndex &parent)
 {
+    takeOver();
     if (parent.isValid() || row < 0 || row > FTexts.size() || count <= 0)
         return false;
     beginInsertRows(parent, row, row + count - 1);
@@ -90,6 +133,7 @@ bool FilterEntriesModel::insertRows(int row, int count, const QModelIndex &paren
 
 bool FilterEntriesModel::removeRows(int row, int count, const QModelIndex &parent)
 {
+    takeOver();
     if (parent.isValid() || row < 0 || count <= 0 || row + count > FTexts.size())
         return false;
     beginRemoveRows(parent, row, row + count - 1);
@@ -210,6 +254,13 @@ void FilterComboBox::keyPressEvent(QKeyEvent *event)
 void FilterComboBox::setEntries(const QStringList &entries, const QStringList &values)
 {
     FEntries->setEntries(entries, values);
+    setCurrentIndex(-1);
+    lineEdit()->clear();
+}
+
+void FilterComboBox::setEntries(const FilterEntrySource &source)
+{
+    FEntries->setEntries(source);
     setCurrentIndex(-1);
     lineEdit()->clear();
 }
