@@ -311,7 +311,11 @@ TEST_F(KaartPagina, MaaiveldEnOpslaanNaastDeInvoer)
     };
     for (const auto &w : weigeringen) {
         SCOPED_TRACE(w.doel.toStdString());
-        const QStringList voorheen = QDir(QFileInfo(w.doel).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden);
+        // Nothing is written beside the target; for the test's own folder, whose
+        // parent is the system's temporary folder that other programs write in
+        // at the same time, nothing is written into it.
+        const QString gezien = w.doel == tempPath() ? w.doel : QFileInfo(w.doel).absolutePath();
+        const QStringList voorheen = QDir(gezien).entryList(QDir::AllEntries | QDir::Hidden);
         MessageBox::clearRecord();
         FileDialog::setNextSaveFileName(w.doel);
         QTest::mouseClick(Child<QPushButton>(page, "btnKaartOpslaan"), Qt::LeftButton);
@@ -319,7 +323,7 @@ TEST_F(KaartPagina, MaaiveldEnOpslaanNaastDeInvoer)
         EXPECT_TRUE(MessageBox::lastText().contains(QString::fromUtf8(w.melding))) << MessageBox::lastText().toStdString();
         EXPECT_TRUE(MessageBox::lastText().contains(QDir::toNativeSeparators(w.invoer)));
         EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("De uitvoermap ") + QDir::toNativeSeparators(w.doel)));
-        EXPECT_EQ(QDir(QFileInfo(w.doel).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden), voorheen);
+        EXPECT_EQ(QDir(gezien).entryList(QDir::AllEntries | QDir::Hidden), voorheen);
     }
     EXPECT_EQ(hash(gvg), voor[0]);
     EXPECT_EQ(hash(glg), voor[1]);
