@@ -407,9 +407,12 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
     TQuery &main = *in.main;
     constexpr int Factoren = TmodExportXls::SheetCount;
 
-    std::array<QHash<QString, LidBeoordelingen>, Factoren> beoordelingen;
+    // Every community's ratings, read as numbers once for all types.
+    std::vector<QHash<QString, LidBeoordelingen>> records;
     for (int j = 0; j < Factoren; ++j)
-        beoordelingen[std::size_t(j)] = ReadAlleTypenBeoordelingen(main, j, in.naamGeving);
+        records.push_back(ReadAlleTypenBeoordelingen(main, j, in.naamGeving));
+    const AlleBeoordelingen beoordelingen(records);
+    records.clear();
 
     std::vector<AbioticSheet> sheets(Factoren);
     for (int j = 0; j < Factoren; ++j) {
@@ -438,41 +441,25 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
         VoorType(item.tekst, [&] {
             const Omgrenzing regel = keuzesVan(item).omgrenzing;
             const std::vector<TypeLid> leden = LedenOfVerslag(ledenVan, item, verslag);
-            const QStringList codes = LedenCodes(leden);
-            QStringList sleutels; // the codes as the ratings are keyed, folded once for all factors
-            sleutels.reserve(codes.size());
-            for (const QString &c : codes)
-                sleutels << c.toLower();
-            TSyntaxonWeegwaardeList lijst;
-            WeegwaardenVan(leden, lijst);
-            const WeegwaardenIndex weegwaarden(lijst);
+            // Only the "Randvoorwaarden" rows are written, computed without the members' rows.
+            const std::vector<RandvoorwaardenRij> rijen = TypeRandvoorwaarden(beoordelingen, leden, regel);
             const auto [code, omschrijving] = Splits(item.tekst);
             for (int j = 0; j < Factoren; ++j) {
                 ++done;
                 if (progress)
                     progress(done * 100 / total);
-                std::vector<LidBeoordelingen> records;
-                records.reserve(std::size_t(sleutels.size()));
-                const QHash<QString, LidBeoordelingen> &alle = beoordelingen[std::size_t(j)];
-                for (const QString &c : sleutels) {
-                    const auto it = alle.constFind(c);
-                    if (it != alle.constEnd())
-                        records.push_back(*it);
-                }
-                // Only the "Randvoorwaarden" row is written: the members' cells need no look.
-                const TypenOverzicht overzicht = BuildTypenOverzicht(j, codes, records, weegwaarden, regel, false);
+                const RandvoorwaardenRij &rv = rijen[std::size_t(j)];
                 AbioticSheet &sheet = sheets[std::size_t(j)];
                 std::vector<AbioticCell> rij;
+                const int n = AantalKlassen(j);
+                rij.reserve(std::size_t(n) + 2);
                 rij.push_back({code, {}});
                 rij.push_back({omschrijving.value_or(QString()), {}});
-                const int n = AantalKlassen(j);
-                const TypenOverzichtRij *rv = overzicht.randvoorwaarden();
-                if (!overzicht.fout.isEmpty()) {
-                    onleesbaar[std::size_t(j)][overzicht.fout] << item.tekst;
-                    rv = nullptr;
-                }
+                const bool geschreven = rv.bestaat && rv.fout.isEmpty();
+                if (!rv.fout.isEmpty())
+                    onleesbaar[std::size_t(j)][rv.fout] << item.tekst;
                 for (int k = 0; k < n; ++k) {
-                    const QString tekst = rv ? rv->klassen[std::size_t(k)].tekst : QString();
+                    const QString tekst = geschreven ? rv.klassen[std::size_t(k)] : QString();
                     rij.push_back(tekst.isEmpty() ? AbioticCell{} : AbioticCell{tekst, WaardeLook(tekst), true, RandvoorwaardeDecimalen(in.omgrenzing)});
                 }
                 sheet.rows.push_back(std::move(rij));
