@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "datamodules/DbAccessmod.h"
+#include "datamodules/SqliteLezer.h"
 #include "formats/Windows1252.h"
 
 #include <QHash>
@@ -11,20 +12,26 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
 // A text of the own-data store as the bytes it holds (selected as a BLOB):
 // UTF-8 where they are, otherwise Windows-1252, the code page of stores
 // carried over from elsewhere.
+QString StoredText(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? FromWindows1252(bytes.toByteArray()) : text;
+}
+
 QString StoredText(const QVariant &value)
 {
     if (value.isNull())
         return {};
-    const QByteArray bytes = value.toByteArray();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? FromWindows1252(bytes) : text;
+    return StoredText(QByteArrayView(value.toByteArray()));
 }
 
 // Codes as the database orders them (COLLATE NOCASE): ASCII letters folded
@@ -346,14 +353,12 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
     QHash<QString, Syntaxon> syntaxa;
     QHash<QString, QString> geschreven; // code as written -> code in lower case
     {
-        main.Open(QStringLiteral("SELECT CodeDVN, [") + NaamWoord(naamGeving)
-                  + QStringLiteral(" naam], bepalingglgbuf, bepalingglgmin FROM syntaxaDVN"));
-        QueryGuard closing(main);
-        while (main.Next()) {
-            const QString code = main.Value(0).toString();
+        SqliteLezer rijen(main, QStringLiteral("SELECT CodeDVN, [") + NaamWoord(naamGeving)
+                                    + QStringLiteral(" naam], bepalingglgbuf, bepalingglgmin FROM syntaxaDVN"));
+        while (rijen.Next()) {
+            const QString code = rijen.Text(0);
             const QString sleutel = code.toLower();
-            syntaxa[sleutel] = {sleutel, main.Value(1).toString(), main.Value(2).toBool(), main.Value(3).toBool(),
-                                false};
+            syntaxa[sleutel] = {sleutel, rijen.Text(1), rijen.Value(2).toBool(), rijen.Value(3).toBool(), false};
             geschreven.insert(code, sleutel);
         }
     }
@@ -363,11 +368,51 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
         return it == syntaxa.constEnd() ? nullptr : &*it;
     };
 
+    // The member tables hold each code many times, each type's rows together:
+    // a code's bytes are turned into its text and looked up once, and a
+    // type's rows go to its list without a lookup.
+    struct Code
+    {
+        QString code; // as written
+        const Syntaxon *syntaxon = nullptr;
+    };
+    std::unordered_map<std::string, Code> codes;
+    auto codeVan = [&](const SqliteLezer &rij, int kolom) -> Code {
+        if (!rij.IsText(kolom)) {
+            const QString code = rij.Text(kolom);
+            return {code, zoek(code)};
+        }
+        const QByteArrayView bytes = rij.Bytes(kolom);
+        std::string sleutel(bytes.data(), std::size_t(bytes.size()));
+        auto it = codes.find(sleutel);
+        if (it == codes.end()) {
+            const QString code = rij.Text(kolom);
+            it = codes.emplace(std::move(sleutel), Code{code, zoek(code)}).first;
+        }
+        return it->second;
+    };
+
     AlleTypeLeden alle;
-    // Rows come type by type: the list of the type read last is kept at hand.
+    // Rows come type by type: the list of the type read last is kept at hand,
+    // with the text and the stored bytes of its type.
     QString laatsteType;
+    QByteArray laatsteBytes;
     std::vector<AlleTypeLeden::Rij> *rijen = nullptr;
-    auto voegToe = [&](const QString &type, AlleTypeLeden::Rij rij, const Syntaxon *s) {
+    auto lijstVan = [&](const SqliteLezer &rij, int kolom, const std::function<QString()> &tekst) {
+        const bool bytes = rij.IsText(kolom);
+        if (rijen && bytes && !laatsteBytes.isNull() && rij.Bytes(kolom) == QByteArrayView(laatsteBytes))
+            return rijen;
+        const QString type = tekst();
+        laatsteBytes = bytes ? rij.Bytes(kolom).toByteArray() : QByteArray();
+        if (bytes && laatsteBytes.isNull())
+            laatsteBytes = QByteArray(""); // an empty text or blob is bytes too
+        if (!rijen || type != laatsteType) {
+            laatsteType = type;
+            rijen = &alle.FTypen[type.toLower()];
+        }
+        return rijen;
+    };
+    auto voegToe = [&](std::vector<AlleTypeLeden::Rij> *lijst, AlleTypeLeden::Rij rij, const Syntaxon *s) {
         if (s) {
             rij.sleutel = s->sleutel;
             rij.bepalingGLGBuf = s->buf;
@@ -375,11 +420,7 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
         } else {
             rij.sleutel = rij.code.toLower();
         }
-        if (!rijen || type != laatsteType) {
-            laatsteType = type;
-            rijen = &alle.FTypen[type.toLower()];
-        }
-        rijen->push_back(std::move(rij));
+        lijst->push_back(std::move(rij));
     };
     // Each type's rows as the statement of one type orders them: heaviest
     // first (an empty weight last), then by code without regard to case;
@@ -416,13 +457,16 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
 
     if (soort == tsEigenTypen) {
         // The store's own join, as the statement of one type has it.
-        q.Open(QStringLiteral("SELECT CAST(A.[ndt] AS BLOB), A.[CodeDVN], CAST(A.[Associatie naam] AS BLOB), "
-                              "A.[weegwaarde] FROM natuurdoeltypen "
-                              "AS A INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN]"));
-        QueryGuard closing(q);
-        while (q.Next()) {
-            const QString code = q.Value(1).toString();
-            voegToe(StoredText(q.Value(0)), {code, {}, StoredText(q.Value(2)), q.Value(3), false, false}, zoek(code));
+        SqliteLezer rij(q, QStringLiteral("SELECT CAST(A.[ndt] AS BLOB), A.[CodeDVN], CAST(A.[Associatie naam] AS BLOB), "
+                                          "A.[weegwaarde] FROM natuurdoeltypen "
+                                          "AS A INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN]"));
+        while (rij.Next()) {
+            std::vector<AlleTypeLeden::Rij> *lijst =
+                lijstVan(rij, 0, [&] { return rij.IsNull(0) ? QString() : StoredText(rij.Bytes(0)); });
+            const Code code = codeVan(rij, 1);
+            voegToe(lijst,
+                    {code.code, {}, rij.IsNull(2) ? QString() : StoredText(rij.Bytes(2)), rij.Value(3), false, false},
+                    code.syntaxon);
         }
         sorteer();
         return alle;
@@ -431,24 +475,24 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
     // The members of a predefined type need a row in syntaxaDVN (their name)
     // and in qBasisgegevens, as the joins of the statement of one type ask.
     {
-        main.Open(QStringLiteral("SELECT CodeDVN FROM qBasisgegevens"));
-        QueryGuard closing(main);
-        while (main.Next()) {
-            const auto it = syntaxa.find(main.Value(0).toString().toLower());
+        SqliteLezer rij(main, QStringLiteral("SELECT CodeDVN FROM qBasisgegevens"));
+        while (rij.Next()) {
+            const auto it = syntaxa.find(rij.Text(0).toLower());
             if (it != syntaxa.end())
                 it->basis = true;
         }
     }
     const LedenTabel t = LedenTabelVan(soort);
-    q.Open(QStringLiteral("SELECT ") + QLatin1String(t.typeKolom) + QStringLiteral(", A.[CodeDVN], ")
-           + QLatin1String(t.weegwaarde) + QStringLiteral(" FROM ") + QLatin1String(t.tabel) + QStringLiteral(" AS A"));
-    QueryGuard closing(q);
-    while (q.Next()) {
-        const QString code = q.Value(1).toString();
-        const Syntaxon *s = zoek(code);
+    SqliteLezer rij(q, QStringLiteral("SELECT ") + QLatin1String(t.typeKolom) + QStringLiteral(", A.[CodeDVN], ")
+                           + QLatin1String(t.weegwaarde) + QStringLiteral(" FROM ") + QLatin1String(t.tabel)
+                           + QStringLiteral(" AS A"));
+    while (rij.Next()) {
+        const Code code = codeVan(rij, 1);
+        const Syntaxon *s = code.syntaxon;
         if (!s || !s->basis)
             continue;
-        voegToe(q.Value(0).toString(), {code, {}, s->naam, q.Value(2), false, false}, s);
+        std::vector<AlleTypeLeden::Rij> *lijst = lijstVan(rij, 0, [&] { return rij.Text(0); });
+        voegToe(lijst, {code.code, {}, s->naam, rij.Value(2), false, false}, s);
     }
     sorteer();
     return alle;
