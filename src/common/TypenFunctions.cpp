@@ -355,6 +355,26 @@ AlleBeoordelingen::AlleBeoordelingen(const std::vector<QHash<QString, LidBeoorde
             volgorde[i]->volgorde = plaats;
         }
     }
+    FCodes.assign(std::size_t(FIndex.size()), nullptr);
+    for (std::size_t g = 0; g < FCodes.size(); ++g) {
+        bool zelfde = true;
+        for (const auto &factor : FFactoren) {
+            const std::optional<Lid> &lid = factor[g];
+            if (!lid)
+                continue;
+            if (!FCodes[g])
+                FCodes[g] = &lid->record.code;
+            else if (*FCodes[g] != lid->record.code)
+                zelfde = false;
+        }
+        if (!zelfde)
+            FCodes[g] = nullptr;
+    }
+}
+
+const QString *AlleBeoordelingen::code(int gemeenschap) const
+{
+    return gemeenschap < 0 || std::size_t(gemeenschap) >= FCodes.size() ? nullptr : FCodes[std::size_t(gemeenschap)];
 }
 
 int AlleBeoordelingen::zoek(const QString &sleutel) const
@@ -390,11 +410,16 @@ std::vector<RandvoorwaardenRij> TypeRandvoorwaarden(const AlleBeoordelingen &beo
         w->Weegwaarde = lid.weegwaarde;
     }
     const WeegwaardenIndex weegwaarden(lijst);
+    // A record written as its member weighs as the member; one written
+    // otherwise is looked up by its own code.
     std::vector<int> gemeenschappen(leden.size());
     std::vector<int> gewichten(leden.size());
+    std::vector<bool> alsLid(leden.size());
     for (std::size_t i = 0; i < leden.size(); ++i) {
         gemeenschappen[i] = beoordelingen.zoek(leden[i].code.toLower());
         gewichten[i] = weegwaarden.Weegwaarde(leden[i].code);
+        const QString *code = beoordelingen.code(gemeenschappen[i]);
+        alsLid[i] = code && *code == leden[i].code;
     }
 
     struct Gewogen
@@ -418,7 +443,8 @@ std::vector<RandvoorwaardenRij> TypeRandvoorwaarden(const AlleBeoordelingen &beo
             const Lid *lid = beoordelingen.lid(f, gemeenschappen[i]);
             if (!lid)
                 continue;
-            const int w = lid->record.code == leden[i].code ? gewichten[i] : weegwaarden.Weegwaarde(lid->record.code);
+            const int w = alsLid[i] || lid->record.code == leden[i].code ? gewichten[i]
+                                                                          : weegwaarden.Weegwaarde(lid->record.code);
             if (w > 0)
                 gewogen.push_back({lid, w});
         }

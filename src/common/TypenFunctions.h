@@ -225,6 +225,10 @@ public:
     };
 
     AlleBeoordelingen() = default;
+    AlleBeoordelingen(const AlleBeoordelingen &) = delete; // it points into itself
+    AlleBeoordelingen &operator=(const AlleBeoordelingen &) = delete;
+    AlleBeoordelingen(AlleBeoordelingen &&) = default;
+    AlleBeoordelingen &operator=(AlleBeoordelingen &&) = default;
     // perFactor[f]: the records of factor f by code in lower case
     // (ReadAlleTypenBeoordelingen). More than six factors raise ERangeError.
     explicit AlleBeoordelingen(const std::vector<QHash<QString, LidBeoordelingen>> &perFactor);
@@ -234,10 +238,13 @@ public:
     int zoek(const QString &sleutel) const;
     // Its record in a factor; null when that factor has none.
     const Lid *lid(int factor, int gemeenschap) const;
+    // The code its records have in every factor, or null when they differ.
+    const QString *code(int gemeenschap) const;
 
 private:
     QHash<QString, int> FIndex;
     std::vector<std::vector<std::optional<Lid>>> FFactoren; // [factor][community]
+    std::vector<const QString *> FCodes;                    // [community]
 };
 
 // The "Randvoorwaarden" row of a type in one factor.

@@ -435,6 +435,7 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
     // Unreadable ratings per factor and message: the types they met.
     std::array<QMap<QString, QStringList>, Factoren> onleesbaar;
     TypenExportVerslag verslag;
+    QHash<QString, AbioticCell> cellen; // the cell of each value text
     const int total = Factoren * int(items.size());
     int done = 0;
     for (const TypeItem &item : items) {
@@ -460,7 +461,16 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
                     onleesbaar[std::size_t(j)][rv.fout] << item.tekst;
                 for (int k = 0; k < n; ++k) {
                     const QString tekst = geschreven ? rv.klassen[std::size_t(k)] : QString();
-                    rij.push_back(tekst.isEmpty() ? AbioticCell{} : AbioticCell{tekst, WaardeLook(tekst), true, RandvoorwaardeDecimalen(in.omgrenzing)});
+                    if (tekst.isEmpty()) {
+                        rij.push_back(AbioticCell{});
+                        continue;
+                    }
+                    // A list has few different values: each one's cell is made once.
+                    auto cel = cellen.constFind(tekst);
+                    if (cel == cellen.constEnd())
+                        cel = cellen.insert(tekst, AbioticCell{tekst, WaardeLook(tekst), true,
+                                                               RandvoorwaardeDecimalen(in.omgrenzing)});
+                    rij.push_back(*cel);
                 }
                 sheet.rows.push_back(std::move(rij));
             }
