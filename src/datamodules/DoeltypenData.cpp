@@ -22,16 +22,14 @@ namespace {
 // carried over from elsewhere.
 QString StoredText(QByteArrayView bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? FromWindows1252(bytes.toByteArray()) : text;
+    return TextFromStoredBytes(bytes.toByteArray());
 }
 
 QString StoredText(const QVariant &value)
 {
     if (value.isNull())
         return {};
-    return StoredText(QByteArrayView(value.toByteArray()));
+    return TextFromStoredBytes(value.toByteArray());
 }
 
 // Codes as the database orders them (COLLATE NOCASE): ASCII letters folded
