@@ -315,14 +315,27 @@ std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode) const
     const auto it = FTypen.constFind(typeCode.toLower());
     if (it == FTypen.constEnd())
         return leden;
-    QSet<QString> seen;
-    seen.reserve(qsizetype(it->size()));
     leden.reserve(it->size());
+    // The codes taken, in lower case: by their places, looked through for a
+    // type of a few members, marked for a larger one.
+    constexpr std::size_t Weinig = 64;
+    std::vector<int> gezien;
+    std::vector<bool> gemerkt;
+    if (it->size() > Weinig)
+        gemerkt.resize(FSleutels.size());
+    else
+        gezien.reserve(it->size());
     for (const Rij &rij : *it) {
         // Codes compare without regard to case, as the database compares them.
-        if (seen.contains(rij.sleutel))
-            continue;
-        seen.insert(rij.sleutel);
+        if (gemerkt.empty()) {
+            if (std::find(gezien.begin(), gezien.end(), rij.sleutel) != gezien.end())
+                continue;
+            gezien.push_back(rij.sleutel);
+        } else {
+            if (gemerkt[std::size_t(rij.sleutel)])
+                continue;
+            gemerkt[std::size_t(rij.sleutel)] = true;
+        }
         TypeLid lid;
         lid.code = rij.code;
         lid.naam = rij.naam;
@@ -330,9 +343,19 @@ std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode) const
         lid.kleur = LegendaKleur(int(leden.size()));
         lid.bepalingGLGBuf = rij.bepalingGLGBuf;
         lid.bepalingGLGMin = rij.bepalingGLGMin;
+        if (!FVereisten.empty())
+            lid.vereisten = FVereisten[std::size_t(rij.sleutel)];
         leden.push_back(std::move(lid));
     }
     return leden;
+}
+
+void AlleTypeLeden::KoppelVereisten(const QHash<QString, LidVereisten> &vereisten)
+{
+    FVereisten.assign(FSleutels.size(), std::nullopt);
+    for (std::size_t i = 0; i < FSleutels.size(); ++i)
+        if (const auto it = vereisten.constFind(FSleutels[i]); it != vereisten.constEnd())
+            FVereisten[i] = *it;
 }
 
 AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaamGeving naamGeving)
@@ -369,28 +392,39 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
     // The member tables hold each code many times, each type's rows together:
     // a code's bytes are turned into its text and looked up once, and a
     // type's rows go to its list without a lookup.
+    AlleTypeLeden alle;
+    // Each code in lower case gets a place in alle.FSleutels.
+    QHash<QString, int> plaatsen;
+    auto plaatsVan = [&](const QString &sleutel) {
+        if (const auto it = plaatsen.constFind(sleutel); it != plaatsen.constEnd())
+            return *it;
+        const int plaats = int(alle.FSleutels.size());
+        plaatsen.insert(sleutel, plaats);
+        alle.FSleutels.push_back(sleutel);
+        return plaats;
+    };
     struct Code
     {
         QString code; // as written
         const Syntaxon *syntaxon = nullptr;
+        int sleutel = -1; // its place
+    };
+    auto maakCode = [&](const QString &code) {
+        const Syntaxon *s = zoek(code);
+        return Code{code, s, plaatsVan(s ? s->sleutel : code.toLower())};
     };
     std::unordered_map<std::string, Code> codes;
     auto codeVan = [&](const SqliteLezer &rij, int kolom) -> Code {
-        if (!rij.IsText(kolom)) {
-            const QString code = rij.Text(kolom);
-            return {code, zoek(code)};
-        }
+        if (!rij.IsText(kolom))
+            return maakCode(rij.Text(kolom));
         const QByteArrayView bytes = rij.Bytes(kolom);
         std::string sleutel(bytes.data(), std::size_t(bytes.size()));
         auto it = codes.find(sleutel);
-        if (it == codes.end()) {
-            const QString code = rij.Text(kolom);
-            it = codes.emplace(std::move(sleutel), Code{code, zoek(code)}).first;
-        }
+        if (it == codes.end())
+            it = codes.emplace(std::move(sleutel), maakCode(rij.Text(kolom))).first;
         return it->second;
     };
 
-    AlleTypeLeden alle;
     // Rows come type by type: the list of the type read last is kept at hand,
     // with the text and the stored bytes of its type.
     QString laatsteType;
@@ -410,13 +444,11 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
         }
         return rijen;
     };
-    auto voegToe = [&](std::vector<AlleTypeLeden::Rij> *lijst, AlleTypeLeden::Rij rij, const Syntaxon *s) {
-        if (s) {
-            rij.sleutel = s->sleutel;
-            rij.bepalingGLGBuf = s->buf;
-            rij.bepalingGLGMin = s->min;
-        } else {
-            rij.sleutel = rij.code.toLower();
+    auto voegToe = [&](std::vector<AlleTypeLeden::Rij> *lijst, const Code &code, QString naam, QVariant weegwaarde) {
+        AlleTypeLeden::Rij rij{code.code, code.sleutel, std::move(naam), std::move(weegwaarde), false, false};
+        if (code.syntaxon) {
+            rij.bepalingGLGBuf = code.syntaxon->buf;
+            rij.bepalingGLGMin = code.syntaxon->min;
         }
         lijst->push_back(std::move(rij));
     };
@@ -434,16 +466,27 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
             const double d = w.toDouble(&ok);
             return ok ? d : std::numeric_limits<double>::infinity();
         };
+        // The codes' order (as QString orders them), once for all types.
+        std::vector<int> rang(alle.FSleutels.size());
+        {
+            std::vector<int> op(alle.FSleutels.size());
+            for (std::size_t i = 0; i < op.size(); ++i)
+                op[i] = int(i);
+            std::sort(op.begin(), op.end(),
+                      [&](int a, int b) { return alle.FSleutels[std::size_t(a)] < alle.FSleutels[std::size_t(b)]; });
+            for (std::size_t i = 0; i < op.size(); ++i)
+                rang[std::size_t(op[i])] = int(i);
+        }
         for (auto it = alle.FTypen.begin(); it != alle.FTypen.end(); ++it) {
             std::vector<std::pair<double, std::size_t>> volgorde;
             volgorde.reserve(it->size());
             for (std::size_t i = 0; i < it->size(); ++i)
                 volgorde.emplace_back(gewicht((*it)[i].weegwaarde), i);
             std::vector<AlleTypeLeden::Rij> &r = *it;
-            std::stable_sort(volgorde.begin(), volgorde.end(), [&r](const auto &a, const auto &b) {
+            std::stable_sort(volgorde.begin(), volgorde.end(), [&r, &rang](const auto &a, const auto &b) {
                 if (a.first != b.first)
                     return a.first > b.first;
-                return r[a.second].sleutel < r[b.second].sleutel;
+                return rang[std::size_t(r[a.second].sleutel)] < rang[std::size_t(r[b.second].sleutel)];
             });
             std::vector<AlleTypeLeden::Rij> gesorteerd;
             gesorteerd.reserve(r.size());
@@ -462,9 +505,7 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
             std::vector<AlleTypeLeden::Rij> *lijst =
                 lijstVan(rij, 0, [&] { return rij.IsNull(0) ? QString() : StoredText(rij.Bytes(0)); });
             const Code code = codeVan(rij, 1);
-            voegToe(lijst,
-                    {code.code, {}, rij.IsNull(2) ? QString() : StoredText(rij.Bytes(2)), rij.Value(3), false, false},
-                    code.syntaxon);
+            voegToe(lijst, code, rij.IsNull(2) ? QString() : StoredText(rij.Bytes(2)), rij.Value(3));
         }
         sorteer();
         return alle;
@@ -490,7 +531,7 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
         if (!s || !s->basis)
             continue;
         std::vector<AlleTypeLeden::Rij> *lijst = lijstVan(rij, 0, [&] { return rij.Text(0); });
-        voegToe(lijst, {code.code, {}, s->naam, rij.Value(2), false, false}, s);
+        voegToe(lijst, code, s->naam, rij.Value(2));
     }
     sorteer();
     return alle;
