@@ -29,6 +29,7 @@ struct KaartInvoer
     Teken teken = Teken::OnderPositief;
     Eenheid eenheid = Eenheid::Centimeter;
     QString maaiveld;   // surface elevation, for levels given against a datum
+    int draden = 0;     // the threads to compute and write with; 0 every core
 };
 
 // The five maps, in the order of the files.
