@@ -669,9 +669,27 @@ QStringList KaartBestanden()
 
 // ---------------------------------------------------------------- the run
 
+std::vector<OutputTarget::Input> KaartInvoerBestanden(const KaartInvoer &invoer)
+{
+    std::vector<OutputTarget::Input> bestanden{{invoer.gvg, QStringLiteral("het GVG-raster")},
+                                               {invoer.glg, QStringLiteral("het GLG-raster")},
+                                               {invoer.maaiveld, QStringLiteral("het maaiveldraster")},
+                                               {invoer.bodemkaart, QStringLiteral("de bodemkaart")},
+                                               {invoer.bodemcodes, QStringLiteral("het bestand met bodemcodes")}};
+    std::erase_if(bestanden, [](const OutputTarget::Input &i) { return i.path.isEmpty(); });
+    bestanden.insert(bestanden.end(), invoer.andereInvoer.begin(), invoer.andereInvoer.end());
+    for (OutputTarget::Input &i : OutputTarget::RegisteredInputs())
+        bestanden.push_back(std::move(i));
+    return bestanden;
+}
+
 KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, const QString &folder,
                          const KaartVoortgang &voortgang, KaartBeeld *beeldUit, int maxBeeld)
 {
+    // The output never replaces one of the inputs.
+    if (const QString weigering = OutputTarget::FolderRefusal(folder, KaartInvoerBestanden(invoer));
+        !weigering.isEmpty())
+        throw EFileError(weigering);
     RegistreerGdal();
     GdalFouten fouten;
     KaartVerslag verslag;
@@ -701,8 +719,9 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
         maaiveld = OpLijn(OpenRaster(invoer.maaiveld, QStringLiteral("Het maaiveldraster"), invoer.draden), grid,
                           QStringLiteral("Het maaiveldraster"), false, verslag.meldingen);
 
-    // Where the output folder is made: beside the target, renamed at the end.
-    const QFileInfo doelInfo(folder);
+    // Where the output folder is made: beside the target (the folder a link
+    // leads to), renamed at the end.
+    const QFileInfo doelInfo(OutputTarget::WrittenFile(QDir::cleanPath(folder)));
     const QString ouder = doelInfo.absolutePath();
     if (!QFileInfo(ouder).isDir())
         throw EFileError(QStringLiteral("De map '%1' waarin de uitvoermap moet komen, bestaat niet.").arg(Naam(ouder)));
@@ -773,6 +792,8 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
     beeld.gvg.assign(beeldCellen, float(GeenRealisatie));
     beeld.glg.assign(beeldCellen, float(GeenRealisatie));
     beeld.bodem.assign(beeldCellen, -1);
+    if (metMaaiveld)
+        beeld.maaiveld.assign(beeldCellen, float(GeenRealisatie));
     for (auto &r : beeld.realisatie)
         r.assign(beeldCellen, float(GeenRealisatie));
     beeld.beperkend.assign(beeldCellen, 0);
@@ -936,6 +957,8 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
                 const std::size_t j = std::size_t(beeld.Index(bx, by));
                 beeld.gvg[j] = float(dGvg);
                 beeld.glg[j] = float(dGlg);
+                if (metMaaiveld)
+                    beeld.maaiveld[j] = s.maaiveld[bron];
                 beeld.bodem[j] = std::int16_t(bodem);
                 for (int k = 0; k < 4; ++k)
                     beeld.realisatie[std::size_t(k)][j] = float(r[k]);
@@ -1146,9 +1169,14 @@ QImage KaartPlaatje(const KaartBeeld &beeld, KaartSoort soort)
     return beeldUit;
 }
 
-void BewaarKaartmap(const QString &bron, const QString &doel)
+void BewaarKaartmap(const QString &bron, const QString &doel, const std::vector<OutputTarget::Input> &invoer)
 {
-    const QFileInfo doelInfo(doel);
+    std::vector<OutputTarget::Input> gelezen = invoer;
+    for (OutputTarget::Input &i : OutputTarget::RegisteredInputs())
+        gelezen.push_back(std::move(i));
+    if (const QString weigering = OutputTarget::FolderRefusal(doel, gelezen); !weigering.isEmpty())
+        throw EFileError(weigering);
+    const QFileInfo doelInfo(OutputTarget::WrittenFile(QDir::cleanPath(doel)));
     const QString ouder = doelInfo.absolutePath();
     if (!QFileInfo(ouder).isDir())
         throw EFileError(QStringLiteral("De map '%1' waarin de kaarten moeten komen, bestaat niet.").arg(Naam(ouder)));
