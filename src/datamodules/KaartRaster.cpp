@@ -302,7 +302,6 @@ public:
             OGR_G_DestroyGeometry(g);
     }
 
-    bool Leeg() const { return FVormen.empty() && waarden.isEmpty(); }
     void Voeg(OGRGeometryH vorm, int index)
     {
         OGREnvelope e;
