@@ -461,9 +461,19 @@ TEST_F(Kaart, Weigeringen)
     QStringList args{"kaart", "ndt2001", "3.32", "--bodem", "Hn21", "--gvg", gvg, "--glg", glg, "--teken",
                      "boven-positief", "--output", eerder};
     ASSERT_EQ(Cli(args + basis).status, 0);
+    // A new folder is made as any folder there (the umask's permissions, not
+    // the private ones it was written under); a replaced one keeps its own.
+    struct stat st{};
+    const mode_t umaskNu = ::umask(0);
+    ::umask(umaskNu);
+    ASSERT_EQ(::stat(QFile::encodeName(eerder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0777u & ~umaskNu);
+    ASSERT_EQ(::chmod(QFile::encodeName(eerder).constData(), 0750), 0);
     args[2] = QStringLiteral("3.40");
     ASSERT_EQ(Cli(args + basis).status, 0);
     EXPECT_EQ(Samenvatting(eerder)["code"].toString(), QStringLiteral("3.40"));
+    ASSERT_EQ(::stat(QFile::encodeName(eerder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
 }
 
 // The output folder never harms an input: a folder that is, or holds at any

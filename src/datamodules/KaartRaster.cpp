@@ -36,6 +36,10 @@
 #include <mutex>
 #include <unordered_map>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 constexpr float NodataRealisatie = -9999.0f;
@@ -542,11 +546,34 @@ void SchrijfTekst(const QString &pad, const QByteArray &data)
         throw EFileError(QStringLiteral("Het bestand '%1' kan niet worden geschreven: %2.").arg(Naam(pad), f.errorString()));
 }
 
+// Gives the finished folder, private while it was written, the permissions
+// of the folder it replaces, or those a folder made here gets.
+void ZetRechten(const QString &klaar, const QString &doel)
+{
+#ifndef _WIN32
+    struct stat s{};
+    if (::stat(QFile::encodeName(doel).constData(), &s) != 0) {
+        const QString proef = klaar + QStringLiteral("/.rechten");
+        if (!QDir().mkdir(proef))
+            return;
+        const int gelukt = ::stat(QFile::encodeName(proef).constData(), &s);
+        QDir().rmdir(proef);
+        if (gelukt != 0)
+            return;
+    }
+    ::chmod(QFile::encodeName(klaar).constData(), s.st_mode & 07777);
+#else
+    Q_UNUSED(klaar);
+    Q_UNUSED(doel);
+#endif
+}
+
 // Puts the finished folder in place of the target.
 void ZetOpZijnPlaats(const QString &klaar, const QString &doel)
 {
     const QDir d(doel);
     QString oud;
+    ZetRechten(klaar, doel);
     if (QFileInfo::exists(doel)) {
         if (!QFileInfo(doel).isDir())
             throw EFileError(QStringLiteral("'%1' bestaat al en is geen map.").arg(Naam(doel)));
