@@ -311,7 +311,15 @@ TEST_F(KaartPagina, MaaiveldEnOpslaanNaastDeInvoer)
     };
     for (const auto &w : weigeringen) {
         SCOPED_TRACE(w.doel.toStdString());
-        const QStringList voorheen = QDir(QFileInfo(w.doel).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden);
+        // What a save could leave beside the target: the target itself and its
+        // temporary folder (the folder may be shared, as /tmp is, with other
+        // programs that come and go meanwhile).
+        const QString naam = QFileInfo(w.doel).fileName();
+        const auto spoor = [&] {
+            return QDir(QFileInfo(w.doel).absolutePath())
+                .entryList({naam, QStringLiteral(".") + naam + QStringLiteral("*")}, QDir::AllEntries | QDir::Hidden);
+        };
+        const QStringList voorheen = spoor();
         MessageBox::clearRecord();
         FileDialog::setNextSaveFileName(w.doel);
         QTest::mouseClick(Child<QPushButton>(page, "btnKaartOpslaan"), Qt::LeftButton);
@@ -319,7 +327,7 @@ TEST_F(KaartPagina, MaaiveldEnOpslaanNaastDeInvoer)
         EXPECT_TRUE(MessageBox::lastText().contains(QString::fromUtf8(w.melding))) << MessageBox::lastText().toStdString();
         EXPECT_TRUE(MessageBox::lastText().contains(QDir::toNativeSeparators(w.invoer)));
         EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("De uitvoermap ") + QDir::toNativeSeparators(w.doel)));
-        EXPECT_EQ(QDir(QFileInfo(w.doel).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden), voorheen);
+        EXPECT_EQ(spoor(), voorheen);
     }
     EXPECT_EQ(hash(gvg), voor[0]);
     EXPECT_EQ(hash(glg), voor[1]);
