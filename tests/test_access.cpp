@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 
@@ -329,8 +331,6 @@ TEST_F(AccessReaderTest, OpensAPasswordFileOnlyWithItsPassword)
 
 namespace {
 
-void Exec(const QString &path, const QString &sql);
-
 const QString kSample = QStringLiteral(KORVELIND_TEST_BIN_DIR "/VereistenKorvelind3.sqlite");
 
 // Every row of every table of an SQLite database, as text, in key order.
@@ -389,31 +389,13 @@ QStringList SchemaOf(const QString &path)
     return objects;
 }
 
-// The records and cells of an export as the independent readers see them:
-// dbfread for dBase, openpyxl for .xlsx, xlrd for .xls.
-QString ReadBack(const QString &file)
+// The records of a dBase file or the rows of a workbook's first sheet, as
+// the independent readers see them.
+qsizetype ReadBackRows(const QJsonObject &readBack)
 {
-    static const char *script = R"(
-import json, sys
-path = sys.argv[1]
-if path.endswith('.dbf'):
-    import dbfread
-    table = dbfread.DBF(path, load=True, encoding='cp1252')
-    out = {'fields': [(f.name, f.type, f.length, f.decimal_count) for f in table.fields],
-           'records': [[repr(v) for v in r.values()] for r in table.records]}
-elif path.endswith('.xlsx'):
-    import openpyxl
-    wb = openpyxl.load_workbook(path)
-    out = {ws.title: [[repr(c.value) for c in row] for row in ws.iter_rows()] for ws in wb.worksheets}
-else:
-    import xlrd
-    wb = xlrd.open_workbook(path)
-    out = {s.name: [[repr(s.cell_value(r, c)) for c in range(s.ncols)] for r in range(s.nrows)] for s in wb.sheets()}
-print(json.dumps(out, sort_keys=True))
-)";
-    QString output;
-    EXPECT_EQ(runPython(QString::fromUtf8(script), {file}, output), 0) << output.toStdString();
-    return output;
+    if (readBack.contains(QStringLiteral("records")))
+        return readBack[QStringLiteral("records")].toArray().size();
+    return readBack[QStringLiteral("sheets")][0][QStringLiteral("rows")].toArray().size();
 }
 
 class RequirementsImportTest : public KorvelindTest
@@ -502,9 +484,9 @@ TEST_F(RequirementsImportTest, RoundTripOfTheSampleDatabaseGivesTheSameExports)
                                              QDir(folder).filePath(name), QStringLiteral("--database"), database});
                 ASSERT_EQ(r.status, 0) << r.err.toStdString();
             }
-            const QString expected = ReadBack(QDir(a).filePath(name));
-            EXPECT_GT(expected.size(), 100);
-            EXPECT_EQ(ReadBack(QDir(b).filePath(name)), expected) << name.toStdString();
+            const QJsonObject expected = readBack(QDir(a).filePath(name));
+            EXPECT_GT(ReadBackRows(expected), 1) << name.toStdString();
+            EXPECT_EQ(readBack(QDir(b).filePath(name)), expected) << name.toStdString();
             compared << name;
         }
     }
@@ -610,16 +592,6 @@ TEST_F(RequirementsImportTest, RefusesWhatTheSchemaDoesNotFind)
 
 namespace {
 
-void Exec(const QString &path, const QString &sql)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    char *error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
 class OwnDataImportTest : public KorvelindTest
 {
 protected:
@@ -631,7 +603,7 @@ protected:
         FSource = tempPath(QStringLiteral("MijnDoeltypen-access.sqlite"));
         ASSERT_TRUE(QFile::copy(binDir() + QStringLiteral("MijnDoeltypen.sqlite"), FSource));
         QFile(FSource).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        Exec(FSource, QStringLiteral(
+        execSql(FSource, QStringLiteral(
                           "INSERT INTO natuurdoeltypen VALUES ('Heide', '20AA01', 'Genisto anglicae-Callunetum', 7),"
                           " ('Heide', '11BA01', 'Ericetum tetralicis', 3), ('Blauwgrasland', '16AA01', "
                           "'Cirsio-Molinietum', 10), ('Natte ''heide''', '11BA01', 'Ericetum tetralicis', 255);"
@@ -672,14 +644,14 @@ TEST_F(OwnDataImportTest, TakesOverTypesMembersWeightsAndSettings)
 {
     TmodDbAcces db(FConfig);
     db.DataModuleCreate();
-    TNDTPlantengemeenschapList mine;
+    TNDTPlantengemeenschapList eigenLeden;
     {
-        TNDTPlantengemeenschap *member = mine.Add();
+        TNDTPlantengemeenschap *member = eigenLeden.Add();
         member->SyntaxonCode = QStringLiteral("09AA02");
         member->SyntaxonNaam = QStringLiteral("Eigen");
         member->Weegwaarde = 5;
     }
-    db.SaveAsMijnDoeltype(mine, QStringLiteral("heide")); // the same name, in other case
+    db.SaveAsMijnDoeltype(eigenLeden, QStringLiteral("heide")); // the same name, in other case
     db.SaveInstellingen(QStringLiteral("16AA01"), 1, 1, 1, 1, 1);
     const QStringList before = Store(db);
 
@@ -728,7 +700,7 @@ TEST_F(OwnDataImportTest, AFailureLeavesTheStoreAsItWas)
     const auto always = [](const QString &, const QString &) { return true; };
 
     // Writing fails at the last setting, after the types went in.
-    Exec(db.OwnDataPath(), QStringLiteral("CREATE TRIGGER weiger BEFORE INSERT ON instellingen WHEN NEW.code = 'Heide' "
+    execSql(db.OwnDataPath(), QStringLiteral("CREATE TRIGGER weiger BEFORE INSERT ON instellingen WHEN NEW.code = 'Heide' "
                                           "BEGIN SELECT RAISE(ABORT, 'geweigerd'); END;"));
     {
         SqliteAccessSource source(FSource);
@@ -736,7 +708,7 @@ TEST_F(OwnDataImportTest, AFailureLeavesTheStoreAsItWas)
     }
     EXPECT_EQ(Store(db), before);
 
-    Exec(FSource, QStringLiteral("INSERT INTO natuurdoeltypen VALUES ('Zwaar', '16AA01', 'x', 300)"));
+    execSql(FSource, QStringLiteral("INSERT INTO natuurdoeltypen VALUES ('Zwaar', '16AA01', 'x', 300)"));
     {
         SqliteAccessSource source(FSource);
         try {
@@ -787,7 +759,7 @@ TEST_F(RequirementsImportTest, TheImportedDatabaseIsTheDefaultOfTheCommandLine)
     const QString users = tempPath(QStringLiteral("Vereisten.sqlite"));
     ASSERT_TRUE(QFile::copy(kSample, users));
     QFile(users).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    Exec(users, QStringLiteral("UPDATE VochtgrenzenKorvelind3 SET gvg_a2 = 42 WHERE CodeDVN = '16AA01'"));
+    execSql(users, QStringLiteral("UPDATE VochtgrenzenKorvelind3 SET gvg_a2 = 42 WHERE CodeDVN = '16AA01'"));
     const QStringList args{QStringLiteral("curves"), QStringLiteral("16AA01"), QStringLiteral("--json")};
     const auto gvgA2 = [](const ProgramResult &r) {
         return QJsonDocument::fromJson(r.out.toUtf8())["gvg"]["a2"]["x"].toDouble();

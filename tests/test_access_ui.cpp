@@ -56,16 +56,6 @@ QString Pane(TformMain &main)
     return main.findChild<QLabel *>(QStringLiteral("panelGegevens"))->text();
 }
 
-void Exec(const QString &path, const QString &sql)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    char *error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
 class AccessDataUi : public KorvelindTest
 {
 protected:
@@ -76,7 +66,7 @@ protected:
         FOwnSource = tempPath(QStringLiteral("eigen.sqlite"));
         ASSERT_TRUE(QFile::copy(binDir() + QStringLiteral("MijnDoeltypen.sqlite"), FOwnSource));
         QFile(FOwnSource).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        Exec(FOwnSource, QStringLiteral("INSERT INTO natuurdoeltypen VALUES ('Heide', '20AA01', 'Genisto', 7),"
+        execSql(FOwnSource, QStringLiteral("INSERT INTO natuurdoeltypen VALUES ('Heide', '20AA01', 'Genisto', 7),"
                                         " ('Heide', '11BA01', 'Ericetum', 3), ('Duin', '14AA01', 'x', 2);"
                                         "INSERT INTO instellingen VALUES ('16AA01', 2, 1, 0, 2, -1);"));
         // Files whose name ends in .sqlite stand for Access files with that

@@ -245,11 +245,11 @@ TEST_F(DocumentsTest, MissingFileLeavesTheViewerEmptyAndCaptionShowsWithoutViewe
     TframePdfView frame;
     frame.View(tempPath(QStringLiteral("bestaat-niet.pdf")));
     EXPECT_EQ(frame.Document()->pageCount(), 0);
-    QFile junk(tempPath(QStringLiteral("kapot.pdf")));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("dit is geen pdf");
-    junk.close();
-    frame.View(junk.fileName());
+    QFile kapot(tempPath(QStringLiteral("kapot.pdf")));
+    ASSERT_TRUE(kapot.open(QIODevice::WriteOnly));
+    kapot.write("dit is geen pdf");
+    kapot.close();
+    frame.View(kapot.fileName());
     EXPECT_EQ(frame.Document()->pageCount(), 0);
     EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << "no message";
 

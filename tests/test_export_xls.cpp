@@ -23,6 +23,10 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -775,4 +779,80 @@ TEST_F(ExportXlsTest, EveryNameTheFileSystemAllowsCanBeWritten)
             QDir().mkpath(folder);
         }
     }
+}
+
+// What the workbook library prints while the sheets are written stays off
+// the terminal. The process may open only a few more files, so that the
+// library cannot make the temporary file of some worksheet in the middle of
+// the workbook (or fails earlier or later, as the budget falls): each time
+// the failure is the Dutch message alone. A line of our own printed while the
+// workbook is being written still reaches standard error.
+TEST_F(ExportXlsTest, TheLibrarysLinesWhileSheetsAreWrittenStayOffTheTerminal)
+{
+    const QString out = tempPath(QStringLiteral("uit.xlsx"));
+    const QString terminal = tempPath(QStringLiteral("terminal.txt"));
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = ::open(QFile::encodeName(terminal).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, 2);
+    close(file);
+
+    QStringList failures;
+    QString expected; // our own lines, from the writers that were made
+    for (int budget = 0; budget <= 12; ++budget) {
+        // Every number below the highest open descriptor taken, then room for budget more.
+        int highest = 0;
+        for (const QString &fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
+            highest = std::max(highest, fd.toInt());
+        std::vector<int> fillers;
+        for (;;) {
+            const int fd = ::open("/dev/null", O_RDONLY);
+            if (fd < 0)
+                break;
+            if (fd > highest) {
+                close(fd);
+                break;
+            }
+            fillers.push_back(fd);
+        }
+        rlimit before{};
+        getrlimit(RLIMIT_NOFILE, &before);
+        rlimit limited = before;
+        limited.rlim_cur = rlim_t(highest + 1 + budget);
+        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &limited), 0);
+        try {
+            WorkbookWriter book(out);
+            std::fprintf(stderr, "eigen regel %d\n", budget);
+            expected += QStringLiteral("eigen regel %1\n").arg(budget);
+            for (const char *sheet : {"Zuurgraad", "Vochttoestand", "Voedselrijkdom", "Zoutgehalte", "Overstroming"}) {
+                book.beginSheet(QString::fromLatin1(sheet));
+                book.setCell(0, 0, QStringLiteral("16AA01"));
+            }
+            book.finish();
+        } catch (const EFileError &e) {
+            failures << e.message();
+        }
+        setrlimit(RLIMIT_NOFILE, &before);
+        for (int fd : fillers)
+            close(fd);
+    }
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+
+    QFile read(terminal);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QString printed = QString::fromUtf8(read.readAll());
+    EXPECT_EQ(printed.toStdString(), expected.toStdString());
+    const bool inTheSheets = std::any_of(failures.begin(), failures.end(), [](const QString &m) {
+        return m.contains(QStringLiteral("de tijdelijke bestanden kunnen niet worden geschreven"));
+    });
+    EXPECT_TRUE(inTheSheets) << failures.join(QLatin1Char('\n')).toStdString();
+    for (const QString &m : failures) {
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Het bestand \"%1\" kan niet worden geschreven: ").arg(out)))
+            << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("systeemfout"))) << m.toStdString();
+    }
+    EXPECT_EQ(filesIn(tempPath()).filter(QStringLiteral(".tmp")), QStringList());
 }

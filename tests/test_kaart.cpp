@@ -1,11 +1,13 @@
 // korvelind-cli kaart on the groundwater rasters of a real valley
 // (tests/fixtures/rasters, MIT licence): the five maps read back with GDAL's
 // Python bindings, every cell compared with the curves that `korvelind-cli
-// type` and `curves` print, evaluated by numpy; alignment of other grids, the
-// soil maps, and the refusals.
+// type` and `curves` print, evaluated by numpy (tests/support/kaartmodel.py,
+// through readback.py); alignment of other grids, the soil maps, and the
+// refusals.
 
 #include "TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,89 +15,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <map>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace {
-
-// Reads the maps of a folder and compares every cell with what numpy makes of
-// the curves in the input file (argument 1). Prints one JSON object.
-const char *Controle = R"PY(
-import json, sys
-import numpy as np
-from osgeo import gdal, osr
-gdal.UseExceptions()
-invoer = json.load(open(sys.argv[1]))
-out = invoer['out']
-
-def lees(pad):
-    ds = gdal.Open(pad)
-    b = ds.GetRasterBand(1)
-    a = b.ReadAsArray().astype('float64')
-    nd = b.GetNoDataValue()
-    if nd is not None:
-        a[a.astype('float32') == np.float32(nd)] = np.nan
-    return ds, a
-
-def curve(pts, x):
-    xs = np.array([p[0] for p in pts], dtype='float64')
-    ys = np.array([p[1] for p in pts], dtype='float64')
-    return np.clip(np.interp(x, xs, ys), 0, 100)
-
-def grens(g, x):
-    b2, a2 = g
-    return np.where(x <= b2, 100.0, np.where(x >= a2, 0.0, 100.0 * (a2 - x) / (a2 - b2)))
-
-_, gvg = lees(invoer['gvg'])
-_, glg = lees(invoer['glg'])
-gvg = gvg * invoer['teken']
-glg = glg * invoer['teken']
-nan = np.full(gvg.shape, np.nan)
-r_gvg = curve(invoer['curves']['gvg'], gvg)
-r_glg = curve(invoer['curves']['glg'], glg)
-if 'bodemraster' in invoer:
-    _, bodem = lees(invoer['bodemraster'])
-    sleutels = np.full(gvg.shape, '', dtype=object)
-    for waarde, sleutel in invoer['bodemcodes'].items():
-        sleutels[bodem == float(waarde)] = sleutel
-else:
-    sleutels = np.full(gvg.shape, invoer['bodem'], dtype=object)
-r_d, r_buf, r_min = nan.copy(), nan.copy(), nan.copy()
-for sleutel, b in invoer['bodems'].items():
-    m = sleutels == sleutel
-    if b['droogtestress'] is not None:
-        r_d[m] = curve(b['droogtestress'], glg[m])
-    if b['grondwateraanvoer'] is not None:
-        r_buf[m] = grens(b['grondwateraanvoer'], glg[m])
-    if b['veenafbraak'] is not None:
-        r_min[m] = grens(b['veenafbraak'], glg[m])
-    r_d[m & np.isnan(glg)] = np.nan
-stapel = np.stack([r_gvg, r_glg, r_d, r_buf, r_min])
-leeg = np.all(np.isnan(stapel), axis=0)
-r = np.where(leeg, np.nan, np.nanmin(np.where(np.isnan(stapel), np.inf, stapel), axis=0))
-r[leeg] = np.nan
-beperkend = np.where(leeg, 0, np.argmin(np.where(np.isnan(stapel), np.inf, stapel), axis=0) + 1)
-
-res = {'verschil': {}, 'nodata': {}, 'size': {}, 'srs': {}, 'type': {}, 'tiled': {}, 'compressie': {}}
-verwacht = {'realisatie_gvg': r_gvg, 'realisatie_glg': r_glg, 'realisatie_droogtestress': r_d,
-            'realisatie': r, 'beperkend': beperkend}
-for naam, e in verwacht.items():
-    ds, a = lees(out + '/' + naam + '.tif')
-    b = ds.GetRasterBand(1)
-    res['size'][naam] = [ds.RasterXSize, ds.RasterYSize]
-    srs = osr.SpatialReference(wkt=ds.GetProjection()) if ds.GetProjection() else None
-    res['srs'][naam] = srs.GetName() if srs is not None else None
-    res['nodata'][naam] = b.GetNoDataValue()
-    res['type'][naam] = gdal.GetDataTypeName(b.DataType)
-    res['tiled'][naam] = b.GetBlockSize()
-    res['compressie'][naam] = ds.GetMetadata('IMAGE_STRUCTURE').get('COMPRESSION')
-    if naam == 'beperkend':
-        a = np.where(np.isnan(a), 0, a)
-        res['categorieen'] = b.GetCategoryNames()
-        res['kleuren'] = [list(b.GetColorTable().GetColorEntry(i)) for i in range(6)]
-    mis = (np.isnan(a) != np.isnan(e))
-    d = np.where(np.isnan(a) | np.isnan(e), 0, np.abs(a - e))
-    res['verschil'][naam] = {'nan_anders': int(mis.sum()), 'max': float(d.max()), 'met_waarde': int((~np.isnan(a)).sum())}
-res['cellen'] = int(gvg.size)
-print(json.dumps(res))
-)PY";
 
 // Writes the test's own rasters and vector files next to the fixture's grid.
 const char *Maak = R"PY(
@@ -146,6 +72,20 @@ elif soort == 'zonder_srs':
 print('ok')
 )PY";
 
+QByteArray Hash(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("(missing)");
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+void Koppel(const QString &doel, const QString &koppeling)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(doel).constData(), QFile::encodeName(koppeling).constData()), 0)
+        << koppeling.toStdString();
+}
+
 } // namespace
 
 class Kaart : public KorvelindTest
@@ -171,7 +111,7 @@ protected:
         return QJsonDocument::fromJson(r.out.toUtf8()).object();
     }
     // The valley's two grids, the sign as the fixture has it.
-    QStringList Dal(const QString &output) const
+    QStringList DalArgumenten(const QString &output) const
     {
         return {"--gvg", Fixture("dijle_gvg_0_cm.asc"), "--glg", Fixture("dijle_glg_0_cm.asc"), "--teken",
                 "boven-positief", "--output", output, "--database", Database()};
@@ -213,16 +153,16 @@ protected:
         }
         return r;
     }
-    QJsonObject Controleer(const QJsonObject &invoer)
+    // The maps in folder against numpy's reading of the curves in invoer
+    // (tests/support/kaartmodel.py).
+    QJsonObject Controleer(const QString &folder, const QJsonObject &invoer)
     {
         const QString pad = tempPath(QStringLiteral("invoer.json"));
         QFile f(pad);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QJsonDocument(invoer).toJson());
         f.close();
-        QString uit;
-        EXPECT_EQ(runPython(QString::fromUtf8(Controle), {pad}, uit), 0) << uit.toStdString();
-        return QJsonDocument::fromJson(uit.toUtf8()).object();
+        return readBack(folder, {QStringLiteral("--kaartmodel"), pad});
     }
     // Every map equal to numpy's reading of the curves.
     static void ExpectGelijk(const QJsonObject &res)
@@ -252,7 +192,7 @@ TEST_F(Kaart, TypeOpEenBodemeenheid)
 {
     const QString out = tempPath(QStringLiteral("kaart"));
     const ProgramResult r = Cli(QStringList{"kaart", "ndt2001", "3.32", "--bodem", "Hn21", "--weerstation", "Eelde"}
-                                + Dal(out));
+                                + DalArgumenten(out));
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("kaart,klasse,hectare\n"))) << r.out.toStdString();
     EXPECT_FALSE(r.err.contains(QStringLiteral("Let op"))) << r.err.toStdString();
@@ -261,13 +201,12 @@ TEST_F(Kaart, TypeOpEenBodemeenheid)
     const QJsonObject hn21 = TypeBodem("ndt2001", "3.32", "Hn21", "Eelde", &curves);
     // The type's combined chart carries the groundwater-supply limit of Hn21 over.
     EXPECT_EQ(hn21["grondwateraanvoer"].toArray(), (QJsonArray{70, 100}));
-    const QJsonObject res = Controleer({{"out", out},
-                                        {"gvg", Fixture("dijle_gvg_0_cm.asc")},
-                                        {"glg", Fixture("dijle_glg_0_cm.asc")},
-                                        {"teken", -1},
-                                        {"curves", curves},
-                                        {"bodem", "Hn21"},
-                                        {"bodems", QJsonObject{{"Hn21", hn21}}}});
+    const QJsonObject res = Controleer(out, {{"gvg", Fixture("dijle_gvg_0_cm.asc")},
+                                             {"glg", Fixture("dijle_glg_0_cm.asc")},
+                                             {"teken", -1},
+                                             {"curves", curves},
+                                             {"bodem", "Hn21"},
+                                             {"bodems", QJsonObject{{"Hn21", hn21}}}});
     ExpectGelijk(res);
     EXPECT_EQ(res["verschil"]["realisatie"]["met_waarde"].toInt(), 125 * 200);
     EXPECT_EQ(res["nodata"]["realisatie"].toDouble(), -9999.0);
@@ -329,7 +268,7 @@ TEST_F(Kaart, Bodemkaarten)
     const QString outRaster = tempPath(QStringLiteral("raster"));
     ProgramResult r = Cli(QStringList{"kaart", "ndt2001", "3.40", "--bodemkaart", raster, "--bodemcodes", codes,
                                       "--weerstation", "Vlissingen", "--omgrenzing", "buitengrenzen"}
-                          + Dal(outRaster));
+                          + DalArgumenten(outRaster));
     // Written, but the unmapped value leaves cells without drought stress: 3.
     ASSERT_EQ(r.status, 3) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("Bodemcode '9'"))) << r.err.toStdString();
@@ -340,33 +279,30 @@ TEST_F(Kaart, Bodemkaarten)
     // The right part of the valley less the 5 × 5 cells of nodata.
     EXPECT_EQ(s["bodems_zonder_reproductiefunctie"]["hVz"].toInt(), (125 - 60) * 200 - 25);
     EXPECT_EQ(s["omgrenzing"].toString(), QStringLiteral("buitengrenzen"));
-    QJsonObject sp = invoer;
-    sp["out"] = outRaster;
-    ExpectGelijk(Controleer(sp));
+    ExpectGelijk(Controleer(outRaster, invoer));
 
     const QString outVector = tempPath(QStringLiteral("vector"));
     r = Cli(QStringList{"kaart", "ndt2001", "3.40", "--bodemkaart", vector, "--bodemveld", "bodem", "--bodemcodes",
                         codes, "--weerstation", "Vlissingen", "--omgrenzing", "buitengrenzen"}
-            + Dal(outVector));
+            + DalArgumenten(outVector));
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("vectorbodemkaart"))) << r.err.toStdString();
     // The GeoPackage splits the valley as the raster does, without its two
     // patches: those cells take the soil unit of their polygon.
-    sp = invoer;
-    sp["out"] = outVector;
+    QJsonObject sp = invoer;
     sp["bodemcodes"] = QJsonObject{{"1", "Hn21"}, {"2", "hVz"}, {"9", "Hn21"}, {"-1", "hVz"}};
-    ExpectGelijk(Controleer(sp));
+    ExpectGelijk(Controleer(outVector, sp));
     // Without --bodemveld the map's two fields leave the choice open.
     r = Cli(QStringList{"kaart", "ndt2001", "3.40", "--bodemkaart", vector, "--bodemcodes", codes, "--weerstation",
                         "Vlissingen"}
-            + Dal(tempPath(QStringLiteral("vector2"))));
+            + DalArgumenten(tempPath(QStringLiteral("vector2"))));
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("--bodemveld"))) << r.err.toStdString();
 
     // A plant community: its own curves and flags, from `korvelind-cli curves`.
     const QString outPlant = tempPath(QStringLiteral("plant"));
     r = Cli(QStringList{"kaart", "plantengemeenschap", "16AA01", "--bodem", "Hn21", "--weerstation", "Eelde"}
-            + Dal(outPlant));
+            + DalArgumenten(outPlant));
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QJsonObject c = CliJson({"curves", "16AA01", "--bodem", "Hn21"});
     auto gesorteerd = [](QJsonArray punten) {
@@ -388,14 +324,13 @@ TEST_F(Kaart, Bodemkaarten)
     const QJsonObject plant{{"droogtestress", Punten(c["bodem"]["glg_droogtestress"].toObject())},
                             {"grondwateraanvoer", grens("grondwateraanvoer")},
                             {"veenafbraak", grens("veenafbraak")}};
-    ExpectGelijk(Controleer({{"out", outPlant},
-                             {"gvg", Fixture("dijle_gvg_0_cm.asc")},
-                             {"glg", Fixture("dijle_glg_0_cm.asc")},
-                             {"teken", -1},
-                             {"curves", QJsonObject{{"gvg", gesorteerd(Punten(c["gvg"].toObject()))},
-                                                    {"glg", gesorteerd(Punten(c["glg"].toObject()))}}},
-                             {"bodem", "Hn21"},
-                             {"bodems", QJsonObject{{"Hn21", plant}}}}));
+    ExpectGelijk(Controleer(outPlant, {{"gvg", Fixture("dijle_gvg_0_cm.asc")},
+                                       {"glg", Fixture("dijle_glg_0_cm.asc")},
+                                       {"teken", -1},
+                                       {"curves", QJsonObject{{"gvg", gesorteerd(Punten(c["gvg"].toObject()))},
+                                                              {"glg", gesorteerd(Punten(c["glg"].toObject()))}}},
+                                       {"bodem", "Hn21"},
+                                       {"bodems", QJsonObject{{"Hn21", plant}}}}));
 }
 
 // Grids that differ: a coarser, shifted GLG is laid onto the GVG's grid and
@@ -501,7 +436,7 @@ TEST_F(Kaart, Weigeringen)
          2, "Onbekende eenheid", out},
         {{"kaart", "ndt2001", "3.32", "--bodem", "Hn21", "--gvg", gvg, "--glg", glg, "--output",
           QFileInfo(gvg).absolutePath()},
-         2, "bevat het invoerbestand", QString()},
+         2, "bevat het GVG-raster", QString()},
     };
     for (const Case &c : cases) {
         const ProgramResult r = Cli(c.args + basis);
@@ -526,7 +461,146 @@ TEST_F(Kaart, Weigeringen)
     QStringList args{"kaart", "ndt2001", "3.32", "--bodem", "Hn21", "--gvg", gvg, "--glg", glg, "--teken",
                      "boven-positief", "--output", eerder};
     ASSERT_EQ(Cli(args + basis).status, 0);
+    // A new folder is made as any folder there (the umask's permissions, not
+    // the private ones it was written under); a replaced one keeps its own.
+    struct stat st{};
+    const mode_t umaskNu = ::umask(0);
+    ::umask(umaskNu);
+    ASSERT_EQ(::stat(QFile::encodeName(eerder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0777u & ~umaskNu);
+    ASSERT_EQ(::chmod(QFile::encodeName(eerder).constData(), 0750), 0);
     args[2] = QStringLiteral("3.40");
     ASSERT_EQ(Cli(args + basis).status, 0);
     EXPECT_EQ(Samenvatting(eerder)["code"].toString(), QStringLiteral("3.40"));
+    ASSERT_EQ(::stat(QFile::encodeName(eerder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+}
+
+// The output folder never harms an input: a folder that is, or holds at any
+// depth, one of the rasters, the soil files, the requirements database or
+// the store (named, or the user's own), and an output that is a file, a
+// device or a pipe, are refused with exit status 2 before anything is read,
+// naming both; every input stays as it was. A symbolic link to a folder is
+// followed: the maps replace the folder it leads to and the link stays.
+TEST_F(Kaart, DeUitvoermapRaaktGeenInvoer)
+{
+    const QString invoer = tempPath(QStringLiteral("invoer"));
+    for (const char *map : {"a", "b", "c", "d", "e", "f", "g", "h"})
+        QDir().mkpath(invoer + QLatin1Char('/') + QLatin1String(map));
+    auto kopie = [&](const QString &van, const QString &naar) {
+        EXPECT_TRUE(QFile::copy(van, invoer + QLatin1Char('/') + naar)) << naar.toStdString();
+        return invoer + QLatin1Char('/') + naar;
+    };
+    const QString gvg = kopie(Fixture("dijle_gvg_0_cm.asc"), "a/gvg.asc");
+    kopie(Fixture("dijle_gvg_0_cm.prj"), "a/gvg.prj");
+    const QString glg = kopie(Fixture("dijle_glg_0_cm.asc"), "b/glg.asc");
+    kopie(Fixture("dijle_glg_0_cm.prj"), "b/glg.prj");
+    // The surface: any raster of the grid will do (here the GVG once more).
+    const QString maaiveld = kopie(Fixture("dijle_gvg_0_cm.asc"), "c/maaiveld.asc");
+    kopie(Fixture("dijle_gvg_0_cm.prj"), "c/maaiveld.prj");
+    const QString bodem = invoer + QStringLiteral("/d/bodem.tif");
+    MaakBestand("bodemraster", bodem);
+    const QString codes = invoer + QStringLiteral("/e/codes.csv");
+    {
+        QFile f(codes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("waarde;bodemeenheid\n1;Hn21\n2;Hn21\n9;Hn21\n");
+    }
+    const QString database = kopie(Database(), "f/vereisten.sqlite");
+    const QString store = kopie(binDir() + QStringLiteral("MijnDoeltypen.sqlite"), "g/eigen.sqlite");
+    const QString standaard = documentsPath() + QStringLiteral("/Korvelind");
+    QDir().mkpath(standaard);
+    const QString standaardStore = standaard + QStringLiteral("/MijnDoeltypen.sqlite");
+    ASSERT_TRUE(QFile::copy(binDir() + QStringLiteral("MijnDoeltypen.sqlite"), standaardStore));
+    // The GVG is named through a link in h: the link as named and the file it
+    // leads to are both inputs.
+    const QString gvgKoppeling = invoer + QStringLiteral("/h/gvg.asc");
+    Koppel(QStringLiteral("../a/gvg.asc"), gvgKoppeling);
+    Koppel(QStringLiteral("../a/gvg.prj"), invoer + QStringLiteral("/h/gvg.prj"));
+
+    std::map<QString, QByteArray> hashes;
+    for (const QString &f : {gvg, glg, maaiveld, bodem, codes, database, store, standaardStore})
+        hashes[f] = Hash(f);
+
+    const QString uit = tempPath(QStringLiteral("uit"));
+    QDir().mkpath(uit);
+    const QString apparaat = uit + QStringLiteral("/null");
+    const bool isApparaat = ::mknod(QFile::encodeName(apparaat).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (!isApparaat) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(apparaat).constData(), 0666), 0);
+    }
+    const QString bestand = uit + QStringLiteral("/notities.txt");
+    {
+        QFile f(bestand);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("van de gebruiker");
+    }
+    const QString naarB = uit + QStringLiteral("/naar-b");
+    Koppel(invoer + QStringLiteral("/b"), naarB);
+    const QString naarNieuw = uit + QStringLiteral("/naar-nieuw");
+    Koppel(QStringLiteral("nieuw"), naarNieuw);
+
+    const struct
+    {
+        const char *naam;
+        QString output;
+        bool eigenGegevens; // --own-data names the store (else the user's own store is read)
+        int status;
+        const char *melding;
+        QString invoerbestand; // named in the message beside the output
+    } cases[] = {
+        {"the GVG raster itself", gvg, true, 2, "is het GVG-raster", gvgKoppeling},
+        {"the folder of the file a link leads to", invoer + "/a", true, 2, "bevat het GVG-raster", gvgKoppeling},
+        {"the folder of the link", invoer + "/h", true, 2, "bevat het GVG-raster", gvgKoppeling},
+        {"a folder above all inputs", invoer, true, 2, "bevat het GVG-raster", gvgKoppeling},
+        {"the folder of the GLG", invoer + "/b", true, 2, "bevat het GLG-raster", glg},
+        {"a link to the folder of the GLG", naarB, true, 2, "bevat het GLG-raster", glg},
+        {"the folder of the surface", invoer + "/c", true, 2, "bevat het maaiveldraster", maaiveld},
+        {"the folder of the soil map", invoer + "/d", true, 2, "bevat de bodemkaart", bodem},
+        {"the codes file", codes, true, 2, "is het bestand met bodemcodes", codes},
+        {"the folder of the database", invoer + "/f/", true, 2, "bevat de vereistendatabase", database},
+        {"the store", store, true, 2, "is het bestand met eigen gegevens", store},
+        {"the folder of the user's own store", standaard, false, 2, "bevat het bestand met eigen gegevens",
+         standaardStore},
+        {"a device (or pipe)", apparaat, true, 2, isApparaat ? "is een apparaat, geen map" : "is een FIFO", {}},
+        {"a file", bestand, true, 2, "er staat een bestand met deze naam", {}},
+        {"a link to a folder yet to be made", naarNieuw, true, 0, "", {}},
+        {"a link to a folder of an earlier map", naarNieuw, true, 0, "", {}},
+        {"an earlier map, with a slash", uit + "/nieuw/", true, 0, "", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.naam);
+        QStringList args{"kaart",      "ndt2001",  "3.32",       "--gvg",         gvgKoppeling, "--glg",
+                         glg,          "--maaiveld", maaiveld,   "--bodemkaart",  bodem,        "--bodemcodes",
+                         codes,        "--weerstation", "Eelde", "--database",    database,     "--output",
+                         c.output};
+        if (c.eigenGegevens)
+            args << QStringLiteral("--own-data") << store;
+        const ProgramResult r = Cli(args);
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.melding))) << r.err.toStdString();
+        if (c.status == 2) {
+            EXPECT_TRUE(r.err.contains(QStringLiteral("De uitvoermap ") + QDir::toNativeSeparators(c.output)))
+                << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(c.invoerbestand))) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty());
+        }
+        for (const auto &[f, hash] : hashes)
+            EXPECT_EQ(Hash(f), hash) << f.toStdString();
+        // Nothing half-made beside the inputs or the outputs.
+        for (const QString &map : {invoer, invoer + "/a", invoer + "/b", uit, standaard})
+            EXPECT_EQ(QDir(map).entryList({QStringLiteral(".*-*")}, QDir::AllEntries | QDir::Hidden), QStringList())
+                << map.toStdString();
+    }
+    // The links stay, the maps are in the folder they lead to; the device,
+    // the user's file and the link to the GLG's folder are as they were.
+    EXPECT_TRUE(QFileInfo(naarNieuw).isSymLink());
+    EXPECT_TRUE(QFileInfo(uit + QStringLiteral("/nieuw/realisatie.tif")).isFile());
+    EXPECT_EQ(Samenvatting(uit + QStringLiteral("/nieuw"))["code"].toString(), QStringLiteral("3.32"));
+    EXPECT_TRUE(QFileInfo(naarB).isSymLink());
+    EXPECT_EQ(QDir(invoer + QStringLiteral("/b")).entryList(QDir::Files), (QStringList{"glg.asc", "glg.prj"}));
+    struct stat s{};
+    ASSERT_EQ(::lstat(QFile::encodeName(apparaat).constData(), &s), 0);
+    EXPECT_EQ(s.st_mode & S_IFMT, isApparaat ? S_IFCHR : S_IFIFO);
+    EXPECT_EQ(Hash(bestand), QCryptographicHash::hash("van de gebruiker", QCryptographicHash::Sha256).toHex());
 }

@@ -16,13 +16,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QWheelEvent>
 
 namespace {
@@ -201,6 +205,145 @@ TEST_F(KaartPagina, DeKaartVanEenType)
     FMain->resize(1900, 1060);
     TRY_TRUE(beeld->width() > breedte);
     Kiekje(page, "groot");
+}
+
+// Levels against the datum with a surface-elevation raster: chosen and
+// cleared on the page, remembered, turned into depths as the command line's
+// --maaiveld does (the valley's levels put under a surface rising 1 cm per
+// column from 1000 cm give the depths of the first test back), and shown
+// under the mouse. "Opslaan…" never into a folder that holds an input.
+TEST_F(KaartPagina, MaaiveldEnOpslaanNaastDeInvoer)
+{
+    const QString gvg = tempPath(QStringLiteral("nap/gvg.tif")), glg = tempPath(QStringLiteral("nap/glg.tif"));
+    const QString maaiveld = tempPath(QStringLiteral("maaiveld.tif"));
+    QDir().mkpath(tempPath(QStringLiteral("nap")));
+    QString uit;
+    ASSERT_EQ(runPython(QStringLiteral("import sys\nimport numpy as np\nfrom osgeo import gdal\n"
+                                       "gdal.UseExceptions()\n"
+                                       "def schrijf(pad, bron, a):\n"
+                                       "    d = gdal.GetDriverByName('GTiff').Create(pad, bron.RasterXSize, "
+                                       "bron.RasterYSize, 1, gdal.GDT_Float32)\n"
+                                       "    d.SetGeoTransform(bron.GetGeoTransform())\n"
+                                       "    d.SetProjection(bron.GetProjection())\n"
+                                       "    d.GetRasterBand(1).SetNoDataValue(-9999)\n"
+                                       "    d.GetRasterBand(1).WriteArray(a)\n"
+                                       "bron = gdal.Open(sys.argv[1])\n"
+                                       "mv = 1000.0 + np.arange(bron.RasterXSize)[None, :].repeat(bron.RasterYSize, 0)\n"
+                                       "schrijf(sys.argv[5], bron, mv)\n"
+                                       "for van, naar in ((sys.argv[1], sys.argv[3]), (sys.argv[2], sys.argv[4])):\n"
+                                       "    ds = gdal.Open(van)\n"
+                                       "    b = ds.GetRasterBand(1)\n"
+                                       "    a = b.ReadAsArray().astype('float64')\n"
+                                       "    schrijf(naar, bron, np.where(a == b.GetNoDataValue(), -9999, mv + a))\n"),
+                        {Fixture("dijle_gvg_0_cm.asc"), Fixture("dijle_glg_0_cm.asc"), gvg, glg, maaiveld}, uit),
+              0)
+        << uit.toStdString();
+    FMain.reset();
+    ZetRasters(gvg, glg);
+    FMain = ShowMainWindow(binDir());
+    FMain->actNatuurdoeltypen2001->trigger();
+    auto *frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    ClickComboEntry(items, items->findData(QStringLiteral("3.32")));
+    KaartPage *page = OpenKaart(frame);
+    TRY_TRUE(page->HeeftKaart() && !page->Bezig());
+    auto *knop = Child<QPushButton>(page, "btnKaartMaaiveld");
+    auto *wissen = Child<QToolButton>(page, "btnKaartMaaiveldWissen");
+    auto *teken = Child<QComboBox>(page, "cmxKaartTeken");
+    EXPECT_EQ(knop->text(), QStringLiteral("Maaiveld: geen"));
+    EXPECT_FALSE(wissen->isVisible());
+    EXPECT_TRUE(teken->isEnabled());
+
+    // Chosen: the map is computed again, the depths are the surface less the level.
+    FileDialog::setNextOpenFileName(maaiveld);
+    QTest::mouseClick(knop, Qt::LeftButton);
+    EXPECT_EQ(FileDialog::lastTitle(), QStringLiteral("Maaiveldraster kiezen"));
+    TRY_TRUE(page->HeeftKaart() && !page->Bezig() && page->Beeld() && !page->Beeld()->maaiveld.empty());
+    EXPECT_EQ(knop->text(), QStringLiteral("Maaiveld: maaiveld.tif"));
+    EXPECT_TRUE(wissen->isVisible());
+    EXPECT_FALSE(teken->isEnabled()) << "the sign has no meaning beside a surface";
+    EXPECT_FALSE(page->Status().contains(QStringLiteral("Let op"))) << page->Status().toStdString();
+    EXPECT_EQ(ProgramSettings().value(QStringLiteral("Kaart/Maaiveld")).toString(), maaiveld);
+    auto *beeld = Child<KaartBeeldWidget>(page, "Kaartbeeld");
+    // From the corner, so that the mouse moves on a real display as well.
+    QTest::mouseMove(beeld, QPoint(1, 1));
+    QTest::mouseMove(beeld, Punt(beeld, 87, 41));
+    auto *waarden = Child<QLabel>(page, "lblKaartWaarden");
+    TRY_TRUE(waarden->text().contains(QStringLiteral("Cel 88, 42")));
+    EXPECT_EQ(waarden->text(), QStringLiteral("Cel 88, 42 (x 169750, y 169670): maaiveld 1087 cm, GVG 21 cm, GLG 27 cm, "
+                                              "bodem Hn21 — realisatie GVG 71.8 %, GLG 30.8 %, droogtestress 100.0 %, "
+                                              "samen 30.8 % (beperkend: GLG (aeratie))"));
+    Kiekje(page, "maaiveld");
+    // The choices of the rasters still fit the window at the size it first
+    // opens at on a screen of 1920 × 1080.
+    const QSize chrome(0, FMain->menuBar()->sizeHint().height() + FMain->statusBar()->sizeHint().height());
+    const QSize standaard = TformMain::FirstStartSize(QSize(1920 - 8, 1080 - 32), chrome);
+    FMain->resize(standaard);
+    TRY_EQ(FMain->size(), standaard);
+    EXPECT_LE(page->minimumSizeHint().width(), page->width());
+    for (QWidget *w : {static_cast<QWidget *>(knop), static_cast<QWidget *>(wissen),
+                       static_cast<QWidget *>(Child<QComboBox>(page, "cmxKaartEenheid"))})
+        EXPECT_LE(w->mapTo(page, QPoint(w->width(), 0)).x(), page->width());
+    Kiekje(page, "maaiveld-standaard");
+    FMain->resize(1280, 860);
+
+    // "Opslaan…" into a folder that holds one of the map's rasters, or the
+    // requirements database the program reads: refused, naming both, nothing
+    // written there and every input as it was.
+    const auto hash = [](const QString &f) {
+        QFile file(f);
+        return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                              : QByteArray();
+    };
+    const QString database = binDir() + QStringLiteral("VereistenKorvelind3.sqlite");
+    const QByteArray voor[] = {hash(gvg), hash(glg), hash(maaiveld), hash(database)};
+    const struct
+    {
+        QString doel;
+        const char *melding;
+        QString invoer;
+    } weigeringen[] = {
+        {tempPath(QStringLiteral("nap")), "bevat het GVG-raster", gvg},
+        {tempPath(QString()), "bevat het GVG-raster", gvg},
+        {maaiveld, "is het maaiveldraster", maaiveld},
+        {binDir(), "bevat de vereistendatabase", database},
+    };
+    for (const auto &w : weigeringen) {
+        SCOPED_TRACE(w.doel.toStdString());
+        const QStringList voorheen = QDir(QFileInfo(w.doel).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden);
+        MessageBox::clearRecord();
+        FileDialog::setNextSaveFileName(w.doel);
+        QTest::mouseClick(Child<QPushButton>(page, "btnKaartOpslaan"), Qt::LeftButton);
+        ASSERT_EQ(MessageBox::shownTexts().size(), 1);
+        EXPECT_TRUE(MessageBox::lastText().contains(QString::fromUtf8(w.melding))) << MessageBox::lastText().toStdString();
+        EXPECT_TRUE(MessageBox::lastText().contains(QDir::toNativeSeparators(w.invoer)));
+        EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("De uitvoermap ") + QDir::toNativeSeparators(w.doel)));
+        EXPECT_EQ(QDir(QFileInfo(w.doel).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden), voorheen);
+    }
+    EXPECT_EQ(hash(gvg), voor[0]);
+    EXPECT_EQ(hash(glg), voor[1]);
+    EXPECT_EQ(hash(maaiveld), voor[2]);
+    EXPECT_EQ(hash(database), voor[3]);
+
+    // Remembered for the next session, and cleared as easily as chosen.
+    FMain.reset();
+    FMain = ShowMainWindow(binDir());
+    FMain->actNatuurdoeltypen2001->trigger();
+    frame = qobject_cast<TframeTypenBasis *>(FMain->ActiveFrame());
+    ASSERT_NE(frame, nullptr);
+    page = OpenKaart(frame);
+    knop = Child<QPushButton>(page, "btnKaartMaaiveld");
+    wissen = Child<QToolButton>(page, "btnKaartMaaiveldWissen");
+    EXPECT_EQ(knop->text(), QStringLiteral("Maaiveld: maaiveld.tif"));
+    TRY_TRUE(page->HeeftKaart() && !page->Bezig());
+    ASSERT_TRUE(wissen->isVisible());
+    QTest::mouseClick(wissen, Qt::LeftButton);
+    EXPECT_EQ(knop->text(), QStringLiteral("Maaiveld: geen"));
+    EXPECT_FALSE(wissen->isVisible());
+    EXPECT_TRUE(Child<QComboBox>(page, "cmxKaartTeken")->isEnabled());
+    EXPECT_EQ(ProgramSettings().value(QStringLiteral("Kaart/Maaiveld")).toString(), QString());
+    TRY_TRUE(page->HeeftKaart() && !page->Bezig() && page->Beeld()->maaiveld.empty());
 }
 
 // A plant community over rasters large enough to take a while: the progress

@@ -516,3 +516,88 @@ TEST_F(NoHarm, NamesThatAreNotUtf8AreReadAsWindows1252)
     ASSERT_TRUE(records.contains(naam)) << output.toStdString();
     EXPECT_FALSE(records[naam].isNull()) << output.toStdString();
 }
+
+// ---------------------------------------------------------------- texts cut to a workbook cell
+
+// A cell of a workbook holds at most 32,767 characters: an own type whose
+// code or name is longer is written cut, and the report names the type and
+// the column, in both workbook formats (read back by openpyxl and xlrd). The
+// result is complete all the same (exit 0); the messages quote such a name
+// shortened, in the dBase export too.
+TEST_F(NoHarm, TextsCutToAWorkbookCellAreNamed)
+{
+    const QString store = Copy(FFolder + QStringLiteral("MijnDoeltypen.sqlite"), QStringLiteral("eigen.sqlite"));
+    const QString langeNaam = QStringLiteral("Lang - ") + QString(40000, QLatin1Char('n'));
+    const QString langeCode = QString(33000, QLatin1Char('c'));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lang"));
+        db.setDatabaseName(store);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString &naam : {langeNaam, langeCode, QStringLiteral("Kort - gewoon")}) {
+            q.prepare(QStringLiteral("INSERT INTO natuurdoeltypen VALUES (?, '16AA01', 'Genisto-Callunetum', 3)"));
+            q.addBindValue(naam);
+            ASSERT_TRUE(q.exec());
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("lang"));
+
+    const QString naamRegel = QStringLiteral("- Lang - %1\u2026: de tekst in kolom B is ingekort van 40000 tot 32767 "
+                                             "tekens, het meeste dat een cel van een werkmap bevat")
+                                  .arg(QString(90, QLatin1Char('n')));
+    const QString codeRegel = QStringLiteral("- %1\u2026: de tekst in kolom A is ingekort van 33000 tot 32767 tekens")
+                                  .arg(QString(97, QLatin1Char('c')));
+    for (const char *format : {"xlsx", "xls"}) {
+        SCOPED_TRACE(format);
+        const QString output = tempPath(QStringLiteral("eigen.") + QLatin1String(format));
+        const ProgramResult r = Run({"export", "eigen", "--format", format, "--output", output, "--database",
+                                     FDatabase, "--own-data", store});
+        EXPECT_EQ(r.status, 0) << r.err.left(2000).toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("De export is geschreven.\nIngekort om in hun veld te passen:\n")))
+            << r.err.left(2000).toStdString();
+        EXPECT_EQ(r.err.count(naamRegel), 1) << r.err.left(2000).toStdString();
+        EXPECT_EQ(r.err.count(codeRegel), 1) << r.err.left(2000).toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Kort"))) << r.err.left(2000).toStdString();
+        EXPECT_LT(r.err.size(), 1000) << "the long names are quoted shortened";
+
+        // Per sheet, the lengths of columns A and B of the rows below the header.
+        QString lengths;
+        ASSERT_EQ(runPython(QStringLiteral(
+                                "import json, sys\n"
+                                "path = sys.argv[1]\n"
+                                "rows = []\n"
+                                "if path.endswith('.xlsx'):\n"
+                                "    import openpyxl\n"
+                                "    book = openpyxl.load_workbook(path, read_only=True)\n"
+                                "    for ws in book.worksheets:\n"
+                                "        rows.append([[len(c or '') for c in row[:2]] for row in ws.iter_rows(min_row=2, values_only=True)])\n"
+                                "else:\n"
+                                "    import xlrd\n"
+                                "    book = xlrd.open_workbook(path)\n"
+                                "    for ws in book.sheets():\n"
+                                "        rows.append([[len(ws.cell_value(r, c)) for c in range(2)] for r in range(1, ws.nrows)])\n"
+                                "print(json.dumps(rows))\n"),
+                            {output}, lengths),
+                  0)
+            << lengths.toStdString();
+        const QJsonArray sheets = QJsonDocument::fromJson(lengths.toUtf8()).array();
+        ASSERT_EQ(sheets.size(), 5) << lengths.toStdString();
+        for (const QJsonValue sheet : sheets) {
+            // The types in the store's order of names: the long code, "Kort - gewoon", "Lang - ...".
+            QStringList seen;
+            for (const QJsonValue row : sheet.toArray())
+                seen << QStringLiteral("%1/%2").arg(row.toArray()[0].toInt()).arg(row.toArray()[1].toInt());
+            EXPECT_TRUE(seen.contains(QStringLiteral("32767/0"))) << seen.join(' ').toStdString();
+            EXPECT_TRUE(seen.contains(QStringLiteral("4/32767"))) << seen.join(' ').toStdString();
+            EXPECT_TRUE(seen.contains(QStringLiteral("4/6"))) << seen.join(' ').toStdString();
+        }
+    }
+
+    // The dBase file cuts both to their fields; the report quotes them shortened.
+    const ProgramResult dbf = Run({"export", "eigen", "--format", "dbf", "--output", tempPath(QStringLiteral("eigen.dbf")),
+                                   "--database", FDatabase, "--own-data", store});
+    EXPECT_EQ(dbf.status, 0) << dbf.err.left(2000).toStdString();
+    EXPECT_TRUE(dbf.err.contains(QStringLiteral("OMSCHRIJF '%1\u2026' is ingekort tot").arg(QString(97, QLatin1Char('n')))))
+        << dbf.err.left(2000).toStdString();
+    EXPECT_LT(dbf.err.size(), 2000) << dbf.err.left(2000).toStdString();
+}

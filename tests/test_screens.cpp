@@ -93,7 +93,7 @@ protected:
     {
         if (FFolder.isEmpty())
             return;
-        QTest::qWait(80);
+        processPostedEvents();
         EXPECT_TRUE(FMain->grab().save(FFolder + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
     // The plant-community view opened from its navigation item, after its first fill.
@@ -121,7 +121,8 @@ protected:
     void Maximise()
     {
         FMain->resize(1920, 1040); // a maximised window on a 1920 × 1080 screen
-        QTest::qWait(50);
+        TRY_EQ(FMain->size(), QSize(1920, 1040));
+        processPostedEvents();
     }
 
     std::unique_ptr<TformMain> FMain;
@@ -163,8 +164,7 @@ TEST_F(Screens, ViewsKeepTheWindowSizeAndTheNavigationItsWidthAndWholeCaptions)
             EXPECT_EQ(splitter->sizes().value(0), 217);
             Save(name + QStringLiteral("_maximaal"));
             FMain->resize(start);
-            QTest::qWait(50);
-            EXPECT_EQ(FMain->size(), start);
+            TRY_EQ(FMain->size(), start);
         }
 
     // Each caption of the navigation reads whole: a long one on two lines.
@@ -234,7 +234,7 @@ TEST_F(Screens, EveryFactorTabShowsItsOwnHeadingsAfterTheOthersAtEverySize)
             EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(tab)));
             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
             TRY_EQ(tabs->currentIndex(), tab);
-            QTest::qWait(10);
+            processPostedEvents();
             EXPECT_EQ(CaptionsAboveColumns(grid), ExpectedCaptions(tab));
             Save(QStringLiteral("overzicht_%1%2").arg(tab).arg(maximised ? QStringLiteral("_maximaal") : QString()));
         }
@@ -250,7 +250,8 @@ TEST_F(Screens, TheFactorTabsWrapOntoASecondRowInANarrowWindow)
     auto *grid = Child<ModelGrid>(frame, "GridOverzicht");
     const QSize start = FMain->size();
     FMain->resize(700, 600);
-    QTest::qWait(50);
+    TRY_EQ(FMain->size(), QSize(700, 600));
+    processPostedEvents();
     ASSERT_LT(tabs->width(), tabs->sizeHint().width()) << frame->width() << " " << frame->minimumSizeHint().width();
     // Too narrow for one row: two rows, each tab whole and inside the bar,
     // and the grid below the second row.
@@ -302,12 +303,14 @@ TEST_F(Screens, EveryPageAndFactorTabOfTheFunctionViewsAtTheFirstStartSizeAndMax
     const QSize chrome(0, FMain->menuBar()->sizeHint().height() + FMain->statusBar()->sizeHint().height());
     const QSize start = TformMain::FirstStartSize(QSize(1920 - 8, 1080 - 32), chrome);
     FMain->resize(start);
-    QTest::qWait(50);
+    TRY_EQ(FMain->size(), start);
+    processPostedEvents();
     for (const char *caption : {"Plantengemeenschappen", "Natuurdoeltypen 2001", "Natuurdoeltypen 1995",
                                 "Habitattypen Natura 2000", "Beheertypen"}) {
         SCOPED_TRACE(caption);
         QTest::mouseClick(NavItem(caption), Qt::LeftButton);
-        QTest::qWait(600);
+        // The first fill of a view runs from its timer.
+        TRY_TRUE(FMain->ActiveFrame() && !HasActiveTimer(FMain->ActiveFrame()));
         QWidget *frame = FMain->ActiveFrame();
         ASSERT_NE(frame, nullptr);
         auto *pages = Child<QTabWidget>(frame, "PageControl");
@@ -348,7 +351,7 @@ TEST_F(Screens, EveryPageAndFactorTabOfTheFunctionViewsAtTheFirstStartSizeAndMax
             QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(0).center());
         }
         FMain->resize(start);
-        QTest::qWait(50);
+        TRY_EQ(FMain->size(), start);
     }
 }
 
@@ -464,7 +467,7 @@ TEST_F(Screens, TheChosenRowIsMarkedAndAClickOrAnArrowKeyChoosesARow)
 
     // The mark: a frame on the row's edges and bold code and name; the rating
     // colours inside the cells stay.
-    QTest::qWait(30);
+    processPostedEvents();
     const QImage image = grid->grab().toImage();
     const QPoint origin = grid->viewport()->geometry().topLeft();
     for (int col = 2; col < grid->colCount(); ++col) {
@@ -712,7 +715,7 @@ TEST_F(Screens, TheDetailsPageFitsAMaximisedWindowAfterASmallOne)
         SCOPED_TRACE(round);
         if (round > 0) {
             FMain->resize(start);
-            QTest::qWait(30);
+            TRY_EQ(FMain->size(), start);
             Maximise();
         }
         // The page is as high as the part shown (a slow machine may leave the

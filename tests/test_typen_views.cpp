@@ -274,11 +274,14 @@ TEST_F(TypenView, ScreenshotsOfTheQualitativePages)
     ASSERT_NE(frame, nullptr);
     Choose(frame, QStringLiteral("3.70"));
     ClickTab(Child<WrapTabBar>(frame, "TabControlParameters"), 5);
-    QTest::qWait(50);
+    processPostedEvents();
     EXPECT_TRUE(FMain->grab().save(folder + QStringLiteral("/typen_herkomst_water.png")));
+    const QSize normal = FMain->size();
     FMain->showMaximized();
-    QTest::qWait(150);
+    TRY_TRUE(FMain->size() != normal);
     ClickTab(Child<WrapTabBar>(frame, "TabControlParameters"), 1);
+    processPostedEvents();
+    EXPECT_TRUE(ShowsCellFills(Overzicht(frame)));
     EXPECT_TRUE(FMain->grab().save(folder + QStringLiteral("/typen_ndt2001_maximaal.png")));
 }
 

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -46,6 +47,17 @@ QString Procent(float r)
 QString Diepte(float d)
 {
     return HeeftWaarde(d) ? QStringLiteral("%1 cm").arg(QString::number(d, 'f', 0)) : QStringLiteral("geen waarde");
+}
+
+// A button that names a chosen file: the file's name, shortened in the
+// middle when it is long, so that the row of choices keeps its width; the
+// whole path in its tooltip.
+void ToonBestand(QPushButton *knop, const QString &voor, const QString &pad, const QString &leeg)
+{
+    knop->setText(voor + (pad.isEmpty() ? leeg
+                                        : knop->fontMetrics().elidedText(QFileInfo(pad).fileName(), Qt::ElideMiddle,
+                                                                         200)));
+    knop->setToolTip(pad);
 }
 
 } // namespace
@@ -267,25 +279,40 @@ void KaartPage::BouwBalk()
     btnKaartGvg->setObjectName(QStringLiteral("btnKaartGvg"));
     btnKaartGlg = new QPushButton(this);
     btnKaartGlg->setObjectName(QStringLiteral("btnKaartGlg"));
+    btnKaartMaaiveld = new QPushButton(this);
+    btnKaartMaaiveld->setObjectName(QStringLiteral("btnKaartMaaiveld"));
+    btnKaartMaaiveldWissen = new QToolButton(this);
+    btnKaartMaaiveldWissen->setObjectName(QStringLiteral("btnKaartMaaiveldWissen"));
+    btnKaartMaaiveldWissen->setText(QStringLiteral("×"));
+    btnKaartMaaiveldWissen->setToolTip(QStringLiteral("Geen maaiveldraster: de rasters geven de diepte onder "
+                                                      "maaiveld"));
+    btnKaartMaaiveldWissen->setAutoRaise(true);
     invoer->addWidget(btnKaartGvg);
     invoer->addWidget(btnKaartGlg);
-    invoer->addWidget(new QLabel(QStringLiteral("Bodem"), this));
+    auto *maaiveld = new QHBoxLayout;
+    maaiveld->setSpacing(0);
+    maaiveld->addWidget(btnKaartMaaiveld);
+    maaiveld->addWidget(btnKaartMaaiveldWissen);
+    invoer->addLayout(maaiveld);
+    // The soil and the station, then the map shown, on the second row.
+    auto *balk = new QHBoxLayout;
+    balk->addWidget(new QLabel(QStringLiteral("Bodem"), this));
     cmxKaartBodem = new QComboBox(this);
     cmxKaartBodem->setObjectName(QStringLiteral("cmxKaartBodem"));
     cmxKaartBodem->setMaxVisibleItems(25);
     cmxKaartBodem->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmxKaartBodem->setMinimumContentsLength(18);
-    invoer->addWidget(cmxKaartBodem, 1);
+    balk->addWidget(cmxKaartBodem, 1);
     cmxKaartBodemveld = new QComboBox(this);
     cmxKaartBodemveld->setObjectName(QStringLiteral("cmxKaartBodemveld"));
     cmxKaartBodemveld->setToolTip(QStringLiteral("Het veld van de bodemkaart met de bodemcode"));
     cmxKaartBodemveld->hide();
-    invoer->addWidget(cmxKaartBodemveld);
-    invoer->addWidget(new QLabel(QStringLiteral("Weerstation"), this));
+    balk->addWidget(cmxKaartBodemveld);
+    balk->addWidget(new QLabel(QStringLiteral("Weerstation"), this));
     cmxKaartWeerstation = new QComboBox(this);
     cmxKaartWeerstation->setObjectName(QStringLiteral("cmxKaartWeerstation"));
     cmxKaartWeerstation->addItems(Weerstations());
-    invoer->addWidget(cmxKaartWeerstation);
+    balk->addWidget(cmxKaartWeerstation);
     cmxKaartTeken = new QComboBox(this);
     cmxKaartTeken->setObjectName(QStringLiteral("cmxKaartTeken"));
     cmxKaartTeken->addItems({QStringLiteral("onder maaiveld positief"), QStringLiteral("onder maaiveld negatief")});
@@ -295,9 +322,10 @@ void KaartPage::BouwBalk()
     cmxKaartEenheid->setObjectName(QStringLiteral("cmxKaartEenheid"));
     cmxKaartEenheid->addItems({QStringLiteral("cm"), QStringLiteral("m")});
     invoer->addWidget(cmxKaartEenheid);
+    invoer->addStretch(1);
     layout->addLayout(invoer);
 
-    auto *balk = new QHBoxLayout;
+    balk->addSpacing(12);
     balk->addWidget(new QLabel(QStringLiteral("Kaart"), this));
     cmxKaartSoort = new QComboBox(this);
     cmxKaartSoort->setObjectName(QStringLiteral("cmxKaartSoort"));
@@ -349,6 +377,9 @@ void KaartPage::BouwBalk()
 
     connect(btnKaartGvg, &QPushButton::clicked, this, Guarded("btnKaartGvgClick", [this] { KiesRaster(true); }));
     connect(btnKaartGlg, &QPushButton::clicked, this, Guarded("btnKaartGlgClick", [this] { KiesRaster(false); }));
+    connect(btnKaartMaaiveld, &QPushButton::clicked, this, Guarded("btnKaartMaaiveldClick", [this] { KiesMaaiveld(); }));
+    connect(btnKaartMaaiveldWissen, &QToolButton::clicked, this,
+            Guarded("btnKaartMaaiveldWissenClick", [this] { WisMaaiveld(); }));
     connect(cmxKaartBodem, &QComboBox::activated, this, Guarded("cmxKaartBodemChange", [this] { BodemGekozen(); }));
     for (QComboBox *box : {cmxKaartBodemveld, cmxKaartWeerstation, cmxKaartTeken, cmxKaartEenheid})
         connect(box, &QComboBox::activated, this, Guarded("KaartInvoerChange", [this] { Herbereken(); }));
@@ -364,6 +395,7 @@ void KaartPage::LeesInstellingen()
     s.beginGroup(QStringLiteral("Kaart"));
     FGvg = s.value(QStringLiteral("GVG")).toString();
     FGlg = s.value(QStringLiteral("GLG")).toString();
+    FMaaiveld = s.value(QStringLiteral("Maaiveld")).toString();
     FLaatsteBodem = s.value(QStringLiteral("Bodem")).toString();
     FBodemkaart = s.value(QStringLiteral("Bodemkaart")).toString();
     FBodemcodes = s.value(QStringLiteral("Bodemcodes")).toString();
@@ -376,13 +408,23 @@ void KaartPage::LeesInstellingen()
     // (LeesVelden): reading them loads the raster library, which a view that
     // is only built should not.
     FBodemveld = veld;
-    auto naam = [](const QString &pad, const QString &leeg) {
-        return pad.isEmpty() ? leeg : QFileInfo(pad).fileName();
-    };
-    btnKaartGvg->setText(QStringLiteral("GVG: ") + naam(FGvg, QStringLiteral("kiezen…")));
-    btnKaartGlg->setText(QStringLiteral("GLG: ") + naam(FGlg, QStringLiteral("kiezen…")));
-    btnKaartGvg->setToolTip(FGvg);
-    btnKaartGlg->setToolTip(FGlg);
+    ToonBestand(btnKaartGvg, QStringLiteral("GVG: "), FGvg, QStringLiteral("kiezen…"));
+    ToonBestand(btnKaartGlg, QStringLiteral("GLG: "), FGlg, QStringLiteral("kiezen…"));
+    ToonMaaiveld();
+}
+
+void KaartPage::ToonMaaiveld()
+{
+    const bool met = !FMaaiveld.isEmpty();
+    ToonBestand(btnKaartMaaiveld, QStringLiteral("Maaiveld: "), FMaaiveld, QStringLiteral("geen"));
+    if (!met)
+        btnKaartMaaiveld->setToolTip(QStringLiteral("Een maaiveldraster kiezen, voor GVG- en GLG-rasters met "
+                                                    "standen ten opzichte van NAP"));
+    btnKaartMaaiveldWissen->setVisible(met);
+    // With the surface the depth is the surface less the level: no sign to choose.
+    cmxKaartTeken->setEnabled(!met);
+    cmxKaartTeken->setToolTip(met ? QStringLiteral("Met een maaiveldraster is de diepte maaiveld min stand")
+                                  : QStringLiteral("Hoe de rasters de diepte tellen"));
 }
 
 void KaartPage::BewaarInstellingen() const
@@ -391,6 +433,7 @@ void KaartPage::BewaarInstellingen() const
     s.beginGroup(QStringLiteral("Kaart"));
     s.setValue(QStringLiteral("GVG"), FGvg);
     s.setValue(QStringLiteral("GLG"), FGlg);
+    s.setValue(QStringLiteral("Maaiveld"), FMaaiveld);
     s.setValue(QStringLiteral("Bodem"), cmxKaartBodem->count() > 0 ? cmxKaartBodem->currentData().toString()
                                                                    : FLaatsteBodem);
     s.setValue(QStringLiteral("Bodemkaart"), FBodemkaart);
@@ -450,7 +493,9 @@ KaartInvoer KaartPage::Invoer() const
     } else {
         in.bodem = bodem;
     }
-    in.teken = cmxKaartTeken->currentIndex() == 1 ? Teken::BovenPositief : Teken::OnderPositief;
+    in.maaiveld = FMaaiveld;
+    in.teken = cmxKaartTeken->currentIndex() == 1 && FMaaiveld.isEmpty() ? Teken::BovenPositief
+                                                                        : Teken::OnderPositief;
     in.eenheid = cmxKaartEenheid->currentIndex() == 1 ? Eenheid::Meter : Eenheid::Centimeter;
     return in;
 }
@@ -458,7 +503,7 @@ KaartInvoer KaartPage::Invoer() const
 QString KaartPage::Sleutel(const KaartOnderwerp &o) const
 {
     const KaartInvoer in = Invoer();
-    return QStringList{o.sleutel, in.gvg, in.glg, in.bodem, in.bodemkaart, in.bodemcodes, in.bodemveld,
+    return QStringList{o.sleutel, in.gvg, in.glg, in.maaiveld, in.bodem, in.bodemkaart, in.bodemcodes, in.bodemveld,
                        cmxKaartWeerstation->currentText(), QString::number(int(in.teken)),
                        QString::number(int(in.eenheid))}
         .join(QLatin1Char('\n'));
@@ -615,9 +660,28 @@ void KaartPage::KiesRaster(bool gvg)
     if (pad.isEmpty())
         return;
     (gvg ? FGvg : FGlg) = pad;
-    QPushButton *knop = gvg ? btnKaartGvg : btnKaartGlg;
-    knop->setText((gvg ? QStringLiteral("GVG: ") : QStringLiteral("GLG: ")) + QFileInfo(pad).fileName());
-    knop->setToolTip(pad);
+    ToonBestand(gvg ? btnKaartGvg : btnKaartGlg, gvg ? QStringLiteral("GVG: ") : QStringLiteral("GLG: "), pad, {});
+    Herbereken();
+}
+
+void KaartPage::KiesMaaiveld()
+{
+    const QString pad = FileDialog::getOpenFileName(
+        this, QStringLiteral("Maaiveldraster kiezen"),
+        QStringLiteral("Rasters (*.tif *.tiff *.asc *.img *.vrt *.nc *.map)|*.tif *.tiff *.asc *.img *.vrt *.nc "
+                       "*.map|Alle bestanden (*)|*"),
+        FMaaiveld.isEmpty() ? FGvg : FMaaiveld);
+    if (pad.isEmpty())
+        return;
+    FMaaiveld = pad;
+    ToonMaaiveld();
+    Herbereken();
+}
+
+void KaartPage::WisMaaiveld()
+{
+    FMaaiveld.clear();
+    ToonMaaiveld();
     Herbereken();
 }
 
@@ -669,7 +733,7 @@ void KaartPage::Opslaan()
     if (doel.isEmpty())
         return;
     try {
-        BewaarKaartmap(FKlaar->Uitvoer(), doel);
+        BewaarKaartmap(FKlaar->Uitvoer(), doel, KaartInvoerBestanden(FKlaar->invoer));
         ZetStatus(QStringLiteral("De kaarten zijn opgeslagen in %1.").arg(QDir::toNativeSeparators(doel)));
     } catch (const Exception &e) {
         MessageBox::error(e.message(), QStringLiteral("Kaarten opslaan"), this);
@@ -701,15 +765,24 @@ void KaartPage::ToonWaarden(int x, int y)
     const QString bodemTekst = bodem >= 0 && bodem < int(b->vereisten.bodems.size())
                                    ? b->vereisten.bodems[std::size_t(bodem)].id
                                    : QStringLiteral("geen bodemeenheid");
+    // With a surface-elevation raster its value at the cell, in the unit of the rasters.
+    QString maaiveld;
+    if (!b->maaiveld.empty()) {
+        const bool meter = FKlaar->invoer.eenheid == Eenheid::Meter;
+        const float m = b->maaiveld[i];
+        maaiveld = QStringLiteral("maaiveld %1, ").arg(
+            HeeftWaarde(m) ? QString::number(m, 'f', meter ? 2 : 0) + (meter ? QStringLiteral(" m") : QStringLiteral(" cm"))
+                           : QStringLiteral("geen waarde"));
+    }
     lblKaartWaarden->setText(
-        QStringLiteral("Cel %1, %2 (x %3, y %4): GVG %5, GLG %6, bodem %7 — realisatie GVG %8, GLG %9, "
+        QStringLiteral("Cel %1, %2 (x %3, y %4): %13GVG %5, GLG %6, bodem %7 — realisatie GVG %8, GLG %9, "
                        "droogtestress %10, samen %11 (beperkend: %12)")
             .arg(kolom + 1)
             .arg(rij + 1)
             .arg(QString::number(cx, 'f', 0), QString::number(cy, 'f', 0), Diepte(b->gvg[i]), Diepte(b->glg[i]),
                  bodemTekst, Procent(b->realisatie[0][i]), Procent(b->realisatie[1][i]))
             .arg(Procent(b->realisatie[2][i]), Procent(b->realisatie[3][i]),
-                 BeperkendNamen()[std::min<std::size_t>(b->beperkend[i], AantalBeperkingen)]));
+                 BeperkendNamen()[std::min<std::size_t>(b->beperkend[i], AantalBeperkingen)], maaiveld));
 }
 
 void KaartPage::ZetStatus(const QString &tekst)

@@ -6,6 +6,9 @@
 // progress bar and a button to cancel; the page shows one of the five maps
 // with its legend, pans and zooms with the mouse, shows the values of the
 // cell under the mouse, and saves the files of the map with "Opslaan…".
+// Besides the GVG and GLG rasters the user may choose a surface-elevation
+// raster, for levels given against a datum; the depths are then the surface
+// less the level.
 //
 // The view tells the page what to map through a function that it calls when
 // it needs it, and calls OnderwerpGewijzigd when the view's subject may have
@@ -29,6 +32,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QThread;
+class QToolButton;
 class TmodDbAcces;
 
 // What the page maps: a key that differs whenever the map would (code,
@@ -128,6 +132,9 @@ private:
     void Klaar(const std::shared_ptr<Taak> &taak);
     void StopTaak();
     void KiesRaster(bool gvg);
+    void KiesMaaiveld();
+    void WisMaaiveld();
+    void ToonMaaiveld();
     void BodemGekozen();
     void Afbreken();
     void Opslaan();
@@ -139,12 +146,15 @@ private:
 
     std::function<KaartOnderwerp()> FOnderwerp;
     QString FGvg, FGlg, FBodemkaart, FBodemcodes;
+    QString FMaaiveld; // optional: levels against a datum, turned into depths
     QString FLaatsteBodem;
     QString FBodemveld;           // the stored field of a vector soil map
     bool FVeldenGelezen = false;  // the vector soil map's fields are in cmxKaartBodemveld
 
     QPushButton *btnKaartGvg = nullptr;
     QPushButton *btnKaartGlg = nullptr;
+    QPushButton *btnKaartMaaiveld = nullptr;
+    QToolButton *btnKaartMaaiveldWissen = nullptr;
     QComboBox *cmxKaartBodem = nullptr;
     QComboBox *cmxKaartBodemveld = nullptr;
     QComboBox *cmxKaartWeerstation = nullptr;

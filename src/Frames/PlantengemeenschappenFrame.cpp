@@ -672,5 +672,15 @@ void TframePlantengemeenschappen::ExportDbf()
 
 void TframePlantengemeenschappen::ExportXls()
 {
-    ExportAbiotischeRandvoorwaarden(DB(), Context().NaamGeving, SaveDialog.FileName);
+    const QStringList ingekort = ExportAbiotischeRandvoorwaarden(DB(), Context().NaamGeving, SaveDialog.FileName);
+    if (ingekort.isEmpty())
+        return;
+    // As the target-type views report their cuts.
+    QStringList regels{QStringLiteral("De export is geschreven."), QStringLiteral("Ingekort om in hun veld te passen:")};
+    constexpr int Max = 20;
+    for (int i = 0; i < ingekort.size() && i < Max; ++i)
+        regels << QStringLiteral("- ") + ingekort[i];
+    if (ingekort.size() > Max)
+        regels << QStringLiteral("- en nog %1").arg(ingekort.size() - Max);
+    MessageBox::show(regels.join(QLatin1Char('\n')), this);
 }

@@ -93,12 +93,12 @@ int Export(const QStringList &args, QTextStream &err)
     databases.Open(p.value(QStringLiteral("--database")), p.value(QStringLiteral("--own-data")));
     TmodDbAcces &db = databases.db();
 
-    if (format == QLatin1String("dbf")) {
-        for (const QString &melding : ExportHydrologischeRandvoorwaarden(db, naamGeving, output))
-            err << "korvelind-cli: let op: " << melding << '\n';
-        err.flush();
-    } else
-        ExportAbiotischeRandvoorwaarden(db, naamGeving, output);
+    const QStringList meldingen = format == QLatin1String("dbf")
+                                      ? ExportHydrologischeRandvoorwaarden(db, naamGeving, output)
+                                      : ExportAbiotischeRandvoorwaarden(db, naamGeving, output);
+    for (const QString &melding : meldingen)
+        err << "korvelind-cli: let op: " << melding << '\n';
+    err.flush();
     return Ok;
 }
 

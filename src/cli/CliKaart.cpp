@@ -1,6 +1,7 @@
 #include "CliKaart.h"
 
 #include "cli/CliCommands.h"
+#include "cli/CliDatabases.h"
 #include "cli/CliOptions.h"
 #include "common/Errors.h"
 #include "common/TypenCurves.h"
@@ -9,8 +10,6 @@
 #include "datamodules/KaartRaster.h"
 #include "datamodules/PlantengemeenschappenData.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QTextStream>
 
@@ -141,21 +140,13 @@ int Voer(const QStringList &args, QTextStream &out, QTextStream &err)
         throw EDatabaseError(QStringLiteral("Onbekend weerstation '%1'; kies uit %2.")
                                  .arg(station, Weerstations().join(QStringLiteral(", "))));
 
-    // The maps never replace one of their inputs.
-    const QString uitvoer = QFileInfo(o.value(QStringLiteral("--output"))).absoluteFilePath();
-    for (const QString &invoer : {in.gvg, in.glg, in.bodemkaart, in.bodemcodes, in.maaiveld,
-                                  o.value(QStringLiteral("--database")), o.value(QStringLiteral("--own-data"))}) {
-        if (invoer.isEmpty())
-            continue;
-        const QString pad = QFileInfo(invoer).absoluteFilePath();
-        const QString echt = QFileInfo(invoer).canonicalFilePath();
-        const QString map = QFileInfo(uitvoer).exists() ? QFileInfo(uitvoer).canonicalFilePath() : uitvoer;
-        for (const QString &p : {pad, echt})
-            if (!p.isEmpty() && (p == map || p.startsWith(map + QLatin1Char('/'))))
-                throw KaartGebruik(QStringLiteral("De uitvoermap '%1' bevat het invoerbestand '%2'; kies een andere "
-                                                  "uitvoermap.")
-                                       .arg(QDir::toNativeSeparators(uitvoer), QDir::toNativeSeparators(invoer)));
-    }
+    // The maps never replace one of their inputs: the rasters, the soil
+    // files, the requirements database or the store (named or the user's).
+    in.andereInvoer = Databases::Inputs(o.value(QStringLiteral("--database")), o.value(QStringLiteral("--own-data")));
+    if (const QString weigering = OutputTarget::FolderRefusal(o.value(QStringLiteral("--output")),
+                                                              KaartInvoerBestanden(in));
+        !weigering.isEmpty())
+        throw RefusedOutput(weigering);
 
     bool eigen = false;
     std::shared_ptr<TmodDbAcces> db =
@@ -201,7 +192,10 @@ QString KaartHelp()
         "  realisatie_gvg.tif, realisatie_glg.tif, realisatie_droogtestress.tif, realisatie.tif\n"
         "  (de laagste) en beperkend.tif (welke vereiste beperkt), elk met een QGIS-stijl (.qml)\n"
         "  en een voorbeeld (.png), en samenvatting.csv en .json (hectaren per klasse). De\n"
-        "  samenvatting komt ook op standaarduitvoer. De map verschijnt in zijn geheel of niet.\n"
+        "  samenvatting komt ook op standaarduitvoer. De map verschijnt in zijn geheel of niet; een\n"
+        "  bestaande map wordt alleen vervangen als er niets anders in staat dan een eerdere kaart.\n"
+        "  Een map die een invoerbestand of database is of bevat, of een bestand of apparaat op\n"
+        "  die plaats, wordt geweigerd (afsluitcode 2); een koppeling naar een map wordt gevolgd.\n"
         "  Rasters op een ander grid worden op het grid van de GVG gelegd.\n"
         "  --bodem        een bodemeenheid voor alle cellen, of\n"
         "  --bodemkaart   een bodemkaart (raster of vector, zoals GeoPackage of Shapefile) met\n"
@@ -213,7 +207,7 @@ QString KaartHelp()
         "  --teken        onder-positief (standaard: diepte onder maaiveld positief, zoals de\n"
         "                 curves) of boven-positief (onder maaiveld negatief)\n"
         "  --eenheid      cm (standaard) of m\n"
-        "  --maaiveld     een maaiveldraster, voor standen ten opzichte van NAP\n");
+        "  --maaiveld     een maaiveldraster, voor standen ten opzichte van NAP (niet met --teken)\n");
 }
 
 } // namespace cli

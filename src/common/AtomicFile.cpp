@@ -82,6 +82,9 @@ QString FileErrorReason(int errnum)
         return QStringLiteral("de bestandsnaam is te lang");
     case EIO:
         return QStringLiteral("schrijffout op de schijf");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("er zijn te veel bestanden tegelijk geopend");
     default:
         return QStringLiteral("systeemfout %1 (%2)").arg(errnum).arg(QString::fromLocal8Bit(std::strerror(errnum)));
     }

@@ -60,6 +60,28 @@ QString Canonical(const QString &path)
     return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
 }
 
+// The name as given, with the links among its folders resolved: a link
+// named as an input is kept as a link.
+QString AsNamed(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+}
+
+// Whether path lies inside folder (both canonical), at any depth.
+bool Inside(const QString &path, const QString &folder)
+{
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return path.startsWith(prefix,
+#ifdef _WIN32
+                           Qt::CaseInsensitive
+#else
+                           Qt::CaseSensitive
+#endif
+    );
+}
+
 } // namespace
 
 InputRegistration::InputRegistration(const QString &path, const QString &naam)
@@ -175,6 +197,35 @@ QString Refusal(const QString &path, const std::vector<Input> &inputs)
 QString Refusal(const QString &path)
 {
     return Refusal(path, RegisteredInputs());
+}
+
+QString FolderRefusal(const QString &path, const std::vector<Input> &inputs)
+{
+    const QString written = WrittenFile(QDir::cleanPath(path));
+    const QString folder = Canonical(written);
+    const QString shown = QDir::toNativeSeparators(path);
+    for (const Input &input : inputs) {
+        if (input.path.isEmpty())
+            continue;
+        const QString which = QStringLiteral("%1 (%2)").arg(input.naam, QDir::toNativeSeparators(input.path));
+        if (SameFile(written, input.path))
+            return QStringLiteral("De uitvoermap %1 is %2; een uitvoermap vervangt nooit een bestand dat het "
+                                  "programma leest. Kies een andere map.")
+                .arg(shown, which);
+        if (Inside(AsNamed(input.path), folder) || Inside(Canonical(input.path), folder))
+            return QStringLiteral("De uitvoermap %1 bevat %2; een uitvoermap vervangt nooit een bestand dat het "
+                                  "programma leest. Kies een andere map.")
+                .arg(shown, which);
+    }
+    const QString kind = SpecialKind(written);
+    if (kind.isEmpty() && QFileInfo::exists(written))
+        return QStringLiteral("De uitvoermap %1 kan niet worden geschreven: er staat een bestand met deze naam. "
+                              "Kies een andere map.")
+            .arg(shown);
+    if (!kind.isEmpty() && kind != QLatin1String("een map"))
+        return QStringLiteral("De uitvoermap %1 is %2, geen map; er wordt niets geschreven. Kies een andere map.")
+            .arg(shown, kind);
+    return {};
 }
 
 } // namespace OutputTarget

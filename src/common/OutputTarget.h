@@ -2,7 +2,8 @@
 // What an output may replace. An export never writes over a file the program
 // is reading (the requirements database, the own-data store), and never over
 // something that is not a regular file (a device, a folder, a pipe, a
-// socket). The data module registers the databases it opens; korvelind-cli
+// socket); a folder of outputs never replaces a folder that holds such a
+// file. The data module registers the databases it opens; korvelind-cli
 // registers the files named on its command line; AtomicFile asks before it
 // writes, so every export of the views and of korvelind-cli is covered.
 
@@ -57,5 +58,13 @@ QString SpecialKind(const QString &path);
 QString Refusal(const QString &path, const std::vector<Input> &inputs);
 // The same against the registered inputs.
 QString Refusal(const QString &path);
+
+// Why a folder of outputs, written as a whole in place of path, may not be
+// written there, as a Dutch message naming the folder and the input; empty
+// when it may. It may not be one of the inputs, nor hold one at any depth
+// (as named, or the file a symbolic link among them leads to), nor be a
+// regular file or something that is not a folder. A symbolic link as path
+// is followed first (WrittenFile): the folder it leads to is the output.
+QString FolderRefusal(const QString &path, const std::vector<Input> &inputs);
 
 } // namespace OutputTarget

@@ -224,27 +224,27 @@ std::vector<Stippellijn> Stippellijnen(const TDataArray &omgerekend, bool glgBuf
 
 TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, Omgrenzing regel, const Bodemkeuze &bodem)
 {
-    TypenCurven t;
-    t.omgrenzing = regel;
-    t.metBodem = bodem.bodem != nullptr;
-    if (t.metBodem) {
-        t.bodemID = bodem.bodem->ID;
-        t.bodemNaam = bodem.bodem->Naam;
-        t.weerstation = bodem.weerstation;
+    TypenCurven result;
+    result.omgrenzing = regel;
+    result.metBodem = bodem.bodem != nullptr;
+    if (result.metBodem) {
+        result.bodemID = bodem.bodem->ID;
+        result.bodemNaam = bodem.bodem->Naam;
+        result.weerstation = bodem.weerstation;
     }
     if (leden.empty())
-        return t; // GeenLeden: nothing is built
+        return result; // GeenLeden: nothing is built
 
     std::vector<const TypeLid *> gewogen;
     for (const TypeLid &lid : leden)
         if (lid.weegwaarde > 0 && lid.vereisten)
             gewogen.push_back(&lid);
-    t.status = gewogen.empty() ? TypenCurvenStatus::GeenGewogenLeden : TypenCurvenStatus::Berekend;
+    result.status = gewogen.empty() ? TypenCurvenStatus::GeenGewogenLeden : TypenCurvenStatus::Berekend;
 
     // The three member charts, each from its own fields of the same member.
-    t.leden.resize(gewogen.size());
+    result.leden.resize(gewogen.size());
     for (std::size_t i = 0; i < gewogen.size(); ++i) {
-        LidCurven &c = t.leden[i];
+        LidCurven &c = result.leden[i];
         c.code = gewogen[i]->code;
         c.naam = gewogen[i]->naam;
         c.weegwaarde = gewogen[i]->weegwaarde;
@@ -253,60 +253,60 @@ TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, Omgrenzing reg
         c.bepalingGLGMin = gewogen[i]->bepalingGLGMin;
     }
     for (TypenStap stap : {TypenStap::LedenGVG, TypenStap::LedenGLG, TypenStap::LedenDroogtestress}) {
-        t.stap = stap;
+        result.stap = stap;
         std::vector<TDataArray> curven;
         for (const TypeLid *lid : gewogen) {
             const VereisteVelden &v = Vereiste(*lid->vereisten, stap);
             if (!v.fout.isEmpty()) {
-                t.status = TypenCurvenStatus::Mislukt;
-                t.fout = v.fout;
-                return t;
+                result.status = TypenCurvenStatus::Mislukt;
+                result.fout = v.fout;
+                return result;
             }
             curven.push_back(LidCurve(v.velden, lid->kleur, lid->weegwaarde));
         }
         for (std::size_t i = 0; i < curven.size(); ++i) {
-            LidCurven &c = t.leden[i];
+            LidCurven &c = result.leden[i];
             (stap == TypenStap::LedenGVG ? c.gvg : stap == TypenStap::LedenGLG ? c.glg : c.droogtestress) = curven[i];
         }
     }
 
     // Each member's drought-stress curve over the GLG with its dashed limits.
-    t.stap = TypenStap::LedenGLGDroogtestress;
-    if (t.metBodem) {
+    result.stap = TypenStap::LedenGLGDroogtestress;
+    if (result.metBodem) {
         const TReproFunctie *functie = bodem.bodem->Reprofunctie;
-        for (std::size_t i = 0; i < t.leden.size(); ++i) {
-            const LidCurven &c = t.leden[i];
-            t.omgerekend.push_back(ConvertDroogtestress(c.droogtestress, functie));
+        for (std::size_t i = 0; i < result.leden.size(); ++i) {
+            const LidCurven &c = result.leden[i];
+            result.omgerekend.push_back(ConvertDroogtestress(c.droogtestress, functie));
             for (Stippellijn &lijn :
-                 Stippellijnen(t.omgerekend.back(), c.bepalingGLGBuf, c.bepalingGLGMin, *bodem.bodem, int(i)))
-                t.stippellijnen.push_back(lijn);
+                 Stippellijnen(result.omgerekend.back(), c.bepalingGLGBuf, c.bepalingGLGMin, *bodem.bodem, int(i)))
+                result.stippellijnen.push_back(lijn);
         }
     }
 
     std::vector<TDataArray> gvg, glg, droogtestress;
     std::vector<double> gewichten;
-    for (const LidCurven &c : t.leden) {
+    for (const LidCurven &c : result.leden) {
         gvg.push_back(c.gvg);
         glg.push_back(c.glg);
         droogtestress.push_back(c.droogtestress);
         gewichten.push_back(c.weegwaarde);
     }
-    t.stap = TypenStap::CombinatieGVG;
-    t.gvg = CombineGVG(gvg, gewichten, regel);
+    result.stap = TypenStap::CombinatieGVG;
+    result.gvg = CombineGVG(gvg, gewichten, regel);
 
-    t.stap = TypenStap::CombinatieGLGDroogtestress;
+    result.stap = TypenStap::CombinatieGLGDroogtestress;
     const GLGDroogtestress paar = CombineGLGDroogtestress(glg, droogtestress, gewichten, regel);
-    t.glg = paar.glg;
-    t.droogtestress = paar.droogtestress;
+    result.glg = paar.glg;
+    result.droogtestress = paar.droogtestress;
 
-    t.stap = TypenStap::CombinatieGLGDroogtestressBodem;
-    if (t.metBodem) {
-        t.omgerekendGecombineerd = ConvertDroogtestress(t.droogtestress, bodem.bodem->Reprofunctie);
-        if (!t.stippellijnen.empty())
-            t.stippellijnGecombineerd = t.stippellijnen.front();
+    result.stap = TypenStap::CombinatieGLGDroogtestressBodem;
+    if (result.metBodem) {
+        result.omgerekendGecombineerd = ConvertDroogtestress(result.droogtestress, bodem.bodem->Reprofunctie);
+        if (!result.stippellijnen.empty())
+            result.stippellijnGecombineerd = result.stippellijnen.front();
     }
-    t.stap = TypenStap::Klaar;
-    return t;
+    result.stap = TypenStap::Klaar;
+    return result;
 }
 
 // ---------------------------------------------------------------- export

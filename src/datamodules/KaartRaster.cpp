@@ -31,6 +31,10 @@
 #include <thread>
 #include <unordered_map>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 constexpr float NodataRealisatie = -9999.0f;
@@ -479,11 +483,34 @@ void SchrijfTekst(const QString &pad, const QByteArray &data)
         throw EFileError(QStringLiteral("Het bestand '%1' kan niet worden geschreven: %2.").arg(Naam(pad), f.errorString()));
 }
 
+// Gives the finished folder, private while it was written, the permissions
+// of the folder it replaces, or those a folder made here gets.
+void ZetRechten(const QString &klaar, const QString &doel)
+{
+#ifndef _WIN32
+    struct stat s{};
+    if (::stat(QFile::encodeName(doel).constData(), &s) != 0) {
+        const QString proef = klaar + QStringLiteral("/.rechten");
+        if (!QDir().mkdir(proef))
+            return;
+        const int gelukt = ::stat(QFile::encodeName(proef).constData(), &s);
+        QDir().rmdir(proef);
+        if (gelukt != 0)
+            return;
+    }
+    ::chmod(QFile::encodeName(klaar).constData(), s.st_mode & 07777);
+#else
+    Q_UNUSED(klaar);
+    Q_UNUSED(doel);
+#endif
+}
+
 // Puts the finished folder in place of the target.
 void ZetOpZijnPlaats(const QString &klaar, const QString &doel)
 {
     const QDir d(doel);
     QString oud;
+    ZetRechten(klaar, doel);
     if (QFileInfo::exists(doel)) {
         if (!QFileInfo(doel).isDir())
             throw EFileError(QStringLiteral("'%1' bestaat al en is geen map.").arg(Naam(doel)));
@@ -564,9 +591,27 @@ QStringList KaartBestanden()
 
 // ---------------------------------------------------------------- the run
 
+std::vector<OutputTarget::Input> KaartInvoerBestanden(const KaartInvoer &invoer)
+{
+    std::vector<OutputTarget::Input> bestanden{{invoer.gvg, QStringLiteral("het GVG-raster")},
+                                               {invoer.glg, QStringLiteral("het GLG-raster")},
+                                               {invoer.maaiveld, QStringLiteral("het maaiveldraster")},
+                                               {invoer.bodemkaart, QStringLiteral("de bodemkaart")},
+                                               {invoer.bodemcodes, QStringLiteral("het bestand met bodemcodes")}};
+    std::erase_if(bestanden, [](const OutputTarget::Input &i) { return i.path.isEmpty(); });
+    bestanden.insert(bestanden.end(), invoer.andereInvoer.begin(), invoer.andereInvoer.end());
+    for (OutputTarget::Input &i : OutputTarget::RegisteredInputs())
+        bestanden.push_back(std::move(i));
+    return bestanden;
+}
+
 KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, const QString &folder,
                          const KaartVoortgang &voortgang, KaartBeeld *beeldUit, int maxBeeld)
 {
+    // The output never replaces one of the inputs.
+    if (const QString weigering = OutputTarget::FolderRefusal(folder, KaartInvoerBestanden(invoer));
+        !weigering.isEmpty())
+        throw EFileError(weigering);
     RegistreerGdal();
     GdalFouten fouten;
     KaartVerslag verslag;
@@ -596,8 +641,9 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
         maaiveld = OpLijn(OpenRaster(invoer.maaiveld, QStringLiteral("Het maaiveldraster")), grid,
                           QStringLiteral("Het maaiveldraster"), false, verslag.meldingen);
 
-    // Where the output folder is made: beside the target, renamed at the end.
-    const QFileInfo doelInfo(folder);
+    // Where the output folder is made: beside the target (the folder a link
+    // leads to), renamed at the end.
+    const QFileInfo doelInfo(OutputTarget::WrittenFile(QDir::cleanPath(folder)));
     const QString ouder = doelInfo.absolutePath();
     if (!QFileInfo(ouder).isDir())
         throw EFileError(QStringLiteral("De map '%1' waarin de uitvoermap moet komen, bestaat niet.").arg(Naam(ouder)));
@@ -667,6 +713,8 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
     beeld.gvg.assign(beeldCellen, float(GeenRealisatie));
     beeld.glg.assign(beeldCellen, float(GeenRealisatie));
     beeld.bodem.assign(beeldCellen, -1);
+    if (metMaaiveld)
+        beeld.maaiveld.assign(beeldCellen, float(GeenRealisatie));
     for (auto &r : beeld.realisatie)
         r.assign(beeldCellen, float(GeenRealisatie));
     beeld.beperkend.assign(beeldCellen, 0);
@@ -793,6 +841,8 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
                     const std::size_t j = std::size_t(beeld.Index(bx, by));
                     beeld.gvg[j] = float(dGvg);
                     beeld.glg[j] = float(dGlg);
+                    if (metMaaiveld)
+                        beeld.maaiveld[j] = bMaaiveld[i];
                     beeld.bodem[j] = std::int16_t(bodem);
                     for (int k = 0; k < 4; ++k)
                         beeld.realisatie[std::size_t(k)][j] = float(r[k]);
@@ -976,9 +1026,14 @@ QImage KaartPlaatje(const KaartBeeld &beeld, KaartSoort soort)
     return beeldUit;
 }
 
-void BewaarKaartmap(const QString &bron, const QString &doel)
+void BewaarKaartmap(const QString &bron, const QString &doel, const std::vector<OutputTarget::Input> &invoer)
 {
-    const QFileInfo doelInfo(doel);
+    std::vector<OutputTarget::Input> gelezen = invoer;
+    for (OutputTarget::Input &i : OutputTarget::RegisteredInputs())
+        gelezen.push_back(std::move(i));
+    if (const QString weigering = OutputTarget::FolderRefusal(doel, gelezen); !weigering.isEmpty())
+        throw EFileError(weigering);
+    const QFileInfo doelInfo(OutputTarget::WrittenFile(QDir::cleanPath(doel)));
     const QString ouder = doelInfo.absolutePath();
     if (!QFileInfo(ouder).isDir())
         throw EFileError(QStringLiteral("De map '%1' waarin de kaarten moeten komen, bestaat niet.").arg(Naam(ouder)));

@@ -6,6 +6,7 @@
 // summary. Block by block: never a whole raster in memory. No widgets.
 
 #include "common/Errors.h"
+#include "common/OutputTarget.h"
 #include "common/Realisatie.h"
 
 #include <QMap>
@@ -29,7 +30,14 @@ struct KaartInvoer
     Teken teken = Teken::OnderPositief;
     Eenheid eenheid = Eenheid::Centimeter;
     QString maaiveld;   // surface elevation, for levels given against a datum
+    // Other files the run reads, which its output may not replace (the
+    // databases korvelind-cli names; those the program opens are registered).
+    std::vector<OutputTarget::Input> andereInvoer;
 };
+
+// Every file a map of invoer reads, named for a message ("het GVG-raster"):
+// its rasters and soil files, invoer.andereInvoer and the inputs registered now.
+std::vector<OutputTarget::Input> KaartInvoerBestanden(const KaartInvoer &invoer);
 
 // The five maps, in the order of the files.
 enum class KaartSoort { GVG, GLG, Droogtestress, Gecombineerd, Beperkend };
@@ -69,6 +77,7 @@ struct KaartBeeld
     int stap = 1;
     std::array<double, 6> geoTransform{}; // of the reduced grid
     std::vector<float> gvg, glg;          // depth in cm below the surface, NaN without value
+    std::vector<float> maaiveld;          // the surface elevation as its raster holds it; empty without one
     std::vector<std::int16_t> bodem;      // soil index, -1 none
     std::array<std::vector<float>, 4> realisatie; // NaN without value
     std::vector<std::uint8_t> beperkend;
@@ -89,7 +98,10 @@ public:
 
 // Computes the maps of v for the input and writes them into folder, which
 // appears complete or not at all (an existing folder is replaced only when it
-// holds nothing but the files of an earlier map). A missing or unreadable
+// holds nothing but the files of an earlier map). A folder that is or holds
+// one of the inputs (KaartInvoerBestanden), or is no folder, is refused
+// before anything is read (OutputTarget::FolderRefusal); a symbolic link is
+// followed, the maps replace the folder it leads to. A missing or unreadable
 // raster, a code in the codes file that is not a soil unit, grids that cannot
 // be aligned or a folder that cannot be written raise EFileError (or
 // EDatabaseError for an unknown soil unit) with a Dutch message; nothing is
@@ -112,8 +124,9 @@ void TekenKaartLegenda(QPainter &p, const QRect &r, KaartSoort soort);
 QImage KaartPlaatje(const KaartBeeld &beeld, KaartSoort soort);
 
 // Copies the files of a finished map folder to doel, which appears complete
-// or not at all, as MaakKaarten writes it. EFileError with a Dutch message.
-void BewaarKaartmap(const QString &bron, const QString &doel);
+// or not at all and may not be or hold one of invoer (nor a registered
+// input), as MaakKaarten writes it. EFileError with a Dutch message.
+void BewaarKaartmap(const QString &bron, const QString &doel, const std::vector<OutputTarget::Input> &invoer = {});
 
 // The attribute fields of a vector file (a soil map); empty for a raster or
 // a file GDAL cannot read as a vector.

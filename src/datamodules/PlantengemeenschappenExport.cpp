@@ -48,8 +48,9 @@ QStringList ExportHydrologischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naam
     return meldingen;
 }
 
-void ExportAbiotischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName)
+QStringList ExportAbiotischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName)
 {
+    QStringList ingekort;
     // One sheet per factor but the last ("Herkomst water"), each written as
     // the overview's rows are read.
     TmodExportXls mod;
@@ -68,6 +69,13 @@ void ExportAbiotischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, co
         mod.AddRow(row);
         int r = 1;
         ReadOverzicht(db.QMain, factor, naamGeving, nullptr, [&](const OverzichtRij &rij) {
+            // Code and name stand alike on every sheet: a cut is reported once.
+            if (factor == 0) {
+                if (CutInACell(rij.code))
+                    ingekort << CutCellReport(rij.code, 0, rij.code.size());
+                if (CutInACell(rij.naam))
+                    ingekort << CutCellReport(rij.code, 1, rij.naam.size());
+            }
             row.clear();
             row.push_back(cell(0, r, rij.code));
             row.push_back(cell(1, r, rij.naam));
@@ -83,4 +91,5 @@ void ExportAbiotischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, co
         mod.AddRow(row);
     }
     mod.Finish();
+    return ingekort;
 }

@@ -38,5 +38,7 @@ QStringList ExportHydrologischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naam
 // overview of that factor: a header row (" code", " plantengemeenschap", the
 // class captions with a leading blank), a row per community (code, name,
 // ratings) and one empty row below (EFileError with the Dutch message when it
-// cannot be saved; an existing file stays as it was after any error).
-void ExportAbiotischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName);
+// cannot be saved; an existing file stays as it was after any error). Returns
+// one Dutch line per code or name cut to fit its cell (CutCellReport), for
+// the caller to show; the file is complete all the same.
+QStringList ExportAbiotischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName);

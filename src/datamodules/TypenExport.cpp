@@ -9,6 +9,7 @@
 #include "datamodules/PlantengemeenschappenData.h"
 #include "datamodules/TypenCurvesData.h"
 #include "formats/Windows1252.h"
+#include "formats/Workbook.h"
 
 #include <QMap>
 
@@ -149,7 +150,7 @@ QString MeldInkorting(const TDbfField &f, const QString &veld, const QString &ty
         return waarde;
     const QString kort = FromWindows1252(bytes.left(f.Size()));
     verslag.ingekort << QStringLiteral("%1: %2 '%3' is ingekort tot '%4' (%5 tekens)")
-                            .arg(type, veld, waarde, kort)
+                            .arg(TextForMessage(type), veld, TextForMessage(waarde), kort)
                             .arg(f.Size());
     return kort;
 }
@@ -300,7 +301,7 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
                     const QString sleutel = kort.toLower();
                     if (const auto eerder = typeVelden.constFind(sleutel); eerder != typeVelden.constEnd())
                         verslag.ingekort << QStringLiteral("%1: TYPE '%2' is gelijk aan dat van %3")
-                                                .arg(item.tekst, kort, *eerder);
+                                                .arg(TextForMessage(item.tekst), kort, TextForMessage(*eerder));
                     else
                         typeVelden.insert(sleutel, item.tekst);
                 });
@@ -447,6 +448,11 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
             WeegwaardenVan(leden, lijst);
             const WeegwaardenIndex weegwaarden(lijst);
             const auto [code, omschrijving] = Splits(item.tekst);
+            // Columns A and B are alike on every sheet: a cut is reported once.
+            if (CutInACell(code))
+                verslag.ingekort << CutCellReport(item.tekst, 0, code.size());
+            if (omschrijving && CutInACell(*omschrijving))
+                verslag.ingekort << CutCellReport(item.tekst, 1, omschrijving->size());
             for (int j = 0; j < Factoren; ++j) {
                 ++done;
                 if (progress)

@@ -81,8 +81,9 @@ struct TypenExportVerslag
     // stay empty.
     QStringList onleesbaar;
     // One Dutch line per value that was cut to fit its dBase field (TYPE,
-    // OMSCHRIJF), and per type whose TYPE is, after the cut, that of an
-    // earlier type. The file is complete all the same.
+    // OMSCHRIJF) or a workbook cell (Workbook::MaxTextLength characters),
+    // and per type whose TYPE is, after the cut, that of an earlier type.
+    // The file is complete all the same.
     QStringList ingekort;
 
     bool Volledig() const { return nietBerekend.isEmpty() && onleesbaar.isEmpty(); }

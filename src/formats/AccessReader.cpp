@@ -255,10 +255,10 @@ public:
     void readRows(const QString &table, const std::function<void(const QVariantList &)> &row) const override
     {
         MdbTableHandle def(Entry(table));
-        MdbTableDef *t = def.get();
-        if (!t)
+        MdbTableDef *tableDef = def.get();
+        if (!tableDef)
             throw Damaged(FPath, QStringLiteral("de tabel %1 is beschadigd.").arg(table));
-        const unsigned int count = t->num_cols;
+        const unsigned int count = tableDef->num_cols;
         if (count == 0 || count > MDB_MAX_COLS)
             throw Damaged(FPath, QStringLiteral("de tabel %1 is beschadigd.").arg(table));
         const auto damaged = [&] {
@@ -268,27 +268,27 @@ public:
         // libmdb passes over a page it cannot read as if the table ended
         // there: a table whose pages lie past the end of a cut-off file
         // would come back short without a word.
-        if (!PagesInFile(t))
+        if (!PagesInFile(tableDef))
             throw Damaged(FPath, QStringLiteral("het bestand is onvolledig (de tabel %1 loopt door voorbij het einde "
                                                 "van het bestand).")
                                      .arg(table));
         MdbField fields[MDB_MAX_COLS];
         QVariantList values;
-        mdb_rewind_table(t);
+        mdb_rewind_table(tableDef);
         // A damaged page map could lead round in circles; no table has more
         // rows than the file has bytes.
         const qint64 limit = QFileInfo(FPath).size();
         qint64 rows = 0;
-        while (mdb_fetch_row(t)) {
+        while (mdb_fetch_row(tableDef)) {
             if (++rows > limit)
                 throw damaged();
             int start = 0;
             size_t size = 0;
-            if (t->cur_row == 0 || mdb_find_row(FMdb, static_cast<int>(t->cur_row) - 1, &start, &size) != 0)
+            if (tableDef->cur_row == 0 || mdb_find_row(FMdb, static_cast<int>(tableDef->cur_row) - 1, &start, &size) != 0)
                 throw damaged();
             if (start < 0 || size > size_t(pageSize) || start + int(size) > pageSize)
                 throw damaged();
-            const int n = mdb_crack_row(t, start, size, fields);
+            const int n = mdb_crack_row(tableDef, start, size, fields);
             if (n != static_cast<int>(count))
                 throw damaged();
             values.clear();
@@ -301,7 +301,7 @@ public:
                     const MdbField &f = fields[i];
                     if (f.colnum < 0 || f.colnum >= static_cast<int>(count))
                         throw damaged();
-                    auto *col = static_cast<MdbColumn *>(g_ptr_array_index(t->columns, f.colnum));
+                    auto *col = static_cast<MdbColumn *>(g_ptr_array_index(tableDef->columns, f.colnum));
                     const bool blob = col->col_type == MDB_MEMO || col->col_type == MDB_OLE;
                     if (blob != (pass == 1))
                         continue;
@@ -430,18 +430,18 @@ private:
     }
 
     template<typename Damage>
-    QVariant Value(MdbColumn *col, const MdbField &f, int pageSize, const Damage &damaged) const
+    QVariant Value(MdbColumn *col, const MdbField &field, int pageSize, const Damage &damaged) const
     {
         const int type = col->col_type;
         if (type == MDB_BOOL)
-            return QVariant(!f.is_null);
-        if (f.is_null)
+            return QVariant(!field.is_null);
+        if (field.is_null)
             return QVariant();
-        if (f.start < 0 || f.siz < 0 || f.start + f.siz > pageSize)
+        if (field.start < 0 || field.siz < 0 || field.start + field.siz > pageSize)
             throw damaged();
-        const unsigned char *p = FMdb->pg_buf + f.start;
+        const unsigned char *p = FMdb->pg_buf + field.start;
         const int fixed = FixedSize(type);
-        if (fixed != 0 && f.siz != fixed && (fprintf(stderr, "type %d siz %d\n", type, f.siz), true))
+        if (fixed != 0 && field.siz != fixed)
             throw damaged();
         switch (type) {
         case MDB_BYTE: return QVariant(qlonglong(p[0]));
@@ -456,7 +456,7 @@ private:
                 throw damaged();
             return QVariant(text);
         }
-        case MDB_REPID: return QVariant(TakeGString(mdb_uuid_to_string(FMdb->pg_buf, f.start)));
+        case MDB_REPID: return QVariant(TakeGString(mdb_uuid_to_string(FMdb->pg_buf, field.start)));
         case MDB_NUMERIC: {
             // libmdb reads the scale of a Jet 4 column into col_prec (and the
             // precision into col_scale).
@@ -466,22 +466,22 @@ private:
             return QVariant(text);
         }
         case MDB_TEXT:
-            if (f.siz == 0)
+            if (field.siz == 0)
                 return QVariant(QString(QLatin1String("")));
-            return QVariant(TakeGString(mdb_col_to_string(FMdb, FMdb->pg_buf, f.start, MDB_TEXT, f.siz)));
+            return QVariant(TakeGString(mdb_col_to_string(FMdb, FMdb->pg_buf, field.start, MDB_TEXT, field.siz)));
         case MDB_MEMO: {
-            if (f.siz < MDB_MEMO_OVERHEAD)
+            if (field.siz < MDB_MEMO_OVERHEAD)
                 throw damaged();
-            const QString text = TakeGString(mdb_col_to_string(FMdb, FMdb->pg_buf, f.start, MDB_MEMO, f.siz));
+            const QString text = TakeGString(mdb_col_to_string(FMdb, FMdb->pg_buf, field.start, MDB_MEMO, field.siz));
             return QVariant(text.isNull() ? QString(QLatin1String("")) : text);
         }
         case MDB_BINARY:
-            return QVariant(QByteArray(reinterpret_cast<const char *>(p), f.siz));
+            return QVariant(QByteArray(reinterpret_cast<const char *>(p), field.siz));
         case MDB_OLE: {
-            if (f.siz < MDB_MEMO_OVERHEAD)
+            if (field.siz < MDB_MEMO_OVERHEAD)
                 throw damaged();
-            col->cur_value_start = f.start;
-            col->cur_value_len = f.siz;
+            col->cur_value_start = field.start;
+            col->cur_value_len = field.siz;
             size_t length = 0;
             void *data = mdb_ole_read_full(FMdb, col, &length);
             QByteArray bytes(static_cast<const char *>(data), data ? qsizetype(length) : 0);

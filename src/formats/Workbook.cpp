@@ -125,6 +125,34 @@ std::optional<Rgb> CellFormat::shownFill() const
     return ApplyTint(*fillColor, fillTint);
 }
 
+QString TextForMessage(const QString &text)
+{
+    constexpr qsizetype Max = 100;
+    if (text.size() <= Max)
+        return text;
+    qsizetype n = Max - 3;
+    if (text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n) + QStringLiteral("\u2026");
+}
+
+bool CutInACell(const QString &text)
+{
+    return text.size() > Workbook::MaxTextLength;
+}
+
+QString CutCellReport(const QString &owner, int col, qsizetype length)
+{
+    QString letters;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return QStringLiteral("%1: de tekst in kolom %2 is ingekort van %3 tot %4 tekens, het meeste dat een cel "
+                          "van een werkmap bevat")
+        .arg(TextForMessage(owner), letters)
+        .arg(length)
+        .arg(Workbook::MaxTextLength);
+}
+
 QString ValidSheetName(const QString &name, int sheetIndex)
 {
     QString result;

@@ -73,6 +73,18 @@ Rgb ApplyTint(Rgb color, double tint);
 // ("Blad" + number instead).
 QString ValidSheetName(const QString &name, int sheetIndex);
 
+// A text as a message quotes it: whole up to 100 characters, else its first
+// 97 and "…" (a name of thousands of characters would fill the screen).
+QString TextForMessage(const QString &text);
+
+// Whether a cell with this text is cut to Workbook::MaxTextLength.
+bool CutInACell(const QString &text);
+
+// The Dutch line that reports a cell text cut to Workbook::MaxTextLength:
+// whose it is (a type, a plant community), the column (0 is A) and how many
+// characters it had.
+QString CutCellReport(const QString &owner, int col, qsizetype length);
+
 class WorkbookWriter;
 
 class Workbook

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,37 @@ QString reasonFor(lxw_error error, int errnum)
     default:
         return errnum != 0 ? FileErrorReason(errnum) : QStringLiteral("schrijffout (%1)").arg(QString::fromUtf8(lxw_strerror(error)));
     }
+}
+
+// The lines libxlsxwriter prints: "[ERROR]..." and "[WARNING]: ...".
+bool isLibraryLine(const QByteArray &line)
+{
+    return line.startsWith("[ERROR]") || line.startsWith("[WARNING]");
+}
+
+// What the library's lines add to a failure's Dutch reason. A line that
+// repeats what the error code says (memory, temporary files, the file
+// itself, a sheet name) is left out; any other line is quoted, without the
+// library's prefix and source position.
+QString LibraryDetail(const QByteArrayList &lines)
+{
+    static const char *const repeated[] = {"Memory allocation", "tmpfile", "tmp file", "Error creating",
+                                           "ZIP", "zip", "worksheet name", "System error"};
+    QStringList quoted;
+    for (const QByteArray &line : lines) {
+        if (std::any_of(std::begin(repeated), std::end(repeated),
+                        [&](const char *known) { return line.contains(known); }))
+            continue;
+        QByteArray text = line;
+        if (const qsizetype colon = text.indexOf("]: "); colon >= 0)
+            text = text.mid(colon + 3);
+        else if (const qsizetype bracket = text.indexOf("] "); bracket >= 0)
+            text = text.mid(bracket + 2);
+        quoted << QStringLiteral("\"%1\"").arg(QString::fromUtf8(text.trimmed()));
+    }
+    if (quoted.isEmpty())
+        return {};
+    return QStringLiteral(" (de bibliotheek voor Excel-werkmappen meldt: %1)").arg(quoted.join(QStringLiteral("; ")));
 }
 
 // Frees a workbook that is given up before it was written.
@@ -79,22 +112,28 @@ namespace {
 // temporary file of its worksheet once the next row begins, and texts are
 // stored in their cells (inline strings) rather than in a shared table.
 // The library writes its result into the temporary file beside the target;
-// the target is replaced only once that file is complete.
+// the target is replaced only once that file is complete. Its temporary files
+// go to the system's temporary folder (TMPDIR where it is set). What the
+// library prints while the workbook is written stays off the terminal; on a
+// failure the Dutch message says what went wrong.
 class XlsxBackend : public WorkbookBackend
 {
 public:
-    explicit XlsxBackend(const QString &fileName) : FFileName(fileName), FFile(fileName)
+    explicit XlsxBackend(const QString &fileName)
+        : FQuiet(isLibraryLine), FFileName(fileName), FFile(fileName),
+          FTempFolder(QFile::encodeName(QDir::toNativeSeparators(QDir::tempPath())))
     {
+        // Without the capture the library's lines would reach the terminal;
+        // it fails only where the library could not open its files either.
+        if (FQuiet.failed())
+            throw fail(FileErrorReason(FQuiet.error()));
         if (!FFile.open(QStringLiteral(".xlsx")) || !FFile.closeHandle())
             throw fail(FFile.errorReason());
         const QByteArray tempName = QFile::encodeName(QDir::toNativeSeparators(FFile.tempPath()));
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
-        lxw_workbook *raw = nullptr;
-        {
-            QuietLibrary quiet;
-            raw = workbook_new_opt(tempName.constData(), &options);
-        }
+        options.tmpdir = FTempFolder.data();
+        lxw_workbook *raw = workbook_new_opt(tempName.constData(), &options);
         if (!raw)
             throw fail(QStringLiteral("er is niet genoeg geheugen"));
         FBook.reset(raw);
@@ -173,19 +212,14 @@ public:
         if (activeSheet >= 0 && activeSheet < int(FSheets.size()))
             worksheet_activate(FSheets[size_t(activeSheet)]);
         errno = 0;
-        lxw_error closed;
-        int errnum;
-        {
-            // The library's own lines on a failure stay off the terminal; the
-            // Dutch message below says what went wrong.
-            QuietLibrary quiet;
-            closed = workbook_close(FBook.release());
-            errnum = errno;
-        }
+        const lxw_error closed = workbook_close(FBook.release());
+        const int errnum = errno;
         if (closed != LXW_NO_ERROR) {
             FFile.discard();
             throw fail(reasonFor(closed, errnum));
         }
+        // Warnings of a workbook that was written are noise.
+        FQuiet.text();
         if (!FFile.commit())
             throw fail(FFile.errorReason());
     }
@@ -193,11 +227,15 @@ public:
 private:
     EFileError fail(const QString &reason) const
     {
-        return EFileError(QStringLiteral("Het bestand \"%1\" kan niet worden geschreven: %2.").arg(FFileName, reason));
+        return EFileError(QStringLiteral("Het bestand \"%1\" kan niet worden geschreven: %2.")
+                              .arg(FFileName, reason + LibraryDetail(FQuiet.libraryLines())));
     }
 
+    // Made first and gone last: it spans everything the library does.
+    QuietLibrary FQuiet;
     QString FFileName;
     AtomicFile FFile;
+    QByteArray FTempFolder;
     std::unique_ptr<lxw_workbook, WorkbookFree> FBook;
     std::vector<lxw_format *> FFormats;
     std::vector<lxw_worksheet *> FSheets;

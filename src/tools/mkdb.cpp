@@ -59,11 +59,11 @@ int main(int argc, char **argv)
     if (out.empty())
         return fail("--out is required");
 
-    std::string tmp = out + ".tmp";
-    std::remove(tmp.c_str());
+    std::string partial = out + ".tmp";
+    std::remove(partial.c_str());
     sqlite3 *db = nullptr;
-    if (sqlite3_open(tmp.c_str(), &db) != SQLITE_OK)
-        return fail("cannot create " + tmp);
+    if (sqlite3_open(partial.c_str(), &db) != SQLITE_OK)
+        return fail("cannot create " + partial);
 
     std::string error;
     if (!exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;", error))
@@ -111,7 +111,7 @@ int main(int argc, char **argv)
     if (!exec(db, "VACUUM;", error))
         return fail(error);
     sqlite3_close(db);
-    if (std::rename(tmp.c_str(), out.c_str()) != 0)
-        return fail("cannot move " + tmp + " to " + out);
+    if (std::rename(partial.c_str(), out.c_str()) != 0)
+        return fail("cannot move " + partial + " to " + out);
     return 0;
 }

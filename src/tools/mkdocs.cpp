@@ -280,8 +280,8 @@ QImage figureKaart()
         std::exit(1);
     }
     try {
-        QTemporaryDir tmp;
-        TmodDbAcces db(DbConfig{gProgramma + QLatin1Char('/'), tmp.path() + QLatin1Char('/'),
+        QTemporaryDir scratch;
+        TmodDbAcces db(DbConfig{gProgramma + QLatin1Char('/'), scratch.path() + QLatin1Char('/'),
                                 QStringLiteral(KORVELIND_DEFAULT_DB_PASSWORD)});
         db.DataModuleCreate();
         const KaartVereisten v = LeesKaartVereisten(db.QMain, nullptr, QStringLiteral("ndt2001"),
@@ -293,7 +293,7 @@ QImage figureKaart()
         in.bodem = QStringLiteral("Hn21");
         in.teken = Teken::BovenPositief;
         KaartBeeld beeld;
-        MaakKaarten(in, v, tmp.path() + QStringLiteral("/kaart"), {}, &beeld);
+        MaakKaarten(in, v, scratch.path() + QStringLiteral("/kaart"), {}, &beeld);
         const QImage links = KaartPlaatje(beeld, KaartSoort::Gecombineerd);
         const QImage rechts = KaartPlaatje(beeld, KaartSoort::Beperkend);
         QImage image(links.width() + rechts.width(), std::max(links.height(), rechts.height()), QImage::Format_ARGB32);

@@ -14,6 +14,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -65,6 +67,20 @@ QString buildProgramFolder(const QString &folder, const QString &sql, const QStr
     if (!QFile::copy(binDir() + QStringLiteral("MijnDoeltypen.sqlite"), ownTemplate))
         return QStringLiteral("cannot copy the own-data template");
     return {};
+}
+
+void execSql(const QString &path, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    const int opened = sqlite3_open(QFile::encodeName(path).constData(), &db);
+    EXPECT_EQ(opened, SQLITE_OK) << path.toStdString();
+    if (opened == SQLITE_OK) {
+        char *error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+    }
+    sqlite3_close(db);
 }
 
 int runPython(const QString &script, const QStringList &arguments, QString &output)

@@ -34,6 +34,10 @@ bool buildDatabase(const QString &path, const QString &sql, const QString &passw
 QString buildProgramFolder(const QString &folder, const QString &sql,
                            const QString &password = QStringLiteral(KORVELIND_DEFAULT_DB_PASSWORD));
 
+// Runs sql (one or more statements) on the SQLite database at path; a failure
+// of the test when the database does not open or a statement fails.
+void execSql(const QString &path, const QString &sql);
+
 // Runs Debian's Python with the given script text and arguments; returns the
 // exit code and puts standard output (and error) in output.
 int runPython(const QString &script, const QStringList &arguments, QString &output);

@@ -23,6 +23,9 @@ A raster (.tif, .asc, read by GDAL):
 A compound file, with --streams NAME,NAME,... (read by xlrd's CompDoc):
     {"streams": {name: SHA-1 of the stream in hex}, "log": what the reader
      complained about}
+The folder of a map, with --kaartmodel INPUT.json: its five maps compared
+cell by cell with what numpy makes of the curves in INPUT.json
+(kaartmodel.py beside this file describes both).
 """
 
 import json
@@ -148,6 +151,10 @@ def read_raster(path):
 
 def main(argv):
     path = argv[1]
+    if '--kaartmodel' in argv:
+        import kaartmodel
+        print(json.dumps(kaartmodel.compare(path, argv[argv.index('--kaartmodel') + 1])))
+        return
     if '--streams' in argv:
         names = argv[argv.index('--streams') + 1].split(',')
         print(json.dumps(read_streams(path, names)))
