@@ -8,6 +8,7 @@
 #include "common/EigenDoeltypen.h"
 #include "common/Errors.h"
 #include "datamodules/DbAccessmod.h"
+#include "formats/Windows1252.h"
 #include "widgets/FilterComboBox.h"
 #include "widgets/MessageBox.h"
 #include "widgets/StringGrid.h"
@@ -766,6 +767,83 @@ TEST_F(NatuurdoeltypenSamenstellenTest, ATypeWithMoreMembersThanRowsIsShownAndSa
     TNDTPlantengemeenschapList leden;
     FDB->GetMijnDoeltype(leden, QStringLiteral("VOL - Eenentwintig leden"));
     EXPECT_EQ(leden.Count(), 21);
+}
+
+// A store carried over from elsewhere holds a name in Windows-1252 bytes
+// ("HEI - Droge heide – café", a member name with curly quotes): the editor
+// shows it as it reads, finds its members, and saves, deletes and puts back
+// the type under those very bytes. A name the user types is a new type.
+TEST_F(NatuurdoeltypenSamenstellenTest, ANameStoredInWindows1252IsShownAndKeptByteForByte)
+{
+    const QByteArray hex = "484549202D2044726F6765206865696465209620636166E9";
+    FDB->ExecOwn(QStringLiteral("INSERT INTO natuurdoeltypen VALUES "
+                                "(CAST(X'%1' AS TEXT), '16AA01', 'Genisto-Callunetum', 3), "
+                                "(CAST(X'%1' AS TEXT), '11AA02', CAST(X'457269636574756D209174657472616C6963697392' AS TEXT), 5)")
+                     .arg(QLatin1String(hex)));
+    FDB->ExecOwn(QStringLiteral("INSERT INTO instellingen VALUES (CAST(X'%1' AS TEXT), 2, 1, 0, 1, 2)").arg(QLatin1String(hex)));
+    // Per row the name's bytes, the code, the member's name as text and the weight.
+    auto rawRows = [this] {
+        QStringList rows;
+        FDB->QOwn.Open(QStringLiteral("SELECT hex(ndt), CodeDVN, CAST([Associatie Naam] AS BLOB), Weegwaarde "
+                                      "FROM natuurdoeltypen ORDER BY 1, 2"));
+        while (FDB->QOwn.Next())
+            rows << QStringList{FDB->QOwn.Value(0).toString(), FDB->QOwn.Value(1).toString(),
+                                TextFromStoredBytes(FDB->QOwn.Value(2).toByteArray()), FDB->QOwn.Value(3).toString()}
+                        .join(QLatin1Char('|'));
+        FDB->QOwn.Close();
+        return rows;
+    };
+    auto settingsCode = [this] {
+        FDB->QOwn.Open(QStringLiteral("SELECT hex(code) FROM instellingen"));
+        const QString code = FDB->QOwn.Next() ? FDB->QOwn.Value(0).toString() : QString();
+        FDB->QOwn.Close();
+        return code;
+    };
+    const QString naam = QStringLiteral("HEI - Droge heide \u2013 caf\u00e9");
+    const QString lid = QStringLiteral("11AA02 - Ericetum \u2018tetralicis\u2019");
+    makeFrame();
+    EXPECT_EQ(listed(), QStringList{naam});
+
+    pick(naam);
+    EXPECT_EQ(edtCode->text(), QStringLiteral("HEI"));
+    EXPECT_EQ(edtNaam->text(), QStringLiteral("Droge heide \u2013 caf\u00e9"));
+    EXPECT_EQ(grid->rowTexts(1), QStringList({"1", lid, "5"}));
+    EXPECT_EQ(grid->rowTexts(2), QStringList({"2", "16AA01 - Genisto-Callunetum", "3"}));
+
+    // A weight changed and saved: the same type, its name's bytes as they were.
+    choose(2, 1, "8");
+    press("btnSave");
+    EXPECT_EQ(listed(), QStringList{naam});
+    EXPECT_EQ(cmxDoeltypen->currentText(), naam);
+    EXPECT_EQ(rawRows().join('\n').toStdString(),
+              (hex + "|11AA02|Ericetum \u2018tetralicis\u2019|8\n" + hex + "|16AA01|Genisto-Callunetum|3").toStdString());
+
+    // Deleted, and put back with its settings, byte for byte.
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    press("btnDelete");
+    EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Doeltype '%1' verwijderen?").arg(naam));
+    EXPECT_EQ(rawRows(), QStringList());
+    QAction *ongedaan = FShown->findChild<QAction *>(QStringLiteral("actOngedaanMaken"));
+    ASSERT_NE(ongedaan, nullptr);
+    ASSERT_TRUE(ongedaan->isEnabled());
+    ongedaan->trigger();
+    settle();
+    EXPECT_EQ(rawRows().join('\n').toStdString(),
+              (hex + "|11AA02|Ericetum \u2018tetralicis\u2019|8\n" + hex + "|16AA01|Genisto-Callunetum|3").toStdString());
+    EXPECT_EQ(settingsCode(), QString::fromLatin1(hex));
+    EXPECT_EQ(cmxDoeltypen->currentText(), naam);
+    EXPECT_EQ(FStatus, QStringLiteral("Doeltype '%1' teruggezet").arg(naam));
+
+    // A name the user types is a new type, stored as typed (UTF-8); the old one stays.
+    typeInto(edtNaam, QStringLiteral("Droge heide nieuw"));
+    press("btnSave");
+    EXPECT_EQ(listed(), QStringList({QStringLiteral("HEI - Droge heide nieuw"), naam}));
+    const QString utf8 = QString::fromLatin1(QByteArray("HEI - Droge heide nieuw").toHex().toUpper()); // sorts first
+    EXPECT_EQ(rawRows().join('\n').toStdString(),
+              QStringList({utf8 + "|11AA02|Ericetum \u2018tetralicis\u2019|8", utf8 + "|16AA01|Genisto-Callunetum|3",
+                           hex + "|11AA02|Ericetum \u2018tetralicis\u2019|8", hex + "|16AA01|Genisto-Callunetum|3"})
+                  .join('\n')
+                  .toStdString());
 }
 
 TEST_F(NatuurdoeltypenSamenstellenTest, AStoreThatCannotBeWrittenKeepsTheEditor)

@@ -274,15 +274,26 @@ void TframeNatuurdoeltypenSamenstellen::GridGetEditorType()
 
 // ---------------------------------------------------------------- events
 
+EigenTypeNaam TframeNatuurdoeltypenSamenstellen::GekozenType() const
+{
+    const int index = cmxDoeltypen->currentIndex();
+    return index >= 0 && index < FTypen.size() ? FTypen[index] : EigenTypeNaam();
+}
+
+int TframeNatuurdoeltypenSamenstellen::IndexVan(const EigenTypeNaam &naam) const
+{
+    return naam.isEmpty() ? -1 : int(FTypen.indexOf(naam));
+}
+
 void TframeNatuurdoeltypenSamenstellen::cmxDoeltypenChange()
 {
     // Another type replaces unsaved work only when the user says so.
-    const QString gekozen = cmxDoeltypen->currentText();
+    const EigenTypeNaam gekozen = GekozenType();
     if (FGewijzigd) {
-        cmxDoeltypen->setCurrentIndex(cmxDoeltypen->findText(FGetoond));
+        cmxDoeltypen->setCurrentIndex(IndexVan(FGetoond));
         if (!MayClose())
             return;
-        cmxDoeltypen->setCurrentIndex(cmxDoeltypen->findText(gekozen));
+        cmxDoeltypen->setCurrentIndex(IndexVan(gekozen));
     }
     ShowDoeltype();
 }
@@ -316,9 +327,9 @@ void TframeNatuurdoeltypenSamenstellen::actOngedaanMakenExecute()
     HerstelEigenType(FDB->ConOwn(), terug);
     GeenOngedaanMaken();
     LoadDoeltypen();
-    cmxDoeltypen->setCurrentIndex(cmxDoeltypen->findText(terug.naam));
+    cmxDoeltypen->setCurrentIndex(IndexVan(terug.naam));
     ShowDoeltype();
-    FContext.SetStatus(QStringLiteral("Doeltype '%1' teruggezet").arg(terug.naam));
+    FContext.SetStatus(QStringLiteral("Doeltype '%1' teruggezet").arg(terug.naam.tekst));
 }
 
 void TframeNatuurdoeltypenSamenstellen::actDeleteTypeExecute()
@@ -415,7 +426,12 @@ void TframeNatuurdoeltypenSamenstellen::FillWeegwaarden()
 void TframeNatuurdoeltypenSamenstellen::LoadDoeltypen()
 {
     cmxDoeltypen->clear();
-    cmxDoeltypen->addItems(FDB->NatuurdoeltypenNamen());
+    FTypen = FDB->EigenTypeNamen();
+    QStringList teksten;
+    teksten.reserve(FTypen.size());
+    for (const EigenTypeNaam &naam : FTypen)
+        teksten << naam.tekst;
+    cmxDoeltypen->addItems(teksten);
     NewDoeltype();
 }
 
@@ -426,14 +442,14 @@ void TframeNatuurdoeltypenSamenstellen::NewDoeltype()
     edtCode->clear();
     edtNaam->clear();
     FGewijzigd = false;
-    FGetoond.clear();
+    FGetoond = {};
 }
 
 void TframeNatuurdoeltypenSamenstellen::ShowDoeltype()
 {
-    const QString typeNaam = cmxDoeltypen->currentText();
+    const EigenTypeNaam typeNaam = GekozenType();
     FGetoond = typeNaam;
-    const CodeNaam delen = SplitCodeNaam(typeNaam);
+    const CodeNaam delen = SplitCodeNaam(typeNaam.tekst);
     edtCode->setText(delen.Code);
     edtNaam->setText(delen.Naam);
     ClearGrid();
@@ -470,11 +486,16 @@ bool TframeNatuurdoeltypenSamenstellen::SaveDoeltype()
         MessageBox::show(QStringLiteral("Kies minstens één plantengemeenschap met een weegwaarde."), this);
         return false;
     }
+    // The name of a listed type (unchanged, or typed exactly as it shows)
+    // replaces that type under its stored bytes; any other name is a new type,
+    // stored as typed.
     const QString naam = JoinCodeNaam(edtCode->text(), edtNaam->text());
-    FDB->SaveAsMijnDoeltype(leden, naam);
+    const int bestaand = cmxDoeltypen->findText(naam);
+    const EigenTypeNaam opslag = bestaand >= 0 && bestaand < FTypen.size() ? FTypen[bestaand] : EigenTypeNaam(naam);
+    FDB->SaveAsMijnDoeltype(leden, opslag);
     // The list is read again; the saved type stays shown.
     LoadDoeltypen();
-    const int index = cmxDoeltypen->findText(naam);
+    const int index = IndexVan(opslag);
     if (index >= 0) {
         cmxDoeltypen->setCurrentIndex(index);
         ShowDoeltype();
@@ -489,19 +510,19 @@ bool TframeNatuurdoeltypenSamenstellen::SaveDoeltype()
 
 void TframeNatuurdoeltypenSamenstellen::DeleteDoeltype()
 {
-    const QString naam = cmxDoeltypen->currentIndex() >= 0 ? cmxDoeltypen->currentText()
-                                                            : JoinCodeNaam(edtCode->text(), edtNaam->text());
+    const EigenTypeNaam type = GekozenType();
+    const QString naam = !type.isEmpty() ? type.tekst : JoinCodeNaam(edtCode->text(), edtNaam->text());
     // Return answers No: a type goes only when the user says so.
     if (MessageBox::confirm(QStringLiteral("Doeltype '%1' verwijderen?").arg(naam), {}, this, QMessageBox::No)
         != QMessageBox::Yes)
         return;
     // The type picked in the list goes, whatever the edits hold.
-    const bool gekozen = cmxDoeltypen->currentIndex() >= 0;
+    const bool gekozen = !type.isEmpty();
     GeenOngedaanMaken();
     std::optional<EigenTypeMomentopname> voor;
     if (gekozen) {
-        voor = LeesEigenType(FDB->ConOwn(), cmxDoeltypen->currentText());
-        FDB->DeleteMijnDoeltype(cmxDoeltypen->currentText());
+        voor = LeesEigenType(FDB->ConOwn(), type);
+        FDB->DeleteMijnDoeltype(type);
     }
     LoadDoeltypen();
     NewDoeltype();

@@ -60,6 +60,10 @@ private:
     void GridGetEditorType();
 
     void cmxDoeltypenChange();
+    // The type chosen in the list, with its stored name (empty while none is).
+    EigenTypeNaam GekozenType() const;
+    // The list's entry of a stored name, or -1.
+    int IndexVan(const EigenTypeNaam &naam) const;
     void actNewTypeExecute();
     void actSaveTypeExecute();
     void actDeleteTypeExecute();
@@ -94,7 +98,10 @@ private:
     TmodDbAcces *FDB = nullptr;
     TViewContext FContext;
     bool FGewijzigd = false;
-    QString FGetoond; // the stored type shown, empty for a new one
+    EigenTypeNaam FGetoond; // the stored type shown, empty for a new one
+    // The stored names of the list's entries, in its order: the entries show
+    // their texts, the store is asked by their bytes.
+    QList<EigenTypeNaam> FTypen;
     TNaamGeving FNaamGeving = ngWetenschappelijk;
     QStringList Fweegwaarden;
     QStringList FPlantengemeenschappen;

@@ -296,6 +296,81 @@ QString KindName(ColumnKind kind)
     return {};
 }
 
+namespace {
+
+// The rows of one source table into its table of the schema; the number of rows.
+qint64 CopyTable(Sqlite &db, const AccessTableSource &source, const Mapping &mapping)
+{
+    const SchemaTable &table = *mapping.table;
+    QStringList names, marks;
+    for (const SchemaColumn &column : table.columns) {
+        names << Quoted(column.name);
+        marks << QStringLiteral("?");
+    }
+    Statement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(Quoted(table.name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    qint64 row = 0;
+    source.readRows(mapping.sourceName, [&](const QVariantList &values) {
+        ++row;
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            const int index = mapping.sourceIndex[c];
+            const QVariant value = index < values.size() ? values[index] : QVariant();
+            Bind(insert.get(), int(c) + 1, value, table.columns[c].kind,
+                 QStringLiteral("De kolom %1 van rij %2 van de tabel %3")
+                     .arg(table.columns[c].name).arg(row).arg(table.name));
+        }
+        if (sqlite3_step(insert.get()) != SQLITE_DONE)
+            throw EDatabaseError(QStringLiteral("Rij %1 van de tabel %2 kan niet worden overgenomen: %3")
+                                     .arg(row)
+                                     .arg(table.name, db.error()));
+        sqlite3_reset(insert.get());
+        sqlite3_clear_bindings(insert.get());
+    });
+    return row;
+}
+
+// The hash of the password the program checks, in a table of its own.
+void StorePasswordHash(Sqlite &db, const QString &password)
+{
+    const QByteArray utf8 = password.toUtf8();
+    const std::string hash = PasswordHash::Hash(std::string_view(utf8.constData(), utf8.size()));
+    if (hash.empty())
+        throw EDatabaseError(QStringLiteral("Het wachtwoord van de vereistendatabase kan niet worden vastgelegd."));
+    db.exec(QStringLiteral("CREATE TABLE beveiliging (wachtwoordhash TEXT NOT NULL)"));
+    Statement insert(db, QStringLiteral("INSERT INTO beveiliging VALUES (?)"));
+    sqlite3_bind_text(insert.get(), 1, hash.c_str(), -1, SQLITE_TRANSIENT);
+    insert.step();
+}
+
+// Where the requirements came from, and when, in place of the schema's own
+// description.
+void StoreImportMetadata(Sqlite &db, const AccessTableSource &source, const QString &digest)
+{
+    const QString file = QFileInfo(source.fileName()).fileName();
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    db.exec(QStringLiteral("DELETE FROM metagegevens"));
+    const std::pair<QString, QString> metadata[] = {
+        {QStringLiteral("inhoud"), QStringLiteral("Vereisten overgenomen uit het Access-bestand %1 op %2.")
+                                       .arg(file, today)},
+        {QStringLiteral("schemaversie"), QStringLiteral("3")},
+        {QStringLiteral("naam"), QStringLiteral("VereistenKorvelind3")},
+        {QStringLiteral("bron"), file},
+        {QStringLiteral("bron_sha256"), digest},
+        {QStringLiteral("bron_jetversie"), source.versionText()},
+        {QStringLiteral("overgenomen_op"), today},
+    };
+    Statement insert(db, QStringLiteral("INSERT INTO metagegevens (sleutel, waarde) VALUES (?, ?)"));
+    for (const auto &[key, value] : metadata) {
+        const QByteArray k = key.toUtf8(), v = value.toUtf8();
+        sqlite3_bind_text(insert.get(), 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert.get(), 2, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        insert.step();
+        sqlite3_reset(insert.get());
+    }
+}
+
+} // namespace
+
 RequirementsImportResult ImportRequirements(const AccessTableSource &source, const QString &schemaDatabase,
                                             const QString &output, const QString &password,
                                             const std::function<void(int)> &progress)
@@ -322,32 +397,7 @@ RequirementsImportResult ImportRequirements(const AccessTableSource &source, con
 
         int done = 0;
         for (const Mapping &mapping : mappings) {
-            const SchemaTable &table = *mapping.table;
-            QStringList names, marks;
-            for (const SchemaColumn &column : table.columns) {
-                names << Quoted(column.name);
-                marks << QStringLiteral("?");
-            }
-            Statement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(Quoted(table.name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-            qint64 row = 0;
-            source.readRows(mapping.sourceName, [&](const QVariantList &values) {
-                ++row;
-                for (std::size_t c = 0; c < table.columns.size(); ++c) {
-                    const int index = mapping.sourceIndex[c];
-                    const QVariant value = index < values.size() ? values[index] : QVariant();
-                    Bind(insert.get(), int(c) + 1, value, table.columns[c].kind,
-                         QStringLiteral("De kolom %1 van rij %2 van de tabel %3")
-                             .arg(table.columns[c].name).arg(row).arg(table.name));
-                }
-                if (sqlite3_step(insert.get()) != SQLITE_DONE)
-                    throw EDatabaseError(QStringLiteral("Rij %1 van de tabel %2 kan niet worden overgenomen: %3")
-                                             .arg(row)
-                                             .arg(table.name, db.error()));
-                sqlite3_reset(insert.get());
-                sqlite3_clear_bindings(insert.get());
-            });
-            result.rows += row;
+            result.rows += CopyTable(db, source, mapping);
             ++result.tables;
             if (progress)
                 progress(int(++done * 95 / qsizetype(mappings.size())));
@@ -357,38 +407,8 @@ RequirementsImportResult ImportRequirements(const AccessTableSource &source, con
         for (const QString &sql : schema.viewSql)
             db.exec(sql);
 
-        const QByteArray utf8 = password.toUtf8();
-        const std::string hash = PasswordHash::Hash(std::string_view(utf8.constData(), utf8.size()));
-        if (hash.empty())
-            throw EDatabaseError(QStringLiteral("Het wachtwoord van de vereistendatabase kan niet worden vastgelegd."));
-        db.exec(QStringLiteral("CREATE TABLE beveiliging (wachtwoordhash TEXT NOT NULL)"));
-        {
-            Statement insert(db, QStringLiteral("INSERT INTO beveiliging VALUES (?)"));
-            sqlite3_bind_text(insert.get(), 1, hash.c_str(), -1, SQLITE_TRANSIENT);
-            insert.step();
-        }
-
-        const QString file = QFileInfo(source.fileName()).fileName();
-        const QString today = QDate::currentDate().toString(Qt::ISODate);
-        db.exec(QStringLiteral("DELETE FROM metagegevens"));
-        const std::pair<QString, QString> metadata[] = {
-            {QStringLiteral("inhoud"), QStringLiteral("Vereisten overgenomen uit het Access-bestand %1 op %2.")
-                                           .arg(file, today)},
-            {QStringLiteral("schemaversie"), QStringLiteral("3")},
-            {QStringLiteral("naam"), QStringLiteral("VereistenKorvelind3")},
-            {QStringLiteral("bron"), file},
-            {QStringLiteral("bron_sha256"), digest},
-            {QStringLiteral("bron_jetversie"), source.versionText()},
-            {QStringLiteral("overgenomen_op"), today},
-        };
-        Statement insert(db, QStringLiteral("INSERT INTO metagegevens (sleutel, waarde) VALUES (?, ?)"));
-        for (const auto &[key, value] : metadata) {
-            const QByteArray k = key.toUtf8(), v = value.toUtf8();
-            sqlite3_bind_text(insert.get(), 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert.get(), 2, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-            insert.step();
-            sqlite3_reset(insert.get());
-        }
+        StorePasswordHash(db, password);
+        StoreImportMetadata(db, source, digest);
         db.exec(QStringLiteral("COMMIT;"));
         db.exec(QStringLiteral("VACUUM;"));
     }
@@ -448,6 +468,137 @@ QVariant WholeOrNull(const QVariant &value, const QString &what)
     return QVariant(number);
 }
 
+QVariant ValueAt(const QVariantList &values, int index)
+{
+    return index < values.size() ? values[index] : QVariant();
+}
+
+// The own target types of the file, checked, in the order of their first
+// rows; a type's name in other case is the same type.
+struct OwnMember
+{
+    QString code, name;
+    int weight;
+};
+struct OwnTypes
+{
+    QStringList order;
+    QHash<QString, QList<OwnMember>> members; // by the name as first seen
+};
+OwnTypes ReadOwnTypes(const AccessTableSource &source, const QString &table, const std::vector<int> &index)
+{
+    OwnTypes types;
+    QHash<QString, QString> typeKey; // lower-case name -> name as first seen
+    qint64 row = 0;
+    source.readRows(table, [&](const QVariantList &values) {
+        ++row;
+        const QString what = QStringLiteral("De kolom %2 van rij %1 van de tabel natuurdoeltypen").arg(row);
+        const QString name = ValueAt(values, index[0]).toString();
+        const QString code = ValueAt(values, index[1]).toString();
+        if (name.isEmpty() || code.isEmpty())
+            throw EDatabaseError(QStringLiteral("Rij %1 van de tabel natuurdoeltypen heeft geen naam of geen code.").arg(row));
+        const QVariant weight = WholeOrNull(ValueAt(values, index[3]), what.arg(QStringLiteral("Weegwaarde")));
+        const qlonglong w = weight.isNull() ? 0 : weight.toLongLong();
+        if (w < 0 || w > 255)
+            throw ERangeError(QStringLiteral("De weegwaarde %1 in rij %2 van de tabel natuurdoeltypen ligt buiten 0 "
+                                             "tot en met 255.")
+                                  .arg(w)
+                                  .arg(row));
+        const QString key = name.toLower();
+        if (!typeKey.contains(key)) {
+            typeKey.insert(key, name);
+            types.order << name;
+        }
+        types.members[typeKey.value(key)].append({code, ValueAt(values, index[2]).toString(), int(w)});
+    });
+    return types;
+}
+
+// The settings of the file, checked: per code the values of the other columns.
+struct OwnSetting
+{
+    QString code;
+    QVariantList values;
+};
+QList<OwnSetting> ReadOwnSettings(const AccessTableSource &source, const QString &table, const std::vector<int> &index,
+                                  const std::vector<SchemaColumn> &columns)
+{
+    QList<OwnSetting> settings;
+    qint64 row = 0;
+    source.readRows(table, [&](const QVariantList &values) {
+        ++row;
+        OwnSetting setting{ValueAt(values, index[0]).toString(), {}};
+        if (setting.code.isEmpty())
+            throw EDatabaseError(QStringLiteral("Rij %1 van de tabel instellingen heeft geen code.").arg(row));
+        for (std::size_t c = 1; c < columns.size(); ++c)
+            setting.values << WholeOrNull(ValueAt(values, index[c]),
+                                          QStringLiteral("De kolom %1 van rij %2 van de tabel instellingen")
+                                              .arg(columns[c].name)
+                                              .arg(row));
+        settings.append(setting);
+    });
+    return settings;
+}
+
+// Whether the store holds a row for value (sql counts them).
+bool StoreHas(TmodDbAcces &db, const QString &sql, const QString &value)
+{
+    QSqlQuery q(db.ConOwn());
+    q.prepare(sql);
+    q.addBindValue(value);
+    if (!q.exec())
+        throw EDatabaseError(QStringLiteral("De eigen gegevens kunnen niet worden overgenomen: %1")
+                                 .arg(DatabaseErrorText(q.lastError())));
+    return q.next() && q.value(0).toLongLong() > 0;
+}
+
+// The types into the store, each one the store has already only when replace
+// says so.
+void StoreOwnTypes(const OwnTypes &types, TmodDbAcces &db, TOwnTransaction &transaction,
+                   const std::function<bool(const QString &, const QString &)> &replace, OwnDataImportResult &result)
+{
+    for (const QString &name : types.order) {
+        if (StoreHas(db, QStringLiteral("SELECT COUNT(*) FROM natuurdoeltypen WHERE ndt = ?"), name)) {
+            if (!replace(QStringLiteral("doeltype"), name)) {
+                result.typesSkipped << name;
+                continue;
+            }
+            transaction.Exec(QStringLiteral("DELETE FROM natuurdoeltypen WHERE ndt = ?"), {name});
+        }
+        for (const OwnMember &m : types.members.value(name)) {
+            transaction.Exec(QStringLiteral("INSERT INTO natuurdoeltypen (ndt, CodeDVN, [Associatie Naam], Weegwaarde) "
+                                            "VALUES (?, ?, ?, ?)"),
+                             {name, m.code, m.name, m.weight});
+            ++result.members;
+        }
+        result.typesTaken << name;
+    }
+}
+
+// The settings into the store, likewise; of a code given twice the first.
+void StoreOwnSettings(const QList<OwnSetting> &settings, TmodDbAcces &db, TOwnTransaction &transaction,
+                      const std::function<bool(const QString &, const QString &)> &replace,
+                      OwnDataImportResult &result)
+{
+    QSet<QString> seenCodes;
+    for (const OwnSetting &s : settings) {
+        if (seenCodes.contains(s.code.toLower()))
+            continue; // the file's own key is unique; a repeat keeps the first
+        seenCodes.insert(s.code.toLower());
+        if (StoreHas(db, QStringLiteral("SELECT COUNT(*) FROM instellingen WHERE code = ?"), s.code)) {
+            if (!replace(QStringLiteral("instelling"), s.code)) {
+                result.settingsSkipped << s.code;
+                continue;
+            }
+            transaction.Exec(QStringLiteral("DELETE FROM instellingen WHERE code = ?"), {s.code});
+        }
+        transaction.Exec(QStringLiteral("INSERT INTO instellingen (code, textuurklasse, locatie, omgrenzing, "
+                                        "kwelafhankelijkheid, overstromingsafhankelijkheid) VALUES (?, ?, ?, ?, ?, ?)"),
+                         QVariantList{s.code} + s.values);
+        result.settingsTaken << s.code;
+    }
+}
+
 } // namespace
 
 OwnDataImportResult ImportOwnData(const AccessTableSource &source, TmodDbAcces &db,
@@ -472,101 +623,13 @@ OwnDataImportResult ImportOwnData(const AccessTableSource &source, TmodDbAcces &
         SourceColumns(source, QStringLiteral("instellingen"), settingColumns, settingTable);
 
     // Everything is read (and checked) before the store is touched.
-    struct Member
-    {
-        QString code, name;
-        int weight;
-    };
-    QStringList typeOrder;
-    QHash<QString, QList<Member>> types; // by the name as first seen
-    QHash<QString, QString> typeKey;     // lower-case name -> name as first seen
-    qint64 row = 0;
-    const auto at = [](const QVariantList &values, int index) { return index < values.size() ? values[index] : QVariant(); };
-    source.readRows(typeTable, [&](const QVariantList &values) {
-        ++row;
-        const QString what = QStringLiteral("De kolom %2 van rij %1 van de tabel natuurdoeltypen").arg(row);
-        const QString name = at(values, typeIndex[0]).toString();
-        const QString code = at(values, typeIndex[1]).toString();
-        if (name.isEmpty() || code.isEmpty())
-            throw EDatabaseError(QStringLiteral("Rij %1 van de tabel natuurdoeltypen heeft geen naam of geen code.").arg(row));
-        const QVariant weight = WholeOrNull(at(values, typeIndex[3]), what.arg(QStringLiteral("Weegwaarde")));
-        const qlonglong w = weight.isNull() ? 0 : weight.toLongLong();
-        if (w < 0 || w > 255)
-            throw ERangeError(QStringLiteral("De weegwaarde %1 in rij %2 van de tabel natuurdoeltypen ligt buiten 0 "
-                                             "tot en met 255.")
-                                  .arg(w)
-                                  .arg(row));
-        const QString key = name.toLower();
-        if (!typeKey.contains(key)) {
-            typeKey.insert(key, name);
-            typeOrder << name;
-        }
-        types[typeKey.value(key)].append({code, at(values, typeIndex[2]).toString(), int(w)});
-    });
-    struct Setting
-    {
-        QString code;
-        QVariantList values;
-    };
-    QList<Setting> settings;
-    row = 0;
-    source.readRows(settingTable, [&](const QVariantList &values) {
-        ++row;
-        Setting setting{at(values, settingIndex[0]).toString(), {}};
-        if (setting.code.isEmpty())
-            throw EDatabaseError(QStringLiteral("Rij %1 van de tabel instellingen heeft geen code.").arg(row));
-        for (std::size_t c = 1; c < settingColumns.size(); ++c)
-            setting.values << WholeOrNull(at(values, settingIndex[c]),
-                                          QStringLiteral("De kolom %1 van rij %2 van de tabel instellingen")
-                                              .arg(settingColumns[c].name)
-                                              .arg(row));
-        settings.append(setting);
-    });
+    const OwnTypes types = ReadOwnTypes(source, typeTable, typeIndex);
+    const QList<OwnSetting> settings = ReadOwnSettings(source, settingTable, settingIndex, settingColumns);
 
     OwnDataImportResult result;
     TOwnTransaction transaction(db.ConOwn(), QStringLiteral("De eigen gegevens kunnen niet worden overgenomen."));
-    const auto exists = [&](const QString &sql, const QString &value) {
-        QSqlQuery q(db.ConOwn());
-        q.prepare(sql);
-        q.addBindValue(value);
-        if (!q.exec())
-            throw EDatabaseError(QStringLiteral("De eigen gegevens kunnen niet worden overgenomen: %1")
-                                     .arg(DatabaseErrorText(q.lastError())));
-        return q.next() && q.value(0).toLongLong() > 0;
-    };
-    for (const QString &name : typeOrder) {
-        if (exists(QStringLiteral("SELECT COUNT(*) FROM natuurdoeltypen WHERE ndt = ?"), name)) {
-            if (!replace(QStringLiteral("doeltype"), name)) {
-                result.typesSkipped << name;
-                continue;
-            }
-            transaction.Exec(QStringLiteral("DELETE FROM natuurdoeltypen WHERE ndt = ?"), {name});
-        }
-        for (const Member &m : types.value(name)) {
-            transaction.Exec(QStringLiteral("INSERT INTO natuurdoeltypen (ndt, CodeDVN, [Associatie Naam], Weegwaarde) "
-                                            "VALUES (?, ?, ?, ?)"),
-                             {name, m.code, m.name, m.weight});
-            ++result.members;
-        }
-        result.typesTaken << name;
-    }
-    QSet<QString> seenCodes;
-    for (const Setting &s : settings) {
-        if (seenCodes.contains(s.code.toLower()))
-            continue; // the file's own key is unique; a repeat keeps the first
-        seenCodes.insert(s.code.toLower());
-        if (exists(QStringLiteral("SELECT COUNT(*) FROM instellingen WHERE code = ?"), s.code)) {
-            if (!replace(QStringLiteral("instelling"), s.code)) {
-                result.settingsSkipped << s.code;
-                continue;
-            }
-            transaction.Exec(QStringLiteral("DELETE FROM instellingen WHERE code = ?"), {s.code});
-        }
-        transaction.Exec(QStringLiteral("INSERT INTO instellingen (code, textuurklasse, locatie, omgrenzing, "
-                                        "kwelafhankelijkheid, overstromingsafhankelijkheid) VALUES (?, ?, ?, ?, ?, ?)"),
-                         QVariantList{s.code} + s.values);
-        result.settingsTaken << s.code;
-    }
+    StoreOwnTypes(types, db, transaction, replace, result);
+    StoreOwnSettings(settings, db, transaction, replace, result);
     transaction.Commit();
     return result;
 }

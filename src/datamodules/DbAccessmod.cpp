@@ -5,6 +5,7 @@
 #include "common/PasswordHash.h"
 #include "datamodules/OwnStoreTransaction.h"
 #include "datamodules/PlantengemeenschappenData.h"
+#include "formats/Windows1252.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -402,20 +403,24 @@ void TmodDbAcces::ExecOwn(const QString &sql, const QVariantList &params)
     Exec(FOwnName, sql, params);
 }
 
-void TmodDbAcces::DeleteMijnDoeltype(const QString &aDoeltype)
+// The own types are found by the bytes of their stored names: a name that
+// is not valid UTF-8 cannot be bound as text (it would not match) and must not
+// be written back as anything but what it was.
+void TmodDbAcces::DeleteMijnDoeltype(const EigenTypeNaam &aDoeltype)
 {
-    ExecOwn(QStringLiteral("DELETE FROM natuurdoeltypen WHERE ndt = ?"), {aDoeltype});
+    ExecOwn(QStringLiteral("DELETE FROM natuurdoeltypen WHERE ndt = CAST(? AS TEXT)"), {aDoeltype.opgeslagen});
 }
 
-void TmodDbAcces::SaveAsMijnDoeltype(const TNDTPlantengemeenschapList &mijnDoeltype, const QString &aDoeltype)
+void TmodDbAcces::SaveAsMijnDoeltype(const TNDTPlantengemeenschapList &mijnDoeltype, const EigenTypeNaam &aDoeltype)
 {
-    TOwnTransaction transaction(ConOwn(), QStringLiteral("Het doeltype '%1' kan niet worden opgeslagen.").arg(aDoeltype));
-    transaction.Exec(QStringLiteral("DELETE FROM natuurdoeltypen WHERE ndt = ?"), {aDoeltype});
+    TOwnTransaction transaction(ConOwn(),
+                                QStringLiteral("Het doeltype '%1' kan niet worden opgeslagen.").arg(aDoeltype.tekst));
+    transaction.Exec(QStringLiteral("DELETE FROM natuurdoeltypen WHERE ndt = CAST(? AS TEXT)"), {aDoeltype.opgeslagen});
     QSqlQuery insert(ConOwn());
-    insert.prepare(QStringLiteral(
-        "INSERT INTO natuurdoeltypen (ndt, CodeDVN, [Associatie Naam], Weegwaarde) VALUES (?, ?, ?, ?)"));
+    insert.prepare(QStringLiteral("INSERT INTO natuurdoeltypen (ndt, CodeDVN, [Associatie Naam], Weegwaarde) "
+                                  "VALUES (CAST(? AS TEXT), ?, ?, ?)"));
     for (const auto &member : mijnDoeltype) {
-        insert.bindValue(0, aDoeltype);
+        insert.bindValue(0, aDoeltype.opgeslagen);
         insert.bindValue(1, member->SyntaxonCode);
         insert.bindValue(2, member->SyntaxonNaam);
         insert.bindValue(3, int(member->Weegwaarde));
@@ -425,11 +430,11 @@ void TmodDbAcces::SaveAsMijnDoeltype(const TNDTPlantengemeenschapList &mijnDoelt
     transaction.Commit();
 }
 
-void TmodDbAcces::GetMijnDoeltype(TNDTPlantengemeenschapList &mijnDoeltype, const QString &aType)
+void TmodDbAcces::GetMijnDoeltype(TNDTPlantengemeenschapList &mijnDoeltype, const EigenTypeNaam &aType)
 {
-    QOwn.Open(QStringLiteral("SELECT CodeDVN, [Associatie Naam], Weegwaarde FROM natuurdoeltypen "
-                             "WHERE ndt = ? ORDER BY CodeDVN"),
-              {aType});
+    QOwn.Open(QStringLiteral("SELECT CodeDVN, CAST([Associatie Naam] AS BLOB), Weegwaarde FROM natuurdoeltypen "
+                             "WHERE ndt = CAST(? AS TEXT) ORDER BY CodeDVN"),
+              {aType.opgeslagen});
     QueryGuard closing(QOwn);
     while (QOwn.Next()) {
         const qlonglong weight = QOwn.Value(2).toLongLong();
@@ -437,22 +442,31 @@ void TmodDbAcces::GetMijnDoeltype(TNDTPlantengemeenschapList &mijnDoeltype, cons
             throw ERangeError(QStringLiteral("De weegwaarde %1 van '%2' in doeltype '%3' valt buiten het "
                                              "bereik 0 tot en met 255.")
                                   .arg(weight)
-                                  .arg(QOwn.Value(0).toString(), aType));
+                                  .arg(QOwn.Value(0).toString(), aType.tekst));
         auto member = std::make_unique<TNDTPlantengemeenschap>();
         member->SyntaxonCode = QOwn.Value(0).toString();
-        member->SyntaxonNaam = QOwn.Value(1).toString();
+        member->SyntaxonNaam = QOwn.Value(1).isNull() ? QString() : TextFromStoredBytes(QOwn.Value(1).toByteArray());
         member->Weegwaarde = std::uint8_t(weight);
         mijnDoeltype.Add(std::move(member));
     }
 }
 
+QList<EigenTypeNaam> TmodDbAcces::EigenTypeNamen()
+{
+    QList<EigenTypeNaam> names;
+    // Grouped as the column compares (without case), as DISTINCT did.
+    QOwn.Open(QStringLiteral("SELECT CAST(ndt AS BLOB) FROM natuurdoeltypen GROUP BY ndt ORDER BY ndt"));
+    QueryGuard closing(QOwn);
+    while (QOwn.Next())
+        names << EigenTypeNaam::UitOpslag(QOwn.Value(0).toByteArray());
+    return names;
+}
+
 QStringList TmodDbAcces::NatuurdoeltypenNamen()
 {
     QStringList names;
-    QOwn.Open(QStringLiteral("SELECT DISTINCT ndt FROM natuurdoeltypen ORDER BY 1"));
-    while (QOwn.Next())
-        names << QOwn.Value(0).toString();
-    QOwn.Close();
+    for (const EigenTypeNaam &naam : EigenTypeNamen())
+        names << naam.tekst;
     return names;
 }
 

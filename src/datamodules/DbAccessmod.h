@@ -3,6 +3,7 @@
 // database and the user's own-data store (own target types and the settings
 // saved per subject).
 
+#include "common/EigenTypeNaam.h"
 #include "common/KorvelindFunctions.h"
 #include "common/OutputTarget.h"
 
@@ -128,15 +129,20 @@ public:
     void ExecMain(const QString &sql, const QVariantList &params = {});
     void ExecOwn(const QString &sql, const QVariantList &params = {});
 
-    // Own target types.
-    void DeleteMijnDoeltype(const QString &aDoeltype);
-    // Replaces the type's members in one transaction. A member that breaks a
-    // constraint of the table is skipped; any other failure rolls back, so the
-    // type keeps its old members, and raises EDatabaseError.
-    void SaveAsMijnDoeltype(const TNDTPlantengemeenschapList &mijnDoeltype, const QString &aDoeltype);
-    // Appends the type's members (ordered by code); a stored weight outside
-    // 0..255 raises ERangeError.
-    void GetMijnDoeltype(TNDTPlantengemeenschapList &mijnDoeltype, const QString &aType);
+    // Own target types, by their names as stored (a QString is a name as
+    // typed, stored as UTF-8).
+    void DeleteMijnDoeltype(const EigenTypeNaam &aDoeltype);
+    // Replaces the type's members in one transaction, under the name's stored
+    // bytes. A member that breaks a constraint of the table is skipped; any
+    // other failure rolls back, so the type keeps its old members, and raises
+    // EDatabaseError.
+    void SaveAsMijnDoeltype(const TNDTPlantengemeenschapList &mijnDoeltype, const EigenTypeNaam &aDoeltype);
+    // Appends the type's members (ordered by code), their names read as
+    // stored; a stored weight outside 0..255 raises ERangeError.
+    void GetMijnDoeltype(TNDTPlantengemeenschapList &mijnDoeltype, const EigenTypeNaam &aType);
+    // The own types' names in the store's order, with their stored bytes,
+    // and as texts only.
+    QList<EigenTypeNaam> EigenTypeNamen();
     QStringList NatuurdoeltypenNamen();
 
     // Requirements data.

@@ -21,10 +21,7 @@ QString StoredText(const QVariant &value)
 {
     if (value.isNull())
         return {};
-    const QByteArray bytes = value.toByteArray();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? FromWindows1252(bytes) : text;
+    return TextFromStoredBytes(value.toByteArray());
 }
 
 // Codes as the database orders them (COLLATE NOCASE): ASCII letters folded

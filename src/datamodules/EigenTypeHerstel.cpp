@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<QVariantList> Rows(const QSqlDatabase &own, const QString &sql, const QString &naam)
+std::vector<QVariantList> Rows(const QSqlDatabase &own, const QString &sql, const QByteArray &naam)
 {
     QSqlQuery q(own);
     q.setForwardOnly(true);
@@ -30,19 +30,19 @@ std::vector<QVariantList> Rows(const QSqlDatabase &own, const QString &sql, cons
 
 } // namespace
 
-EigenTypeMomentopname LeesEigenType(const QSqlDatabase &own, const QString &naam)
+EigenTypeMomentopname LeesEigenType(const QSqlDatabase &own, const EigenTypeNaam &naam)
 {
     EigenTypeMomentopname m;
     m.naam = naam;
     m.leden = Rows(own,
-                   QStringLiteral("SELECT ndt, CodeDVN, [Associatie Naam], Weegwaarde FROM natuurdoeltypen "
-                                  "WHERE ndt = ? ORDER BY rowid"),
-                   naam);
+                   QStringLiteral("SELECT CAST(ndt AS BLOB), CAST(CodeDVN AS BLOB), CAST([Associatie Naam] AS BLOB), "
+                                  "Weegwaarde FROM natuurdoeltypen WHERE ndt = CAST(? AS TEXT) ORDER BY rowid"),
+                   naam.opgeslagen);
     std::vector<QVariantList> instellingen = Rows(
         own,
-        QStringLiteral("SELECT code, textuurklasse, locatie, omgrenzing, kwelafhankelijkheid, "
-                       "overstromingsafhankelijkheid FROM instellingen WHERE code = ?"),
-        naam);
+        QStringLiteral("SELECT CAST(code AS BLOB), textuurklasse, locatie, omgrenzing, kwelafhankelijkheid, "
+                       "overstromingsafhankelijkheid FROM instellingen WHERE code = CAST(? AS TEXT)"),
+        naam.opgeslagen);
     if (!instellingen.empty())
         m.instellingen = instellingen.front();
     return m;
@@ -50,16 +50,17 @@ EigenTypeMomentopname LeesEigenType(const QSqlDatabase &own, const QString &naam
 
 void HerstelEigenType(const QSqlDatabase &own, const EigenTypeMomentopname &m)
 {
-    TOwnTransaction t(own, QStringLiteral("Het doeltype '%1' kan niet worden teruggezet.").arg(m.naam));
-    t.Exec(QStringLiteral("DELETE FROM natuurdoeltypen WHERE ndt = ?"), {m.naam});
+    TOwnTransaction t(own, QStringLiteral("Het doeltype '%1' kan niet worden teruggezet.").arg(m.naam.tekst));
+    t.Exec(QStringLiteral("DELETE FROM natuurdoeltypen WHERE ndt = CAST(? AS TEXT)"), {m.naam.opgeslagen});
     for (const QVariantList &row : m.leden)
         t.Exec(QStringLiteral("INSERT INTO natuurdoeltypen (ndt, CodeDVN, [Associatie Naam], Weegwaarde) "
-                              "VALUES (?, ?, ?, ?)"),
+                              "VALUES (CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), ?)"),
                row);
-    t.Exec(QStringLiteral("DELETE FROM instellingen WHERE code = ?"), {m.naam});
+    t.Exec(QStringLiteral("DELETE FROM instellingen WHERE code = CAST(? AS TEXT)"), {m.naam.opgeslagen});
     if (m.instellingen)
         t.Exec(QStringLiteral("INSERT INTO instellingen (code, textuurklasse, locatie, omgrenzing, "
-                              "kwelafhankelijkheid, overstromingsafhankelijkheid) VALUES (?, ?, ?, ?, ?, ?)"),
+                              "kwelafhankelijkheid, overstromingsafhankelijkheid) "
+                              "VALUES (CAST(? AS TEXT), ?, ?, ?, ?, ?)"),
                *m.instellingen);
     t.Commit();
 }

@@ -9,6 +9,8 @@
 //   ...
 //   HerstelEigenType(db.ConOwn(), voor);   // EDatabaseError; all or nothing
 
+#include "common/EigenTypeNaam.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -16,15 +18,17 @@
 #include <optional>
 #include <vector>
 
+// The texts are held as their stored bytes, so that they come back byte for
+// byte (a name that is not valid UTF-8 included).
 struct EigenTypeMomentopname
 {
-    QString naam;
+    EigenTypeNaam naam;
     std::vector<QVariantList> leden;          // ndt, CodeDVN, [Associatie Naam], Weegwaarde, by rowid
     std::optional<QVariantList> instellingen; // the whole row of table instellingen, if any
 };
 
 // Reads the type's rows; raises EDatabaseError when the store cannot be read.
-EigenTypeMomentopname LeesEigenType(const QSqlDatabase &own, const QString &naam);
+EigenTypeMomentopname LeesEigenType(const QSqlDatabase &own, const EigenTypeNaam &naam);
 
 // Puts the rows back in one transaction: the type's members as they were
 // (rows of that name written since are replaced) and its settings row.

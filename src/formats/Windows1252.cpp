@@ -1,6 +1,7 @@
 #include "Windows1252.h"
 
 #include <QList>
+#include <QStringDecoder>
 
 namespace {
 
@@ -52,4 +53,11 @@ QString FromWindows1252(const QByteArray &bytes)
             out.append(QChar(char16_t(b)));
     }
     return out;
+}
+
+QString TextFromStoredBytes(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? FromWindows1252(bytes) : text;
 }

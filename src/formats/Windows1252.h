@@ -18,3 +18,7 @@ QString FromWindows1252(const QByteArray &bytes);
 
 // The Windows-1252 byte of one character, or -1 when the code page lacks it.
 int Windows1252Byte(char32_t character);
+
+// Text a database holds as these bytes: UTF-8 where they are, otherwise
+// Windows-1252, the code page of stores carried over from elsewhere.
+QString TextFromStoredBytes(const QByteArray &bytes);

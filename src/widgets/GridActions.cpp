@@ -72,6 +72,57 @@ TableCell headingOf(const QAbstractItemModel *model, int section, Qt::Orientatio
     return cell;
 }
 
+// Of a selection of more than one cell, only its rows (and the heading rows)
+// and its columns.
+void KeepSelected(const QAbstractItemView *view, int headingRows, std::vector<int> &rows, std::vector<int> &cols)
+{
+    if (!view->selectionModel())
+        return;
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    if (selected.size() <= 1)
+        return;
+    std::set<int> selRows, selCols;
+    for (const QModelIndex &i : selected) {
+        selRows.insert(i.row());
+        selCols.insert(i.column());
+    }
+    std::erase_if(rows, [&](int r) { return r >= headingRows && !selRows.count(r); });
+    std::erase_if(cols, [&](int c) { return !selCols.count(c); });
+}
+
+// Spans: the top-left cell carries the size (counted in shown rows and
+// columns), the others are covered. The cells of rows and cols start at row
+// top and column left of out.
+void ApplySpans(const QTableView *table, const std::vector<int> &rows, const std::vector<int> &cols, int top,
+                int left, CellTable &out)
+{
+    const std::set<int> rowSet(rows.begin(), rows.end()), colSet(cols.begin(), cols.end());
+    for (size_t ri = 0; ri < rows.size(); ++ri) {
+        for (size_t ci = 0; ci < cols.size(); ++ci) {
+            const int r = rows[ri], c = cols[ci];
+            const int rs = table->rowSpan(r, c), cs = table->columnSpan(r, c);
+            if (rs <= 1 && cs <= 1)
+                continue;
+            int shownRows = 0, shownCols = 0;
+            for (int k = r; k < r + rs; ++k)
+                shownRows += rowSet.count(k) ? 1 : 0;
+            for (int k = c; k < c + cs; ++k)
+                shownCols += colSet.count(k) ? 1 : 0;
+            TableCell &cell = out[top + ri][left + ci];
+            if (cell.covered)
+                continue;
+            cell.rowSpan = std::max(1, shownRows);
+            cell.colSpan = std::max(1, shownCols);
+            for (size_t rj = ri; rj < rows.size() && rows[rj] < r + rs; ++rj)
+                for (size_t cj = ci; cj < cols.size() && cols[cj] < c + cs; ++cj)
+                    if (rj != ri || cj != ci) {
+                        out[top + rj][left + cj].covered = true;
+                        out[top + rj][left + cj].text.clear();
+                    }
+        }
+    }
+}
+
 } // namespace
 
 GridActions::GridActions(QAbstractItemView *view) : QObject(view), FView(view)
@@ -156,18 +207,8 @@ CellTable GridActions::table(const QAbstractItemView *view, bool selectionOnly)
 
     // The fixed heading rows of a StringGrid or ModelGrid always come along.
     const int headingRows = grid ? grid->fixedRows() : modelGrid ? modelGrid->fixedRows() : 0;
-    if (selectionOnly && view->selectionModel()) {
-        const QModelIndexList selected = view->selectionModel()->selectedIndexes();
-        if (selected.size() > 1) {
-            std::set<int> selRows, selCols;
-            for (const QModelIndex &i : selected) {
-                selRows.insert(i.row());
-                selCols.insert(i.column());
-            }
-            std::erase_if(rows, [&](int r) { return r >= headingRows && !selRows.count(r); });
-            std::erase_if(cols, [&](int c) { return !selCols.count(c); });
-        }
-    }
+    if (selectionOnly)
+        KeepSelected(view, headingRows, rows, cols);
 
     const QHeaderView *hh = table ? table->horizontalHeader() : nullptr;
     const QHeaderView *vh = table ? table->verticalHeader() : nullptr;
@@ -184,7 +225,6 @@ CellTable GridActions::table(const QAbstractItemView *view, bool selectionOnly)
             heading.push_back(headingOf(model, c, Qt::Horizontal));
         out.push_back(std::move(heading));
     }
-    const std::set<int> rowSet(rows.begin(), rows.end()), colSet(cols.begin(), cols.end());
     for (size_t ri = 0; ri < rows.size(); ++ri) {
         const int r = rows[ri];
         std::vector<TableCell> line;
@@ -198,36 +238,8 @@ CellTable GridActions::table(const QAbstractItemView *view, bool selectionOnly)
         }
         out.push_back(std::move(line));
     }
-    // Spans: the top-left cell carries the size (counted in shown rows and
-    // columns), the others are covered.
-    if (table) {
-        const int top = withColumnHeadings ? 1 : 0;
-        const int left = withRowHeadings ? 1 : 0;
-        for (size_t ri = 0; ri < rows.size(); ++ri) {
-            for (size_t ci = 0; ci < cols.size(); ++ci) {
-                const int r = rows[ri], c = cols[ci];
-                const int rs = table->rowSpan(r, c), cs = table->columnSpan(r, c);
-                if (rs <= 1 && cs <= 1)
-                    continue;
-                int shownRows = 0, shownCols = 0;
-                for (int k = r; k < r + rs; ++k)
-                    shownRows += rowSet.count(k) ? 1 : 0;
-                for (int k = c; k < c + cs; ++k)
-                    shownCols += colSet.count(k) ? 1 : 0;
-                TableCell &cell = out[top + ri][left + ci];
-                if (cell.covered)
-                    continue;
-                cell.rowSpan = std::max(1, shownRows);
-                cell.colSpan = std::max(1, shownCols);
-                for (size_t rj = ri; rj < rows.size() && rows[rj] < r + rs; ++rj)
-                    for (size_t cj = ci; cj < cols.size() && cols[cj] < c + cs; ++cj)
-                        if (rj != ri || cj != ci) {
-                            out[top + rj][left + cj].covered = true;
-                            out[top + rj][left + cj].text.clear();
-                        }
-            }
-        }
-    }
+    if (table)
+        ApplySpans(table, rows, cols, withColumnHeadings ? 1 : 0, withRowHeadings ? 1 : 0, out);
     return out;
 }
 

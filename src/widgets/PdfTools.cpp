@@ -76,19 +76,52 @@ PdfTools::PdfTools(QPdfView *view, QPdfDocument *document, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(4);
+    BuildPageTools(row);
+    row->addSpacing(8);
+    BuildZoomTools(row);
+    row->addSpacing(8);
+    BuildSearchTools(row);
+    row->addSpacing(8);
+    BuildFileTools(row);
+    BuildViewerCommands();
 
-    auto button = [this, row](const char *name, const QString &text, const QString &tip, auto slot) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolTip(tip);
-        b->setAutoRaise(true);
-        connect(b, &QToolButton::clicked, this, slot);
-        row->addWidget(b);
-        return b;
-    };
-    button("btnVorigePagina", QStringLiteral("\u25B2"), QStringLiteral("Vorige pagina (Page Up)"),
-           [this] { goToPage(currentPage() - 1); });
+    // The keys: on the viewer, and on the window or view that holds it
+    // (where a key goes on when the control with the focus leaves it).
+    FView->setFocusPolicy(Qt::StrongFocus);
+    FView->installEventFilter(this);
+    FView->viewport()->installEventFilter(this);
+    FHost = parent;
+    FHost->installEventFilter(this);
+
+    ConnectDocument();
+    FOverlay = new MarkLayer(FView->viewport(), [this](QPainter &p) { paintMarks(p); });
+    FOverlay->setObjectName(QStringLiteral("PdfMarks"));
+    connect(FView->verticalScrollBar(), &QScrollBar::valueChanged, FOverlay, qOverload<>(&QWidget::update));
+    connect(FView->horizontalScrollBar(), &QScrollBar::valueChanged, FOverlay, qOverload<>(&QWidget::update));
+    connect(FView, &QPdfView::zoomFactorChanged, FOverlay, qOverload<>(&QWidget::update));
+    connect(FView, &QPdfView::zoomModeChanged, FOverlay, qOverload<>(&QWidget::update));
+    updatePageBox();
+}
+
+// A tool button of the bar, with its action.
+QToolButton *PdfTools::AddToolButton(QHBoxLayout *row, const char *name, const QString &text, const QString &tip,
+                                     const std::function<void()> &action)
+{
+    auto *b = new QToolButton(this);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setAutoRaise(true);
+    connect(b, &QToolButton::clicked, this, action);
+    row->addWidget(b);
+    return b;
+}
+
+// The page before, the page box with the number of pages, the page after.
+void PdfTools::BuildPageTools(QHBoxLayout *row)
+{
+    AddToolButton(row, "btnVorigePagina", QStringLiteral("\u25B2"), QStringLiteral("Vorige pagina (Page Up)"),
+                  [this] { goToPage(currentPage() - 1); });
     edtPagina = new QSpinBox(this);
     edtPagina->setObjectName(QStringLiteral("edtPagina"));
     edtPagina->setToolTip(QStringLiteral("Pagina"));
@@ -97,15 +130,19 @@ PdfTools::PdfTools(QPdfView *view, QPdfDocument *document, QWidget *parent)
     lblPaginas = new QLabel(this);
     lblPaginas->setObjectName(QStringLiteral("lblPaginas"));
     row->addWidget(lblPaginas);
-    button("btnVolgendePagina", QStringLiteral("\u25BC"), QStringLiteral("Volgende pagina (Page Down)"),
-           [this] { goToPage(currentPage() + 1); });
+    AddToolButton(row, "btnVolgendePagina", QStringLiteral("\u25BC"), QStringLiteral("Volgende pagina (Page Down)"),
+                  [this] { goToPage(currentPage() + 1); });
     connect(edtPagina, &QSpinBox::valueChanged, this, [this](int shown) {
         if (shown - 1 != currentPage())
             goToPage(shown - 1);
     });
+}
 
-    row->addSpacing(8);
-    button("btnUitzoomen", QStringLiteral("\u2212"), QStringLiteral("Uitzoomen (Ctrl+-)"), [this] { zoomOut(); });
+// Zooming out, the zoom list, zooming in.
+void PdfTools::BuildZoomTools(QHBoxLayout *row)
+{
+    AddToolButton(row, "btnUitzoomen", QStringLiteral("\u2212"), QStringLiteral("Uitzoomen (Ctrl+-)"),
+                  [this] { zoomOut(); });
     cmxZoom = new QComboBox(this);
     cmxZoom->setObjectName(QStringLiteral("cmxZoom"));
     cmxZoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -123,9 +160,12 @@ PdfTools::PdfTools(QPdfView *view, QPdfDocument *document, QWidget *parent)
         else
             setZoom(factor);
     });
-    button("btnInzoomen", QStringLiteral("+"), QStringLiteral("Inzoomen (Ctrl++)"), [this] { zoomIn(); });
+    AddToolButton(row, "btnInzoomen", QStringLiteral("+"), QStringLiteral("Inzoomen (Ctrl++)"), [this] { zoomIn(); });
+}
 
-    row->addSpacing(8);
+// The search box, the hit before and after, and the count of hits.
+void PdfTools::BuildSearchTools(QHBoxLayout *row)
+{
     edtZoeken = new QLineEdit(this);
     edtZoeken->setObjectName(QStringLiteral("edtZoeken"));
     edtZoeken->setPlaceholderText(QStringLiteral("Zoeken (Ctrl+F)"));
@@ -138,21 +178,28 @@ PdfTools::PdfTools(QPdfView *view, QPdfDocument *document, QWidget *parent)
         else
             find(edtZoeken->text());
     });
-    button("btnVorigeTreffer", QStringLiteral("Vorige"), QStringLiteral("Vorige treffer (Shift+F3)"),
-           [this] { findPrevious(); });
-    button("btnVolgendeTreffer", QStringLiteral("Volgende"), QStringLiteral("Volgende treffer (F3)"),
-           [this] { findNext(); });
+    AddToolButton(row, "btnVorigeTreffer", QStringLiteral("Vorige"), QStringLiteral("Vorige treffer (Shift+F3)"),
+                  [this] { findPrevious(); });
+    AddToolButton(row, "btnVolgendeTreffer", QStringLiteral("Volgende"), QStringLiteral("Volgende treffer (F3)"),
+                  [this] { findNext(); });
     lblTreffers = new QLabel(this);
     lblTreffers->setObjectName(QStringLiteral("lblTreffers"));
     row->addWidget(lblTreffers);
+}
 
-    row->addSpacing(8);
-    button("btnAfdrukken", QStringLiteral("Afdrukken…"), QStringLiteral("Het document afdrukken"), [this] { print(); });
-    button("btnOpenenElders", QStringLiteral("Openen…"), QStringLiteral("Openen in een andere toepassing"),
-           [this] { openElsewhere(); });
+// Printing and opening in another application.
+void PdfTools::BuildFileTools(QHBoxLayout *row)
+{
+    AddToolButton(row, "btnAfdrukken", QStringLiteral("Afdrukken…"), QStringLiteral("Het document afdrukken"),
+                  [this] { print(); });
+    AddToolButton(row, "btnOpenenElders", QStringLiteral("Openen…"), QStringLiteral("Openen in een andere toepassing"),
+                  [this] { openElsewhere(); });
+}
 
-    // The same commands, with copying the selected text, in the viewer's
-    // context menu.
+// The same commands, with copying the selected text, in the viewer's context
+// menu.
+void PdfTools::BuildViewerCommands()
+{
     auto command = [this](const char *name, const QString &text, const QKeySequence &key, auto slot) {
         auto *a = new QAction(text, FView);
         a->setObjectName(QLatin1String(name));
@@ -167,15 +214,11 @@ PdfTools::PdfTools(QPdfView *view, QPdfDocument *document, QWidget *parent)
     command("actPdfOpenenElders", QStringLiteral("&Openen in een andere toepassing"), QKeySequence(),
             [this] { openElsewhere(); });
     FView->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
 
-    // The keys: on the viewer, and on the window or view that holds it
-    // (where a key goes on when the control with the focus leaves it).
-    FView->setFocusPolicy(Qt::StrongFocus);
-    FView->installEventFilter(this);
-    FView->viewport()->installEventFilter(this);
-    FHost = parent;
-    FHost->installEventFilter(this);
-
+// The page box and the hits follow the viewer, the document and the search.
+void PdfTools::ConnectDocument()
+{
     connect(FView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updatePageBox(); });
     connect(FView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, [this] { updatePageBox(); });
     connect(FDocument, &QPdfDocument::statusChanged, this, [this] {
@@ -199,46 +242,42 @@ PdfTools::PdfTools(QPdfView *view, QPdfDocument *document, QWidget *parent)
         if (FOverlay)
             FOverlay->update();
     });
-    FOverlay = new MarkLayer(FView->viewport(), [this](QPainter &p) {
-        // Hits in yellow, the current one in orange; the selection in blue.
-        p.setPen(Qt::NoPen);
-        const int pages = FDocument->pageCount();
-        const QRect visible = FView->viewport()->rect();
-        for (int page = 0; page < pages; ++page) {
-            const QRectF r = pageRect(page);
-            if (!r.intersects(visible))
-                continue;
-            const double s = pixelsPerPoint(page);
-            auto toView = [&](const QRectF &pt) {
-                return QRectF(r.left() + pt.left() * s, r.top() + pt.top() * s, pt.width() * s, pt.height() * s);
-            };
-            if (!FSearch->searchString().isEmpty()) {
-                const QPdfLink current = FHit >= 0 && FHit < hitCount() ? FSearch->resultAtIndex(FHit) : QPdfLink();
-                for (const QPdfLink &hit : FSearch->resultsOnPage(page)) {
-                    const bool isCurrent = current.isValid() && current.page() == page &&
-                                           current.rectangles() == hit.rectangles();
-                    p.setBrush(isCurrent ? QColor(255, 128, 0, 110) : QColor(255, 230, 0, 110));
-                    for (const QRectF &rect : hit.rectangles())
-                        p.drawRect(toView(rect));
-                }
-            }
-            if (page == FSelectionPage) {
-                p.setBrush(QColor(0, 100, 255, 70));
-                for (const QPolygonF &poly : FSelection) {
-                    QPolygonF shown;
-                    for (const QPointF &pt : poly)
-                        shown << QPointF(r.left() + pt.x() * s, r.top() + pt.y() * s);
-                    p.drawPolygon(shown);
-                }
+}
+
+// Hits in yellow, the current one in orange; the selection in blue.
+void PdfTools::paintMarks(QPainter &p) const
+{
+    p.setPen(Qt::NoPen);
+    const int pages = FDocument->pageCount();
+    const QRect visible = FView->viewport()->rect();
+    for (int page = 0; page < pages; ++page) {
+        const QRectF r = pageRect(page);
+        if (!r.intersects(visible))
+            continue;
+        const double s = pixelsPerPoint(page);
+        auto toView = [&](const QRectF &pt) {
+            return QRectF(r.left() + pt.left() * s, r.top() + pt.top() * s, pt.width() * s, pt.height() * s);
+        };
+        if (!FSearch->searchString().isEmpty()) {
+            const QPdfLink current = FHit >= 0 && FHit < hitCount() ? FSearch->resultAtIndex(FHit) : QPdfLink();
+            for (const QPdfLink &hit : FSearch->resultsOnPage(page)) {
+                const bool isCurrent = current.isValid() && current.page() == page &&
+                                       current.rectangles() == hit.rectangles();
+                p.setBrush(isCurrent ? QColor(255, 128, 0, 110) : QColor(255, 230, 0, 110));
+                for (const QRectF &rect : hit.rectangles())
+                    p.drawRect(toView(rect));
             }
         }
-    });
-    FOverlay->setObjectName(QStringLiteral("PdfMarks"));
-    connect(FView->verticalScrollBar(), &QScrollBar::valueChanged, FOverlay, qOverload<>(&QWidget::update));
-    connect(FView->horizontalScrollBar(), &QScrollBar::valueChanged, FOverlay, qOverload<>(&QWidget::update));
-    connect(FView, &QPdfView::zoomFactorChanged, FOverlay, qOverload<>(&QWidget::update));
-    connect(FView, &QPdfView::zoomModeChanged, FOverlay, qOverload<>(&QWidget::update));
-    updatePageBox();
+        if (page == FSelectionPage) {
+            p.setBrush(QColor(0, 100, 255, 70));
+            for (const QPolygonF &poly : FSelection) {
+                QPolygonF shown;
+                for (const QPointF &pt : poly)
+                    shown << QPointF(r.left() + pt.x() * s, r.top() + pt.y() * s);
+                p.drawPolygon(shown);
+            }
+        }
+    }
 }
 
 void PdfTools::setFileName(const QString &fileName)

@@ -16,13 +16,17 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QKeyEvent;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPdfDocument;
 class QPdfSearchModel;
+class QPainter;
 class QPdfView;
 class QSpinBox;
 class QToolButton;
@@ -83,6 +87,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The sections of the bar, from left to right, and the viewer's side.
+    QToolButton *AddToolButton(QHBoxLayout *row, const char *name, const QString &text, const QString &tip,
+                               const std::function<void()> &action);
+    void BuildPageTools(QHBoxLayout *row);
+    void BuildZoomTools(QHBoxLayout *row);
+    void BuildSearchTools(QHBoxLayout *row);
+    void BuildFileTools(QHBoxLayout *row);
+    void BuildViewerCommands();
+    void ConnectDocument();
+    void paintMarks(QPainter &p) const;
+
     void updatePageBox();
     void showHit();
     bool handleKey(QObject *watched, QKeyEvent *key);

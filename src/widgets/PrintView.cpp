@@ -112,6 +112,47 @@ private:
     int FCount = 0;
 };
 
+// The left edges of a table's columns and the right edge of the last: the
+// widths in proportion to their widest text, fitted to the page width; a
+// narrow table grows up to one and a half times.
+std::vector<double> ColumnEdges(const CellTable &table, const QFontMetricsF &fm, const QFontMetricsF &fmb,
+                                double pageWidth)
+{
+    const size_t cols = table.front().size();
+    std::vector<double> widths(cols, 30.0);
+    for (const auto &row : table)
+        for (size_t c = 0; c < cols && c < row.size(); ++c)
+            if (!row[c].covered && row[c].colSpan == 1)
+                widths[c] = std::max(widths[c], (row[c].heading ? fmb : fm).horizontalAdvance(row[c].text) + 6);
+    double total = 0;
+    for (double w : widths)
+        total += w;
+    const double scale = std::min(1.5, pageWidth / total);
+    std::vector<double> left(cols + 1, 0.0);
+    for (size_t c = 0; c < cols; ++c)
+        left[c + 1] = left[c] + widths[c] * scale;
+    return left;
+}
+
+// One printed cell in r: its fill (grey for a heading without a colour of
+// its own), its border and its text.
+void DrawCell(QPainter &p, const TableCell &cell, const QRectF &r, const QFont &f, const QFont &bold)
+{
+    if (cell.background.isValid())
+        p.fillRect(r, cell.background);
+    else if (cell.heading)
+        p.fillRect(r, QColor(0xEE, 0xEE, 0xEE));
+    p.setPen(QColor(0xA0, 0xA0, 0xA0));
+    p.drawRect(r);
+    p.setPen(cell.foreground.isValid() ? cell.foreground : QColor(Qt::black));
+    p.setFont(cell.heading || cell.bold ? bold : f);
+    int flags = Qt::AlignVCenter | Qt::TextWordWrap;
+    flags |= cell.alignment & Qt::AlignHCenter  ? Qt::AlignHCenter
+             : cell.alignment & Qt::AlignRight ? Qt::AlignRight
+                                               : Qt::AlignLeft;
+    p.drawText(r.adjusted(2, 0, -2, 0), flags, cell.text);
+}
+
 // A grid as a table of cells with their colours, split over pages by rows;
 // the heading rows come again on every page.
 void printGrid(Pages &pages, const QAbstractItemView *view)
@@ -126,22 +167,7 @@ void printGrid(Pages &pages, const QAbstractItemView *view)
     bold.setBold(true);
     const QFontMetricsF fm(f), fmb(bold);
     const size_t cols = table.front().size();
-    // Column widths in proportion to their widest text, fitted to the page.
-    std::vector<double> widths(cols, 30.0);
-    for (const auto &row : table)
-        for (size_t c = 0; c < cols && c < row.size(); ++c)
-            if (!row[c].covered && row[c].colSpan == 1)
-                widths[c] = std::max(widths[c], (row[c].heading ? fmb : fm).horizontalAdvance(row[c].text) + 6);
-    double total = 0;
-    for (double w : widths)
-        total += w;
-    // Fitted to the page; a narrow table grows up to one and a half times.
-    const double scale = std::min(1.5, pages.width() / total);
-    for (double &w : widths)
-        w *= scale;
-    std::vector<double> left(cols + 1, 0.0);
-    for (size_t c = 0; c < cols; ++c)
-        left[c + 1] = left[c] + widths[c];
+    const std::vector<double> left = ColumnEdges(table, fm, fmb, pages.width());
     const double rowHeight = fm.height() + 4;
     size_t headingRows = 0;
     while (headingRows < table.size() && !table[headingRows].empty() && table[headingRows].front().heading)
@@ -165,20 +191,8 @@ void printGrid(Pages &pages, const QAbstractItemView *view)
             const TableCell &cell = row[c];
             if (cell.covered)
                 continue;
-            const QRectF r(left[c], pages.y(), left[std::min(cols, c + size_t(cell.colSpan))] - left[c], h);
-            if (cell.background.isValid())
-                p.fillRect(r, cell.background);
-            else if (cell.heading)
-                p.fillRect(r, QColor(0xEE, 0xEE, 0xEE));
-            p.setPen(QColor(0xA0, 0xA0, 0xA0));
-            p.drawRect(r);
-            p.setPen(cell.foreground.isValid() ? cell.foreground : QColor(Qt::black));
-            p.setFont(cell.heading || cell.bold ? bold : f);
-            int flags = Qt::AlignVCenter | Qt::TextWordWrap;
-            flags |= cell.alignment & Qt::AlignHCenter  ? Qt::AlignHCenter
-                     : cell.alignment & Qt::AlignRight ? Qt::AlignRight
-                                                       : Qt::AlignLeft;
-            p.drawText(r.adjusted(2, 0, -2, 0), flags, cell.text);
+            DrawCell(p, cell, QRectF(left[c], pages.y(), left[std::min(cols, c + size_t(cell.colSpan))] - left[c], h),
+                     f, bold);
         }
         pages.advance(h);
     };
