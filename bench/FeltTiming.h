@@ -107,6 +107,17 @@ inline double ResidentMiB()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// One line of /proc/self/status in MiB ("RssAnon", "RssFile"), 0 where absent.
+inline double StatusMiB(const std::string &field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    return 0;
+}
+
 inline double FeltMedian(std::vector<double> v)
 {
     if (v.empty())

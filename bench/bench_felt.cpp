@@ -425,6 +425,7 @@ void RunPlanten(int communities, std::vector<FeltSeries> &results)
                        QStringLiteral("--own-types"), QStringLiteral("10")});
     auto main = OpenMain(folder, QStringLiteral("documents-%1").arg(communities));
     const double emptyMiB = ResidentMiB();
+    const double emptyFileMiB = StatusMiB("RssFile");
     main->ShowPlantengemeenschappen();
     WaitFor([&] { return main->ActiveFrame() && main->ActiveFrame()->inherits("TframePlantengemeenschappen"); });
     QWidget *frame = main->ActiveFrame();
@@ -433,6 +434,7 @@ void RunPlanten(int communities, std::vector<FeltSeries> &results)
     WaitFor([&] { return overview->model()->rowCount() > communities / 2; });
     Settle();
     const double filledMiB = ResidentMiB();
+    const double filledFileMiB = StatusMiB("RssFile");
 
     // Every tab's cells, for the plain view.
     std::vector<CapturedGrid> grids(std::size_t(tabs->count()));
@@ -495,6 +497,9 @@ void RunPlanten(int communities, std::vector<FeltSeries> &results)
     PrintFeltRow(results.back());
     std::printf("%-44s %-16s memory of the view with its first fill: program %+.1f MiB, plain Qt %+.1f MiB\n", "",
                 "", filledMiB - emptyMiB, plainFilledMiB - plainEmptyMiB);
+    // File pages count as resident as well (a memory-mapped database, libraries loaded on first use).
+    std::printf("%-44s %-16s   of which file pages (RssFile): program %+.1f MiB\n", "", "",
+                filledFileMiB - emptyFileMiB);
 }
 
 } // namespace

@@ -11,10 +11,12 @@
 //     the same five files.
 // Prints the medians, the ratios, the CPU time over the wall-clock time (the
 // cores in use), and the peak memory; then one run at 10,000 × 10,000 cells
-// for the peak memory of a raster that must be done block by block.
+// for the peak memory of a raster that must be done block by block. With
+// --vector the program reads the soil map as a GeoPackage of the same
+// rectangles instead (the anchors keep the raster).
 //
 //   bench_kaart [--runs N] [--width W --height H] [--memory-side N] [--no-memory]
-//               [--cli FILE] [--gensynth FILE]
+//               [--vector] [--cli FILE] [--gensynth FILE]
 
 #include "ChildRun.h"
 
@@ -114,6 +116,33 @@ for naam, a, t in (('realisatie_gvg', r_gvg, gdal.GDT_Float32), ('realisatie_glg
         b.WriteArray(np.where(np.isnan(a), -9999, a).astype('float32'))
     b = None
     ds = None
+)PY";
+
+// The soil map of MaakRasters as a GeoPackage: one rectangle per block of
+// 500 x 400 cells, its soil code as text in the field "code".
+const char *const VectorScript = R"PY(
+import sys
+from osgeo import gdal, ogr, osr
+gdal.UseExceptions()
+pad, w, h, n = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+x0, y0, cel = 100000.0, 500000.0, 25.0
+srs = osr.SpatialReference()
+srs.ImportFromEPSG(28992)
+v = ogr.GetDriverByName('GPKG').CreateDataSource(pad)
+l = v.CreateLayer('bodem', srs, ogr.wkbPolygon)
+l.CreateField(ogr.FieldDefn('code', ogr.OFTString))
+l.StartTransaction()
+for by in range((h + 399) // 400):
+    for bx in range((w + 499) // 500):
+        xa, xb = x0 + bx * 500 * cel, x0 + min(w, (bx + 1) * 500) * cel
+        ya, yb = y0 - by * 400 * cel, y0 - min(h, (by + 1) * 400) * cel
+        f = ogr.Feature(l.GetLayerDefn())
+        f.SetField('code', str(1 + (bx + by) % n))
+        f.SetGeometry(ogr.CreateGeometryFromWkt('POLYGON((%f %f,%f %f,%f %f,%f %f,%f %f))' %
+                                                (xa, ya, xb, ya, xb, yb, xa, yb, xa, ya)))
+        l.CreateFeature(f)
+l.CommitTransaction()
+v = None
 )PY";
 
 // Writes the synthetic GVG and GLG (cm below the surface, smooth with a
@@ -247,7 +276,7 @@ int main(int argc, char **argv)
     std::string cli = (here / "../bin/korvelind-cli").lexically_normal().string();
     std::string gensynth = (here / "korvelind-gensynth").string();
     int runs = 5, width = 4000, height = 2500, memorySide = 10000;
-    bool memory = true;
+    bool memory = true, vector = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--runs" && i + 1 < argc)
@@ -260,13 +289,15 @@ int main(int argc, char **argv)
             memorySide = std::atoi(argv[++i]);
         else if (arg == "--no-memory")
             memory = false;
+        else if (arg == "--vector")
+            vector = true;
         else if (arg == "--cli" && i + 1 < argc)
             cli = argv[++i];
         else if (arg == "--gensynth" && i + 1 < argc)
             gensynth = argv[++i];
         else {
             std::fprintf(stderr, "bench_kaart [--runs N] [--width W --height H] [--memory-side N] [--no-memory] "
-                                 "[--cli FILE] [--gensynth FILE]\n");
+                                 "[--vector] [--cli FILE] [--gensynth FILE]\n");
             return 2;
         }
     }
@@ -321,9 +352,20 @@ int main(int argc, char **argv)
         }
         const std::string gvg = rasters + "/gvg.tif", glg = rasters + "/glg.tif", bodem = rasters + "/bodem.tif";
         const std::string out = rasters + "/kaart";
-        const std::vector<std::string> program = {cli, "kaart", "ndt2001", "9.60", "--gvg", gvg, "--glg", glg,
-                                                  "--bodemkaart", bodem, "--bodemcodes", codes, "--weerstation",
-                                                  "Eelde", "--output", out, "--database", database};
+        std::vector<std::string> program = {cli, "kaart", "ndt2001", "9.60", "--gvg", gvg, "--glg", glg,
+                                            "--bodemkaart", bodem, "--bodemcodes", codes, "--weerstation",
+                                            "Eelde", "--output", out, "--database", database};
+        if (vector) {
+            const std::string gpkg = rasters + "/bodem.gpkg";
+            if (!RunChild({"/usr/bin/python3", "-c", VectorScript, gpkg, std::to_string(w), std::to_string(h),
+                           std::to_string(soils.size())})
+                     .ok) {
+                std::fprintf(stderr, "the vector soil map could not be written\n");
+                return false;
+            }
+            program[9] = gpkg;
+            program.insert(program.begin() + 10, {"--bodemveld", "code"});
+        }
         auto kaart = [&] {
             std::error_code ignored;
             fs::remove_all(out, ignored);
@@ -374,9 +416,9 @@ int main(int argc, char **argv)
         return 1;
     }
     const unsigned cores = std::thread::hardware_concurrency();
-    std::printf("korvelind-cli kaart, %d x %d cells (%.1f M), type of 60 members, soil map of %zu units, %d pairs, "
+    std::printf("korvelind-cli kaart, %d x %d cells (%.1f M), type of 60 members, %s soil map of %zu units, %d pairs, "
                 "medians (%u cores):\n",
-                width, height, width * double(height) / 1e6, soils.size(), runs, cores);
+                width, height, width * double(height) / 1e6, vector ? "vector" : "raster", soils.size(), runs, cores);
     std::printf("%-34s %10s %10s %8s %10s %10s\n", "anchor", "kaart ms", "anchor ms", "ratio", "kaart MiB",
                 "anchor MiB");
     std::printf("%-34s %10.0f %10.0f %7.2fx %10.1f %10.1f\n", "GDAL floor (gdal_translate x5)", Median(floorSeries.ms),

@@ -9,10 +9,12 @@
 #include "common/Regimes.h"
 #include "common/VochtIndeling.h"
 #include "widgets/Chart.h"
+#include "widgets/FilterComboBox.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -24,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QSqlQuery>
 #include <QMap>
 #include "datamodules/DbAccessmod.h"
@@ -274,6 +277,27 @@ TEST_F(AchtergrondInformatieTest, FirstCommunityShowsItsMoistureRow)
         EXPECT_EQ(base(c), QColor(192, 192, 192));
     }
     EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
+
+    // Any word of a name finds its community: typed, and taken from what it leaves.
+    auto *filter = qobject_cast<FilterComboBox *>(list);
+    ASSERT_NE(filter, nullptr);
+    QApplication::setActiveWindow(main.get());
+    QTest::mouseClick(list->lineEdit(), Qt::LeftButton);
+    list->lineEdit()->selectAll();
+    const auto keys = [] {
+        QWidget *popup = QApplication::activePopupWidget();
+        return popup && popup->focusWidget() ? popup->focusWidget() : QApplication::focusWidget();
+    };
+    QTest::keyClicks(keys(), QStringLiteral("asperae"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filter->visibleEntries(), QStringList{QStringLiteral("01AA01 - Charetum asperae")});
+    QTest::keyClick(keys(), Qt::Key_Down);
+    QTest::keyClick(keys(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_EQ(list->currentText(), QStringLiteral("01AA01 - Charetum asperae"));
+    EXPECT_EQ(status->text(), QStringLiteral("?"));
+    EXPECT_EQ(cell(*frame, dvn + QStringLiteral("diep water"))->text(), QStringLiteral("1"));
 }
 
 TEST_F(AchtergrondInformatieTest, RegimeChartOfTheFirstCommunity)

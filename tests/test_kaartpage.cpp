@@ -311,7 +311,18 @@ TEST_F(KaartPagina, MaaiveldEnOpslaanNaastDeInvoer)
     };
     for (const auto &w : weigeringen) {
         SCOPED_TRACE(w.doel.toStdString());
-        const QStringList voorheen = QDir(QFileInfo(w.doel).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden);
+        // What the page would make beside the folder: the folder and its work
+        // folder (".NAME-XXXXXX"); the rest of a shared parent is not the
+        // page's.
+        const auto eigen = [&] {
+            const QString naam = QFileInfo(w.doel).fileName();
+            QStringList namen;
+            for (const QString &e : QDir(QFileInfo(w.doel).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden))
+                if (e == naam || e.startsWith(QLatin1Char('.') + naam + QLatin1Char('-')))
+                    namen << e;
+            return namen;
+        };
+        const QStringList voorheen = eigen();
         MessageBox::clearRecord();
         FileDialog::setNextSaveFileName(w.doel);
         QTest::mouseClick(Child<QPushButton>(page, "btnKaartOpslaan"), Qt::LeftButton);
@@ -319,7 +330,7 @@ TEST_F(KaartPagina, MaaiveldEnOpslaanNaastDeInvoer)
         EXPECT_TRUE(MessageBox::lastText().contains(QString::fromUtf8(w.melding))) << MessageBox::lastText().toStdString();
         EXPECT_TRUE(MessageBox::lastText().contains(QDir::toNativeSeparators(w.invoer)));
         EXPECT_TRUE(MessageBox::lastText().contains(QStringLiteral("De uitvoermap ") + QDir::toNativeSeparators(w.doel)));
-        EXPECT_EQ(QDir(QFileInfo(w.doel).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden), voorheen);
+        EXPECT_EQ(eigen(), voorheen);
     }
     EXPECT_EQ(hash(gvg), voor[0]);
     EXPECT_EQ(hash(glg), voor[1]);

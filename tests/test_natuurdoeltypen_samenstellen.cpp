@@ -239,6 +239,77 @@ TEST(FilterComboBoxTest, TypingNarrowsALongListEvenWhileItIsOpen)
     EXPECT_EQ(combo->acceptedText(), chosen);
 }
 
+TEST(FilterComboBoxTest, EntriesAreHeldOnceAndServeTheBoxFunctions)
+{
+    FilterComboBox combo;
+    const QStringList texts{QStringLiteral("16AA01 - Genisto-Callunetum"), QStringLiteral("11AA02 - Ericetum")};
+    const QStringList codes{QStringLiteral("16AA01"), QStringLiteral("11AA02")};
+    combo.setEntries(texts, codes);
+    // No copy per entry: the box reads the very texts it was given.
+    ASSERT_EQ(combo.entries().size(), 2);
+    EXPECT_EQ(combo.entries().at(1).constData(), texts.at(1).constData());
+    EXPECT_EQ(combo.itemText(0), texts.at(0));
+    EXPECT_EQ(combo.itemData(1).toString(), QStringLiteral("11AA02"));
+    EXPECT_EQ(combo.findData(QStringLiteral("11AA02")), 1);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_TRUE(combo.currentText().isEmpty());
+
+    // The box's own functions work on the same entries, with and without a value.
+    combo.addItem(QStringLiteral("09AA01 - Caricetum nigrae"), QStringLiteral("09AA01"));
+    combo.insertItem(0, QStringLiteral("zonder waarde"));
+    combo.setItemData(1, QStringLiteral("16AA01b"));
+    EXPECT_EQ(combo.entries(), QStringList({"zonder waarde", texts.at(0), texts.at(1), "09AA01 - Caricetum nigrae"}));
+    EXPECT_FALSE(combo.itemData(0).isValid());
+    EXPECT_EQ(combo.itemData(1).toString(), QStringLiteral("16AA01b"));
+    EXPECT_EQ(combo.findData(QStringLiteral("09AA01")), 3);
+    combo.removeItem(1);
+    EXPECT_EQ(combo.findData(QStringLiteral("11AA02")), 1);
+    combo.setFilterText(QStringLiteral("CARICETUM"));
+    EXPECT_EQ(combo.visibleEntries(), QStringList{QStringLiteral("09AA01 - Caricetum nigrae")});
+    combo.clear();
+    EXPECT_EQ(combo.count(), 0);
+    combo.addItem(QStringLiteral("nieuw"));
+    EXPECT_FALSE(combo.itemData(0).isValid());
+    EXPECT_EQ(combo.findText(QStringLiteral("nieuw")), 0);
+}
+
+TEST(FilterComboBoxTest, EntriesOfTheirOwnerAreReadNotCopied)
+{
+    // The owner's list; it shrinks later, as a table read anew may.
+    auto owned = std::make_shared<QStringList>(
+        QStringList{QStringLiteral("16AA01"), QStringLiteral("11AA02"), QStringLiteral("09AA01")});
+    const auto has = [owned](int row) { return row < owned->size(); };
+    FilterEntrySource source{int(owned->size()),
+                             [owned, has](int row) { return has(row) ? owned->at(row) + QStringLiteral(" - naam") : QString(); },
+                             [owned, has](int row) { return has(row) ? owned->at(row) : QString(); }};
+    FilterComboBox combo;
+    combo.setEntries(source);
+    EXPECT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("11AA02 - naam"));
+    EXPECT_EQ(combo.itemData(2).toString(), QStringLiteral("09AA01"));
+    EXPECT_EQ(combo.findData(QStringLiteral("09AA01")), 2);
+    combo.setFilterText(QStringLiteral("aa0"));
+    EXPECT_EQ(combo.visibleEntries(), QStringList({"16AA01 - naam", "11AA02 - naam", "09AA01 - naam"}));
+    combo.setFilterText(QStringLiteral("11aa"));
+    EXPECT_EQ(combo.visibleEntries(), QStringList{QStringLiteral("11AA02 - naam")});
+    combo.setAcceptedText(QStringLiteral("09AA01 - naam"));
+    EXPECT_EQ(combo.currentIndex(), 2);
+
+    // An entry added through the box's own functions keeps the others.
+    combo.addItem(QStringLiteral("eigen"), QStringLiteral("E1"));
+    owned->removeLast();
+    EXPECT_EQ(combo.entries(), QStringList({"16AA01 - naam", "11AA02 - naam", "09AA01 - naam", "eigen"}));
+    EXPECT_EQ(combo.findData(QStringLiteral("09AA01")), 2);
+    EXPECT_EQ(combo.findData(QStringLiteral("E1")), 3);
+
+    // What the owner no longer has reads as empty, never out of its bounds.
+    combo.setEntries(source);
+    EXPECT_EQ(combo.count(), 3);
+    EXPECT_TRUE(combo.itemText(2).isEmpty());
+    EXPECT_FALSE(combo.itemData(2).isValid());
+}
+
 // ---------------------------------------------------------------- the editor
 
 class NatuurdoeltypenSamenstellenTest : public KorvelindTest
@@ -402,7 +473,8 @@ TEST_F(NatuurdoeltypenSamenstellenTest, LayoutAndCellEditors)
     EXPECT_EQ(grid->rowTexts(0), QStringList({QString(), " Plantengemeenschap", " Weegwaarde"}));
     expectNumbered(20);
     EXPECT_EQ(cmxDoeltypen->currentIndex(), -1);
-    EXPECT_FALSE(cmxDoeltypen->isEditable());
+    // A list that finds a type by any word of its code or name.
+    EXPECT_NE(qobject_cast<FilterComboBox *>(cmxDoeltypen), nullptr);
 
     const struct
     {
@@ -538,6 +610,69 @@ TEST_F(NatuurdoeltypenSamenstellenTest, SaveAndPickAgain)
     EXPECT_TRUE(listed().contains("HEI1 - Natte heide"));
     EXPECT_TRUE(listed().contains("HEI1 - Natte heide 2"));
     EXPECT_EQ(storedRows(*FDB).size(), 15);
+}
+
+TEST_F(NatuurdoeltypenSamenstellenTest, ATypeIsFoundByAnyWordAndUnsavedRowsAreAskedForOnce)
+{
+    storeDirectly(QStringLiteral("A1 - Natte heide"), 2);
+    storeDirectly(QStringLiteral("B2 - Droog schraalland"), 3);
+    makeFrame();
+    // Typed into the list and taken from what the word leaves, as a user does.
+    const auto typeAndTake = [this](const QString &word) {
+        QTest::mouseClick(cmxDoeltypen->lineEdit(), Qt::LeftButton);
+        cmxDoeltypen->lineEdit()->selectAll();
+        QTest::keyClicks(keyTarget(), word);
+        settle();
+        QTest::keyClick(keyTarget(), Qt::Key_Down);
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        settle();
+    };
+    auto *filter = qobject_cast<FilterComboBox *>(cmxDoeltypen);
+    ASSERT_NE(filter, nullptr);
+    QTest::mouseClick(cmxDoeltypen->lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(keyTarget(), QStringLiteral("schraal"));
+    settle();
+    EXPECT_EQ(filter->visibleEntries(), QStringList{QStringLiteral("B2 - Droog schraalland")});
+    QTest::keyClick(keyTarget(), Qt::Key_Down);
+    QTest::keyClick(keyTarget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(edtCode->text(), QStringLiteral("B2"));
+    EXPECT_EQ(edtNaam->text(), QStringLiteral("Droog schraalland"));
+    EXPECT_EQ(cell(1, 3), QStringLiteral("40XX003 - Syntaxon proefnaam 3"));
+
+    // With an unsaved row the user is asked once; cancelled, the shown type
+    // and its rows stay, and the list shows that type again.
+    member(4, "16AA01", "5");
+    const struct
+    {
+        QMessageBox::StandardButton answer;
+        const char *code, *listed;
+        bool rowKept;
+    } cases[] = {{QMessageBox::Cancel, "B2", "B2 - Droog schraalland", true},
+                 {QMessageBox::Discard, "A1", "A1 - Natte heide", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        MessageBox::clearRecord();
+        MessageBox::setNextAnswer(c.answer);
+        typeAndTake(QStringLiteral("natte"));
+        EXPECT_EQ(MessageBox::shownTexts(),
+                  QStringList{QStringLiteral("Doeltype 'B2 - Droog schraalland' is niet opgeslagen. Wijzigingen opslaan?")});
+        EXPECT_EQ(edtCode->text(), QLatin1String(c.code));
+        EXPECT_EQ(cmxDoeltypen->currentText(), QLatin1String(c.listed));
+        EXPECT_EQ(cmxDoeltypen->itemText(cmxDoeltypen->currentIndex()), QLatin1String(c.listed));
+        EXPECT_EQ(!cell(1, 4).isEmpty(), c.rowKept);
+    }
+
+    // A word typed but not taken does not change which type the delete names.
+    QTest::mouseClick(cmxDoeltypen->lineEdit(), Qt::LeftButton);
+    cmxDoeltypen->lineEdit()->selectAll();
+    QTest::keyClicks(keyTarget(), QStringLiteral("Droog"));
+    settle();
+    MessageBox::clearRecord();
+    MessageBox::setNextAnswer(QMessageBox::No);
+    press("btnDelete");
+    EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Doeltype 'A1 - Natte heide' verwijderen?"));
+    EXPECT_EQ(storedRows(*FDB).size(), 5);
 }
 
 TEST_F(NatuurdoeltypenSamenstellenTest, SaveAndDeleteNeedCodeNameAndFirstRow)

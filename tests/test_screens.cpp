@@ -336,10 +336,12 @@ TEST_F(Screens, EveryPageAndFactorTabOfTheFunctionViewsAtTheFirstStartSizeAndMax
                     if (auto *scroll = frame->findChild<QScrollArea *>(QStringLiteral("ScrollKwantitatief"))) {
                         EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << size.toStdString();
                     }
-                    // So does the plant-community view's details page.
+                    // So does the plant-community view's details page, its soil chart
+                    // with its labels and titles whole.
                     if (auto *scroll = qobject_cast<QScrollArea *>(pages->currentWidget());
                         scroll && scroll->objectName() == QLatin1String("ScrollDetails")) {
                         EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << size.toStdString();
+                        EXPECT_EQ(ElidedTexts(pages->currentWidget()), QStringList()) << size.toStdString();
                     }
                     // Every chart of the target-type views' quantitative page has its
                     // axis labels and titles whole.

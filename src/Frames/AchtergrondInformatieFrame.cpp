@@ -135,10 +135,10 @@ void TframeAchtergromdInformatie::BuildTopBand()
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
     RzLabel1 = new QLabel(QStringLiteral("Plantengemeenschap"), RzPanel1);
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
-    cmxPlantengemeenschappen = new QComboBox(RzPanel1);
+    // Typing any word of a code or a name narrows the list.
+    cmxPlantengemeenschappen = new FilterComboBox(RzPanel1);
     cmxPlantengemeenschappen->setObjectName(QStringLiteral("cmxPlantengemeenschappen"));
     ShowEntriesWhole(cmxPlantengemeenschappen);
-    cmxPlantengemeenschappen->setEditable(false);
     SetListRows(cmxPlantengemeenschappen, 25);
     // 452 pixels wide, narrower only when the view is too small for it.
     cmxPlantengemeenschappen->setMaximumWidth(452);
@@ -655,10 +655,13 @@ void TframeAchtergromdInformatie::FillList()
 {
     {
         const QSignalBlocker blocker(cmxPlantengemeenschappen);
-        cmxPlantengemeenschappen->clear();
         TQuery query(FDB->ConMain().connectionName());
-        for (const CodeNaam &community : ReadAchtergrondGemeenschappen(query, FNaamGeving))
-            cmxPlantengemeenschappen->addItem(community.code + QStringLiteral(" - ") + community.naam, community.code);
+        QStringList texts, codes;
+        for (const CodeNaam &community : ReadAchtergrondGemeenschappen(query, FNaamGeving)) {
+            texts << community.code + QStringLiteral(" - ") + community.naam;
+            codes << community.code;
+        }
+        cmxPlantengemeenschappen->setEntries(texts, codes);
         if (cmxPlantengemeenschappen->count() > 0)
             cmxPlantengemeenschappen->setCurrentIndex(0);
     }

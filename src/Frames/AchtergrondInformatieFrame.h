@@ -16,6 +16,7 @@
 #include <memory>
 
 class Chart;
+class FilterComboBox;
 class QColor;
 class QCheckBox;
 class QComboBox;
@@ -94,7 +95,7 @@ private:
 
     QWidget *RzPanel1;
     QLabel *RzLabel1;
-    QComboBox *cmxPlantengemeenschappen;
+    FilterComboBox *cmxPlantengemeenschappen;
     QLabel *RzLabel2;
     QLabel *lblStatus;
     QLineEdit *RzDBEdit3;

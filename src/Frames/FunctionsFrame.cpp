@@ -468,6 +468,18 @@ void TframeFunctions::AddItem(QComboBox *box, const QString &text, const QString
     box->addItem(text, value);
 }
 
+void TframeFunctions::SetItems(QComboBox *box, const QStringList &texts, const QStringList &values)
+{
+    if (auto *filter = qobject_cast<FilterComboBox *>(box)) {
+        filter->setEntries(texts, values);
+        return;
+    }
+    box->clear();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        box->addItem(texts.at(i), i < values.size() ? values.at(i) : QString());
+    box->setCurrentIndex(-1);
+}
+
 // ---------------------------------------------------------------- shared look
 
 QFont TframeFunctions::GridFont()

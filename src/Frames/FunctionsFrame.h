@@ -132,6 +132,9 @@ public:
     static QString ItemValue(const QComboBox *box, int index);
     static QString SelectedValue(const QComboBox *box);
     static void AddItem(QComboBox *box, const QString &text, const QString &value);
+    // Replaces the entries of box by texts with their values, in one step
+    // where the box allows it; nothing is chosen after.
+    static void SetItems(QComboBox *box, const QStringList &texts, const QStringList &values);
     // A soil unit as its list shows it: code, a dash and name.
     static QString BodemTekst(const TBodem &bodem);
     // The soil-unit list (cmxTextuurklassenEnBodemtypen) of both views.

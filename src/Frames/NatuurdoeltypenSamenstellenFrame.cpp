@@ -70,10 +70,10 @@ void TframeNatuurdoeltypenSamenstellen::BuildTypeFields(QVBoxLayout *layout)
     fields->setVerticalSpacing(4);
     RzLabel1 = new QLabel(QStringLiteral("Doeltype"), this);
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
-    cmxDoeltypen = new QComboBox(this);
+    // Typing any word of a code or a name narrows the list.
+    cmxDoeltypen = new FilterComboBox(this);
     ShowEntriesWhole(cmxDoeltypen);
     cmxDoeltypen->setObjectName(QStringLiteral("cmxDoeltypen"));
-    cmxDoeltypen->setEditable(false);
     SetListRows(cmxDoeltypen, 25);
     cmxDoeltypen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmxDoeltypen->setMinimumContentsLength(40);

@@ -288,8 +288,12 @@ void TframePlantengemeenschappen::BuildDetailSoilLimits(QVBoxLayout *page)
     ChartGLGDroogtestress->setObjectName(QStringLiteral("ChartGLGDroogtestress"));
     ChartGLGDroogtestress->setBottomAxis(0, 300, QStringLiteral("GLG in cm's onder maaiveld"));
     ChartGLGDroogtestress->setLeftAxis(0, 100, QStringLiteral("Doelstelling in %"));
+    // A low chart: the short title where the whole one does not fit beside
+    // the plot, and the legend beside the plot rather than above it, so that
+    // the plot keeps the height for its axis labels.
+    ChartGLGDroogtestress->setLeftShortTitle(QStringLiteral("Doel in %"));
     ChartGLGDroogtestress->setLegendVisible(true);
-    ChartGLGDroogtestress->chart()->legend()->setAlignment(Qt::AlignTop);
+    ChartGLGDroogtestress->chart()->legend()->setAlignment(Qt::AlignRight);
     ChartGLGDroogtestress->addLineSeries(QStringLiteral("droogtestress"), Blauw, 2, Qt::SolidLine)
         ->lineSeries()
         ->setObjectName(QStringLiteral("LineSeries3"));
@@ -365,9 +369,14 @@ void TframePlantengemeenschappen::FillParameterGrid(QTableView *grid, int factor
     fill.overviewTab = OverzichtTab();
     fill.naamGeving = Context().NaamGeving;
     fill.code = &FSyntaxon;
+    // The community list is filled in one step after the rows.
+    QStringList itemTexts, itemCodes;
     const auto onRow = [&](const OverzichtRij &rij) {
         if (firstFill) {
-            AddItem(cmxItems, rij.code + QStringLiteral(" - ") + rij.naam, rij.code);
+            if (grid != GridOverzicht) {
+                itemTexts << rij.code + QStringLiteral(" - ") + rij.naam;
+                itemCodes << rij.code;
+            }
             FSyntaxons.Add(std::make_unique<TSyntaxon>(rij.code, rij.bepalingGLGBuf, rij.bepalingGLGMin));
         }
     };
@@ -375,6 +384,20 @@ void TframePlantengemeenschappen::FillParameterGrid(QTableView *grid, int factor
         FillRequirementModel(GridOverzicht, FOverzichtModel, DB().QMain, fill, FOverzichtTabel, onRow);
     else if (auto *detail = qobject_cast<StringGrid *>(grid))
         FillRequirementGrid(detail, DB().QMain, fill, onRow);
+    if (firstFill && grid == GridOverzicht) {
+        // The list reads the codes and names the overview's table holds, in
+        // the order of this factor's rows (the list's and the overview's order).
+        const std::shared_ptr<const RequirementTable> table = FOverzichtTabel;
+        const auto has = [table, factor](int row) { return row < table->rowCount(factor); };
+        qobject_cast<FilterComboBox *>(cmxItems)->setEntries(FilterEntrySource{
+            table->rowCount(factor),
+            [table, factor, has](int row) {
+                return has(row) ? table->code(factor, row) + QStringLiteral(" - ") + table->naam(factor, row) : QString();
+            },
+            [table, factor, has](int row) { return has(row) ? table->code(factor, row) : QString(); }});
+    } else if (firstFill) {
+        SetItems(cmxItems, itemTexts, itemCodes);
+    }
     if (firstFill && cmxItems->count() > 0) {
         cmxItems->setCurrentIndex(0);
         FSyntaxon = SelectedValue(cmxItems);

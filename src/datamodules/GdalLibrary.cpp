@@ -7,6 +7,7 @@
 #include <cpl_error.h>
 #include <cpl_string.h>
 #include <gdal.h>
+#include <gdal_alg.h>
 #include <gdal_utils.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
@@ -39,9 +40,6 @@
       (GDALDriverH d, const char *pad, int x, int y, int banden, GDALDataType t, CSLConstList opties),              \
       (d, pad, x, y, banden, t, opties))                                                                            \
     F(GDALColorTableH, CPL_STDCALL, GDALCreateColorTable, (GDALPaletteInterp p), (p))                               \
-    F(OGRLayerH, , GDALDatasetCreateLayer,                                                                          \
-      (GDALDatasetH ds, const char *naam, OGRSpatialReferenceH srs, OGRwkbGeometryType g, CSLConstList opties),     \
-      (ds, naam, srs, g, opties))                                                                                   \
     F(OGRLayerH, , GDALDatasetGetLayer, (GDALDatasetH ds, int i), (ds, i))                                          \
     F(int, , GDALDatasetGetLayerCount, (GDALDatasetH ds), (ds))                                                     \
     F(void, CPL_STDCALL, GDALDestroyColorTable, (GDALColorTableH t), (t))                                           \
@@ -62,12 +60,11 @@
       (GDALRasterBandH b, GDALRWFlag rw, int x, int y, int bx, int by, void *buffer, int bufX, int bufY,           \
        GDALDataType t, int pixelStap, int regelStap),                                                               \
       (b, rw, x, y, bx, by, buffer, bufX, bufY, t, pixelStap, regelStap))                                           \
-    F(GDALDatasetH, , GDALRasterize,                                                                                \
-      (const char *doel, GDALDatasetH doelDs, GDALDatasetH bron, const GDALRasterizeOptions *opties, int *fout),   \
-      (doel, doelDs, bron, opties, fout))                                                                           \
-    F(void, , GDALRasterizeOptionsFree, (GDALRasterizeOptions *opties), (opties))                                   \
-    F(GDALRasterizeOptions *, , GDALRasterizeOptionsNew,                                                            \
-      (char **argumenten, GDALRasterizeOptionsForBinary *binair), (argumenten, binair))                             \
+    F(CPLErr, , GDALRasterizeGeometries,                                                                            \
+      (GDALDatasetH ds, int banden, const int *bandlijst, int n, const OGRGeometryH *vormen,                      \
+       GDALTransformerFunc omzetter, void *omzetterArg, const double *waarden, CSLConstList opties,                \
+       GDALProgressFunc voortgang, void *voortgangArg),                                                            \
+      (ds, banden, bandlijst, n, vormen, omzetter, omzetterArg, waarden, opties, voortgang, voortgangArg))         \
     F(int, CPL_STDCALL, GDALReferenceDataset, (GDALDatasetH ds), (ds))                                              \
     F(int, CPL_STDCALL, GDALReleaseDataset, (GDALDatasetH ds), (ds))                                                \
     F(void, CPL_STDCALL, GDALSetCacheMax64, (GIntBig n), (n))                                                       \
@@ -84,27 +81,28 @@
     F(void, , GDALWarpAppOptionsFree, (GDALWarpAppOptions *opties), (opties))                                       \
     F(GDALWarpAppOptions *, , GDALWarpAppOptionsNew, (char **argumenten, GDALWarpAppOptionsForBinary *binair),      \
       (argumenten, binair))                                                                                         \
+    F(CPLErr, CPL_STDCALL, GDALWriteBlock, (GDALRasterBandH b, int x, int y, void *data), (b, x, y, data))         \
     F(int, , OGR_FD_GetFieldCount, (OGRFeatureDefnH d), (d))                                                        \
     F(OGRFieldDefnH, , OGR_FD_GetFieldDefn, (OGRFeatureDefnH d, int i), (d, i))                                     \
     F(int, , OGR_FD_GetFieldIndex, (OGRFeatureDefnH d, const char *naam), (d, naam))                                \
-    F(OGRFeatureH, , OGR_F_Create, (OGRFeatureDefnH d), (d))                                                        \
     F(void, , OGR_F_Destroy, (OGRFeatureH f), (f))                                                                  \
     F(double, , OGR_F_GetFieldAsDouble, (OGRFeatureH f, int i), (f, i))                                             \
     F(const char *, , OGR_F_GetFieldAsString, (OGRFeatureH f, int i), (f, i))                                      \
     F(OGRGeometryH, , OGR_F_GetGeometryRef, (OGRFeatureH f), (f))                                                   \
     F(int, , OGR_F_IsFieldSetAndNotNull, (OGRFeatureH f, int i), (f, i))                                            \
-    F(void, , OGR_F_SetFieldInteger, (OGRFeatureH f, int i, int w), (f, i, w))                                      \
-    F(OGRErr, , OGR_F_SetGeometry, (OGRFeatureH f, OGRGeometryH g), (f, g))                                         \
-    F(OGRFieldDefnH, , OGR_Fld_Create, (const char *naam, OGRFieldType t), (naam, t))                               \
-    F(void, , OGR_Fld_Destroy, (OGRFieldDefnH d), (d))                                                              \
+    F(OGRGeometryH, , OGR_G_Clone, (OGRGeometryH g), (g))                                                           \
+    F(void, , OGR_G_DestroyGeometry, (OGRGeometryH g), (g))                                                         \
+    F(void, , OGR_G_GetEnvelope, (OGRGeometryH g, OGREnvelope *e), (g, e))                                          \
+    F(OGRErr, , OGR_G_Transform, (OGRGeometryH g, OGRCoordinateTransformationH ct), (g, ct))                        \
     F(const char *, , OGR_Fld_GetNameRef, (OGRFieldDefnH d), (d))                                                   \
     F(OGRFieldType, , OGR_Fld_GetType, (OGRFieldDefnH d), (d))                                                      \
-    F(OGRErr, , OGR_L_CreateFeature, (OGRLayerH l, OGRFeatureH f), (l, f))                                          \
-    F(OGRErr, , OGR_L_CreateField, (OGRLayerH l, OGRFieldDefnH d, int benaderen), (l, d, benaderen))                \
     F(OGRFeatureDefnH, , OGR_L_GetLayerDefn, (OGRLayerH l), (l))                                                    \
     F(OGRFeatureH, , OGR_L_GetNextFeature, (OGRLayerH l), (l))                                                      \
     F(OGRSpatialReferenceH, , OGR_L_GetSpatialRef, (OGRLayerH l), (l))                                              \
     F(void, , OGR_L_ResetReading, (OGRLayerH l), (l))                                                               \
+    F(void, CPL_STDCALL, OCTDestroyCoordinateTransformation, (OGRCoordinateTransformationH ct), (ct))               \
+    F(OGRCoordinateTransformationH, CPL_STDCALL, OCTNewCoordinateTransformation,                                    \
+      (OGRSpatialReferenceH bron, OGRSpatialReferenceH doel), (bron, doel))                                         \
     F(void, CPL_STDCALL, OSRDestroySpatialReference, (OGRSpatialReferenceH s), (s))                                 \
     F(OGRErr, CPL_STDCALL, OSRExportToWkt, (OGRSpatialReferenceH s, char **wkt), (s, wkt))                          \
     F(double, , OSRGetLinearUnits, (OGRSpatialReferenceH s, char **naam), (s, naam))                                \
@@ -112,6 +110,7 @@
     F(int, , OSRIsProjected, (OGRSpatialReferenceH s), (s))                                                         \
     F(int, , OSRIsSame, (OGRSpatialReferenceH a, OGRSpatialReferenceH b), (a, b))                                   \
     F(OGRSpatialReferenceH, CPL_STDCALL, OSRNewSpatialReference, (const char *wkt), (wkt))                          \
+    F(void, , OSRSetAxisMappingStrategy, (OGRSpatialReferenceH s, OSRAxisMappingStrategy m), (s, m))                \
     F(OGRErr, CPL_STDCALL, OSRSetFromUserInput, (OGRSpatialReferenceH s, const char *invoer), (s, invoer))
 
 namespace {

@@ -14,21 +14,26 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <cpl_string.h>
 #include <gdal.h>
+#include <gdal_alg.h>
 #include <gdal_utils.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <future>
+#include <latch>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 
 #ifndef _WIN32
@@ -49,7 +54,9 @@ void RegistreerGdal()
     std::call_once(once, [] {
         GDALAllRegister();
         // Block by block: the cache stays small whatever the raster's size.
-        GDALSetCacheMax64(std::int64_t(32) << 20);
+        // It holds only blocks being read (the maps' tiles go past it), each
+        // used once or, for a grid laid onto the GVG's, by the next strip.
+        GDALSetCacheMax64(std::int64_t(16) << 20);
     });
 }
 
@@ -144,21 +151,31 @@ Grid GridVan(GDALDatasetH ds)
     return g;
 }
 
-// Open options of the inputs: a GeoTIFF decodes the blocks of one read on
-// every core (other formats ignore the option).
-char **LeesOpties()
+// GDAL's option for its own threads: every core, or the number asked for.
+QString GdalDraden(int draden)
 {
-    static const char *opties[] = {"NUM_THREADS=ALL_CPUS", nullptr};
-    return const_cast<char **>(opties);
+    return QStringLiteral("NUM_THREADS=%1").arg(draden > 0 ? QString::number(draden) : QStringLiteral("ALL_CPUS"));
 }
 
+// Open options of the inputs: a GeoTIFF decodes the blocks of one read on
+// GDAL's threads (other formats ignore the option).
+class LeesOpties
+{
+public:
+    explicit LeesOpties(int draden) { FOpties << GdalDraden(draden); }
+    char **lijst() const { return FOpties.lijst(); }
+
+private:
+    Argumenten FOpties;
+};
+
 // Opens a raster for reading; what: "Het GVG-raster" and so on.
-Dataset OpenRaster(const QString &path, const QString &what)
+Dataset OpenRaster(const QString &path, const QString &what, int draden)
 {
     if (!QFileInfo::exists(path))
         throw EFileError(QStringLiteral("%1 '%2' bestaat niet.").arg(what, Naam(path)));
     GDALDatasetH ds = GDALOpenEx(path.toUtf8().constData(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr,
-                                 LeesOpties(), nullptr);
+                                 LeesOpties(draden).lijst(), nullptr);
     if (!ds || GDALGetRasterCount(ds) < 1)
         throw EFileError(QStringLiteral("%1 '%2' kan niet als raster worden gelezen%3.")
                              .arg(what, Naam(path), GdalFouten::Laatste()));
@@ -273,15 +290,79 @@ QString WaardeTekst(double value)
     return QString::number(value, 'g', 15);
 }
 
-// A vector soil map burnt onto the GVG's grid: a raster of 1-based indexes
-// into the distinct values of the field (0 where no polygon lies).
-struct Gerasterd
+// A vector soil map on the GVG's grid: its shapes in the grid's coordinate
+// system, each with the 1-based index of its soil code into waarden, in the
+// order of the file (a later shape covers an earlier one where they
+// overlap). Burnt onto the grid strip by strip, never the whole grid at once.
+class Vectorbodem
 {
-    Dataset raster;
-    QStringList waarden;
+public:
+    Vectorbodem() = default;
+    Vectorbodem(const Vectorbodem &) = delete;
+    Vectorbodem &operator=(const Vectorbodem &) = delete;
+    ~Vectorbodem()
+    {
+        for (OGRGeometryH g : FVormen)
+            OGR_G_DestroyGeometry(g);
+    }
+
+    void Voeg(OGRGeometryH vorm, int index)
+    {
+        OGREnvelope e;
+        OGR_G_GetEnvelope(vorm, &e);
+        FVormen.push_back(vorm);
+        FIndex.push_back(double(index));
+        FOnder.push_back(e.MinY);
+        FBoven.push_back(e.MaxY);
+    }
+
+    // Burns the rows y0 .. y0 + rijen - 1 of grid g into a raster of their
+    // own: the index of the shape that covers each cell's centre, 0 where none
+    // does, as GDAL's rasteriser burns the whole grid.
+    Dataset Brand(const Grid &g, int y0, int rijen) const
+    {
+        GDALDatasetH ds = GDALCreate(GDALGetDriverByName("MEM"), "", g.breedte, rijen, 1, GDT_UInt16, nullptr);
+        if (!ds)
+            throw EFileError(QStringLiteral("De bodemkaart kan niet op het raster worden gezet%1.")
+                                 .arg(GdalFouten::Laatste()));
+        Dataset strip(ds);
+        std::array<double, 6> gt = g.gt;
+        gt[0] += y0 * g.gt[2];
+        gt[3] += y0 * g.gt[5];
+        GDALSetGeoTransform(ds, gt.data());
+        // Only the shapes that reach the strip (on a north-up grid; a rotated
+        // one takes them all).
+        const double ya = gt[3], yb = gt[3] + rijen * gt[5];
+        const double onder = std::min(ya, yb), boven = std::max(ya, yb);
+        const bool filter = g.gt[2] == 0 && g.gt[4] == 0;
+        std::vector<OGRGeometryH> vormen;
+        std::vector<double> index;
+        for (std::size_t i = 0; i < FVormen.size(); ++i)
+            if (!filter || (FBoven[i] >= onder && FOnder[i] <= boven)) {
+                vormen.push_back(FVormen[i]);
+                index.push_back(FIndex[i]);
+            }
+        if (!vormen.empty()) {
+            const int band = 1;
+            if (GDALRasterizeGeometries(ds, 1, &band, int(vormen.size()), vormen.data(), nullptr, nullptr,
+                                        index.data(), nullptr, nullptr, nullptr)
+                != CE_None)
+                throw EFileError(QStringLiteral("De bodemkaart kan niet op het raster worden gezet%1.")
+                                     .arg(GdalFouten::Laatste()));
+        }
+        return strip;
+    }
+
+    QStringList waarden; // the distinct soil codes, in the order found
+
+private:
+    std::vector<OGRGeometryH> FVormen;
+    std::vector<double> FIndex, FOnder, FBoven;
 };
 
-Gerasterd RasteriseerBodemkaart(const QString &path, const QString &veld, const Grid &doel, const QString &map)
+// Reads a vector soil map: the codes of field veld (or of its only field) and
+// the shapes, taken to the grid's coordinate system where the map has another.
+void LeesVectorbodem(const QString &path, const QString &veld, const Grid &doel, Vectorbodem &uit)
 {
     GDALDatasetH vec = GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr,
                                   nullptr);
@@ -314,80 +395,70 @@ Gerasterd RasteriseerBodemkaart(const QString &path, const QString &veld, const 
                              .arg(srs ? QStringLiteral("een") : QStringLiteral("geen"),
                                   doel.wkt.isEmpty() ? QStringLiteral("niet") : QStringLiteral("wel")));
 
-    // A copy in memory with the index of each feature's value.
-    GDALDriverH memDriver = GDALGetDriverByName("Memory");
-    Dataset kopie(GDALCreate(memDriver, "", 0, 0, 0, GDT_Unknown, nullptr));
-    OGRLayerH kopieLaag = GDALDatasetCreateLayer(kopie.get(), "bodem", srs, wkbUnknown, nullptr);
-    OGRFieldDefnH idx = OGR_Fld_Create("idx", OFTInteger);
-    OGR_L_CreateField(kopieLaag, idx, TRUE);
-    OGR_Fld_Destroy(idx);
-    Gerasterd g;
+    // Shapes in another coordinate system are taken to the grid's once, as
+    // GDAL's rasteriser takes them; one that cannot be is left out, as there.
+    OGRCoordinateTransformationH naarGrid = nullptr;
+    OGRSpatialReferenceH gridSrs = nullptr;
+    if (srs) {
+        gridSrs = OSRNewSpatialReference(doel.wkt.toUtf8().constData());
+        if (gridSrs) {
+            OSRSetAxisMappingStrategy(gridSrs, OAMS_TRADITIONAL_GIS_ORDER);
+            if (!OSRIsSame(srs, gridSrs))
+                naarGrid = OCTNewCoordinateTransformation(srs, gridSrs);
+        }
+    }
+    struct Opruimen
+    {
+        OGRCoordinateTransformationH &ct;
+        OGRSpatialReferenceH &s;
+        ~Opruimen()
+        {
+            if (ct)
+                OCTDestroyCoordinateTransformation(ct);
+            if (s)
+                OSRDestroySpatialReference(s);
+        }
+    } opruimen{naarGrid, gridSrs};
+
     QHash<QString, int> nummers;
+    const OGRFieldType type = OGR_Fld_GetType(OGR_FD_GetFieldDefn(defn, veldIndex));
     OGR_L_ResetReading(laag);
     while (OGRFeatureH f = OGR_L_GetNextFeature(laag)) {
         OGRGeometryH geom = OGR_F_GetGeometryRef(f);
         if (geom && OGR_F_IsFieldSetAndNotNull(f, veldIndex)) {
             QString waarde = QString::fromUtf8(OGR_F_GetFieldAsString(f, veldIndex)).trimmed();
-            const OGRFieldType type = OGR_Fld_GetType(OGR_FD_GetFieldDefn(defn, veldIndex));
             if (type == OFTReal)
                 waarde = WaardeTekst(OGR_F_GetFieldAsDouble(f, veldIndex));
-            int &n = nummers[waarde];
-            if (n == 0) {
-                g.waarden << waarde;
-                n = int(g.waarden.size());
-            }
-            OGRFeatureH nieuw = OGR_F_Create(OGR_L_GetLayerDefn(kopieLaag));
-            OGR_F_SetGeometry(nieuw, geom);
-            OGR_F_SetFieldInteger(nieuw, 0, n);
-            const OGRErr gelukt = OGR_L_CreateFeature(kopieLaag, nieuw);
-            OGR_F_Destroy(nieuw);
-            if (gelukt != OGRERR_NONE) {
-                OGR_F_Destroy(f);
-                throw EFileError(QStringLiteral("De bodemkaart '%1' kan niet worden gelezen%2.")
-                                     .arg(Naam(path), GdalFouten::Laatste()));
+            OGRGeometryH vorm = OGR_G_Clone(geom);
+            if (naarGrid && OGR_G_Transform(vorm, naarGrid) != OGRERR_NONE) {
+                OGR_G_DestroyGeometry(vorm);
+            } else {
+                int &n = nummers[waarde];
+                if (n == 0) {
+                    uit.waarden << waarde;
+                    n = int(uit.waarden.size());
+                }
+                uit.Voeg(vorm, n);
             }
         }
         OGR_F_Destroy(f);
     }
-    if (g.waarden.size() > 65000)
+    if (uit.waarden.size() > 65000)
         throw EFileError(QStringLiteral("De bodemkaart '%1' heeft meer dan 65000 verschillende bodemcodes.")
                              .arg(Naam(path)));
-
-    // The grid on disk, compressed: a soil map compresses to almost nothing.
-    const QString doelPad = map + QStringLiteral("/.bodemkaart.tif");
-    GDALDriverH gtiff = GDALGetDriverByName("GTiff");
-    Argumenten co;
-    co << QStringLiteral("TILED=YES") << QStringLiteral("COMPRESS=DEFLATE") << QStringLiteral("BIGTIFF=IF_SAFER");
-    GDALDatasetH ds = GDALCreate(gtiff, doelPad.toUtf8().constData(), doel.breedte, doel.hoogte, 1, GDT_UInt16,
-                                 co.lijst());
-    if (!ds)
-        throw EFileError(QStringLiteral("De bodemkaart kan niet op het raster worden gezet%1.")
-                             .arg(GdalFouten::Laatste()));
-    g.raster.reset(ds);
-    GDALSetGeoTransform(ds, const_cast<double *>(doel.gt.data()));
-    if (!doel.wkt.isEmpty())
-        GDALSetProjection(ds, doel.wkt.toUtf8().constData());
-    Argumenten a;
-    a << QStringLiteral("-a") << QStringLiteral("idx");
-    GDALRasterizeOptions *opties = GDALRasterizeOptionsNew(a.lijst(), nullptr);
-    int fout = 0;
-    GDALRasterize(nullptr, ds, kopie.get(), opties, &fout);
-    GDALRasterizeOptionsFree(opties);
-    if (fout)
-        throw EFileError(QStringLiteral("De bodemkaart kan niet op het raster worden gezet%1.")
-                             .arg(GdalFouten::Laatste()));
-    return g;
 }
 
 // ---------------------------------------------------------------- output
 
-Dataset MaakUitvoer(const QString &path, const Grid &g, GDALDataType type)
+// An output GeoTIFF, tiled; GDAL compresses its tiles on its own threads as
+// they are written.
+Dataset MaakUitvoer(const QString &path, const Grid &g, GDALDataType type, int draden)
 {
     GDALDriverH gtiff = GDALGetDriverByName("GTiff");
     Argumenten co;
     co << QStringLiteral("TILED=YES") << QStringLiteral("BLOCKXSIZE=%1").arg(TegelGrootte)
        << QStringLiteral("BLOCKYSIZE=%1").arg(TegelGrootte) << QStringLiteral("COMPRESS=DEFLATE")
-       << QStringLiteral("NUM_THREADS=ALL_CPUS") << QStringLiteral("BIGTIFF=IF_SAFER");
+       << GdalDraden(draden) << QStringLiteral("BIGTIFF=IF_SAFER");
     GDALDatasetH ds = GDALCreate(gtiff, path.toUtf8().constData(), g.breedte, g.hoogte, 1, type, co.lijst());
     if (!ds)
         throw EFileError(QStringLiteral("Het bestand '%1' kan niet worden geschreven%2.")
@@ -430,14 +501,6 @@ void LeesStrip(GDALDatasetH ds, int y, int rijen, int breedte, float *buffer, co
             if (buffer[i] == nodataF)
                 buffer[i] = float(GeenRealisatie);
     }
-}
-
-void SchrijfStrip(GDALDatasetH ds, int y, int rijen, int breedte, void *buffer, GDALDataType type, const QString &pad)
-{
-    if (GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Write, 0, y, breedte, rijen, buffer, breedte, rijen, type, 0, 0)
-        != CE_None)
-        throw EFileError(QStringLiteral("Het bestand '%1' kan niet worden geschreven%2.")
-                             .arg(Naam(pad), GdalFouten::Laatste()));
 }
 
 QString KleurTekst(TColor k)
@@ -534,10 +597,51 @@ void ZetOpZijnPlaats(const QString &klaar, const QString &doel)
         QDir(oud).removeRecursively();
 }
 
-std::size_t AantalDraden()
+// Runs the parts of a job side by side: part 0 on the calling thread, the
+// others on threads of its own pool; returns when every part is done, and
+// then raises the first exception a part raised. With one thread the parts
+// run one after the other on the calling thread.
+class Werkers
 {
-    return std::max(1u, std::thread::hardware_concurrency());
-}
+public:
+    explicit Werkers(int draden) : FDraden(draden > 0 ? draden : std::max(1, QThread::idealThreadCount()))
+    {
+        FPool.setMaxThreadCount(std::max(1, FDraden - 1));
+    }
+    int Draden() const { return FDraden; }
+
+    void Voer(int delen, const std::function<void(int)> &deel)
+    {
+        std::vector<std::exception_ptr> fouten(std::size_t(std::max(delen, 1)));
+        auto voer = [&](int d) {
+            try {
+                deel(d);
+            } catch (...) {
+                fouten[std::size_t(d)] = std::current_exception();
+            }
+        };
+        if (FDraden == 1 || delen <= 1) {
+            for (int d = 0; d < delen; ++d)
+                voer(d);
+        } else {
+            std::latch klaar(delen - 1);
+            for (int d = 1; d < delen; ++d)
+                FPool.start([&, d] {
+                    voer(d);
+                    klaar.count_down();
+                });
+            voer(0);
+            klaar.wait();
+        }
+        for (const std::exception_ptr &f : fouten)
+            if (f)
+                std::rethrow_exception(f);
+    }
+
+private:
+    int FDraden;
+    QThreadPool FPool;
+};
 
 } // namespace
 
@@ -617,7 +721,7 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
     KaartVerslag verslag;
 
     // The inputs, every one on the GVG's grid.
-    Dataset gvg = OpenRaster(invoer.gvg, QStringLiteral("Het GVG-raster"));
+    Dataset gvg = OpenRaster(invoer.gvg, QStringLiteral("Het GVG-raster"), invoer.draden);
     const Grid grid = GridVan(gvg.get());
     verslag.breedte = grid.breedte;
     verslag.hoogte = grid.hoogte;
@@ -633,12 +737,12 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
     }
     verslag.celHectare = celM2 / 10000.0;
 
-    Dataset glg = OpLijn(OpenRaster(invoer.glg, QStringLiteral("Het GLG-raster")), grid,
+    Dataset glg = OpLijn(OpenRaster(invoer.glg, QStringLiteral("Het GLG-raster"), invoer.draden), grid,
                          QStringLiteral("Het GLG-raster"), false, verslag.meldingen);
     Dataset maaiveld;
     const bool metMaaiveld = !invoer.maaiveld.isEmpty();
     if (metMaaiveld)
-        maaiveld = OpLijn(OpenRaster(invoer.maaiveld, QStringLiteral("Het maaiveldraster")), grid,
+        maaiveld = OpLijn(OpenRaster(invoer.maaiveld, QStringLiteral("Het maaiveldraster"), invoer.draden), grid,
                           QStringLiteral("Het maaiveldraster"), false, verslag.meldingen);
 
     // Where the output folder is made: beside the target (the folder a link
@@ -656,8 +760,8 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
     // The soil unit of each cell.
     int vasteBodem = -1;
     Dataset bodemRaster;
+    Vectorbodem vectorbodem;
     std::vector<int> bodemVanIndex; // for a vector map: 1-based index -> soil index
-    QStringList vectorWaarden;
     QHash<QString, int> codes;
     if (!invoer.bodem.isEmpty()) {
         vasteBodem = v.BodemIndex(invoer.bodem);
@@ -669,27 +773,27 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
         if (!QFileInfo::exists(invoer.bodemkaart))
             throw EFileError(QStringLiteral("De bodemkaart '%1' bestaat niet.").arg(Naam(invoer.bodemkaart)));
         GDALDatasetH r = GDALOpenEx(invoer.bodemkaart.toUtf8().constData(), GDAL_OF_RASTER | GDAL_OF_READONLY,
-                                    nullptr, LeesOpties(), nullptr);
+                                    nullptr, LeesOpties(invoer.draden).lijst(), nullptr);
         if (r && GDALGetRasterCount(r) >= 1) {
             bodemRaster = OpLijn(Dataset(r), grid, QStringLiteral("De bodemkaart"), true, verslag.meldingen);
         } else {
             if (r)
                 GDALClose(r);
             CPLErrorReset();
-            Gerasterd g = RasteriseerBodemkaart(invoer.bodemkaart, invoer.bodemveld, grid, werk.path());
-            bodemRaster = std::move(g.raster);
-            vectorWaarden = g.waarden;
-            bodemVanIndex.assign(std::size_t(g.waarden.size()) + 1, -1);
-            for (qsizetype i = 0; i < g.waarden.size(); ++i)
-                bodemVanIndex[std::size_t(i) + 1] = codes.value(g.waarden[i], -1);
+            LeesVectorbodem(invoer.bodemkaart, invoer.bodemveld, grid, vectorbodem);
+            bodemVanIndex.assign(std::size_t(vectorbodem.waarden.size()) + 1, -1);
+            for (qsizetype i = 0; i < vectorbodem.waarden.size(); ++i)
+                bodemVanIndex[std::size_t(i) + 1] = codes.value(vectorbodem.waarden[i], -1);
             verslag.meldingen << QStringLiteral("De vectorbodemkaart is op het raster van de GVG gezet (%1 "
                                                 "bodemcodes).")
-                                     .arg(g.waarden.size());
+                                     .arg(vectorbodem.waarden.size());
         }
     }
+    const bool vector = !invoer.bodemkaart.isEmpty() && !bodemRaster;
+    const bool metBodemkaart = bodemRaster || vector;
     int bodemNodataHeeft = 0;
     double bodemNodata = 0;
-    if (bodemRaster && vectorWaarden.isEmpty())
+    if (bodemRaster)
         bodemNodata = GDALGetRasterNoDataValue(GDALGetRasterBand(bodemRaster.get(), 1), &bodemNodataHeeft);
 
     // The five outputs.
@@ -698,7 +802,8 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
     for (int k = 0; k < AantalKaarten; ++k) {
         paden[std::size_t(k)] = werk.path() + QLatin1Char('/') + KaartBestandsnaam(KaartSoort(k)) + QStringLiteral(".tif");
         uit[std::size_t(k)] = MaakUitvoer(paden[std::size_t(k)], grid,
-                                          KaartSoort(k) == KaartSoort::Beperkend ? GDT_Byte : GDT_Float32);
+                                          KaartSoort(k) == KaartSoort::Beperkend ? GDT_Byte : GDT_Float32,
+                                          invoer.draden);
     }
 
     // The reduced copy.
@@ -724,18 +829,8 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
         return i % beeld.stap == 0;
     };
 
-    // Block by block: strips of rows, the cells of a strip spread over every core.
+    Werkers werkers(invoer.draden);
     const std::size_t w = std::size_t(grid.breedte);
-    const std::size_t stripCellen = w * StripHoogte;
-    std::vector<float> bGvg(stripCellen), bGlg(stripCellen), bMaaiveld(metMaaiveld ? stripCellen : 0);
-    std::vector<double> bBodem(bodemRaster ? stripCellen : 0);
-    std::array<std::vector<float>, 4> bUit;
-    for (auto &b : bUit)
-        b.resize(stripCellen);
-    std::vector<std::uint8_t> bBeperkend(stripCellen);
-    std::vector<int> bodemVanCel(stripCellen);
-
-    const std::size_t draden = AantalDraden();
     struct Tellers
     {
         std::array<std::array<std::int64_t, AantalKlassenRealisatie>, 4> klassen{};
@@ -743,135 +838,211 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
         std::vector<std::int64_t> perBodem;
         std::int64_t diepte = 0, negatief = 0;
     };
-    std::vector<Tellers> tellers(draden);
+    std::vector<Tellers> tellers(std::size_t(werkers.Draden()));
     for (Tellers &t : tellers)
         t.perBodem.assign(v.bodems.size(), 0);
+
+    // Reading: a strip of rows of every input, the soil unit of each of its
+    // cells looked up. The next strip is read on a thread of its own while
+    // the cells of the current one are computed.
+    struct Strip
+    {
+        int y0 = 0;
+        int rijen = 0;
+        std::vector<float> gvg, glg, maaiveld; // NaN without value
+        std::vector<std::int16_t> bodem;        // soil index, -1 none
+    };
+    std::array<Strip, 2> strips;
+    for (Strip &s : strips) {
+        s.gvg.resize(w * StripHoogte);
+        s.glg.resize(w * StripHoogte);
+        if (metMaaiveld)
+            s.maaiveld.resize(w * StripHoogte);
+        if (metBodemkaart)
+            s.bodem.resize(w * StripHoogte);
+    }
+    constexpr int BodemPlak = 16; // rows of the soil map read at once, as their values
+    std::vector<double> bBodem(metBodemkaart ? w * BodemPlak : 0);
     QMap<QString, std::int64_t> ongekoppeld;
     std::unordered_map<double, int> rasterCodes; // soil-map value -> soil index, -1 unmapped
 
-    for (int y0 = 0; y0 < grid.hoogte; y0 += StripHoogte) {
-        const int rijen = std::min(StripHoogte, grid.hoogte - y0);
-        const std::size_t n = w * std::size_t(rijen);
-        LeesStrip(gvg.get(), y0, rijen, grid.breedte, bGvg.data(), QStringLiteral("Het GVG-raster"));
-        LeesStrip(glg.get(), y0, rijen, grid.breedte, bGlg.data(), QStringLiteral("Het GLG-raster"));
+    // The soil index of n cells from their values on the soil map.
+    auto koppel = [&](const double *waarden, std::size_t n, std::int16_t *index) {
+        double vorige = std::numeric_limits<double>::quiet_NaN();
+        int vorigeIndex = -1;
+        bool zonder = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double waarde = waarden[i];
+            if (waarde == vorige) {
+                index[i] = std::int16_t(vorigeIndex);
+                continue;
+            }
+            int gevonden = -1;
+            if (vector) {
+                const auto k = std::size_t(waarde);
+                gevonden = k < bodemVanIndex.size() ? bodemVanIndex[k] : -1;
+                if (k > 0 && k < bodemVanIndex.size() && gevonden < 0)
+                    ongekoppeld[vectorbodem.waarden[qsizetype(k) - 1]] += 0;
+            } else if (std::isnan(waarde) || (bodemNodataHeeft && waarde == bodemNodata)) {
+                gevonden = -1;
+            } else {
+                auto it = rasterCodes.find(waarde);
+                if (it == rasterCodes.end()) {
+                    const QString tekst = WaardeTekst(waarde);
+                    const int code = codes.value(tekst, -1);
+                    if (code < 0)
+                        ongekoppeld[tekst] += 0;
+                    it = rasterCodes.emplace(waarde, code).first;
+                }
+                gevonden = it->second;
+            }
+            vorige = waarde;
+            vorigeIndex = gevonden;
+            index[i] = std::int16_t(gevonden);
+            zonder = zonder || gevonden < 0;
+        }
+        // Count the unmapped cells per value (only where there is a value).
+        if (zonder && !ongekoppeld.isEmpty())
+            for (std::size_t i = 0; i < n; ++i)
+                if (index[i] < 0) {
+                    const double waarde = waarden[i];
+                    if (vector) {
+                        const auto k = std::size_t(waarde);
+                        if (k > 0 && k < bodemVanIndex.size())
+                            ongekoppeld[vectorbodem.waarden[qsizetype(k) - 1]] += 1;
+                    } else if (!std::isnan(waarde) && !(bodemNodataHeeft && waarde == bodemNodata)) {
+                        ongekoppeld[WaardeTekst(waarde)] += 1;
+                    }
+                }
+    };
+    auto lees = [&](Strip &s, int y0) {
+        GdalFouten foutenVanDezeDraad;
+        s.y0 = y0;
+        s.rijen = std::min(StripHoogte, grid.hoogte - y0);
+        LeesStrip(gvg.get(), y0, s.rijen, grid.breedte, s.gvg.data(), QStringLiteral("Het GVG-raster"));
+        LeesStrip(glg.get(), y0, s.rijen, grid.breedte, s.glg.data(), QStringLiteral("Het GLG-raster"));
         if (metMaaiveld)
-            LeesStrip(maaiveld.get(), y0, rijen, grid.breedte, bMaaiveld.data(), QStringLiteral("Het maaiveldraster"));
-
-        // The soil index of every cell of the strip (on this thread: the
-        // lookups of new values fill the tables).
-        if (bodemRaster) {
-            if (GDALRasterIO(GDALGetRasterBand(bodemRaster.get(), 1), GF_Read, 0, y0, grid.breedte, rijen,
-                             bBodem.data(), grid.breedte, rijen, GDT_Float64, 0, 0)
+            LeesStrip(maaiveld.get(), y0, s.rijen, grid.breedte, s.maaiveld.data(),
+                      QStringLiteral("Het maaiveldraster"));
+        if (!metBodemkaart)
+            return;
+        // A vector map is burnt strip by strip; its rows then start at 0.
+        Dataset gebrand = vector ? vectorbodem.Brand(grid, y0, s.rijen) : Dataset();
+        GDALRasterBandH band = GDALGetRasterBand(vector ? gebrand.get() : bodemRaster.get(), 1);
+        const int eerste = vector ? 0 : y0;
+        for (int r0 = 0; r0 < s.rijen; r0 += BodemPlak) {
+            const int rijen = std::min(BodemPlak, s.rijen - r0);
+            if (GDALRasterIO(band, GF_Read, 0, eerste + r0, grid.breedte, rijen, bBodem.data(), grid.breedte, rijen,
+                             GDT_Float64, 0, 0)
                 != CE_None)
                 throw EFileError(QStringLiteral("De bodemkaart kan niet worden gelezen%1.").arg(GdalFouten::Laatste()));
-            double vorige = std::numeric_limits<double>::quiet_NaN();
-            int vorigeIndex = -1;
-            for (std::size_t i = 0; i < n; ++i) {
-                const double waarde = bBodem[i];
-                if (waarde == vorige) {
-                    bodemVanCel[i] = vorigeIndex;
-                    continue;
-                }
-                int index = -1;
-                if (!vectorWaarden.isEmpty()) {
-                    const auto k = std::size_t(waarde);
-                    index = k < bodemVanIndex.size() ? bodemVanIndex[k] : -1;
-                    if (k > 0 && k < bodemVanIndex.size() && index < 0)
-                        ongekoppeld[vectorWaarden[qsizetype(k) - 1]] += 0;
-                } else if (std::isnan(waarde) || (bodemNodataHeeft && waarde == bodemNodata)) {
-                    index = -1;
-                } else {
-                    auto it = rasterCodes.find(waarde);
-                    if (it == rasterCodes.end()) {
-                        const QString tekst = WaardeTekst(waarde);
-                        const int gevonden = codes.value(tekst, -1);
-                        if (gevonden < 0)
-                            ongekoppeld[tekst] += 0;
-                        it = rasterCodes.emplace(waarde, gevonden).first;
-                    }
-                    index = it->second;
-                }
-                vorige = waarde;
-                vorigeIndex = index;
-                bodemVanCel[i] = index;
+            koppel(bBodem.data(), w * std::size_t(rijen), s.bodem.data() + w * std::size_t(r0));
+        }
+    };
+
+    // Computing and writing: the cells of a strip in blocks of whole tiles,
+    // spread over every core; the tiles go to GDAL straight from the block
+    // (past its cache, so that no written tile waits there for a thread that
+    // reads), and GDAL compresses them on its own threads.
+    static_assert(StripHoogte == TegelGrootte, "a strip is one row of tiles");
+    constexpr int TegelsPerBlok = 8;
+    constexpr std::size_t TegelCellen = std::size_t(TegelGrootte) * TegelGrootte;
+    std::array<std::vector<float>, 4> bUit;
+    for (auto &b : bUit)
+        b.resize(TegelsPerBlok * TegelCellen);
+    std::vector<std::uint8_t> bBeperkend(TegelsPerBlok * TegelCellen);
+
+    auto reken = [&](Tellers &t, const Strip &s, int x0, int kolommen, std::size_t van, std::size_t tot) {
+        for (std::size_t i = van; i < tot; ++i) {
+            const int rij = int(i / std::size_t(kolommen)), kolom = int(i % std::size_t(kolommen));
+            const std::size_t bron = std::size_t(rij) * w + std::size_t(x0 + kolom);
+            const std::size_t doel = std::size_t(kolom / TegelGrootte) * TegelCellen
+                                     + std::size_t(rij) * TegelGrootte + std::size_t(kolom % TegelGrootte);
+            const double mv = metMaaiveld ? double(s.maaiveld[bron]) : GeenRealisatie;
+            const double dGvg = DiepteInCm(s.gvg[bron], invoer.teken, invoer.eenheid, mv, metMaaiveld);
+            const double dGlg = DiepteInCm(s.glg[bron], invoer.teken, invoer.eenheid, mv, metMaaiveld);
+            const int bodem = metBodemkaart ? int(s.bodem[bron]) : vasteBodem;
+            const CelRealisatie c = BerekenCel(v, dGvg, dGlg, bodem);
+            const double r[4] = {c.gvg, c.glg, c.droogtestress, c.gecombineerd};
+            for (int k = 0; k < 4; ++k) {
+                bUit[std::size_t(k)][doel] = HeeftWaarde(r[k]) ? float(r[k]) : NodataRealisatie;
+                ++t.klassen[std::size_t(k)][std::size_t(KlasseVan(r[k]))];
             }
-            // Count the unmapped cells per value (only where there is a value).
-            if (!ongekoppeld.isEmpty())
-                for (std::size_t i = 0; i < n; ++i)
-                    if (bodemVanCel[i] < 0) {
-                        const double waarde = bBodem[i];
-                        if (!vectorWaarden.isEmpty()) {
-                            const auto k = std::size_t(waarde);
-                            if (k > 0 && k < bodemVanIndex.size())
-                                ongekoppeld[vectorWaarden[qsizetype(k) - 1]] += 1;
-                        } else if (!std::isnan(waarde) && !(bodemNodataHeeft && waarde == bodemNodata)) {
-                            ongekoppeld[WaardeTekst(waarde)] += 1;
-                        }
-                    }
+            bBeperkend[doel] = std::uint8_t(c.beperkend);
+            ++t.beperkend[std::size_t(c.beperkend)];
+            if (bodem >= 0 && !v.bodems[std::size_t(bodem)].reproductie && HeeftWaarde(dGlg))
+                ++t.perBodem[std::size_t(bodem)];
+            for (double d : {dGvg, dGlg})
+                if (HeeftWaarde(d)) {
+                    ++t.diepte;
+                    t.negatief += d < 0;
+                }
+            // The reduced copy takes the first cell of its block.
+            int bx = 0, by = 0;
+            if (inBeeld(x0 + kolom, bx) && inBeeld(s.y0 + rij, by)) {
+                const std::size_t j = std::size_t(beeld.Index(bx, by));
+                beeld.gvg[j] = float(dGvg);
+                beeld.glg[j] = float(dGlg);
+                if (metMaaiveld)
+                    beeld.maaiveld[j] = s.maaiveld[bron];
+                beeld.bodem[j] = std::int16_t(bodem);
+                for (int k = 0; k < 4; ++k)
+                    beeld.realisatie[std::size_t(k)][j] = float(r[k]);
+                beeld.beperkend[j] = std::uint8_t(c.beperkend);
+            }
+        }
+    };
+    auto schrijf = [&](int k, int tegelX, int tegelY, void *tegel) {
+        if (GDALWriteBlock(GDALGetRasterBand(uit[std::size_t(k)].get(), 1), tegelX, tegelY, tegel) != CE_None)
+            throw EFileError(QStringLiteral("Het bestand '%1' kan niet worden geschreven%2.")
+                                 .arg(Naam(paden[std::size_t(k)]), GdalFouten::Laatste()));
+    };
+
+    // One thread only: the next strip is read when it is needed.
+    const std::launch leesBeleid = werkers.Draden() > 1 ? std::launch::async : std::launch::deferred;
+    std::future<void> volgende = std::async(leesBeleid, lees, std::ref(strips[0]), 0);
+    for (int s = 0, y0 = 0; y0 < grid.hoogte; ++s, y0 += StripHoogte) {
+        volgende.get();
+        const Strip &strip = strips[std::size_t(s % 2)];
+        if (y0 + StripHoogte < grid.hoogte)
+            volgende = std::async(leesBeleid, lees, std::ref(strips[std::size_t((s + 1) % 2)]), y0 + StripHoogte);
+
+        for (int x0 = 0; x0 < grid.breedte; x0 += TegelsPerBlok * TegelGrootte) {
+            const int kolommen = std::min(TegelsPerBlok * TegelGrootte, grid.breedte - x0);
+            const int tegels = (kolommen + TegelGrootte - 1) / TegelGrootte;
+            // A tile at the right or bottom edge: the part outside the grid
+            // without value.
+            if (kolommen % TegelGrootte != 0 || strip.rijen < TegelGrootte) {
+                for (auto &b : bUit)
+                    std::fill(b.begin(), b.end(), NodataRealisatie);
+                std::fill(bBeperkend.begin(), bBeperkend.end(), std::uint8_t(0));
+            }
+            const std::size_t n = std::size_t(kolommen) * std::size_t(strip.rijen);
+            const int delen = int(std::clamp<std::size_t>(n / 4096, 1, std::size_t(werkers.Draden())));
+            werkers.Voer(delen, [&](int d) {
+                reken(tellers[std::size_t(d)], strip, x0, kolommen, n * std::size_t(d) / std::size_t(delen),
+                      n * std::size_t(d + 1) / std::size_t(delen));
+            });
+            for (int t = 0; t < tegels; ++t) {
+                const int tegelX = x0 / TegelGrootte + t, tegelY = y0 / TegelGrootte;
+                for (int k = 0; k < 4; ++k)
+                    schrijf(k, tegelX, tegelY, bUit[std::size_t(k)].data() + std::size_t(t) * TegelCellen);
+                schrijf(4, tegelX, tegelY, bBeperkend.data() + std::size_t(t) * TegelCellen);
+            }
         }
 
-        // The cells, on every core.
-        auto reken = [&](std::size_t draad, std::size_t van, std::size_t tot) {
-            Tellers &t = tellers[draad];
-            for (std::size_t i = van; i < tot; ++i) {
-                const double dGvg = DiepteInCm(bGvg[i], invoer.teken, invoer.eenheid,
-                                               metMaaiveld ? bMaaiveld[i] : GeenRealisatie, metMaaiveld);
-                const double dGlg = DiepteInCm(bGlg[i], invoer.teken, invoer.eenheid,
-                                               metMaaiveld ? bMaaiveld[i] : GeenRealisatie, metMaaiveld);
-                const int bodem = bodemRaster ? bodemVanCel[i] : vasteBodem;
-                const CelRealisatie c = BerekenCel(v, dGvg, dGlg, bodem);
-                const double r[4] = {c.gvg, c.glg, c.droogtestress, c.gecombineerd};
-                for (int k = 0; k < 4; ++k) {
-                    bUit[std::size_t(k)][i] = HeeftWaarde(r[k]) ? float(r[k]) : NodataRealisatie;
-                    ++t.klassen[std::size_t(k)][std::size_t(KlasseVan(r[k]))];
-                }
-                bBeperkend[i] = std::uint8_t(c.beperkend);
-                ++t.beperkend[std::size_t(c.beperkend)];
-                if (bodem >= 0 && !v.bodems[std::size_t(bodem)].reproductie && HeeftWaarde(dGlg))
-                    ++t.perBodem[std::size_t(bodem)];
-                for (double d : {dGvg, dGlg})
-                    if (HeeftWaarde(d)) {
-                        ++t.diepte;
-                        t.negatief += d < 0;
-                    }
-                // The reduced copy takes the first cell of its block.
-                int bx = 0, by = 0;
-                const int x = int(i % w), yy = y0 + int(i / w);
-                if (inBeeld(x, bx) && inBeeld(yy, by)) {
-                    const std::size_t j = std::size_t(beeld.Index(bx, by));
-                    beeld.gvg[j] = float(dGvg);
-                    beeld.glg[j] = float(dGlg);
-                    if (metMaaiveld)
-                        beeld.maaiveld[j] = bMaaiveld[i];
-                    beeld.bodem[j] = std::int16_t(bodem);
-                    for (int k = 0; k < 4; ++k)
-                        beeld.realisatie[std::size_t(k)][j] = float(r[k]);
-                    beeld.beperkend[j] = std::uint8_t(c.beperkend);
-                }
-            }
-        };
-        {
-            const std::size_t delen = std::min(draden, std::max<std::size_t>(1, n / 4096));
-            std::vector<std::thread> pool;
-            for (std::size_t d = 1; d < delen; ++d)
-                pool.emplace_back(reken, d, n * d / delen, n * (d + 1) / delen);
-            reken(0, 0, n / delen);
-            for (std::thread &t : pool)
-                t.join();
-        }
-
-        for (int k = 0; k < 4; ++k)
-            SchrijfStrip(uit[std::size_t(k)].get(), y0, rijen, grid.breedte, bUit[std::size_t(k)].data(), GDT_Float32,
-                         paden[std::size_t(k)]);
-        SchrijfStrip(uit[4].get(), y0, rijen, grid.breedte, bBeperkend.data(), GDT_Byte, paden[4]);
-
-        if (voortgang && !voortgang(int(std::lround(100.0 * (y0 + rijen) / grid.hoogte))))
+        if (voortgang && !voortgang(int(std::lround(100.0 * (y0 + strip.rijen) / grid.hoogte))))
             throw EKaartGeannuleerd();
     }
 
-    // The files are complete once closed. One thread writes them all: GDAL
-    // compresses their tiles on its own pool of threads, which does not take
-    // several writing threads at once.
+    // The buffers of the blocks are not needed for the previews.
+    volgende = {};
+    strips = {};
+    bUit = {};
+    bBeperkend = {};
+    bBodem = {};
+
+    // The files are complete once closed.
     for (std::size_t k = 0; k < uit.size(); ++k) {
         GDALFlushCache(uit[k].get());
         if (CPLGetLastErrorType() >= CE_Failure)
@@ -879,8 +1050,6 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
                                  .arg(Naam(paden[k]), GdalFouten::Laatste()));
         uit[k].reset();
     }
-    bodemRaster.reset();
-    QFile::remove(werk.path() + QStringLiteral("/.bodemkaart.tif"));
 
     // The counts of all threads.
     std::int64_t diepte = 0, negatief = 0;
@@ -926,14 +1095,14 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
                                  .arg(it.key())
                                  .arg(it.value());
 
-    // Styles, previews and the summary.
-    for (int k = 0; k < AantalKaarten; ++k) {
+    // Styles, previews and the summary; the previews side by side.
+    werkers.Voer(AantalKaarten, [&](int k) {
         const QString basis = werk.path() + QLatin1Char('/') + KaartBestandsnaam(KaartSoort(k));
         SchrijfTekst(basis + QStringLiteral(".qml"), StijlQml(KaartSoort(k)).toUtf8());
         if (!KaartPlaatje(beeld, KaartSoort(k)).save(basis + QStringLiteral(".png"), "PNG"))
             throw EFileError(QStringLiteral("Het bestand '%1' kan niet worden geschreven.")
                                  .arg(Naam(basis + QStringLiteral(".png"))));
-    }
+    });
     SchrijfTekst(werk.path() + QStringLiteral("/samenvatting.csv"), SamenvattingCsv(verslag).toUtf8());
     SchrijfTekst(werk.path() + QStringLiteral("/samenvatting.json"), SamenvattingJson(verslag, v));
 

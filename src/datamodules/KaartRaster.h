@@ -30,6 +30,7 @@ struct KaartInvoer
     Teken teken = Teken::OnderPositief;
     Eenheid eenheid = Eenheid::Centimeter;
     QString maaiveld;   // surface elevation, for levels given against a datum
+    int draden = 0;     // the threads to compute and write with; 0 every core
     // Other files the run reads, which its output may not replace (the
     // databases korvelind-cli names; those the program opens are registered).
     std::vector<OutputTarget::Input> andereInvoer;

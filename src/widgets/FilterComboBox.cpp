@@ -12,9 +12,147 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
-FilterComboBox::FilterComboBox(QWidget *parent) : QComboBox(parent), FFilter(new QSortFilterProxyModel(this))
+// ---------------------------------------------------------------- entries
+
+void FilterEntriesModel::setEntries(const QStringList &texts, const QStringList &values)
 {
+    beginResetModel();
+    FSource = {};
+    FTexts = texts;
+    FValues = values.size() == texts.size() ? values : QStringList();
+    endResetModel();
+}
+
+void FilterEntriesModel::setEntries(const FilterEntrySource &source)
+{
+    beginResetModel();
+    FTexts.clear();
+    FValues.clear();
+    FSource = source.count > 0 && source.text ? source : FilterEntrySource();
+    endResetModel();
+}
+
+QStringList FilterEntriesModel::texts() const
+{
+    if (FSource.count == 0)
+        return FTexts;
+    QStringList all;
+    all.reserve(FSource.count);
+    for (int row = 0; row < FSource.count; ++row)
+        all << FSource.text(row);
+    return all;
+}
+
+void FilterEntriesModel::takeOver()
+{
+    if (FSource.count == 0)
+        return;
+    const FilterEntrySource source = std::exchange(FSource, {});
+    FTexts.reserve(source.count);
+    for (int row = 0; row < source.count; ++row)
+        FTexts << source.text(row);
+    if (source.value) {
+        FValues.reserve(source.count);
+        for (int row = 0; row < source.count; ++row)
+            FValues << source.value(row);
+    }
+}
+
+int FilterEntriesModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return FSource.count > 0 ? FSource.count : int(FTexts.size());
+}
+
+QVariant FilterEntriesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return FSource.count > 0 ? FSource.text(row) : FTexts.at(row);
+    case Qt::UserRole: {
+        const QString value = FSource.count > 0 ? (FSource.value ? FSource.value(row) : QString())
+                              : FValues.isEmpty() ? QString()
+                                                  : FValues.at(row);
+        return value.isNull() ? QVariant() : QVariant(value);
+    }
+    default:
+        return {};
+    }
+}
+
+bool FilterEntriesModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    takeOver();
+    if (!index.isValid() || index.row() >= FTexts.size())
+        return false;
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        FTexts[row] = value.toString();
+        break;
+    case Qt::UserRole:
+        if (FValues.isEmpty()) {
+            if (!value.isValid())
+                return true;
+            FValues.resize(FTexts.size());
+        }
+        FValues[row] = value.isValid() ? value.toString() : QString();
+        break;
+    default:
+        return false;
+    }
+    Q_EMIT dataChanged(index, index, {role});
+    return true;
+}
+
+Qt::ItemFlags FilterEntriesModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+bool FilterEntriesModel::insertRows(int row, int count, const QModelIndex &parent)
+{
+    takeOver();
+    if (parent.isValid() || row < 0 || row > FTexts.size() || count <= 0)
+        return false;
+    beginInsertRows(parent, row, row + count - 1);
+    FTexts.insert(row, count, QString());
+    if (!FValues.isEmpty())
+        FValues.insert(row, count, QString());
+    endInsertRows();
+    return true;
+}
+
+bool FilterEntriesModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    takeOver();
+    if (parent.isValid() || row < 0 || count <= 0 || row + count > FTexts.size())
+        return false;
+    beginRemoveRows(parent, row, row + count - 1);
+    FTexts.remove(row, count);
+    if (!FValues.isEmpty())
+        FValues.remove(row, count);
+    if (FTexts.isEmpty())
+        FValues.clear();
+    endRemoveRows();
+    return true;
+}
+
+// ---------------------------------------------------------------- the box
+
+FilterComboBox::FilterComboBox(QWidget *parent)
+    : QComboBox(parent), FEntries(new FilterEntriesModel(this)), FFilter(new QSortFilterProxyModel(this))
+{
+    // One list model for the box, the narrowed list and the completion.
+    setModel(FEntries);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(25);
@@ -40,7 +178,24 @@ FilterComboBox::FilterComboBox(QWidget *parent) : QComboBox(parent), FFilter(new
                     showFilterPopup();
             });
     });
+    // A choice of an entry of the completion's list the box makes current and
+    // reports itself (activated). Only a confirmed text without a chosen row
+    // is ours to take.
+    connect(completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
+            [this](const QModelIndex &index) { FBoxTookCompletion = index.isValid(); });
     connect(completer, qOverload<const QString &>(&QCompleter::activated), this, [this](const QString &text) {
+        if (std::exchange(FBoxTookCompletion, false)) {
+            // The edit takes the completion's text; whoever handled the choice
+            // may have gone back to another entry: the edit shows the current
+            // one once the completion is done.
+            QTimer::singleShot(0, this, [this] {
+                const int index = currentIndex();
+                const QString current = index >= 0 ? itemText(index) : QString();
+                if (acceptedText() != current && !(index < 0 && acceptedText().isEmpty()))
+                    lineEdit()->setText(current);
+            });
+            return;
+        }
         setAcceptedText(text);
         // As a choice from the full list: the box's activated, then entryChosen.
         if (!acceptedText().isEmpty())
@@ -96,21 +251,23 @@ void FilterComboBox::keyPressEvent(QKeyEvent *event)
     QComboBox::keyPressEvent(event);
 }
 
-void FilterComboBox::setEntries(const QStringList &entries)
+void FilterComboBox::setEntries(const QStringList &entries, const QStringList &values)
 {
-    clear();
-    addItems(entries);
+    FEntries->setEntries(entries, values);
+    setCurrentIndex(-1);
+    lineEdit()->clear();
+}
+
+void FilterComboBox::setEntries(const FilterEntrySource &source)
+{
+    FEntries->setEntries(source);
     setCurrentIndex(-1);
     lineEdit()->clear();
 }
 
 QStringList FilterComboBox::entries() const
 {
-    QStringList all;
-    all.reserve(count());
-    for (int i = 0; i < count(); ++i)
-        all << itemText(i);
-    return all;
+    return FEntries->texts();
 }
 
 QString FilterComboBox::acceptedText() const
