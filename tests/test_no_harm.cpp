@@ -593,6 +593,33 @@ TEST_F(NoHarm, TextsCutToAWorkbookCellAreNamed)
         }
     }
 
+    // A plant community's name from a requirements database is reported alike.
+    const QString vereisten = Copy(FDatabase, QStringLiteral("vereisten.sqlite"));
+    QString code;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vereisten"));
+        db.setDatabaseName(vereisten);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT min(CodeDVN) FROM qBasisgegevens")) && q.next());
+        code = q.value(0).toString();
+        // Under either naming.
+        q.prepare(QStringLiteral("UPDATE qBasisgegevens SET [wetenschappelijke naam] = ?, [nederlandse naam] = ? "
+                                 "WHERE CodeDVN = ?"));
+        q.addBindValue(QString(40000, QLatin1Char('w')));
+        q.addBindValue(QString(40000, QLatin1Char('w')));
+        q.addBindValue(code);
+        ASSERT_TRUE(q.exec());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("vereisten"));
+    const ProgramResult planten = Run({"export", "plantengemeenschappen", "--format", "xlsx", "--output",
+                                       tempPath(QStringLiteral("planten.xlsx")), "--database", vereisten});
+    EXPECT_EQ(planten.status, 0) << planten.err.left(2000).toStdString();
+    EXPECT_EQ(planten.err,
+              QStringLiteral("korvelind-cli: let op: %1: de tekst in kolom B is ingekort van 40000 tot 32767 tekens, "
+                             "het meeste dat een cel van een werkmap bevat\n")
+                  .arg(code));
+
     // The dBase file cuts both to their fields; the report quotes them shortened.
     const ProgramResult dbf = Run({"export", "eigen", "--format", "dbf", "--output", tempPath(QStringLiteral("eigen.dbf")),
                                    "--database", FDatabase, "--own-data", store});
