@@ -36,6 +36,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
 #include <QTabBar>
@@ -426,6 +427,8 @@ void RunPlanten(int communities, std::vector<FeltSeries> &results)
     auto main = OpenMain(folder, QStringLiteral("documents-%1").arg(communities));
     const double emptyMiB = ResidentMiB();
     const double emptyFileMiB = StatusMiB("RssFile");
+    QElapsedTimer firstFill;
+    firstFill.start();
     main->ShowPlantengemeenschappen();
     WaitFor([&] { return main->ActiveFrame() && main->ActiveFrame()->inherits("TframePlantengemeenschappen"); });
     QWidget *frame = main->ActiveFrame();
@@ -433,6 +436,7 @@ void RunPlanten(int communities, std::vector<FeltSeries> &results)
     auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     WaitFor([&] { return overview->model()->rowCount() > communities / 2; });
     Settle();
+    const double firstFillMs = double(firstFill.nsecsElapsed()) / 1e6;
     const double filledMiB = ResidentMiB();
     const double filledFileMiB = StatusMiB("RssFile");
 
@@ -500,6 +504,8 @@ void RunPlanten(int communities, std::vector<FeltSeries> &results)
     // File pages count as resident as well (a memory-mapped database, libraries loaded on first use).
     std::printf("%-44s %-16s   of which file pages (RssFile): program %+.1f MiB\n", "", "",
                 filledFileMiB - emptyFileMiB);
+    std::printf("%-44s %-16s opening the view until its first fill is at rest: %.0f ms (one run)\n", "", "",
+                firstFillMs);
 }
 
 } // namespace
