@@ -34,6 +34,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
 #include <QTabBar>
@@ -423,6 +424,8 @@ void RunPlanten(int communities, std::vector<FeltSeries> &results)
     auto main = OpenMain(folder, QStringLiteral("documents-%1").arg(communities));
     const double emptyMiB = ResidentMiB();
     const double emptyFileMiB = StatusMiB("RssFile");
+    QElapsedTimer firstFill;
+    firstFill.start();
     main->ShowPlantengemeenschappen();
     WaitFor([&] { return main->ActiveFrame() && main->ActiveFrame()->inherits("TframePlantengemeenschappen"); });
     QWidget *frame = main->ActiveFrame();
@@ -430,6 +433,7 @@ void RunPlanten(int communities, std::vector<FeltSeries> &results)
     auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     WaitFor([&] { return overview->model()->rowCount() > communities / 2; });
     Settle();
+    const double firstFillMs = double(firstFill.nsecsElapsed()) / 1e6;
     const double filledMiB = ResidentMiB();
     const double filledFileMiB = StatusMiB("RssFile");
 
@@ -497,6 +501,8 @@ void RunPlanten(int communities, std::vector<FeltSeries> &results)
     // File pages count as resident as well (a memory-mapped database, libraries loaded on first use).
     std::printf("%-44s %-16s   of which file pages (RssFile): program %+.1f MiB\n", "", "",
                 filledFileMiB - emptyFileMiB);
+    std::printf("%-44s %-16s opening the view until its first fill is at rest: %.0f ms (one run)\n", "", "",
+                firstFillMs);
 }
 
 } // namespace

@@ -608,6 +608,26 @@ TEST_F(TypenView, AnOwnTypeNamedInWindows1252ShowsItsMembersAndKeepsItsSettingsR
     EXPECT_EQ(rows, QStringList{hex + QStringLiteral("|0")});
 }
 
+// The view's export names a name cut to fit a workbook cell in its message.
+TEST_F(TypenView, TheOwnTypeExportNamesANameCutToAWorkbookCell)
+{
+    const QString lang = QStringLiteral("Lang - ") + QString(40000, QLatin1Char('n'));
+    FMain->DB()->ExecOwn(QStringLiteral("INSERT INTO natuurdoeltypen VALUES (?, '16AA01', 'Genisto-Callunetum', 3)"),
+                         {lang});
+    TframeTypenBasis *eigen = Open(FMain->actEigenNatuuurdoeltypen);
+    ASSERT_NE(eigen, nullptr);
+    const QString xlsx = tempPath(QStringLiteral("eigen.xlsx"));
+    FileDialog::setNextSaveFileName(xlsx, 3);
+    QTest::mouseClick(Child<QToolButton>(eigen, "btnExport"), Qt::LeftButton);
+    TRY_TRUE(QFile::exists(xlsx));
+    TRY_EQ(MessageBox::shownTexts().size(), 1);
+    EXPECT_EQ(MessageBox::lastText(),
+              QStringLiteral("De export is geschreven.\nIngekort om in hun veld te passen:\n- Lang - %1\u2026: de tekst "
+                             "in kolom B is ingekort van 40000 tot 32767 tekens, het meeste dat een cel van een "
+                             "werkmap bevat")
+                  .arg(QString(90, QLatin1Char('n'))));
+}
+
 TEST_F(TypenView, TheNamingSwitchRebuildsTheViewChosenInTheGroupBar)
 {
     // Chosen in the group bar: rebuilt with the other names.
