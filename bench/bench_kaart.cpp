@@ -56,13 +56,17 @@ const char *const FloorCommand =
     "-co NUM_THREADS=ALL_CPUS -co BIGTIFF=IF_SAFER \"$1\" \"$3/floor_$i.tif\" || exit 1; "
     "done; gdalinfo -checksum \"$2\" > /dev/null";
 
-// The user's script: the same curves with numpy, the same five files.
+// The user's script: the same curves with numpy (the model the map test
+// checks the maps against, tests/support/kaartmodel.py), the same five files.
+const char *const KaartModelDir = KORVELIND_TEST_SUPPORT_DIR;
 const char *const PythonScript = R"PY(
 import sys, json
 import numpy as np
 from osgeo import gdal
 gdal.UseExceptions()
-gvg_p, glg_p, bodem_p, curven_p, out = sys.argv[1:6]
+gvg_p, glg_p, bodem_p, curven_p, out, support = sys.argv[1:7]
+sys.path.insert(0, support)
+from kaartmodel import maps
 invoer = json.load(open(curven_p))
 def lees(p):
     ds = gdal.Open(p)
@@ -72,39 +76,18 @@ def lees(p):
     if nd is not None:
         a[a == nd] = np.nan
     return a
-def curve(pts, x):
-    return np.clip(np.interp(x, [p[0] for p in pts], [p[1] for p in pts]), 0, 100)
-def grens(g, x):
-    b2, a2 = g
-    return np.where(x <= b2, 100.0, np.where(x >= a2, 0.0, 100.0 * (a2 - x) / (a2 - b2)))
 bron = gdal.Open(gvg_p)
 gvg, glg = lees(gvg_p), lees(glg_p)
 bodem_ds = gdal.Open(bodem_p)
 bodem = bodem_ds.GetRasterBand(1).ReadAsArray()
-r_gvg, r_glg = curve(invoer['gvg'], gvg), curve(invoer['glg'], glg)
-r_d, r_buf, r_min = (np.full(gvg.shape, np.nan) for _ in range(3))
-for waarde, b in invoer['bodems'].items():
-    m = bodem == int(waarde)
-    if b['droogtestress'] is not None:
-        r_d[m] = curve(b['droogtestress'], glg[m])
-    if b['grondwateraanvoer'] is not None:
-        r_buf[m] = grens(b['grondwateraanvoer'], glg[m])
-    if b['veenafbraak'] is not None:
-        r_min[m] = grens(b['veenafbraak'], glg[m])
-r_d[np.isnan(glg)] = np.nan
-stapel = np.stack([r_gvg, r_glg, r_d, r_buf, r_min])
-inf = np.where(np.isnan(stapel), np.inf, stapel)
-r = inf.min(axis=0)
-beperkend = (inf.argmin(axis=0) + 1).astype('uint8')
-leeg = np.isinf(r)
-r[leeg] = np.nan
-beperkend[leeg] = 0
+kaarten = maps(gvg, glg, invoer, ((bodem == int(waarde), b) for waarde, b in invoer['bodems'].items()))
 opties = ['TILED=YES', 'BLOCKXSIZE=256', 'BLOCKYSIZE=256', 'COMPRESS=DEFLATE', 'NUM_THREADS=ALL_CPUS',
           'BIGTIFF=IF_SAFER']
 drv = gdal.GetDriverByName('GTiff')
-for naam, a, t in (('realisatie_gvg', r_gvg, gdal.GDT_Float32), ('realisatie_glg', r_glg, gdal.GDT_Float32),
-                   ('realisatie_droogtestress', r_d, gdal.GDT_Float32), ('realisatie', r, gdal.GDT_Float32),
-                   ('beperkend', beperkend, gdal.GDT_Byte)):
+for naam, t in (('realisatie_gvg', gdal.GDT_Float32), ('realisatie_glg', gdal.GDT_Float32),
+                ('realisatie_droogtestress', gdal.GDT_Float32), ('realisatie', gdal.GDT_Float32),
+                ('beperkend', gdal.GDT_Byte)):
+    a = kaarten[naam]
     ds = drv.Create(out + '/' + naam + '.tif', gvg.shape[1], gvg.shape[0], 1, t, opties)
     ds.SetGeoTransform(bron.GetGeoTransform())
     ds.SetProjection(bron.GetProjection())
@@ -398,7 +381,8 @@ int main(int argc, char **argv)
         const std::string pyDir = rasters + "/python";
         fs::create_directories(pyDir);
         auto python = [&] {
-            return RunChild({"/usr/bin/python3", "-c", PythonScript, gvg, glg, bodem, invoer, pyDir}, environment);
+            return RunChild({"/usr/bin/python3", "-c", PythonScript, gvg, glg, bodem, invoer, pyDir, KaartModelDir},
+                            environment);
         };
         if (!floor().ok) {
             std::fprintf(stderr, "the floor command failed\n");

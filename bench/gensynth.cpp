@@ -331,11 +331,10 @@ long number(const char *text, const char *flag)
     return v;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The arguments, checked.
+Options ParseOptions(int argc, char **argv)
 {
-    Options o;
+    Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char * {
@@ -343,357 +342,399 @@ int main(int argc, char **argv)
                 fail(arg + " needs a value");
             return argv[++i];
         };
-        if (arg == "--out") o.out = value();
-        else if (arg == "--data-dir") o.dataDir = value();
-        else if (arg == "--password") o.password = value();
-        else if (arg == "--seed") o.seed = std::uint64_t(number(value(), "--seed"));
-        else if (arg == "--communities") o.communities = number(value(), "--communities");
-        else if (arg == "--types") o.types = number(value(), "--types");
-        else if (arg == "--min-members") o.minMembers = number(value(), "--min-members");
-        else if (arg == "--max-members") o.maxMembers = number(value(), "--max-members");
-        else if (arg == "--regime-rows") o.regimeRows = number(value(), "--regime-rows");
-        else if (arg == "--regime-points") o.regimePoints = number(value(), "--regime-points");
-        else if (arg == "--soils") o.soils = number(value(), "--soils");
+        if (arg == "--out") options.out = value();
+        else if (arg == "--data-dir") options.dataDir = value();
+        else if (arg == "--password") options.password = value();
+        else if (arg == "--seed") options.seed = std::uint64_t(number(value(), "--seed"));
+        else if (arg == "--communities") options.communities = number(value(), "--communities");
+        else if (arg == "--types") options.types = number(value(), "--types");
+        else if (arg == "--min-members") options.minMembers = number(value(), "--min-members");
+        else if (arg == "--max-members") options.maxMembers = number(value(), "--max-members");
+        else if (arg == "--regime-rows") options.regimeRows = number(value(), "--regime-rows");
+        else if (arg == "--regime-points") options.regimePoints = number(value(), "--regime-points");
+        else if (arg == "--soils") options.soils = number(value(), "--soils");
         else if (arg == "--big-type") {
             // One size, or several separated by commas.
             std::stringstream sizes(value());
             for (std::string size; std::getline(sizes, size, ',');)
-                o.bigTypes.push_back(number(size.c_str(), "--big-type"));
+                options.bigTypes.push_back(number(size.c_str(), "--big-type"));
         }
-        else if (arg == "--own-out") o.ownOut = value();
-        else if (arg == "--own-types") o.ownTypes = number(value(), "--own-types");
-        else if (arg == "--own-data-dir") o.ownDataDir = value();
-        else if (arg == "--help" || arg == "-h") { usage(); return 0; }
+        else if (arg == "--own-out") options.ownOut = value();
+        else if (arg == "--own-types") options.ownTypes = number(value(), "--own-types");
+        else if (arg == "--own-data-dir") options.ownDataDir = value();
+        else if (arg == "--help" || arg == "-h") { usage(); std::exit(0); }
         else fail("unknown argument " + arg);
     }
-    if (o.communities < 1 || o.communities > 43L * 4 * 4 * 99)
+    if (options.communities < 1 || options.communities > 43L * 4 * 4 * 99)
         fail("--communities must be 1 to 68112");
-    if (o.minMembers > o.maxMembers)
+    if (options.minMembers > options.maxMembers)
         fail("--min-members is larger than --max-members");
-    if (o.soils < 1)
+    if (options.soils < 1)
         fail("--soils must be at least 1");
-    for (const long n : o.bigTypes)
-        if (n < 1 || n > o.communities - o.communities / 50)
+    for (const long n : options.bigTypes)
+        if (n < 1 || n > options.communities - options.communities / 50)
         fail("--big-type asks for more members than there are communities in qBasisgegevens");
+    return options;
+}
 
-    const std::string tmp = o.out + ".tmp";
-    std::remove(tmp.c_str());
-    Random rnd(o.seed);
+// What the database holds and how it was made.
+void WriteMetadata(Db &db, const Options &options)
+{
+    Insert meta(db, "INSERT OR REPLACE INTO metagegevens (sleutel, waarde) VALUES (?, ?)");
+    meta.run({Value::text("inhoud"),
+              Value::text("Synthetische gegevens voor benchmarks en schaaltests van Korvelind 3, "
+                          "gemaakt door korvelind-gensynth: geen metingen en geen vastgestelde vereisten.")});
+    std::ostringstream args;
+    args << "communities=" << options.communities << " types=" << options.types << " members=" << options.minMembers
+         << ".." << options.maxMembers << " regime-rows=" << options.regimeRows
+         << " regime-points=" << options.regimePoints << " soils=" << options.soils << " seed=" << options.seed;
+    for (std::size_t i = 0; i < options.bigTypes.size(); ++i)
+        args << (i ? "," : " big-type=") << options.bigTypes[i];
+    if (!options.ownOut.empty())
+        args << " own-types=" << options.ownTypes;
+    meta.run({Value::text("generator"), Value::text(args.str())});
+}
+
+// Plant communities with their requirements: every 50th is a trunk community
+// outside qBasisgegevens. codes gets every code, selected those of
+// qBasisgegevens.
+void WriteCommunities(Db &db, Random &rnd, const Options &options, std::vector<std::string> &codes,
+                      std::vector<std::string> &selected)
+{
+    Insert syn(db, "INSERT INTO syntaxaDVN VALUES (" + placeholders(11) + ")");
+    const std::vector<Column> kwal = columnsOf(db, "VereistenKwalitatief");
+    Insert req(db, "INSERT INTO VereistenKwalitatief VALUES (" + placeholders(int(kwal.size())) + ")");
+    Insert vk3(db, "INSERT INTO VochtklasseKorvelind3 VALUES (" + placeholders(16) + ")");
+    Insert vg3(db, "INSERT INTO VochtgrenzenKorvelind3 VALUES (" + placeholders(16) + ")");
+    const char *const origins[] = {"regenwater", "grondwater", "oppervlaktewater", "grondwater en regenwater"};
+    for (long i = 0; i < options.communities; ++i) {
+        const std::string c = code(i);
+        codes.push_back(c);
+        const bool inBasis = i % 50 != 49;
+        if (inBasis)
+            selected.push_back(c);
+        const std::string wet = std::string(kSyllables[i % 16]) + "o-" + kSyllables[(i / 16) % 16] +
+                                "etum synth. " + std::to_string(i + 1);
+        syn.run({Value::text(c), Value::text(wet),
+                 Value::text("Synthetische gemeenschap " + std::to_string(i + 1)),
+                 Value::of(rnd.chance(30)), Value::of(rnd.chance(20)), Value::of(inBasis ? 5 : 6),
+                 Value::text("synthetisch"), Value::of(inBasis), Value::of(rnd.chance(10)),
+                 Value::of(rnd.chance(50)), Value::of(rnd.chance(70))});
+        std::vector<Value> row{Value::text(c)};
+        for (int f = 0; f < 4; ++f)
+            for (Value &v : classMarks(rnd, countOf(kClassFactors[f])))
+                row.push_back(v);
+        row.push_back(Value::text(origins[rnd.range(0, 3)]));
+        row.push_back(rnd.chance(30) ? Value::text("Synthetische toelichting bij " + c + ".") : Value::null());
+        row.push_back(Value::of(rnd.chance(5)));
+        row.push_back(Value::of(rnd.chance(5)));
+        row.push_back(Value::of(rnd.chance(5)));
+        req.run(row);
+        std::vector<Value> vocht{Value::text(c)};
+        for (Value &v : classMarks(rnd, 10))
+            vocht.push_back(v);
+        vocht.push_back(Value::of(rnd.chance(5)));
+        vocht.push_back(Value::of(rnd.chance(3)));
+        vocht.push_back(Value::of(rnd.range(1, 3)));
+        vocht.push_back(Value::of(rnd.chance(10)));
+        vocht.push_back(Value::of(rnd.chance(10)));
+        vk3.run(vocht);
+        std::vector<Value> bp{Value::text(c)};
+        for (Value &v : curve(rnd, -120, 100, false)) bp.push_back(v);
+        for (Value &v : curve(rnd, 10, 150, false)) bp.push_back(v);
+        for (Value &v : curve(rnd, 0, 50, true)) bp.push_back(v);
+        vg3.run(bp);
+    }
+    for (const char *table : {"VochtgrenzenKorvelind2", "VochtklasseEcoverDVN", "VochtklasseKorvelind2",
+                              "VochtklasseGrondwaterdiepte", "VochtCommentaar", "HygroXerofyten",
+                              "VochtIndicatiewaardenDVN", "hygro_xerofytenOud", "MeetwaardenNOV pleistoceen",
+                              "MeetwaardenKennatOud", "MeetwaardenKennatNieuw", "Vochtklasse_(NOV-rapport)",
+                              "MeetwaardenSBB", "MeetwaardenGwCML", "Vochtklasse_(Indicatorserie)",
+                              "Vochtklasse_(CatalogusSBB)"})
+        fillGeneric(db, rnd, table, codes);
+}
+
+// Between minMembers and maxMembers members of type drawn from all
+// communities, weights 0 to 10.
+void AddMembers(Insert &ins, Random &rnd, const Options &options, const std::vector<std::string> &codes,
+                const std::string &type)
+{
+    const long n = rnd.range(options.minMembers, options.maxMembers);
+    for (long m = 0; m < n; ++m) {
+        const std::string &member = codes[std::size_t(rnd.range(0, long(codes.size()) - 1))];
+        ins.run({Value::text(type), Value::text(member), Value::of(rnd.chance(3) ? 0 : rnd.range(1, 10))});
+    }
+}
+
+// Predefined target types: four lists of options.types types each.
+void WriteTypeLists(Db &db, Random &rnd, const Options &options, const std::vector<std::string> &codes)
+{
+    auto members = [&](Insert &ins, const std::string &type) { AddMembers(ins, rnd, options, codes, type); };
+    for (const char *list : {"2002", "1995"}) {
+        const bool y2001 = std::string(list) == "2002";
+        Insert names(db, std::string("INSERT INTO NDT_namen_") + list + " (id, ndt, omschrijving) VALUES (?,?,?)");
+        Insert asso(db, std::string("INSERT INTO ndt_asso_") + list + "_ (ndt, CodeDVN, weegwaarde) VALUES (?,?,?)");
+        names.run({Value::of(0), Value::text(y2001 ? "3" : "h"), Value::text("Kop van de lijst")});
+        for (long t = 0; t < options.types; ++t) {
+            std::string type = (y2001 ? "3." : "hz-3.") + std::to_string(t + 1);
+            if (t % 5 == 4)
+                type += 'a';
+            names.run({Value::of(10 * (t + 1)), Value::text(type),
+                       Value::text("Synthetisch natuurdoeltype " + type)});
+            members(asso, type);
+        }
+    }
     {
-        Db db(tmp);
+        Insert hab(db, "INSERT INTO habitattype (HabitatCode, HabitatNaamKort, Landschap, selectie) VALUES (?,?,?,?)");
+        Insert hm(db, "INSERT INTO VegtypenDVNxHabtype (habitatcode, CodeDVN, weegwaardekorvelind) VALUES (?,?,?)");
+        Insert beh(db, "INSERT INTO beheertypen (BeheertypeCode, BeheertypeNaam, selectie) VALUES (?,?,?)");
+        Insert bm(db, "INSERT INTO VegtypeDVNxBeheertype (beheertypecode, CodeDVN, weegwaardekorvelind) VALUES (?,?,?)");
+        for (long t = 0; t < options.types; ++t) {
+            char h[32], b[32];
+            std::snprintf(h, sizeof h, "H%04ld%s", t + 1, t % 3 == 2 ? "A" : "");
+            std::snprintf(b, sizeof b, "N%02ld.%02ld", t / 99 + 1, t % 99 + 1);
+            const bool sel = !rnd.chance(10);
+            hab.run({Value::text(h), Value::text(std::string("Synthetisch habitattype ") + h),
+                     Value::text("Hogere zandgronden"), Value::of(sel)});
+            if (t % 7 == 0)
+                hab.run({Value::text(h), Value::text(std::string("Synthetisch habitattype ") + h),
+                         Value::text("Heuvelland"), Value::of(sel)});
+            members(hm, h);
+            beh.run({Value::text(b), Value::text(std::string("Synthetisch beheertype ") + b),
+                     Value::of(!rnd.chance(10))});
+            members(bm, b);
+        }
+    }
+}
+
+// n different communities of selected, each with a weight of 1 to 10.
+std::vector<std::pair<std::string, long>> DistinctMembers(const std::vector<std::string> &selected, Random &extra,
+                                                          long n)
+{
+    std::vector<std::string> pool = selected;
+    std::vector<std::pair<std::string, long>> chosen;
+    for (long m = 0; m < n; ++m) {
+        const std::size_t k = std::size_t(extra.range(m, long(pool.size()) - 1));
+        std::swap(pool[std::size_t(m)], pool[k]);
+        chosen.emplace_back(pool[std::size_t(m)], extra.range(1, 10));
+    }
+    return chosen;
+}
+
+// The large types of --big-type, one of each size in each list.
+void WriteBigTypes(Db &db, Random &extra, const Options &options, const std::vector<std::string> &selected)
+{
+    const struct
+    {
+        const char *names, *namesSql, *members, *type, *description;
+    } lists[] = {
+        {"NDT_namen_2002", "INSERT INTO NDT_namen_2002 (id, ndt, omschrijving) VALUES (?,?,?)",
+         "INSERT INTO ndt_asso_2002_ (ndt, CodeDVN, weegwaarde) VALUES (?,?,?)", "9.", "natuurdoeltype"},
+        {"NDT_namen_1995", "INSERT INTO NDT_namen_1995 (id, ndt, omschrijving) VALUES (?,?,?)",
+         "INSERT INTO ndt_asso_1995_ (ndt, CodeDVN, weegwaarde) VALUES (?,?,?)", "hz-9.", "natuurdoeltype"},
+        {"habitattype",
+         "INSERT INTO habitattype (HabitatCode, HabitatNaamKort, Landschap, selectie) VALUES (?,?,?,1)",
+         "INSERT INTO VegtypenDVNxHabtype (habitatcode, CodeDVN, weegwaardekorvelind) VALUES (?,?,?)", "HG",
+         "habitattype"},
+        {"beheertypen", "INSERT INTO beheertypen (BeheertypeCode, BeheertypeNaam, selectie) VALUES (?,?,1)",
+         "INSERT INTO VegtypeDVNxBeheertype (beheertypecode, CodeDVN, weegwaardekorvelind) VALUES (?,?,?)",
+         "NG.", "beheertype"},
+    };
+    for (const auto &list : lists)
+      for (std::size_t b = 0; b < options.bigTypes.size(); ++b) {
+        const long size = options.bigTypes[b];
+        const std::string n = std::to_string(size);
+        const std::string type = list.type + n;
+        const std::string description = std::string("Groot synthetisch ") + list.description + " van " + n
+                                        + " plantengemeenschappen";
+        Insert names(db, list.namesSql);
+        const std::string table = list.names;
+        if (table.rfind("NDT_namen_", 0) == 0)
+            names.run({Value::of(10 * (options.types + 1 + long(b))), Value::text(type), Value::text(description)});
+        else if (table == "habitattype")
+            names.run({Value::text(type), Value::text(description), Value::text("Hogere zandgronden")});
+        else
+            names.run({Value::text(type), Value::text(description)});
+        Insert members(db, list.members);
+        for (const auto &[member, weight] : DistinctMembers(selected, extra, size))
+            members.run({Value::text(type), Value::text(member), Value::of(weight)});
+      }
+}
+
+// Soils, reproduction functions and groundwater characteristics.
+void WriteSoils(Db &db, Random &rnd, const Options &options)
+{
+    Insert rep(db, "INSERT INTO reprofuncties_droogtestress VALUES (" + placeholders(11) + ")");
+    Insert glg(db, "INSERT INTO GLGgrenzenBodem VALUES (?,?,?,?,?,?)");
+    Insert bod(db, "INSERT INTO Bodemtypen VALUES (?,?,?,?)");
+    Insert gwr(db, "INSERT INTO GwRangesBodemeenheden VALUES (" + placeholders(24) + ")");
+    Insert kwel(db, "INSERT INTO kwelcode VALUES (?,?)");
+    const char *const kwelText[] = {"infiltratie", "intermediair", "kwel", "sterke kwel"};
+    for (int k = 0; k < 4; ++k)
+        kwel.run({Value::of(k + 1), Value::text(kwelText[k])});
+    const long groups = std::max(1L, options.soils / 4);
+    for (long g = 0; g < groups; ++g) {
+        const bool buf = rnd.chance(70), min = rnd.chance(40);
+        const long b2 = rnd.range(40, 100);
+        const long m2 = rnd.range(20, 50);
+        glg.run({Value::of(g + 1), Value::text("groep " + std::to_string(g + 1)), Value::of(buf ? b2 : 0),
+                 Value::of(buf ? b2 + rnd.range(20, 50) : 0), Value::of(min ? m2 : 0),
+                 Value::of(min ? m2 + rnd.range(10, 30) : 0)});
+    }
+    auto coef = [](double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.3f", v);
+        return Value::text(buf);
+    };
+    for (long s = 0; s < options.soils; ++s) {
+        std::vector<Value> row{Value::of(s + 1), Value::text("functie " + std::to_string(s + 1))};
+        for (int station = 0; station < 3; ++station) {
+            row.push_back(coef(rnd.real(0.02, 0.05)));
+            row.push_back(s % 17 == 16 && station == 2 ? Value::null()
+                                                       : Value::text(std::to_string(rnd.range(60, 150))));
+            row.push_back(Value::text(std::to_string(rnd.range(5, 180))));
+        }
+        rep.run(row);
+        const std::string c = "S" + std::to_string(s + 1);
+        bod.run({Value::text(c), Value::text("synthetische bodem " + std::to_string(s + 1)), Value::of(s + 1),
+                 Value::of(s % groups + 1)});
+        std::vector<Value> gw{Value::text(c),
+                              s % 13 == 12 ? Value::null()
+                                           : Value::text("Synthetische bodemeenheid " + std::to_string(s + 1)),
+                              Value::of(options.soils - s), Value::of(rnd.range(1, 5)), Value::text("synthetisch"),
+                              Value::of(rnd.range(100, 50000)), Value::of(rnd.range(0, 200))};
+        const bool noData = s % 11 == 10;
+        gw.push_back(Value::real(noData ? 9999.0 : double(rnd.range(-20, 80))));
+        gw.push_back(Value::real(double(rnd.range(80, 300))));
+        for (long base : {-20L, 0L, 60L}) {
+            long v = base + rnd.range(-20, 40);
+            for (int k = 0; k < 5; ++k) {
+                gw.push_back(noData ? Value::null() : Value::real(double(v)));
+                v += rnd.range(5, 40);
+            }
+        }
+        gwr.run(gw);
+    }
+}
+
+// Measured regimes: at most 365 days per point.
+void WriteRegimes(Db &db, Random &rnd, const Options &options, const std::vector<std::string> &selected)
+{
+    const long points0 = std::max(1L, options.regimePoints);
+    const long perPoint = std::min(365L, (options.regimeRows + points0 - 1) / points0);
+    const long points = (options.regimeRows + perPoint - 1) / perPoint;
+    Insert mp(db, "INSERT INTO MeetpuntenZLT VALUES (?,?,?,?,?,?)");
+    Insert rm(db, "INSERT INTO RegimeMetingen VALUES (?,?,?)");
+    long left = options.regimeRows;
+    for (long p = 0; p < points; ++p) {
+        char pc[32];
+        std::snprintf(pc, sizeof pc, "B%02ldS%04ld", p % 60 + 1, p + 1);
+        std::string veg = selected[std::size_t(rnd.range(0, long(selected.size()) - 1))];
+        if (rnd.chance(10))
+            veg += 'a'; // a sub-association, found by prefix
+        const long ghg = rnd.range(-60, 20), glg = ghg - rnd.range(30, 200);
+        mp.run({Value::text(pc), Value::text(veg), Value::of(rnd.range(1, 5)), Value::text("synthetisch"),
+                Value::of(ghg), Value::of(glg)});
+        const long n = std::min(perPoint, left);
+        left -= n;
+        for (long d = 1; d <= n; ++d) {
+            const double t = double((d - 45 + 365) % 365) / 365.0;
+            const double s = std::abs(1.0 - 2.0 * t);
+            const long gws = glg + long((ghg - glg) * s * s * (3 - 2 * s)) + rnd.range(-5, 5);
+            rm.run({Value::text(pc), Value::of(d), Value::of(gws)});
+        }
+    }
+}
+
+// The own-data store: own types whose members are drawn from all
+// communities (weights 0 to 10), names with and without " - ", one with a
+// quote; the store's syntaxaDVN is that of the new database (at requirements).
+void WriteOwnStore(const Options &options, const std::string &requirements, const std::vector<std::string> &selected)
+{
+    const std::string ownPartial = options.ownOut + ".tmp";
+    std::remove(ownPartial.c_str());
+    Random own(options.seed ^ 0x2545F4914F6CDD1Dull);
+    {
+        Db ownDb(ownPartial);
+        ownDb.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+        ownDb.exec(readFile(options.ownDataDir + "/01_schema.sql"), "01_schema.sql");
+        {
+            Insert attach(ownDb, "ATTACH DATABASE ? AS requirements");
+            attach.run({Value::text(requirements)});
+        }
+        ownDb.exec("BEGIN; INSERT INTO syntaxaDVN (CodeDVN, bepalingglgbuf, bepalingglgmin) "
+                   "SELECT CodeDVN, bepalingglgbuf, bepalingglgmin FROM requirements.syntaxaDVN;",
+                   "syntaxaDVN");
+        Insert ins(ownDb,
+                   "INSERT INTO natuurdoeltypen (ndt, CodeDVN, [Associatie Naam], Weegwaarde) VALUES (?,?,?,?)");
+        auto naam = [](long i) { return "Synthetische gemeenschap " + std::to_string(i + 1); };
+        std::map<std::string, long> index;
+        for (long i = 0; i < options.communities; ++i)
+            index[code(i)] = i;
+        for (long t = 0; t < options.ownTypes; ++t) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%04ld", t + 1);
+            const std::string name =
+                t % 3 == 2 ? "Eigen" + std::string(number) // a name without " - "
+                           : "E" + std::string(number) + " - Synthetisch eigen doeltype" +
+                                 (t == 1 ? " 'met aanhalingstekens'" : "");
+            const long n = own.range(options.minMembers, options.maxMembers);
+            for (long m = 0; m < n; ++m) {
+                const long i = own.range(0, options.communities - 1);
+                ins.run({Value::text(name), Value::text(code(i)), Value::text(naam(i)),
+                         Value::of(own.chance(3) ? 0 : own.range(1, 10))});
+            }
+        }
+        for (const long size : options.bigTypes) {
+            const std::string name = "EG" + std::to_string(size) + " - Groot eigen doeltype";
+            for (const auto &[member, weight] : DistinctMembers(selected, own, size))
+                ins.run({Value::text(name), Value::text(member), Value::text(naam(index[member])),
+                         Value::of(weight)});
+        }
+        ownDb.exec("COMMIT; DETACH DATABASE requirements;");
+    }
+    if (std::rename(ownPartial.c_str(), options.ownOut.c_str()) != 0)
+        fail("cannot move " + ownPartial + " to " + options.ownOut);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const Options options = ParseOptions(argc, argv);
+    const std::string partial = options.out + ".partial";
+    std::remove(partial.c_str());
+    Random rnd(options.seed);
+    {
+        Db db(partial);
         db.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;");
         for (const char *file : {"10_schema.sql", "20_views.sql", "30_metadata.sql"})
-            db.exec(readFile(o.dataDir + "/" + file), file);
-        {
-            Insert meta(db, "INSERT OR REPLACE INTO metagegevens (sleutel, waarde) VALUES (?, ?)");
-            meta.run({Value::text("inhoud"),
-                      Value::text("Synthetische gegevens voor benchmarks en schaaltests van Korvelind 3, "
-                                  "gemaakt door korvelind-gensynth: geen metingen en geen vastgestelde vereisten.")});
-            std::ostringstream args;
-            args << "communities=" << o.communities << " types=" << o.types << " members=" << o.minMembers << ".."
-                 << o.maxMembers << " regime-rows=" << o.regimeRows << " regime-points=" << o.regimePoints
-                 << " soils=" << o.soils << " seed=" << o.seed;
-            for (std::size_t i = 0; i < o.bigTypes.size(); ++i)
-                args << (i ? "," : " big-type=") << o.bigTypes[i];
-            if (!o.ownOut.empty())
-                args << " own-types=" << o.ownTypes;
-            meta.run({Value::text("generator"), Value::text(args.str())});
-        }
-
-        // Plant communities: every 50th is a trunk community outside qBasisgegevens.
+            db.exec(readFile(options.dataDir + "/" + file), file);
+        WriteMetadata(db, options);
         std::vector<std::string> codes, selected;
-        {
-            Insert syn(db, "INSERT INTO syntaxaDVN VALUES (" + placeholders(11) + ")");
-            const std::vector<Column> kwal = columnsOf(db, "VereistenKwalitatief");
-            Insert req(db, "INSERT INTO VereistenKwalitatief VALUES (" + placeholders(int(kwal.size())) + ")");
-            Insert vk3(db, "INSERT INTO VochtklasseKorvelind3 VALUES (" + placeholders(16) + ")");
-            Insert vg3(db, "INSERT INTO VochtgrenzenKorvelind3 VALUES (" + placeholders(16) + ")");
-            const char *const origins[] = {"regenwater", "grondwater", "oppervlaktewater", "grondwater en regenwater"};
-            for (long i = 0; i < o.communities; ++i) {
-                const std::string c = code(i);
-                codes.push_back(c);
-                const bool inBasis = i % 50 != 49;
-                if (inBasis)
-                    selected.push_back(c);
-                const std::string wet = std::string(kSyllables[i % 16]) + "o-" + kSyllables[(i / 16) % 16] +
-                                        "etum synth. " + std::to_string(i + 1);
-                syn.run({Value::text(c), Value::text(wet),
-                         Value::text("Synthetische gemeenschap " + std::to_string(i + 1)),
-                         Value::of(rnd.chance(30)), Value::of(rnd.chance(20)), Value::of(inBasis ? 5 : 6),
-                         Value::text("synthetisch"), Value::of(inBasis), Value::of(rnd.chance(10)),
-                         Value::of(rnd.chance(50)), Value::of(rnd.chance(70))});
-                std::vector<Value> row{Value::text(c)};
-                for (int f = 0; f < 4; ++f)
-                    for (Value &v : classMarks(rnd, countOf(kClassFactors[f])))
-                        row.push_back(v);
-                row.push_back(Value::text(origins[rnd.range(0, 3)]));
-                row.push_back(rnd.chance(30) ? Value::text("Synthetische toelichting bij " + c + ".") : Value::null());
-                row.push_back(Value::of(rnd.chance(5)));
-                row.push_back(Value::of(rnd.chance(5)));
-                row.push_back(Value::of(rnd.chance(5)));
-                req.run(row);
-                std::vector<Value> vocht{Value::text(c)};
-                for (Value &v : classMarks(rnd, 10))
-                    vocht.push_back(v);
-                vocht.push_back(Value::of(rnd.chance(5)));
-                vocht.push_back(Value::of(rnd.chance(3)));
-                vocht.push_back(Value::of(rnd.range(1, 3)));
-                vocht.push_back(Value::of(rnd.chance(10)));
-                vocht.push_back(Value::of(rnd.chance(10)));
-                vk3.run(vocht);
-                std::vector<Value> bp{Value::text(c)};
-                for (Value &v : curve(rnd, -120, 100, false)) bp.push_back(v);
-                for (Value &v : curve(rnd, 10, 150, false)) bp.push_back(v);
-                for (Value &v : curve(rnd, 0, 50, true)) bp.push_back(v);
-                vg3.run(bp);
-            }
-        }
-        for (const char *table : {"VochtgrenzenKorvelind2", "VochtklasseEcoverDVN", "VochtklasseKorvelind2",
-                                  "VochtklasseGrondwaterdiepte", "VochtCommentaar", "HygroXerofyten",
-                                  "VochtIndicatiewaardenDVN", "hygro_xerofytenOud", "MeetwaardenNOV pleistoceen",
-                                  "MeetwaardenKennatOud", "MeetwaardenKennatNieuw", "Vochtklasse_(NOV-rapport)",
-                                  "MeetwaardenSBB", "MeetwaardenGwCML", "Vochtklasse_(Indicatorserie)",
-                                  "Vochtklasse_(CatalogusSBB)"})
-            fillGeneric(db, rnd, table, codes);
-
-        // Predefined target types: four lists of o.types types each.
-        auto members = [&](Insert &ins, const std::string &type) {
-            const long n = rnd.range(o.minMembers, o.maxMembers);
-            for (long m = 0; m < n; ++m) {
-                const std::string &member = codes[std::size_t(rnd.range(0, long(codes.size()) - 1))];
-                ins.run({Value::text(type), Value::text(member), Value::of(rnd.chance(3) ? 0 : rnd.range(1, 10))});
-            }
-        };
-        for (const char *list : {"2002", "1995"}) {
-            const bool y2001 = std::string(list) == "2002";
-            Insert names(db, std::string("INSERT INTO NDT_namen_") + list + " (id, ndt, omschrijving) VALUES (?,?,?)");
-            Insert asso(db, std::string("INSERT INTO ndt_asso_") + list + "_ (ndt, CodeDVN, weegwaarde) VALUES (?,?,?)");
-            names.run({Value::of(0), Value::text(y2001 ? "3" : "h"), Value::text("Kop van de lijst")});
-            for (long t = 0; t < o.types; ++t) {
-                std::string type = (y2001 ? "3." : "hz-3.") + std::to_string(t + 1);
-                if (t % 5 == 4)
-                    type += 'a';
-                names.run({Value::of(10 * (t + 1)), Value::text(type),
-                           Value::text("Synthetisch natuurdoeltype " + type)});
-                members(asso, type);
-            }
-        }
-        {
-            Insert hab(db, "INSERT INTO habitattype (HabitatCode, HabitatNaamKort, Landschap, selectie) VALUES (?,?,?,?)");
-            Insert hm(db, "INSERT INTO VegtypenDVNxHabtype (habitatcode, CodeDVN, weegwaardekorvelind) VALUES (?,?,?)");
-            Insert beh(db, "INSERT INTO beheertypen (BeheertypeCode, BeheertypeNaam, selectie) VALUES (?,?,?)");
-            Insert bm(db, "INSERT INTO VegtypeDVNxBeheertype (beheertypecode, CodeDVN, weegwaardekorvelind) VALUES (?,?,?)");
-            for (long t = 0; t < o.types; ++t) {
-                char h[32], b[32];
-                std::snprintf(h, sizeof h, "H%04ld%s", t + 1, t % 3 == 2 ? "A" : "");
-                std::snprintf(b, sizeof b, "N%02ld.%02ld", t / 99 + 1, t % 99 + 1);
-                const bool sel = !rnd.chance(10);
-                hab.run({Value::text(h), Value::text(std::string("Synthetisch habitattype ") + h),
-                         Value::text("Hogere zandgronden"), Value::of(sel)});
-                if (t % 7 == 0)
-                    hab.run({Value::text(h), Value::text(std::string("Synthetisch habitattype ") + h),
-                             Value::text("Heuvelland"), Value::of(sel)});
-                members(hm, h);
-                beh.run({Value::text(b), Value::text(std::string("Synthetisch beheertype ") + b),
-                         Value::of(!rnd.chance(10))});
-                members(bm, b);
-            }
-        }
-
+        WriteCommunities(db, rnd, options, codes, selected);
+        WriteTypeLists(db, rnd, options, codes);
         // The large types, from a sequence of their own.
-        Random extra(o.seed ^ 0x5DEECE66Dull);
-        // n different communities of qBasisgegevens, each with a weight of 1 to 10.
-        auto distinctMembers = [&selected](Random &extra, long n) {
-            std::vector<std::string> pool = selected;
-            std::vector<std::pair<std::string, long>> chosen;
-            for (long m = 0; m < n; ++m) {
-                const std::size_t k = std::size_t(extra.range(m, long(pool.size()) - 1));
-                std::swap(pool[std::size_t(m)], pool[k]);
-                chosen.emplace_back(pool[std::size_t(m)], extra.range(1, 10));
-            }
-            return chosen;
-        };
-        if (!o.bigTypes.empty()) {
-            const struct
-            {
-                const char *names, *namesSql, *members, *type, *description;
-            } lists[] = {
-                {"NDT_namen_2002", "INSERT INTO NDT_namen_2002 (id, ndt, omschrijving) VALUES (?,?,?)",
-                 "INSERT INTO ndt_asso_2002_ (ndt, CodeDVN, weegwaarde) VALUES (?,?,?)", "9.", "natuurdoeltype"},
-                {"NDT_namen_1995", "INSERT INTO NDT_namen_1995 (id, ndt, omschrijving) VALUES (?,?,?)",
-                 "INSERT INTO ndt_asso_1995_ (ndt, CodeDVN, weegwaarde) VALUES (?,?,?)", "hz-9.", "natuurdoeltype"},
-                {"habitattype",
-                 "INSERT INTO habitattype (HabitatCode, HabitatNaamKort, Landschap, selectie) VALUES (?,?,?,1)",
-                 "INSERT INTO VegtypenDVNxHabtype (habitatcode, CodeDVN, weegwaardekorvelind) VALUES (?,?,?)", "HG",
-                 "habitattype"},
-                {"beheertypen", "INSERT INTO beheertypen (BeheertypeCode, BeheertypeNaam, selectie) VALUES (?,?,1)",
-                 "INSERT INTO VegtypeDVNxBeheertype (beheertypecode, CodeDVN, weegwaardekorvelind) VALUES (?,?,?)",
-                 "NG.", "beheertype"},
-            };
-            for (const auto &list : lists)
-              for (std::size_t b = 0; b < o.bigTypes.size(); ++b) {
-                const long size = o.bigTypes[b];
-                const std::string n = std::to_string(size);
-                const std::string type = list.type + n;
-                const std::string description = std::string("Groot synthetisch ") + list.description + " van " + n
-                                                + " plantengemeenschappen";
-                Insert names(db, list.namesSql);
-                const std::string table = list.names;
-                if (table.rfind("NDT_namen_", 0) == 0)
-                    names.run({Value::of(10 * (o.types + 1 + long(b))), Value::text(type), Value::text(description)});
-                else if (table == "habitattype")
-                    names.run({Value::text(type), Value::text(description), Value::text("Hogere zandgronden")});
-                else
-                    names.run({Value::text(type), Value::text(description)});
-                Insert members(db, list.members);
-                for (const auto &[member, weight] : distinctMembers(extra, size))
-                    members.run({Value::text(type), Value::text(member), Value::of(weight)});
-              }
-        }
-
-        // Soils, reproduction functions and groundwater characteristics.
-        {
-            Insert rep(db, "INSERT INTO reprofuncties_droogtestress VALUES (" + placeholders(11) + ")");
-            Insert glg(db, "INSERT INTO GLGgrenzenBodem VALUES (?,?,?,?,?,?)");
-            Insert bod(db, "INSERT INTO Bodemtypen VALUES (?,?,?,?)");
-            Insert gwr(db, "INSERT INTO GwRangesBodemeenheden VALUES (" + placeholders(24) + ")");
-            Insert kwel(db, "INSERT INTO kwelcode VALUES (?,?)");
-            const char *const kwelText[] = {"infiltratie", "intermediair", "kwel", "sterke kwel"};
-            for (int k = 0; k < 4; ++k)
-                kwel.run({Value::of(k + 1), Value::text(kwelText[k])});
-            const long groups = std::max(1L, o.soils / 4);
-            for (long g = 0; g < groups; ++g) {
-                const bool buf = rnd.chance(70), min = rnd.chance(40);
-                const long b2 = rnd.range(40, 100);
-                const long m2 = rnd.range(20, 50);
-                glg.run({Value::of(g + 1), Value::text("groep " + std::to_string(g + 1)), Value::of(buf ? b2 : 0),
-                         Value::of(buf ? b2 + rnd.range(20, 50) : 0), Value::of(min ? m2 : 0),
-                         Value::of(min ? m2 + rnd.range(10, 30) : 0)});
-            }
-            auto coef = [](double v) {
-                char buf[32];
-                std::snprintf(buf, sizeof buf, "%.3f", v);
-                return Value::text(buf);
-            };
-            for (long s = 0; s < o.soils; ++s) {
-                std::vector<Value> row{Value::of(s + 1), Value::text("functie " + std::to_string(s + 1))};
-                for (int station = 0; station < 3; ++station) {
-                    row.push_back(coef(rnd.real(0.02, 0.05)));
-                    row.push_back(s % 17 == 16 && station == 2 ? Value::null()
-                                                               : Value::text(std::to_string(rnd.range(60, 150))));
-                    row.push_back(Value::text(std::to_string(rnd.range(5, 180))));
-                }
-                rep.run(row);
-                const std::string c = "S" + std::to_string(s + 1);
-                bod.run({Value::text(c), Value::text("synthetische bodem " + std::to_string(s + 1)), Value::of(s + 1),
-                         Value::of(s % groups + 1)});
-                std::vector<Value> gw{Value::text(c),
-                                      s % 13 == 12 ? Value::null()
-                                                   : Value::text("Synthetische bodemeenheid " + std::to_string(s + 1)),
-                                      Value::of(o.soils - s), Value::of(rnd.range(1, 5)), Value::text("synthetisch"),
-                                      Value::of(rnd.range(100, 50000)), Value::of(rnd.range(0, 200))};
-                const bool noData = s % 11 == 10;
-                gw.push_back(Value::real(noData ? 9999.0 : double(rnd.range(-20, 80))));
-                gw.push_back(Value::real(double(rnd.range(80, 300))));
-                for (long base : {-20L, 0L, 60L}) {
-                    long v = base + rnd.range(-20, 40);
-                    for (int k = 0; k < 5; ++k) {
-                        gw.push_back(noData ? Value::null() : Value::real(double(v)));
-                        v += rnd.range(5, 40);
-                    }
-                }
-                gwr.run(gw);
-            }
-        }
-
-        // Measured regimes: at most 365 days per point.
-        if (o.regimeRows > 0) {
-            const long points0 = std::max(1L, o.regimePoints);
-            const long perPoint = std::min(365L, (o.regimeRows + points0 - 1) / points0);
-            const long points = (o.regimeRows + perPoint - 1) / perPoint;
-            Insert mp(db, "INSERT INTO MeetpuntenZLT VALUES (?,?,?,?,?,?)");
-            Insert rm(db, "INSERT INTO RegimeMetingen VALUES (?,?,?)");
-            long left = o.regimeRows;
-            for (long p = 0; p < points; ++p) {
-                char pc[32];
-                std::snprintf(pc, sizeof pc, "B%02ldS%04ld", p % 60 + 1, p + 1);
-                std::string veg = selected[std::size_t(rnd.range(0, long(selected.size()) - 1))];
-                if (rnd.chance(10))
-                    veg += 'a'; // a sub-association, found by prefix
-                const long ghg = rnd.range(-60, 20), glg = ghg - rnd.range(30, 200);
-                mp.run({Value::text(pc), Value::text(veg), Value::of(rnd.range(1, 5)), Value::text("synthetisch"),
-                        Value::of(ghg), Value::of(glg)});
-                const long n = std::min(perPoint, left);
-                left -= n;
-                for (long d = 1; d <= n; ++d) {
-                    const double t = double((d - 45 + 365) % 365) / 365.0;
-                    const double s = std::abs(1.0 - 2.0 * t);
-                    const long gws = glg + long((ghg - glg) * s * s * (3 - 2 * s)) + rnd.range(-5, 5);
-                    rm.run({Value::text(pc), Value::of(d), Value::of(gws)});
-                }
-            }
-        }
+        Random extra(options.seed ^ 0x5DEECE66Dull);
+        if (!options.bigTypes.empty())
+            WriteBigTypes(db, extra, options, selected);
+        WriteSoils(db, rnd, options);
+        if (options.regimeRows > 0)
+            WriteRegimes(db, rnd, options, selected);
 
         // The password hash, as korvelind-mkdb stores it.
-        const std::string hash = PasswordHash::Hash(o.password);
+        const std::string hash = PasswordHash::Hash(options.password);
         if (hash.empty())
             fail("the password could not be hashed");
         db.exec("CREATE TABLE beveiliging (wachtwoordhash TEXT NOT NULL);");
         Insert(db, "INSERT INTO beveiliging VALUES (?)").run({Value::text(hash)});
         db.exec("COMMIT; ANALYZE;");
 
-        // The own-data store: own types whose members are drawn from all
-        // communities (weights 0 to 10), names with and without " - ", one with a
-        // quote; the store's syntaxaDVN is that of the new database.
-        if (!o.ownOut.empty()) {
-            const std::string ownTmp = o.ownOut + ".tmp";
-            std::remove(ownTmp.c_str());
-            Random own(o.seed ^ 0x2545F4914F6CDD1Dull);
-            {
-                Db ownDb(ownTmp);
-                ownDb.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
-                ownDb.exec(readFile(o.ownDataDir + "/01_schema.sql"), "01_schema.sql");
-                {
-                    Insert attach(ownDb, "ATTACH DATABASE ? AS requirements");
-                    attach.run({Value::text(tmp)});
-                }
-                ownDb.exec("BEGIN; INSERT INTO syntaxaDVN (CodeDVN, bepalingglgbuf, bepalingglgmin) "
-                           "SELECT CodeDVN, bepalingglgbuf, bepalingglgmin FROM requirements.syntaxaDVN;",
-                           "syntaxaDVN");
-                Insert ins(ownDb,
-                           "INSERT INTO natuurdoeltypen (ndt, CodeDVN, [Associatie Naam], Weegwaarde) VALUES (?,?,?,?)");
-                auto naam = [](long i) { return "Synthetische gemeenschap " + std::to_string(i + 1); };
-                std::map<std::string, long> index;
-                for (long i = 0; i < o.communities; ++i)
-                    index[code(i)] = i;
-                for (long t = 0; t < o.ownTypes; ++t) {
-                    char number[32];
-                    std::snprintf(number, sizeof number, "%04ld", t + 1);
-                    const std::string name =
-                        t % 3 == 2 ? "Eigen" + std::string(number) // a name without " - "
-                                   : "E" + std::string(number) + " - Synthetisch eigen doeltype" +
-                                         (t == 1 ? " 'met aanhalingstekens'" : "");
-                    const long n = own.range(o.minMembers, o.maxMembers);
-                    for (long m = 0; m < n; ++m) {
-                        const long i = own.range(0, o.communities - 1);
-                        ins.run({Value::text(name), Value::text(code(i)), Value::text(naam(i)),
-                                 Value::of(own.chance(3) ? 0 : own.range(1, 10))});
-                    }
-                }
-                for (const long size : o.bigTypes) {
-                    const std::string name = "EG" + std::to_string(size) + " - Groot eigen doeltype";
-                    for (const auto &[member, weight] : distinctMembers(own, size))
-                        ins.run({Value::text(name), Value::text(member), Value::text(naam(index[member])),
-                                 Value::of(weight)});
-                }
-                ownDb.exec("COMMIT; DETACH DATABASE requirements;");
-            }
-            if (std::rename(ownTmp.c_str(), o.ownOut.c_str()) != 0)
-                fail("cannot move " + ownTmp + " to " + o.ownOut);
-        }
+        if (!options.ownOut.empty())
+            WriteOwnStore(options, partial, selected);
     }
 
-    if (std::rename(tmp.c_str(), o.out.c_str()) != 0)
-        fail("cannot move " + tmp + " to " + o.out);
+    if (std::rename(partial.c_str(), options.out.c_str()) != 0)
+        fail("cannot move " + partial + " to " + options.out);
     return 0;
 }

@@ -1073,9 +1073,17 @@ TEST_F(NatuurdoeltypenSamenstellenTest, Screenshot)
     clickCell(1, 6);
     QTest::keyClicks(keyTarget(), QStringLiteral("eric"));
     settle();
-    QTest::qWait(50);
+    // What the user sees in the open list: the communities of the sample
+    // database (data/requirements/50_syntaxa.sql) whose name holds "eric".
+    auto *editor = frame->findChild<FilterComboBox *>(QStringLiteral("GridCellEditor"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->filterPopupVisible());
+    EXPECT_EQ(editor->visibleEntries(),
+              (QStringList{"11AA02 - Ericetum tetralicis", "11AA03 - Empetro-Ericetum",
+                           "11BA01 - Erico-Sphagnetum magellanici", "11BA02 - Sphagno palustris-Ericetum",
+                           "16AB05 - Lychnido-Hypericetum tetrapteri", "40AA01 - Erico-Betuletum pubescentis"}));
 
-    const QString folder = binDir() + QStringLiteral("../screenshots/");
+    const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", tempPath());
     QDir().mkpath(folder);
     QPixmap shot = window.grab();
     // The open list is a window of its own; paint it where the user sees it.
@@ -1085,11 +1093,11 @@ TEST_F(NatuurdoeltypenSamenstellenTest, Screenshot)
         QPainter painter(&shot);
         painter.drawPixmap(window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
     }
-    EXPECT_TRUE(shot.save(folder + QStringLiteral("natuurdoeltypen_samenstellen.png")));
+    EXPECT_TRUE(shot.save(folder + QStringLiteral("/natuurdoeltypen_samenstellen.png")));
     // On a real X server (xvfb-run) the whole screen as well, popup and all.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
-            folder + QStringLiteral("natuurdoeltypen_samenstellen_scherm.png")));
+            folder + QStringLiteral("/natuurdoeltypen_samenstellen_scherm.png")));
     }
     QTest::keyClick(keyTarget(), Qt::Key_Escape);
     settle();

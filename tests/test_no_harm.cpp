@@ -54,6 +54,16 @@ struct stat Stat(const QString &path)
     return s;
 }
 
+// Of a dBase file read back (tests/support/readback.py): per record the value
+// of field value, under the value of field key.
+QJsonObject FieldByRecord(const QJsonObject &dbf, const char *key, const char *value)
+{
+    QJsonObject byKey;
+    for (const QJsonValue record : dbf[QStringLiteral("records")].toArray())
+        byKey.insert(record[QLatin1String(key)].toString(), record[QLatin1String(value)]);
+    return byKey;
+}
+
 QStringList Debris(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral(".korvelind-*")}, QDir::Files | QDir::Hidden | QDir::System);
@@ -377,13 +387,8 @@ TEST_F(NoHarm, StoredSettingsAndWeightsAreReadStrictly)
     const ProgramResult planten = Run({"export", "plantengemeenschappen", "--format", "dbf", "--output", dbf,
                                        "--database", requirements, "--own-data", store});
     EXPECT_EQ(planten.status, 0) << planten.err.toStdString();
-    QString output;
-    ASSERT_EQ(runPython(QStringLiteral("import dbfread, json, sys\n"
-                                       "print(json.dumps({r['TYPE']: r['KWELAFH'] for r in dbfread.DBF(sys.argv[1])}))\n"),
-                        {dbf}, output),
-              0)
-        << output.toStdString();
-    const QJsonObject kwel = QJsonDocument::fromJson(output.toUtf8()).object();
+    const QJsonObject kwel = FieldByRecord(readBack(dbf), "TYPE", "KWELAFH");
+    const std::string output = QJsonDocument(kwel).toJson().toStdString();
     const struct
     {
         const char *code;
@@ -393,7 +398,7 @@ TEST_F(NoHarm, StoredSettingsAndWeightsAreReadStrictly)
                     {"16AB03", 0, true}, {"11AA02", 3, false}, {"04AC01", 2, false}};
     for (const auto &c : settings) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(kwel[QLatin1String(c.code)].toInt(-99), c.kwelafh) << output.toStdString();
+        EXPECT_EQ(kwel[QLatin1String(c.code)].toInt(-99), c.kwelafh) << output;
         const QString melding = QStringLiteral("kwelafhankelijkheid van %1 ").arg(QLatin1String(c.code));
         EXPECT_EQ(planten.err.count(melding), c.gemeld ? 1 : 0) << planten.err.toStdString();
     }
@@ -411,12 +416,8 @@ TEST_F(NoHarm, StoredSettingsAndWeightsAreReadStrictly)
     const ProgramResult typen = Run({"export", "eigen", "--format", "dbf", "--output", eigen, "--database", requirements,
                                      "--own-data", store});
     EXPECT_EQ(typen.status, 3) << typen.err.toStdString();
-    ASSERT_EQ(runPython(QStringLiteral("import dbfread, json, sys\n"
-                                       "print(json.dumps({r['OMSCHRIJF']: r['GVG_A1'] for r in dbfread.DBF(sys.argv[1])}))\n"),
-                        {eigen}, output),
-              0)
-        << output.toStdString();
-    const QJsonObject gvg = QJsonDocument::fromJson(output.toUtf8()).object();
+    const QJsonObject gvg = FieldByRecord(readBack(eigen), "OMSCHRIJF", "GVG_A1");
+    const std::string gvgOutput = QJsonDocument(gvg).toJson().toStdString();
     const struct
     {
         const char *type;
@@ -429,11 +430,11 @@ TEST_F(NoHarm, StoredSettingsAndWeightsAreReadStrictly)
             const QString regel = QStringLiteral("- %1: De weegwaarde %2 van plantengemeenschap 16AA01 in doeltype %1")
                                       .arg(QLatin1String(c.type), QLatin1String(c.waarde));
             EXPECT_TRUE(typen.err.contains(regel)) << typen.err.toStdString();
-            EXPECT_TRUE(gvg[QLatin1String(c.type)].isNull()) << output.toStdString();
+            EXPECT_TRUE(gvg[QLatin1String(c.type)].isNull()) << gvgOutput;
         } else {
             EXPECT_FALSE(typen.err.contains(QStringLiteral("- %1: De weegwaarde").arg(QLatin1String(c.type))))
                 << typen.err.toStdString();
-            EXPECT_FALSE(gvg[QLatin1String(c.type)].isNull()) << output.toStdString();
+            EXPECT_FALSE(gvg[QLatin1String(c.type)].isNull()) << gvgOutput;
         }
     }
     // No silent cuts: TYPE to 10 characters, OMSCHRIJF to 100, and two types
@@ -506,15 +507,11 @@ TEST_F(NoHarm, NamesThatAreNotUtf8AreReadAsWindows1252)
     const ProgramResult exp = Run({"export", "eigen", "--format", "dbf", "--output", dbf, "--database",
                                    bin + QStringLiteral("VereistenKorvelind3.sqlite"), "--own-data", store});
     EXPECT_EQ(exp.status, 0) << exp.err.toStdString();
-    QString output;
-    ASSERT_EQ(runPython(QStringLiteral("import dbfread, json, sys\n"
-                                       "print(json.dumps({r['OMSCHRIJF']: r['GVG_A1'] for r in dbfread.DBF(sys.argv[1], encoding='cp1252')}))\n"),
-                        {dbf}, output),
-              0)
-        << output.toStdString();
-    const QJsonObject records = QJsonDocument::fromJson(output.toUtf8()).object();
-    ASSERT_TRUE(records.contains(naam)) << output.toStdString();
-    EXPECT_FALSE(records[naam].isNull()) << output.toStdString();
+    const QJsonObject records =
+        FieldByRecord(readBack(dbf, {QStringLiteral("--encoding"), QStringLiteral("cp1252")}), "OMSCHRIJF", "GVG_A1");
+    const std::string output = QJsonDocument(records).toJson().toStdString();
+    ASSERT_TRUE(records.contains(naam)) << output;
+    EXPECT_FALSE(records[naam].isNull()) << output;
 }
 
 // ---------------------------------------------------------------- texts cut to a workbook cell
@@ -561,27 +558,20 @@ TEST_F(NoHarm, TextsCutToAWorkbookCellAreNamed)
         EXPECT_LT(r.err.size(), 1000) << "the long names are quoted shortened";
 
         // Per sheet, the lengths of columns A and B of the rows below the header.
-        QString lengths;
-        ASSERT_EQ(runPython(QStringLiteral(
-                                "import json, sys\n"
-                                "path = sys.argv[1]\n"
-                                "rows = []\n"
-                                "if path.endswith('.xlsx'):\n"
-                                "    import openpyxl\n"
-                                "    book = openpyxl.load_workbook(path, read_only=True)\n"
-                                "    for ws in book.worksheets:\n"
-                                "        rows.append([[len(c or '') for c in row[:2]] for row in ws.iter_rows(min_row=2, values_only=True)])\n"
-                                "else:\n"
-                                "    import xlrd\n"
-                                "    book = xlrd.open_workbook(path)\n"
-                                "    for ws in book.sheets():\n"
-                                "        rows.append([[len(ws.cell_value(r, c)) for c in range(2)] for r in range(1, ws.nrows)])\n"
-                                "print(json.dumps(rows))\n"),
-                            {output}, lengths),
-                  0)
-            << lengths.toStdString();
-        const QJsonArray sheets = QJsonDocument::fromJson(lengths.toUtf8()).array();
-        ASSERT_EQ(sheets.size(), 5) << lengths.toStdString();
+        QJsonArray sheets;
+        for (const QJsonValue sheet : readBack(output)[QStringLiteral("sheets")].toArray()) {
+            const QJsonArray rows = sheet[QStringLiteral("rows")].toArray();
+            QJsonArray lengths;
+            for (qsizetype r = 1; r < rows.size(); ++r) {
+                const QJsonArray cells = rows[r].toArray();
+                QJsonArray row;
+                for (qsizetype c = 0; c < 2; ++c)
+                    row.append(c < cells.size() ? cells[c][QStringLiteral("v")].toString().size() : 0);
+                lengths.append(row);
+            }
+            sheets.append(lengths);
+        }
+        ASSERT_EQ(sheets.size(), 5);
         for (const QJsonValue sheet : sheets) {
             // The types in the store's order of names: the long code, "Kort - gewoon", "Lang - ...".
             QStringList seen;
@@ -592,6 +582,33 @@ TEST_F(NoHarm, TextsCutToAWorkbookCellAreNamed)
             EXPECT_TRUE(seen.contains(QStringLiteral("4/6"))) << seen.join(' ').toStdString();
         }
     }
+
+    // A plant community's name from a requirements database is reported alike.
+    const QString vereisten = Copy(FDatabase, QStringLiteral("vereisten.sqlite"));
+    QString code;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vereisten"));
+        db.setDatabaseName(vereisten);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT min(CodeDVN) FROM qBasisgegevens")) && q.next());
+        code = q.value(0).toString();
+        // Under either naming.
+        q.prepare(QStringLiteral("UPDATE qBasisgegevens SET [wetenschappelijke naam] = ?, [nederlandse naam] = ? "
+                                 "WHERE CodeDVN = ?"));
+        q.addBindValue(QString(40000, QLatin1Char('w')));
+        q.addBindValue(QString(40000, QLatin1Char('w')));
+        q.addBindValue(code);
+        ASSERT_TRUE(q.exec());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("vereisten"));
+    const ProgramResult planten = Run({"export", "plantengemeenschappen", "--format", "xlsx", "--output",
+                                       tempPath(QStringLiteral("planten.xlsx")), "--database", vereisten});
+    EXPECT_EQ(planten.status, 0) << planten.err.left(2000).toStdString();
+    EXPECT_EQ(planten.err,
+              QStringLiteral("korvelind-cli: let op: %1: de tekst in kolom B is ingekort van 40000 tot 32767 tekens, "
+                             "het meeste dat een cel van een werkmap bevat\n")
+                  .arg(code));
 
     // The dBase file cuts both to their fields; the report quotes them shortened.
     const ProgramResult dbf = Run({"export", "eigen", "--format", "dbf", "--output", tempPath(QStringLiteral("eigen.dbf")),

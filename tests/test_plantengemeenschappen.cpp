@@ -1131,6 +1131,32 @@ TEST_F(PlantsView, MainPathThroughClicksKeysAndActions)
     EXPECT_EQ(MessageBox::shownTexts(), QStringList());
 }
 
+// A community whose name is longer than a workbook cell holds: the export
+// writes it cut and says so.
+class PlantsViewLongName : public PlantsView
+{
+protected:
+    QString ExtraSql() const override
+    {
+        return QStringLiteral("UPDATE qBasisgegevens SET [wetenschappelijke naam] = printf('%.*c', 40000, 'w'), "
+                              "[nederlandse naam] = printf('%.*c', 40000, 'w') WHERE CodeDVN = '16AA02';");
+    }
+};
+
+TEST_F(PlantsViewLongName, TheExcelExportNamesTheCutName)
+{
+    TframePlantengemeenschappen *frame = Open();
+    ASSERT_TRUE(frame);
+    const QString xlsx = tempPath(QStringLiteral("Abiotische randvoorwaarden.xlsx"));
+    FileDialog::setNextSaveFileName(xlsx, 3);
+    frame->btnExportClick();
+    EXPECT_TRUE(QFile::exists(xlsx));
+    EXPECT_EQ(MessageBox::lastText(),
+              QStringLiteral("De export is geschreven.\nIngekort om in hun veld te passen:\n- 16AA02: de tekst in "
+                             "kolom B is ingekort van 40000 tot 32767 tekens, het meeste dat een cel van een werkmap "
+                             "bevat"));
+}
+
 class PlantsViewValueTooWide : public PlantsView
 {
 protected:

@@ -11,12 +11,14 @@
 #include "common/TypenFunctions.h"
 #include "datamodules/DbAccessmod.h"
 #include "datamodules/DoeltypenData.h"
+#include "datamodules/SqliteLezer.h"
 #include "datamodules/TypenCurvesData.h"
 
 #include <QDir>
 #include <QProcess>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -73,6 +75,47 @@ void ExpectSameLeden(const std::vector<TypeLid> &got, const std::vector<TypeLid>
         EXPECT_EQ(got[i].bepalingGLGBuf, want[i].bepalingGLGBuf) << i;
         EXPECT_EQ(got[i].bepalingGLGMin, want[i].bepalingGLGMin) << i;
     }
+}
+
+// The "Randvoorwaarden" rows computed alone (TypeRandvoorwaarden) are those
+// of the overviews built from the same members and records, in every factor
+// and under both rules. perFactor holds each factor's records by code in
+// lower case, as ReadAlleTypenBeoordelingen keys them.
+void ExpectSameRandvoorwaarden(const AlleBeoordelingen &alle,
+                               const std::vector<QHash<QString, LidBeoordelingen>> &perFactor,
+                               const std::vector<TypeLid> &leden, const std::string &wat)
+{
+    TSyntaxonWeegwaardeList weegwaarden;
+    WeegwaardenVan(leden, weegwaarden);
+    for (const Omgrenzing regel : {Omgrenzing::Gemiddelden, Omgrenzing::Buitengrenzen}) {
+        const std::vector<RandvoorwaardenRij> rijen = TypeRandvoorwaarden(alle, leden, regel);
+        ASSERT_EQ(rijen.size(), perFactor.size()) << wat;
+        for (std::size_t f = 0; f < perFactor.size(); ++f) {
+            std::vector<LidBeoordelingen> records;
+            for (const TypeLid &lid : leden)
+                if (const auto it = perFactor[f].constFind(lid.code.toLower()); it != perFactor[f].constEnd())
+                    records.push_back(*it);
+            const TypenOverzicht overzicht = BuildTypenOverzicht(int(f), LedenCodes(leden), records, weegwaarden, regel);
+            const TypenOverzichtRij *rv = overzicht.randvoorwaarden();
+            const RandvoorwaardenRij &rij = rijen[f];
+            SCOPED_TRACE(wat + ", factor " + std::to_string(f) + (regel == Omgrenzing::Gemiddelden ? ", gemiddelden" : ", buitengrenzen"));
+            ASSERT_EQ(rij.bestaat, rv != nullptr);
+            EXPECT_EQ(rij.fout, overzicht.fout);
+            if (!rv)
+                continue;
+            ASSERT_EQ(rij.klassen.size(), rv->klassen.size());
+            for (std::size_t k = 0; k < rij.klassen.size(); ++k)
+                EXPECT_EQ(rij.klassen[k], rv->klassen[k].tekst) << "class " << k;
+        }
+    }
+}
+
+TypeLid Lid(const char *code, int weegwaarde)
+{
+    TypeLid lid;
+    lid.code = QString::fromUtf8(code);
+    lid.weegwaarde = weegwaarde;
+    return lid;
 }
 
 QStringList Codes(const std::vector<TypeItem> &items)
@@ -342,6 +385,95 @@ TEST(TypenOverzichtBouw, PaintingFollowsTheWrittenValueAndBadRatingsAreReported)
     EXPECT_EQ(Texts(*bad.randvoorwaarden()), (QStringList{"2", "1", "2", "", "", "", ""}));
 }
 
+TEST(TypenRandvoorwaardenAlleen, TheOverviewsRowsWithoutTheOverview)
+{
+    // Records of "Voedselrijkdom" (factor 1) and "Zuurgraad" (factor 0): a
+    // code written in lower case in the database, one rated "1b" (no
+    // rating), one that only the first factor has.
+    std::vector<QHash<QString, LidBeoordelingen>> perFactor(2);
+    for (const LidBeoordelingen &r : {Voedsel("16AB05", ". 1 . 2 2 1 ."), Voedsel("16BA01", "2 . . . . . ."),
+                                      Voedsel("16ab03", ". . 2a 2 2 1a ."), Voedsel("16AB01", ". 2 1 1 . . ."),
+                                      Voedsel("16CC01", "1 1 1b 2 . . .")})
+        perFactor[1].insert(r.code.toLower(), r);
+    for (const LidBeoordelingen &r : {Voedsel("16AB01", "1 2 . . . . ."), Voedsel("16AB05", "2a . 1 . . . ."),
+                                      Voedsel("16ZZ01", "2 2 2 . . . .")})
+        perFactor[0].insert(r.code.toLower(), LidBeoordelingen{r.code, r.naam, r.klassen.mid(0, AantalKlassen(0))});
+    const AlleBeoordelingen alle(perFactor);
+    EXPECT_EQ(alle.aantalFactoren(), 2);
+    EXPECT_EQ(alle.zoek(QStringLiteral("16AB01")), -1); // looked up by the code in lower case
+    EXPECT_NE(alle.lid(0, alle.zoek(QStringLiteral("16ab01"))), nullptr);
+    EXPECT_EQ(alle.lid(1, alle.zoek(QStringLiteral("16zz01"))), nullptr);
+
+    const struct
+    {
+        const char *wat;
+        std::vector<TypeLid> leden;
+    } cases[] = {
+        {"the overview's example", {Lid("16AB01", 5), Lid("16ab03", 3), Lid("16AB05", 2), Lid("16BA01", 0)}},
+        // A member written otherwise than its record weighs nothing there, as in the overview.
+        {"a code in another case", {Lid("16AB01", 5), Lid("16AB03", 3), Lid("16ab05", 2)}},
+        {"the same member twice", {Lid("16AB05", 1), Lid("16AB01", 4), Lid("16AB05", 7)}},
+        {"no weights", {Lid("16AB01", 0), Lid("16AB05", 0)}},
+        {"no records", {Lid("99XX01", 3)}},
+        {"no members", {}},
+        {"a rating that does not read", {Lid("16AB01", 2), Lid("16CC01", 1)}},
+        {"in one factor only", {Lid("16ZZ01", 2), Lid("16AB05", 1)}},
+    };
+    for (const auto &c : cases)
+        ExpectSameRandvoorwaarden(alle, perFactor, c.leden, c.wat);
+
+    // The values themselves, and the error that stops a row.
+    const std::vector<RandvoorwaardenRij> rijen = TypeRandvoorwaarden(alle, cases[0].leden, Omgrenzing::Gemiddelden);
+    EXPECT_EQ(rijen[1].klassen, (std::vector<QString>{"", "1.20", "0.95", "1.50", "1.00", "0.35", ""}));
+    const RandvoorwaardenRij fout = TypeRandvoorwaarden(alle, cases[6].leden, Omgrenzing::Buitengrenzen)[1];
+    EXPECT_TRUE(fout.bestaat);
+    EXPECT_TRUE(fout.fout.contains("'1b'")) << fout.fout.toStdString();
+    EXPECT_EQ(fout.klassen, (std::vector<QString>{"1", "2", "", "", "", "", ""}));
+    EXPECT_THROW(AlleBeoordelingen(std::vector<QHash<QString, LidBeoordelingen>>(7)), ERangeError);
+}
+
+TEST(TypenRandvoorwaardenAlleen, ManyRandomTypesRoundAsTheirOverviews)
+{
+    // Ratings whose means round differently when summed in another order,
+    // codes in both cases, repeated members and weights of 0.
+    const QStringList ratings{"", "", "1", "2", "2a", "2b", "1a", "0.1", "0.2", "0.7", "0.33", "1.499", "0.125", "0.3"};
+    std::mt19937 random(22);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    std::vector<QHash<QString, LidBeoordelingen>> perFactor(AantalFactoren);
+    QStringList codes;
+    for (int i = 0; i < 60; ++i) {
+        QString code = QStringLiteral("%1AB%2").arg(10 + i % 7).arg(i, 2, 10, QLatin1Char('0'));
+        if (i % 5 == 0)
+            code = code.toLower();
+        codes << code;
+        for (int f = 0; f < AantalFactoren; ++f) {
+            if (pick(10) == 0) // not every community in every factor
+                continue;
+            LidBeoordelingen r{code, QStringLiteral("naam"), {}};
+            for (int k = 0; k < AantalKlassen(f); ++k)
+                r.klassen << ratings[pick(int(ratings.size()))];
+            perFactor[std::size_t(f)].insert(code.toLower(), r);
+        }
+    }
+    const AlleBeoordelingen alle(perFactor);
+    for (int t = 0; t < 400; ++t) {
+        std::vector<TypeLid> leden;
+        const int n = 1 + pick(25);
+        for (int m = 0; m < n; ++m) {
+            QString code = codes[pick(int(codes.size()))];
+            if (pick(8) == 0)
+                code = code.toUpper();
+            TypeLid lid;
+            lid.code = code;
+            lid.weegwaarde = pick(4) == 0 ? 0 : 1 + pick(9);
+            leden.push_back(lid);
+        }
+        ExpectSameRandvoorwaarden(alle, perFactor, leden, "random type " + std::to_string(t));
+        if (HasFatalFailure() || HasFailure())
+            break;
+    }
+}
+
 // ---------------------------------------------------------------- the reader on the sample database
 
 class TypenSample : public KorvelindTest
@@ -483,6 +615,110 @@ TEST_F(TypenSample, OverviewOfATypeFromTheDatabase)
     const TypenOverzicht geen = ReadTypenOverzicht(FDB->QMain, 0, {}, ngNederlands, Omgrenzing::Gemiddelden);
     EXPECT_TRUE(geen.rijen.empty());
     EXPECT_TRUE(TypenBeoordelingenStatement(0, {}, ngNederlands).sql.isEmpty());
+}
+
+TEST_F(TypenSample, RandvoorwaardenAloneForEveryTypeOfEveryList)
+{
+    for (const TNaamGeving naam : {ngNederlands, ngWetenschappelijk}) {
+        std::vector<QHash<QString, LidBeoordelingen>> perFactor;
+        for (int f = 0; f < AantalFactoren; ++f)
+            perFactor.push_back(ReadAlleTypenBeoordelingen(FDB->QMain, f, naam));
+        const AlleBeoordelingen alle(perFactor);
+        int typen = 0;
+        for (int s = 0; s < AantalTypenSoorten; ++s) {
+            const auto soort = TTypenSoort(s);
+            TQuery &q = UitEigenGegevens(soort) ? FDB->QOwn : FDB->QMain;
+            for (const TypeItem &item : ReadTypeItems(q, soort)) {
+                ExpectSameRandvoorwaarden(alle, perFactor, ReadTypeLeden(q, FDB->QMain, soort, item.code, naam),
+                                          item.tekst.toStdString());
+                ++typen;
+            }
+        }
+        EXPECT_GT(typen, 20);
+    }
+}
+
+// ---------------------------------------------------------------- the reader of whole tables
+
+namespace {
+
+// Every row of a statement read by SqliteLezer gives what TQuery gives.
+void ExpectSameRows(TQuery &q, const QString &sql)
+{
+    SCOPED_TRACE(sql.toStdString());
+    SqliteLezer rijen(q, sql);
+    q.Open(sql);
+    QueryGuard closing(q);
+    int n = 0;
+    while (q.Next()) {
+        ASSERT_TRUE(rijen.Next()) << "row " << n;
+        ASSERT_EQ(rijen.FieldCount(), q.FieldCount());
+        for (int c = 0; c < q.FieldCount(); ++c) {
+            const QVariant want = q.Value(c);
+            const QVariant got = rijen.Value(c);
+            EXPECT_EQ(got.typeId(), want.typeId()) << "row " << n << ", column " << c;
+            EXPECT_EQ(got.isNull(), want.isNull()) << "row " << n << ", column " << c;
+            EXPECT_EQ(got, want) << "row " << n << ", column " << c;
+            EXPECT_EQ(rijen.IsNull(c), q.IsNull(c)) << "row " << n << ", column " << c;
+            const QString tekst = rijen.Text(c);
+            EXPECT_EQ(tekst, want.toString()) << "row " << n << ", column " << c;
+            EXPECT_EQ(tekst.isNull(), want.toString().isNull()) << "row " << n << ", column " << c;
+            if (want.typeId() == QMetaType::QByteArray) {
+                EXPECT_EQ(rijen.Bytes(c).toByteArray(), want.toByteArray()) << "row " << n << ", column " << c;
+            }
+        }
+        ++n;
+    }
+    EXPECT_FALSE(rijen.Next());
+}
+
+QStringList TablesAndViews(TQuery &q)
+{
+    QStringList namen;
+    q.Open(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY name"));
+    QueryGuard closing(q);
+    while (q.Next())
+        namen << q.Value(0).toString();
+    return namen;
+}
+
+} // namespace
+
+TEST_F(TypenSample, WholeTablesReadStraightFromSqliteAsQtReadsThem)
+{
+    for (TQuery *q : {&FDB->QMain, &FDB->QOwn}) {
+        const QStringList namen = TablesAndViews(*q);
+        EXPECT_GE(namen.size(), 3);
+        for (const QString &naam : namen)
+            ExpectSameRows(*q, QStringLiteral("SELECT * FROM [%1]").arg(naam));
+    }
+
+    // Values of every kind: NULL apart from the empty text and the empty
+    // blob, bytes that are no UTF-8 (as a store from elsewhere holds them),
+    // texts beyond Latin-1, numbers of both kinds.
+    FDB->ExecOwn(QStringLiteral("CREATE TABLE allerlei (a, b TEXT, c INTEGER, d REAL)"));
+    FDB->ExecOwn(QStringLiteral(
+        "INSERT INTO allerlei VALUES (NULL, '', 0, 0.0), ('', NULL, -7, 0.1), (X'', 'Ééń 𝄞', 9007199254740993, 1e300), "
+        "(CAST(X'4DE96C6B' AS TEXT), CAST(X'E9' AS TEXT), '12', '2.5'), (X'00FF10', 'tekst met '' erin', 3.0, -0.0), "
+        "(42, 4.25, 'geen getal', 'x')"));
+    ExpectSameRows(FDB->QOwn, QStringLiteral("SELECT * FROM allerlei"));
+    ExpectSameRows(FDB->QOwn, QStringLiteral("SELECT CAST(a AS BLOB), CAST(b AS BLOB), c + 1, d * 2 FROM allerlei"));
+
+    // The stored bytes, as they are.
+    SqliteLezer rijen(FDB->QOwn, QStringLiteral("SELECT b FROM allerlei WHERE c = 12"));
+    ASSERT_TRUE(rijen.Next());
+    EXPECT_TRUE(rijen.IsText(0));
+    EXPECT_EQ(rijen.Bytes(0).toByteArray(), QByteArray("\xE9"));
+    EXPECT_FALSE(rijen.Next());
+
+    // A statement that does not run: a Dutch message naming it.
+    try {
+        SqliteLezer fout(FDB->QMain, QStringLiteral("SELECT * FROM bestaatniet"));
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.message().startsWith("Databasefout: ")) << e.what();
+        EXPECT_TRUE(e.message().contains("bestaatniet")) << e.what();
+    }
 }
 
 // ---------------------------------------------------------------- the reader on fixtures
@@ -732,6 +968,22 @@ TEST_F(TypenSynthetisch, LargeTypesReadWhole)
         EXPECT_EQ(overzicht.rijen.size(), 1205u) << c.code;
         EXPECT_TRUE(overzicht.fout.isEmpty()) << overzicht.fout.toStdString();
     }
+
+    // Every type's "Randvoorwaarden" computed alone are its overviews' rows.
+    std::vector<QHash<QString, LidBeoordelingen>> perFactor;
+    for (int f = 0; f < AantalFactoren; ++f)
+        perFactor.push_back(ReadAlleTypenBeoordelingen(db.QMain, f, ngNederlands));
+    const AlleBeoordelingen beoordelingen(perFactor);
+    for (int s = 0; s < AantalTypenSoorten; ++s) {
+        const auto soort = TTypenSoort(s);
+        TQuery &q = UitEigenGegevens(soort) ? db.QOwn : db.QMain;
+        for (const TypeItem &item : ReadTypeItems(q, soort))
+            ExpectSameRandvoorwaarden(beoordelingen, perFactor, ReadTypeLeden(q, db.QMain, soort, item.code, ngNederlands),
+                                      item.tekst.toStdString());
+    }
+    // And the reader of whole tables reads the synthetic tables as Qt does.
+    ExpectSameRows(db.QMain, QStringLiteral("SELECT * FROM ndt_asso_2002_"));
+    ExpectSameRows(db.QOwn, QStringLiteral("SELECT * FROM natuurdoeltypen"));
     // An own type named without " - " is listed as it is stored.
     EXPECT_TRUE(Codes(ReadTypeItems(db.QOwn, tsEigenTypen)).contains("Eigen0003"));
 

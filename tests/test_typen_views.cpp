@@ -570,6 +570,64 @@ TEST_F(TypenView, OwnTypesEmptyThenAddedFromAPredefinedType)
     EXPECT_GE(editor->findText(name), 0);
 }
 
+// An own type whose name a store from elsewhere holds in Windows-1252 bytes
+// ("Droge heide – café"): the own-type view shows the name as it reads,
+// with its members and its settings, and stores changed settings under the
+// same bytes (no second row under the name's UTF-8).
+TEST_F(TypenView, AnOwnTypeNamedInWindows1252ShowsItsMembersAndKeepsItsSettingsRow)
+{
+    const QString hex = QStringLiteral("44726F6765206865696465209620636166E9");
+    FMain->DB()->ExecOwn(QStringLiteral("INSERT INTO natuurdoeltypen VALUES (CAST(X'%1' AS TEXT), '16AA01', "
+                                        "'Genisto-Callunetum', 3), (CAST(X'%1' AS TEXT), '11AA02', 'Ericetum', 5)")
+                             .arg(hex));
+    FMain->DB()->ExecOwn(
+        QStringLiteral("INSERT INTO instellingen VALUES (CAST(X'%1' AS TEXT), -1, 2, 0, 2, 1)").arg(hex));
+    const QString naam = QStringLiteral("Droge heide \u2013 caf\u00e9");
+
+    TframeTypenBasis *eigen = Open(FMain->actEigenNatuuurdoeltypen);
+    ASSERT_NE(eigen, nullptr);
+    auto *items = Child<QComboBox>(eigen, "cmxItems");
+    ASSERT_EQ(items->count(), 1);
+    EXPECT_EQ(items->currentText(), naam);
+    Choose(eigen, naam);
+    EXPECT_EQ(Leden(eigen)->rowCount(), 3); // the header and both members
+    auto *kwel = Child<QComboBox>(eigen, "cmxKwel");
+    auto *overstroming = Child<QComboBox>(eigen, "cmxOverstromingsafhankelijkheid");
+    EXPECT_EQ(kwel->currentIndex(), 2);
+    EXPECT_EQ(overstroming->currentIndex(), 1);
+
+    ChooseIn(kwel, 0);
+    QTest::mouseClick(Child<QToolButton>(eigen, "btnSave"), Qt::LeftButton);
+    EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::lastText().toStdString();
+    TQuery &q = FMain->DB()->QOwn;
+    q.Open(QStringLiteral("SELECT hex(code), kwelafhankelijkheid FROM instellingen"));
+    QStringList rows;
+    while (q.Next())
+        rows << q.Value(0).toString() + QLatin1Char('|') + q.Value(1).toString();
+    q.Close();
+    EXPECT_EQ(rows, QStringList{hex + QStringLiteral("|0")});
+}
+
+// The view's export names a name cut to fit a workbook cell in its message.
+TEST_F(TypenView, TheOwnTypeExportNamesANameCutToAWorkbookCell)
+{
+    const QString lang = QStringLiteral("Lang - ") + QString(40000, QLatin1Char('n'));
+    FMain->DB()->ExecOwn(QStringLiteral("INSERT INTO natuurdoeltypen VALUES (?, '16AA01', 'Genisto-Callunetum', 3)"),
+                         {lang});
+    TframeTypenBasis *eigen = Open(FMain->actEigenNatuuurdoeltypen);
+    ASSERT_NE(eigen, nullptr);
+    const QString xlsx = tempPath(QStringLiteral("eigen.xlsx"));
+    FileDialog::setNextSaveFileName(xlsx, 3);
+    QTest::mouseClick(Child<QToolButton>(eigen, "btnExport"), Qt::LeftButton);
+    TRY_TRUE(QFile::exists(xlsx));
+    TRY_EQ(MessageBox::shownTexts().size(), 1);
+    EXPECT_EQ(MessageBox::lastText(),
+              QStringLiteral("De export is geschreven.\nIngekort om in hun veld te passen:\n- Lang - %1\u2026: de tekst "
+                             "in kolom B is ingekort van 40000 tot 32767 tekens, het meeste dat een cel van een "
+                             "werkmap bevat")
+                  .arg(QString(90, QLatin1Char('n'))));
+}
+
 TEST_F(TypenView, TheNamingSwitchRebuildsTheViewChosenInTheGroupBar)
 {
     // Chosen in the group bar: rebuilt with the other names.

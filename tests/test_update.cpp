@@ -700,6 +700,27 @@ TEST_F(UpdateTest, VerifiedArchiveIsUnpackedOverTheProgramFolder)
         EXPECT_TRUE(log.contains(QString::fromLatin1(step))) << step << "\n" << log.toStdString();
 }
 
+// An installed version the program cannot read is no reason to install: the
+// update stops, and the log says why, as the check does.
+TEST_F(UpdateTest, AnUnreadableInstalledVersionStopsTheUpdateWithTheReasonLogged)
+{
+    LoopbackServer server;
+    const QByteArray archive = makeArchive(tempPath(), {{QStringLiteral("korvelind"), "nieuwe versie"}});
+    server.serve(ManifestPath, FKeys.sign(manifestBody(QStringLiteral("3.0.10"), QStringLiteral("linux"),
+                                                      QStringLiteral("korvelind-3.0.10.tar.gz"), archive)));
+    server.serve("/korvelind/update/korvelind-3.0.10.tar.gz", archive);
+    WebUpdate update;
+    WebUpdate::Settings s = settings(server.base());
+    s.installedVersion = QStringLiteral("3.0.x");
+    update.setSettings(s);
+    const WebUpdate::Result result = install(update);
+    EXPECT_EQ(result.outcome, WebUpdate::Outcome::Failed) << result.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(s.programFolder).filePath(QStringLiteral("korvelind"))));
+    const QString log = readText(update.logPath());
+    EXPECT_TRUE(log.contains(QStringLiteral("Geen nieuwere versie: Het versienummer '3.0.x' is ongeldig.")))
+        << log.toStdString();
+}
+
 TEST_F(UpdateTest, MismatchingDownloadsAreDiscardedAndLogged)
 {
     LoopbackServer server;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#ifndef _WIN32
 namespace {
 
 // The capture in force: standard error is one per process.
@@ -17,6 +18,7 @@ bool CaptureActive = false;
 constexpr qsizetype MaxCaught = 65536;
 
 } // namespace
+#endif
 
 QuietLibrary::QuietLibrary(LineTest isLibraryLine) : FIsLibraryLine(isLibraryLine)
 {

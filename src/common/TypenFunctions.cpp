@@ -114,6 +114,25 @@ std::optional<RatingLook> TypenRatingLook(const QString &text)
 
 // ---------------------------------------------------------------- "Randvoorwaarden"
 
+namespace {
+
+// The text of an outer limit: the shortest form, as a number is written with
+// up to 15 digits (2, 1.5, 0.5).
+QString BuitengrensTekst(double v)
+{
+    return v > 0.0 ? QString::number(v, 'g', 15) : QString();
+}
+
+// The text of a mean.
+QString GemiddeldeTekst(double sum, double weights)
+{
+    // Qt rounds a tie away from zero (0.125 gives 0.13).
+    return sum > 0.0 ? QStringLiteral("%1").arg(sum / weights, 4, 'f', RandvoorwaardeDecimalen(Omgrenzing::Gemiddelden))
+                     : QString();
+}
+
+} // namespace
+
 QString Randvoorwaarde(const std::vector<GewogenBeoordeling> &kolom, Omgrenzing omgrenzing)
 {
     if (omgrenzing == Omgrenzing::Buitengrenzen) {
@@ -121,8 +140,7 @@ QString Randvoorwaarde(const std::vector<GewogenBeoordeling> &kolom, Omgrenzing 
         for (const GewogenBeoordeling &b : kolom)
             if (const std::optional<double> number = RatingNumber(b.tekst))
                 v = std::max(v, *number);
-        // The shortest form, as a number is written with up to 15 digits: 2, 1.5, 0.5.
-        return v > 0.0 ? QString::number(v, 'g', 15) : QString();
+        return BuitengrensTekst(v);
     }
     double sum = 0.0;
     double weights = 0.0;
@@ -131,8 +149,7 @@ QString Randvoorwaarde(const std::vector<GewogenBeoordeling> &kolom, Omgrenzing 
             sum += *number * b.weegwaarde;
         weights += b.weegwaarde;
     }
-    // Qt rounds a tie away from zero (0.125 gives 0.13).
-    return sum > 0.0 ? QStringLiteral("%1").arg(sum / weights, 4, 'f', RandvoorwaardeDecimalen(omgrenzing)) : QString();
+    return GemiddeldeTekst(sum, weights);
 }
 
 // ---------------------------------------------------------------- members and weights
@@ -291,4 +308,175 @@ TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const
     }
     overzicht.rijen.push_back(std::move(totaal));
     return overzicht;
+}
+
+// ---------------------------------------------------------------- the "Randvoorwaarden" rows alone
+
+AlleBeoordelingen::AlleBeoordelingen(const std::vector<QHash<QString, LidBeoordelingen>> &perFactor)
+{
+    if (perFactor.size() > std::size_t(AantalFactoren))
+        throw ERangeError(QStringLiteral("Onbekende factor %1.").arg(perFactor.size() - 1));
+    for (const QHash<QString, LidBeoordelingen> &records : perFactor)
+        for (auto it = records.cbegin(); it != records.cend(); ++it)
+            if (!FIndex.contains(it.key()))
+                FIndex.insert(it.key(), int(FIndex.size()));
+    FFactoren.assign(perFactor.size(), std::vector<std::optional<Lid>>(std::size_t(FIndex.size())));
+    for (std::size_t f = 0; f < perFactor.size(); ++f) {
+        const int n = AantalKlassen(int(f));
+        for (auto it = perFactor[f].cbegin(); it != perFactor[f].cend(); ++it) {
+            Lid &lid = FFactoren[f][std::size_t(FIndex.value(it.key()))].emplace();
+            lid.record = it.value();
+            lid.klassen.resize(std::size_t(n));
+            for (int k = 0; k < n && k < lid.record.klassen.size(); ++k) {
+                Lid::Klasse &klasse = lid.klassen[std::size_t(k)];
+                try {
+                    if (const std::optional<double> getal = RatingNumber(lid.record.klassen[k])) {
+                        klasse.soort = Lid::Soort::Getal;
+                        klasse.getal = *getal;
+                    }
+                } catch (const EConvertError &) {
+                    klasse.soort = Lid::Soort::Onleesbaar;
+                }
+            }
+        }
+        // The overview orders its rows by code without regard to case: the
+        // place in that order, once for all types.
+        std::vector<Lid *> volgorde;
+        for (std::optional<Lid> &lid : FFactoren[f])
+            if (lid)
+                volgorde.push_back(&*lid);
+        std::sort(volgorde.begin(), volgorde.end(), [](const Lid *a, const Lid *b) {
+            return a->record.code.compare(b->record.code, Qt::CaseInsensitive) < 0;
+        });
+        int plaats = 0;
+        for (std::size_t i = 0; i < volgorde.size(); ++i) {
+            if (i > 0 && volgorde[i - 1]->record.code.compare(volgorde[i]->record.code, Qt::CaseInsensitive) != 0)
+                ++plaats;
+            volgorde[i]->volgorde = plaats;
+        }
+    }
+    FCodes.assign(std::size_t(FIndex.size()), nullptr);
+    for (std::size_t g = 0; g < FCodes.size(); ++g) {
+        bool zelfde = true;
+        for (const auto &factor : FFactoren) {
+            const std::optional<Lid> &lid = factor[g];
+            if (!lid)
+                continue;
+            if (!FCodes[g])
+                FCodes[g] = &lid->record.code;
+            else if (*FCodes[g] != lid->record.code)
+                zelfde = false;
+        }
+        if (!zelfde)
+            FCodes[g] = nullptr;
+    }
+}
+
+const QString *AlleBeoordelingen::code(int gemeenschap) const
+{
+    return gemeenschap < 0 || std::size_t(gemeenschap) >= FCodes.size() ? nullptr : FCodes[std::size_t(gemeenschap)];
+}
+
+int AlleBeoordelingen::zoek(const QString &sleutel) const
+{
+    return FIndex.value(sleutel, -1);
+}
+
+const AlleBeoordelingen::Lid *AlleBeoordelingen::lid(int factor, int gemeenschap) const
+{
+    if (factor < 0 || factor >= aantalFactoren() || gemeenschap < 0)
+        return nullptr;
+    const std::optional<Lid> &lid = FFactoren[std::size_t(factor)][std::size_t(gemeenschap)];
+    return lid ? &*lid : nullptr;
+}
+
+std::vector<RandvoorwaardenRij> TypeRandvoorwaarden(const AlleBeoordelingen &beoordelingen,
+                                                    const std::vector<TypeLid> &leden, Omgrenzing omgrenzing)
+{
+    using Lid = AlleBeoordelingen::Lid;
+    const int factoren = beoordelingen.aantalFactoren();
+    std::vector<RandvoorwaardenRij> rijen(static_cast<std::size_t>(factoren));
+    if (leden.empty())
+        return rijen;
+
+    // Each member's community, and the weight the overview gives a record of
+    // the member's code (that of the first weighted member of exactly that code).
+    TSyntaxonWeegwaardeList lijst;
+    for (const TypeLid &lid : leden) {
+        if (lid.weegwaarde <= 0)
+            continue;
+        auto *w = lijst.Add();
+        w->Syntaxon = lid.code;
+        w->Weegwaarde = lid.weegwaarde;
+    }
+    const WeegwaardenIndex weegwaarden(lijst);
+    // A record written as its member weighs as the member; one written
+    // otherwise is looked up by its own code.
+    std::vector<int> gemeenschappen(leden.size());
+    std::vector<int> gewichten(leden.size());
+    std::vector<bool> alsLid(leden.size());
+    for (std::size_t i = 0; i < leden.size(); ++i) {
+        gemeenschappen[i] = beoordelingen.zoek(leden[i].code.toLower());
+        gewichten[i] = weegwaarden.Weegwaarde(leden[i].code);
+        const QString *code = beoordelingen.code(gemeenschappen[i]);
+        alsLid[i] = code && *code == leden[i].code;
+    }
+
+    struct Gewogen
+    {
+        const Lid *lid;
+        int weegwaarde;
+    };
+    std::vector<Gewogen> gewogen;
+    gewogen.reserve(leden.size());
+    for (int f = 0; f < factoren; ++f) {
+        RandvoorwaardenRij &rij = rijen[std::size_t(f)];
+        if (f == AantalFactoren - 1) // "Herkomst water" has no such row
+            continue;
+        rij.bestaat = true;
+        const int n = AantalKlassen(f);
+        rij.klassen.resize(std::size_t(n));
+        // The weighted members with a record, in the order of the overview's
+        // rows: by code, members of equal code in member order.
+        gewogen.clear();
+        for (std::size_t i = 0; i < leden.size(); ++i) {
+            const Lid *lid = beoordelingen.lid(f, gemeenschappen[i]);
+            if (!lid)
+                continue;
+            const int w = alsLid[i] || lid->record.code == leden[i].code ? gewichten[i]
+                                                                          : weegwaarden.Weegwaarde(lid->record.code);
+            if (w > 0)
+                gewogen.push_back({lid, w});
+        }
+        std::stable_sort(gewogen.begin(), gewogen.end(),
+                         [](const Gewogen &a, const Gewogen &b) { return a.lid->volgorde < b.lid->volgorde; });
+        for (int k = 0; k < n; ++k) {
+            double v = 0.0, sum = 0.0, weights = 0.0;
+            const Gewogen *fout = nullptr;
+            for (const Gewogen &g : gewogen) {
+                const Lid::Klasse &klasse = g.lid->klassen[std::size_t(k)];
+                if (klasse.soort == Lid::Soort::Onleesbaar) {
+                    fout = &g;
+                    break;
+                }
+                if (klasse.soort == Lid::Soort::Getal) {
+                    v = std::max(v, klasse.getal);
+                    sum += klasse.getal * g.weegwaarde;
+                }
+                weights += g.weegwaarde;
+            }
+            if (fout) {
+                // The message the rating gives when it is read.
+                try {
+                    (void)RatingNumber(fout->lid->record.klassen[k]);
+                } catch (const EConvertError &e) {
+                    rij.fout = e.message();
+                }
+                break;
+            }
+            rij.klassen[std::size_t(k)] =
+                omgrenzing == Omgrenzing::Buitengrenzen ? BuitengrensTekst(v) : GemiddeldeTekst(sum, weights);
+        }
+    }
+    return rijen;
 }

@@ -197,3 +197,70 @@ TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const
 TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const std::vector<LidBeoordelingen> &records,
                                    const WeegwaardenIndex &weegwaarden, Omgrenzing omgrenzing,
                                    bool ledenOpmaak = true);
+
+// ---------------------------------------------------------------- the "Randvoorwaarden" rows alone
+
+// The class ratings of every community in the factors 0 to n - 1, each rating
+// read as a number once: for the exports of a whole list, which meet every
+// community in many types and write only the "Randvoorwaarden" rows.
+class AlleBeoordelingen
+{
+public:
+    // One community's record in one factor, its ratings read.
+    struct Lid
+    {
+        LidBeoordelingen record;
+        // The place of its code in the order of the overview's rows (by code
+        // without regard to case); codes that compare equal share it.
+        int volgorde = 0;
+        // Per class column: a number, none (no rating, or no such column),
+        // or a text that does not read.
+        enum class Soort : std::uint8_t { Geen, Getal, Onleesbaar };
+        struct Klasse
+        {
+            Soort soort = Soort::Geen;
+            double getal = 0.0;
+        };
+        std::vector<Klasse> klassen;
+    };
+
+    AlleBeoordelingen() = default;
+    AlleBeoordelingen(const AlleBeoordelingen &) = delete; // it points into itself
+    AlleBeoordelingen &operator=(const AlleBeoordelingen &) = delete;
+    AlleBeoordelingen(AlleBeoordelingen &&) = default;
+    AlleBeoordelingen &operator=(AlleBeoordelingen &&) = default;
+    // perFactor[f]: the records of factor f by code in lower case
+    // (ReadAlleTypenBeoordelingen). More than six factors raise ERangeError.
+    explicit AlleBeoordelingen(const std::vector<QHash<QString, LidBeoordelingen>> &perFactor);
+
+    int aantalFactoren() const { return int(FFactoren.size()); }
+    // The community of a code in lower case, or -1 when no factor has it.
+    int zoek(const QString &sleutel) const;
+    // Its record in a factor; null when that factor has none.
+    const Lid *lid(int factor, int gemeenschap) const;
+    // The code its records have in every factor, or null when they differ.
+    const QString *code(int gemeenschap) const;
+
+private:
+    QHash<QString, int> FIndex;
+    std::vector<std::vector<std::optional<Lid>>> FFactoren; // [factor][community]
+    std::vector<const QString *> FCodes;                    // [community]
+};
+
+// The "Randvoorwaarden" row of a type in one factor.
+struct RandvoorwaardenRij
+{
+    bool bestaat = false;          // the overview has the row (factors 0 to 4, a type with members)
+    std::vector<QString> klassen;  // the texts per class column, as the overview's row holds them
+    QString fout;                  // the conversion error that stopped it, as TypenOverzicht::fout
+};
+
+// The rows BuildTypenOverzicht ends with, in every factor of beoordelingen,
+// for a type with these members (their weights as they stand), computed
+// without the members' rows. Per factor the same as the overview built from
+// the members' codes, their records in that factor and their weighted
+// members: the same members take part, summed in the same order (that of the
+// overview's rows, which decides how a mean rounds), giving the same texts
+// and the same error.
+std::vector<RandvoorwaardenRij> TypeRandvoorwaarden(const AlleBeoordelingen &beoordelingen,
+                                                    const std::vector<TypeLid> &leden, Omgrenzing omgrenzing);

@@ -509,6 +509,22 @@ void TmodDbAcces::GetMinMaxRegimeCurves(int &theMin, int &theMax, const QString 
     QMain.Close();
 }
 
+namespace {
+
+// The settings of an own type are kept under its name, which a store from
+// elsewhere may hold in Windows-1252 bytes: the other bytes a code may be
+// stored as, beside its text (itself where there are none).
+QByteArray Windows1252Sleutel(const QString &code)
+{
+    const QByteArray bytes = ToWindows1252(code);
+    return TextFromStoredBytes(bytes) == code ? bytes : code.toUtf8();
+}
+
+// The row of a code: its text or its Windows-1252 bytes, the text first.
+const char *const InstellingVan = "(code = ? OR code = CAST(? AS TEXT)) ORDER BY code = ? DESC LIMIT 1";
+
+} // namespace
+
 bool TmodDbAcces::GetInstellingen(const QString &cCode, int &nTextuur, int &nLocatie, int &nOmgrenzing, int &nKwel,
                                   int &nOverstroming, QStringList *meldingen)
 {
@@ -518,8 +534,9 @@ bool TmodDbAcces::GetInstellingen(const QString &cCode, int &nTextuur, int &nLoc
     nKwel = -1;
     nOverstroming = -1;
     QOwn.Open(QStringLiteral("SELECT code, textuurklasse, locatie, omgrenzing, kwelafhankelijkheid, "
-                             "overstromingsafhankelijkheid FROM instellingen WHERE code = ?"),
-              {cCode});
+                             "overstromingsafhankelijkheid FROM instellingen WHERE ")
+                  + QLatin1String(InstellingVan),
+              {cCode, Windows1252Sleutel(cCode), cCode});
     bool found = false;
     try {
         found = QOwn.Next();
@@ -544,6 +561,24 @@ void TmodDbAcces::SaveInstellingen(const QString &cCode, int nTextuur, int nLoca
 {
     try {
         TOwnTransaction transaction(ConOwn(), QStringLiteral("Het opslaan van de instellingen is mislukt"));
+        // A row kept under the code's Windows-1252 bytes alone is updated under them.
+        if (const QByteArray anders = Windows1252Sleutel(cCode); anders != cCode.toUtf8()) {
+            QSqlQuery q(ConOwn());
+            q.setForwardOnly(true);
+            if (q.prepare(QStringLiteral("SELECT CAST(code AS BLOB) FROM instellingen WHERE ")
+                          + QLatin1String(InstellingVan))) {
+                bindAll(q, {cCode, anders, cCode});
+                if (q.exec() && q.next() && q.value(0).toByteArray() == anders) {
+                    q.finish();
+                    transaction.Exec(QStringLiteral("UPDATE instellingen SET textuurklasse = ?, locatie = ?, "
+                                                    "omgrenzing = ?, kwelafhankelijkheid = ?, "
+                                                    "overstromingsafhankelijkheid = ? WHERE code = CAST(? AS TEXT)"),
+                                     {nTextuur, nLocatie, nOmgrenzing, nKwel, nOverstroming, anders});
+                    transaction.Commit();
+                    return;
+                }
+            }
+        }
         // The insert breaks the key when the subject has a row; then that row is updated.
         if (!transaction.ExecRow(QStringLiteral("INSERT INTO instellingen (code, textuurklasse, locatie, "
                                                 "omgrenzing, kwelafhankelijkheid, overstromingsafhankelijkheid) "

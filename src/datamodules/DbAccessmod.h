@@ -49,6 +49,8 @@ public:
     // closed or opened anew).
     void Release();
     QString SQL() const { return FSQL; }
+    // The connection the statements run on (QSqlDatabase::database).
+    QString ConnectionName() const { return FConnection; }
 
 private:
     QString FConnection;

@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "datamodules/DbAccessmod.h"
+#include "datamodules/SqliteLezer.h"
 #include "formats/Windows1252.h"
 
 #include <QHash>
@@ -11,12 +12,19 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
 // A text of the own-data store as the bytes it holds (selected as a BLOB):
 // UTF-8 where they are, otherwise Windows-1252, the code page of stores
 // carried over from elsewhere.
+QString StoredText(QByteArrayView bytes)
+{
+    return TextFromStoredBytes(bytes.toByteArray());
+}
+
 QString StoredText(const QVariant &value)
 {
     if (value.isNull())
@@ -307,14 +315,27 @@ std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode) const
     const auto it = FTypen.constFind(typeCode.toLower());
     if (it == FTypen.constEnd())
         return leden;
-    QSet<QString> seen;
-    seen.reserve(qsizetype(it->size()));
     leden.reserve(it->size());
+    // The codes taken, in lower case: by their places, looked through for a
+    // type of a few members, marked for a larger one.
+    constexpr std::size_t Weinig = 64;
+    std::vector<int> gezien;
+    std::vector<bool> gemerkt;
+    if (it->size() > Weinig)
+        gemerkt.resize(FSleutels.size());
+    else
+        gezien.reserve(it->size());
     for (const Rij &rij : *it) {
         // Codes compare without regard to case, as the database compares them.
-        if (seen.contains(rij.sleutel))
-            continue;
-        seen.insert(rij.sleutel);
+        if (gemerkt.empty()) {
+            if (std::find(gezien.begin(), gezien.end(), rij.sleutel) != gezien.end())
+                continue;
+            gezien.push_back(rij.sleutel);
+        } else {
+            if (gemerkt[std::size_t(rij.sleutel)])
+                continue;
+            gemerkt[std::size_t(rij.sleutel)] = true;
+        }
         TypeLid lid;
         lid.code = rij.code;
         lid.naam = rij.naam;
@@ -322,9 +343,19 @@ std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode) const
         lid.kleur = LegendaKleur(int(leden.size()));
         lid.bepalingGLGBuf = rij.bepalingGLGBuf;
         lid.bepalingGLGMin = rij.bepalingGLGMin;
+        if (!FVereisten.empty())
+            lid.vereisten = FVereisten[std::size_t(rij.sleutel)];
         leden.push_back(std::move(lid));
     }
     return leden;
+}
+
+void AlleTypeLeden::KoppelVereisten(const QHash<QString, LidVereisten> &vereisten)
+{
+    FVereisten.assign(FSleutels.size(), std::nullopt);
+    for (std::size_t i = 0; i < FSleutels.size(); ++i)
+        if (const auto it = vereisten.constFind(FSleutels[i]); it != vereisten.constEnd())
+            FVereisten[i] = *it;
 }
 
 AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaamGeving naamGeving)
@@ -343,14 +374,12 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
     QHash<QString, Syntaxon> syntaxa;
     QHash<QString, QString> geschreven; // code as written -> code in lower case
     {
-        main.Open(QStringLiteral("SELECT CodeDVN, [") + NaamWoord(naamGeving)
-                  + QStringLiteral(" naam], bepalingglgbuf, bepalingglgmin FROM syntaxaDVN"));
-        QueryGuard closing(main);
-        while (main.Next()) {
-            const QString code = main.Value(0).toString();
+        SqliteLezer rijen(main, QStringLiteral("SELECT CodeDVN, [") + NaamWoord(naamGeving)
+                                    + QStringLiteral(" naam], bepalingglgbuf, bepalingglgmin FROM syntaxaDVN"));
+        while (rijen.Next()) {
+            const QString code = rijen.Text(0);
             const QString sleutel = code.toLower();
-            syntaxa[sleutel] = {sleutel, main.Value(1).toString(), main.Value(2).toBool(), main.Value(3).toBool(),
-                                false};
+            syntaxa[sleutel] = {sleutel, rijen.Text(1), rijen.Value(2).toBool(), rijen.Value(3).toBool(), false};
             geschreven.insert(code, sleutel);
         }
     }
@@ -360,23 +389,68 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
         return it == syntaxa.constEnd() ? nullptr : &*it;
     };
 
+    // The member tables hold each code many times, each type's rows together:
+    // a code's bytes are turned into its text and looked up once, and a
+    // type's rows go to its list without a lookup.
     AlleTypeLeden alle;
-    // Rows come type by type: the list of the type read last is kept at hand.
+    // Each code in lower case gets a place in alle.FSleutels.
+    QHash<QString, int> plaatsen;
+    auto plaatsVan = [&](const QString &sleutel) {
+        if (const auto it = plaatsen.constFind(sleutel); it != plaatsen.constEnd())
+            return *it;
+        const int plaats = int(alle.FSleutels.size());
+        plaatsen.insert(sleutel, plaats);
+        alle.FSleutels.push_back(sleutel);
+        return plaats;
+    };
+    struct Code
+    {
+        QString code; // as written
+        const Syntaxon *syntaxon = nullptr;
+        int sleutel = -1; // its place
+    };
+    auto maakCode = [&](const QString &code) {
+        const Syntaxon *s = zoek(code);
+        return Code{code, s, plaatsVan(s ? s->sleutel : code.toLower())};
+    };
+    std::unordered_map<std::string, Code> codes;
+    auto codeVan = [&](const SqliteLezer &rij, int kolom) -> Code {
+        if (!rij.IsText(kolom))
+            return maakCode(rij.Text(kolom));
+        const QByteArrayView bytes = rij.Bytes(kolom);
+        std::string sleutel(bytes.data(), std::size_t(bytes.size()));
+        auto it = codes.find(sleutel);
+        if (it == codes.end())
+            it = codes.emplace(std::move(sleutel), maakCode(rij.Text(kolom))).first;
+        return it->second;
+    };
+
+    // Rows come type by type: the list of the type read last is kept at hand,
+    // with the text and the stored bytes of its type.
     QString laatsteType;
+    QByteArray laatsteBytes;
     std::vector<AlleTypeLeden::Rij> *rijen = nullptr;
-    auto voegToe = [&](const QString &type, AlleTypeLeden::Rij rij, const Syntaxon *s) {
-        if (s) {
-            rij.sleutel = s->sleutel;
-            rij.bepalingGLGBuf = s->buf;
-            rij.bepalingGLGMin = s->min;
-        } else {
-            rij.sleutel = rij.code.toLower();
-        }
+    auto lijstVan = [&](const SqliteLezer &rij, int kolom, const std::function<QString()> &tekst) {
+        const bool bytes = rij.IsText(kolom);
+        if (rijen && bytes && !laatsteBytes.isNull() && rij.Bytes(kolom) == QByteArrayView(laatsteBytes))
+            return rijen;
+        const QString type = tekst();
+        laatsteBytes = bytes ? rij.Bytes(kolom).toByteArray() : QByteArray();
+        if (bytes && laatsteBytes.isNull())
+            laatsteBytes = QByteArray(""); // an empty text or blob is bytes too
         if (!rijen || type != laatsteType) {
             laatsteType = type;
             rijen = &alle.FTypen[type.toLower()];
         }
-        rijen->push_back(std::move(rij));
+        return rijen;
+    };
+    auto voegToe = [&](std::vector<AlleTypeLeden::Rij> *lijst, const Code &code, QString naam, QVariant weegwaarde) {
+        AlleTypeLeden::Rij rij{code.code, code.sleutel, std::move(naam), std::move(weegwaarde), false, false};
+        if (code.syntaxon) {
+            rij.bepalingGLGBuf = code.syntaxon->buf;
+            rij.bepalingGLGMin = code.syntaxon->min;
+        }
+        lijst->push_back(std::move(rij));
     };
     // Each type's rows as the statement of one type orders them: heaviest
     // first (an empty weight last), then by code without regard to case;
@@ -392,16 +466,27 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
             const double d = w.toDouble(&ok);
             return ok ? d : std::numeric_limits<double>::infinity();
         };
+        // The codes' order (as QString orders them), once for all types.
+        std::vector<int> rang(alle.FSleutels.size());
+        {
+            std::vector<int> op(alle.FSleutels.size());
+            for (std::size_t i = 0; i < op.size(); ++i)
+                op[i] = int(i);
+            std::sort(op.begin(), op.end(),
+                      [&](int a, int b) { return alle.FSleutels[std::size_t(a)] < alle.FSleutels[std::size_t(b)]; });
+            for (std::size_t i = 0; i < op.size(); ++i)
+                rang[std::size_t(op[i])] = int(i);
+        }
         for (auto it = alle.FTypen.begin(); it != alle.FTypen.end(); ++it) {
             std::vector<std::pair<double, std::size_t>> volgorde;
             volgorde.reserve(it->size());
             for (std::size_t i = 0; i < it->size(); ++i)
                 volgorde.emplace_back(gewicht((*it)[i].weegwaarde), i);
             std::vector<AlleTypeLeden::Rij> &r = *it;
-            std::stable_sort(volgorde.begin(), volgorde.end(), [&r](const auto &a, const auto &b) {
+            std::stable_sort(volgorde.begin(), volgorde.end(), [&r, &rang](const auto &a, const auto &b) {
                 if (a.first != b.first)
                     return a.first > b.first;
-                return r[a.second].sleutel < r[b.second].sleutel;
+                return rang[std::size_t(r[a.second].sleutel)] < rang[std::size_t(r[b.second].sleutel)];
             });
             std::vector<AlleTypeLeden::Rij> gesorteerd;
             gesorteerd.reserve(r.size());
@@ -413,13 +498,14 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
 
     if (soort == tsEigenTypen) {
         // The store's own join, as the statement of one type has it.
-        q.Open(QStringLiteral("SELECT CAST(A.[ndt] AS BLOB), A.[CodeDVN], CAST(A.[Associatie naam] AS BLOB), "
-                              "A.[weegwaarde] FROM natuurdoeltypen "
-                              "AS A INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN]"));
-        QueryGuard closing(q);
-        while (q.Next()) {
-            const QString code = q.Value(1).toString();
-            voegToe(StoredText(q.Value(0)), {code, {}, StoredText(q.Value(2)), q.Value(3), false, false}, zoek(code));
+        SqliteLezer rij(q, QStringLiteral("SELECT CAST(A.[ndt] AS BLOB), A.[CodeDVN], CAST(A.[Associatie naam] AS BLOB), "
+                                          "A.[weegwaarde] FROM natuurdoeltypen "
+                                          "AS A INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN]"));
+        while (rij.Next()) {
+            std::vector<AlleTypeLeden::Rij> *lijst =
+                lijstVan(rij, 0, [&] { return rij.IsNull(0) ? QString() : StoredText(rij.Bytes(0)); });
+            const Code code = codeVan(rij, 1);
+            voegToe(lijst, code, rij.IsNull(2) ? QString() : StoredText(rij.Bytes(2)), rij.Value(3));
         }
         sorteer();
         return alle;
@@ -428,24 +514,24 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
     // The members of a predefined type need a row in syntaxaDVN (their name)
     // and in qBasisgegevens, as the joins of the statement of one type ask.
     {
-        main.Open(QStringLiteral("SELECT CodeDVN FROM qBasisgegevens"));
-        QueryGuard closing(main);
-        while (main.Next()) {
-            const auto it = syntaxa.find(main.Value(0).toString().toLower());
+        SqliteLezer rij(main, QStringLiteral("SELECT CodeDVN FROM qBasisgegevens"));
+        while (rij.Next()) {
+            const auto it = syntaxa.find(rij.Text(0).toLower());
             if (it != syntaxa.end())
                 it->basis = true;
         }
     }
     const LedenTabel t = LedenTabelVan(soort);
-    q.Open(QStringLiteral("SELECT ") + QLatin1String(t.typeKolom) + QStringLiteral(", A.[CodeDVN], ")
-           + QLatin1String(t.weegwaarde) + QStringLiteral(" FROM ") + QLatin1String(t.tabel) + QStringLiteral(" AS A"));
-    QueryGuard closing(q);
-    while (q.Next()) {
-        const QString code = q.Value(1).toString();
-        const Syntaxon *s = zoek(code);
+    SqliteLezer rij(q, QStringLiteral("SELECT ") + QLatin1String(t.typeKolom) + QStringLiteral(", A.[CodeDVN], ")
+                           + QLatin1String(t.weegwaarde) + QStringLiteral(" FROM ") + QLatin1String(t.tabel)
+                           + QStringLiteral(" AS A"));
+    while (rij.Next()) {
+        const Code code = codeVan(rij, 1);
+        const Syntaxon *s = code.syntaxon;
         if (!s || !s->basis)
             continue;
-        voegToe(q.Value(0).toString(), {code, {}, s->naam, q.Value(2), false, false}, s);
+        std::vector<AlleTypeLeden::Rij> *lijst = lijstVan(rij, 0, [&] { return rij.Text(0); });
+        voegToe(lijst, code, s->naam, rij.Value(2));
     }
     sorteer();
     return alle;

@@ -125,21 +125,30 @@ public:
     // The members of one type exactly as ReadTypeLeden gives them (order,
     // first row of a code, names, weights, colours and flags); a type without
     // members gives none. A weight that is not a whole number raises
-    // EConvertError as there.
+    // EConvertError as there. Once coupled, each member also has its
+    // requirement fields as KoppelVereisten gives them.
     std::vector<TypeLid> Leden(const QString &typeCode) const;
+
+    // Couples the requirement fields of every code of the list (by code in
+    // lower case, as KoppelVereisten), each code looked up once.
+    void KoppelVereisten(const QHash<QString, LidVereisten> &vereisten);
 
 private:
     friend AlleTypeLeden ReadAlleTypeLeden(TQuery &, TQuery &, TTypenSoort, TNaamGeving);
     struct Rij
     {
         QString code;
-        QString sleutel; // the code in lower case
+        int sleutel = -1; // the code in lower case: its place in FSleutels
         QString naam;
         QVariant weegwaarde;
         bool bepalingGLGBuf = false, bepalingGLGMin = false;
     };
     // By type code in lower case; each type's rows heaviest first, then by code.
     QHash<QString, std::vector<Rij>> FTypen;
+    // Every code of the list in lower case, once.
+    std::vector<QString> FSleutels;
+    // Per code, once coupled: its requirement fields, none without a row.
+    std::vector<std::optional<LidVereisten>> FVereisten;
 };
 
 // Reads them: q is the list's database (QMain, or QOwn for own types), main the

@@ -78,8 +78,20 @@ void TmodExportXls::AddRow(const std::vector<AbioticCell> &row)
         for (int c = 0; c < int(row.size()); ++c) {
             const AbioticCell &cell = row[std::size_t(c)];
             CellFormat format = AbioticCellFormat(cell.look);
-            if (const std::optional<ShownNumber> number = cell.getal ? NumberForText(cell.text, cell.decimalen >= 0 ? std::optional<int>(cell.decimalen) : std::nullopt)
-                           : std::nullopt) {
+            std::optional<ShownNumber> number;
+            if (cell.getal) {
+                const QPair<QString, int> sleutel(cell.text, cell.decimalen);
+                auto it = FGetallen.constFind(sleutel);
+                if (it == FGetallen.constEnd()) {
+                    if (FGetallen.size() >= MaxGetallen) // many different values: no use keeping them all
+                        FGetallen.clear();
+                    it = FGetallen.insert(sleutel, NumberForText(cell.text, cell.decimalen >= 0
+                                                                               ? std::optional<int>(cell.decimalen)
+                                                                               : std::nullopt));
+                }
+                number = *it;
+            }
+            if (number) {
                 format.numberFormat = number->numberFormat;
                 Excel->setNumber(FRow, c, number->value, cell.text, Excel->addFormat(format));
             } else {

@@ -32,10 +32,13 @@
 #include "formats/Workbook.h"
 #include "formats/WorkbookWriter.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The cell format of a look.
@@ -72,4 +75,8 @@ private:
 
     std::unique_ptr<WorkbookWriter> Excel;
     int FRow = 0;
+    // The number each number cell's text shows, by text and decimals: a
+    // sheet holds the same few values many times.
+    QHash<QPair<QString, int>, std::optional<ShownNumber>> FGetallen;
+    static constexpr qsizetype MaxGetallen = 4096;
 };

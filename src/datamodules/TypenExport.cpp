@@ -112,14 +112,39 @@ ERangeError MetVeld(const QString &naam, const Exception &e)
     return ERangeError(QStringLiteral("veld %1: %2").arg(naam, e.message()));
 }
 
+// The four fields of a breakpoint group: PREFIX_A1, _B1, _B2 and _A2.
+using Knikpuntvelden = std::array<QString, 4>;
+Knikpuntvelden VeldenVan(const char *prefix)
+{
+    static const char *const punten[] = {"A1", "B1", "B2", "A2"};
+    Knikpuntvelden velden;
+    for (int k = 0; k < 4; ++k)
+        velden[std::size_t(k)] = QStringLiteral("%1_%2").arg(QLatin1String(prefix), QLatin1String(punten[k]));
+    return velden;
+}
+
+struct Knikpuntgroepen
+{
+    Knikpuntvelden gvg = VeldenVan("GVG");
+    Knikpuntvelden glg = VeldenVan("GLG");
+    Knikpuntvelden droogtestress = VeldenVan("DSTRESS");
+    Knikpuntvelden glgDroogtestress = VeldenVan("GLG_DST");
+};
+
+// Made once: a list writes them for every type.
+const Knikpuntgroepen &Groepen()
+{
+    static const Knikpuntgroepen groepen;
+    return groepen;
+}
+
 // One breakpoint group into its four fields; none leaves them blank.
-void ZetKnikpunten(TDbfFields &fields, const char *prefix, const std::optional<std::array<int, 4>> &waarden)
+void ZetKnikpunten(TDbfFields &fields, const Knikpuntvelden &namen, const std::optional<std::array<int, 4>> &waarden)
 {
     if (!waarden)
         return;
-    static const char *const punten[] = {"A1", "B1", "B2", "A2"};
     for (int k = 0; k < 4; ++k) {
-        const QString naam = QStringLiteral("%1_%2").arg(QLatin1String(prefix), QLatin1String(punten[k]));
+        const QString &naam = namen[std::size_t(k)];
         try {
             fields.FieldByName(naam).setAsInteger((*waarden)[std::size_t(k)]);
         } catch (const Exception &e) {
@@ -263,7 +288,6 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
 {
     TQuery &main = *in.main;
     const bool eigen = in.soort == tsEigenTypen;
-    const QHash<QString, LidVereisten> vereisten = ReadAlleLidVereisten(main);
     BodemCache bodems(main);
     // The shown soil unit is checked before the file is made.
     if (eigen)
@@ -285,8 +309,7 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
                 const Bodemkeuze keuze = eigen ? bodems.Keuze(keuzes) : Bodemkeuze{};
                 const int kwel = keuzes.kwel < 0 ? 0 : keuzes.kwel + 1;
                 const int overstroming = keuzes.overstroming < 0 ? 0 : keuzes.overstroming + 1;
-                std::vector<TypeLid> leden = LedenOfVerslag(ledenVan, item, verslag);
-                KoppelVereisten(leden, vereisten);
+                const std::vector<TypeLid> leden = LedenOfVerslag(ledenVan, item, verslag);
                 const TypenCurven curven = BerekenTypenCurven(leden, keuzes.omgrenzing, keuze);
                 if (curven.status == TypenCurvenStatus::Mislukt)
                     verslag.nietBerekend << QStringLiteral("%1: %2").arg(item.tekst, curven.fout);
@@ -311,15 +334,15 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
                 });
                 if (curven.status != TypenCurvenStatus::GeenLeden) {
                     const TypenExportWaarden w = ExportWaarden(curven);
-                    ZetKnikpunten(fields, "GVG", w.gvg);
-                    ZetKnikpunten(fields, "GLG", w.glg);
-                    ZetKnikpunten(fields, "DSTRESS", w.droogtestress);
+                    ZetKnikpunten(fields, Groepen().gvg, w.gvg);
+                    ZetKnikpunten(fields, Groepen().glg, w.glg);
+                    ZetKnikpunten(fields, Groepen().droogtestress, w.droogtestress);
                     ZetVeld(fields, QStringLiteral("KWELAFH"), [&](TDbfField &f) { f.setAsInteger(kwel); });
                     ZetVeld(fields, QStringLiteral("OVERSTRAFH"),
                             [&](TDbfField &f) { f.setAsInteger(overstroming); });
                     if (eigen) {
                         if (curven.metBodem) {
-                            ZetKnikpunten(fields, "GLG_DST", w.glgDroogtestress);
+                            ZetKnikpunten(fields, Groepen().glgDroogtestress, w.glgDroogtestress);
                             ZetVeld(fields, QStringLiteral("BODEMTYPE"),
                                     [&](TDbfField &f) { f.setAsString(curven.bodemNaam); });
                             ZetVeld(fields, QStringLiteral("WEERSTATION"),
@@ -348,15 +371,20 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
 
 // The whole list: its types and all their members read at once, each type
 // written with its own saved choices; schrijf is SchrijfDbf or SchrijfXls.
+// With metVereisten the members come with their requirement fields (the
+// curves of the dBase file need them, the workbook does not).
 template <class Schrijver>
 TypenExportVerslag ExportLijst(const TypenExportInput &in, const QString &fileName,
-                               const std::function<void(int percent)> &progress, Schrijver schrijf)
+                               const std::function<void(int percent)> &progress, Schrijver schrijf,
+                               bool metVereisten)
 {
     Controleer(in);
     const ProgressReset reset{progress};
     TQuery &lijst = LijstQuery(in);
     const std::vector<TypeItem> items = ReadTypeItems(lijst, in.soort);
-    const AlleTypeLeden alleLeden = ReadAlleTypeLeden(lijst, *in.main, in.soort, in.naamGeving);
+    AlleTypeLeden alleLeden = ReadAlleTypeLeden(lijst, *in.main, in.soort, in.naamGeving);
+    if (metVereisten)
+        alleLeden.KoppelVereisten(ReadAlleLidVereisten(*in.main));
     return schrijf(
         in, fileName, items, [&](const TypeItem &item) { return alleLeden.Leden(item.code); },
         [&](const TypeItem &item) { return in.KeuzesVoor(item.code); }, progress);
@@ -365,13 +393,14 @@ TypenExportVerslag ExportLijst(const TypenExportInput &in, const QString &fileNa
 TypenExportVerslag ExportTypenDbf(const TypenExportInput &in, const QString &fileName,
                                   const std::function<void(int percent)> &progress)
 {
-    return ExportLijst(in, fileName, progress, SchrijfDbf);
+    return ExportLijst(in, fileName, progress, SchrijfDbf, true);
 }
 
 TypenExportVerslag ExportTypeDbf(const TypenExportInput &in, const TypeItem &item, std::vector<TypeLid> leden,
                                  const QString &fileName)
 {
     Controleer(in);
+    KoppelVereisten(leden, ReadAlleLidVereisten(*in.main));
     return SchrijfDbf(
         in, fileName, {item}, [&](const TypeItem &) { return leden; },
         [&](const TypeItem &) { return in.Getoond(); }, {});
@@ -408,9 +437,12 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
     TQuery &main = *in.main;
     constexpr int Factoren = TmodExportXls::SheetCount;
 
-    std::array<QHash<QString, LidBeoordelingen>, Factoren> beoordelingen;
+    // Every community's ratings, read as numbers once for all types.
+    std::vector<QHash<QString, LidBeoordelingen>> records;
     for (int j = 0; j < Factoren; ++j)
-        beoordelingen[std::size_t(j)] = ReadAlleTypenBeoordelingen(main, j, in.naamGeving);
+        records.push_back(ReadAlleTypenBeoordelingen(main, j, in.naamGeving));
+    const AlleBeoordelingen beoordelingen(records);
+    records.clear();
 
     std::vector<AbioticSheet> sheets(Factoren);
     for (int j = 0; j < Factoren; ++j) {
@@ -433,20 +465,15 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
     // Unreadable ratings per factor and message: the types they met.
     std::array<QMap<QString, QStringList>, Factoren> onleesbaar;
     TypenExportVerslag verslag;
+    QHash<QString, AbioticCell> cellen; // the cell of each value text
     const int total = Factoren * int(items.size());
     int done = 0;
     for (const TypeItem &item : items) {
         VoorType(item.tekst, [&] {
             const Omgrenzing regel = keuzesVan(item).omgrenzing;
             const std::vector<TypeLid> leden = LedenOfVerslag(ledenVan, item, verslag);
-            const QStringList codes = LedenCodes(leden);
-            QStringList sleutels; // the codes as the ratings are keyed, folded once for all factors
-            sleutels.reserve(codes.size());
-            for (const QString &c : codes)
-                sleutels << c.toLower();
-            TSyntaxonWeegwaardeList lijst;
-            WeegwaardenVan(leden, lijst);
-            const WeegwaardenIndex weegwaarden(lijst);
+            // Only the "Randvoorwaarden" rows are written, computed without the members' rows.
+            const std::vector<RandvoorwaardenRij> rijen = TypeRandvoorwaarden(beoordelingen, leden, regel);
             const auto [code, omschrijving] = Splits(item.tekst);
             // Columns A and B are alike on every sheet: a cut is reported once.
             if (CutInACell(code))
@@ -457,29 +484,28 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
                 ++done;
                 if (progress)
                     progress(done * 100 / total);
-                std::vector<LidBeoordelingen> records;
-                records.reserve(std::size_t(sleutels.size()));
-                const QHash<QString, LidBeoordelingen> &alle = beoordelingen[std::size_t(j)];
-                for (const QString &c : sleutels) {
-                    const auto it = alle.constFind(c);
-                    if (it != alle.constEnd())
-                        records.push_back(*it);
-                }
-                // Only the "Randvoorwaarden" row is written: the members' cells need no look.
-                const TypenOverzicht overzicht = BuildTypenOverzicht(j, codes, records, weegwaarden, regel, false);
+                const RandvoorwaardenRij &rv = rijen[std::size_t(j)];
                 AbioticSheet &sheet = sheets[std::size_t(j)];
                 std::vector<AbioticCell> rij;
+                const int n = AantalKlassen(j);
+                rij.reserve(std::size_t(n) + 2);
                 rij.push_back({code, {}});
                 rij.push_back({omschrijving.value_or(QString()), {}});
-                const int n = AantalKlassen(j);
-                const TypenOverzichtRij *rv = overzicht.randvoorwaarden();
-                if (!overzicht.fout.isEmpty()) {
-                    onleesbaar[std::size_t(j)][overzicht.fout] << item.tekst;
-                    rv = nullptr;
-                }
+                const bool geschreven = rv.bestaat && rv.fout.isEmpty();
+                if (!rv.fout.isEmpty())
+                    onleesbaar[std::size_t(j)][rv.fout] << item.tekst;
                 for (int k = 0; k < n; ++k) {
-                    const QString tekst = rv ? rv->klassen[std::size_t(k)].tekst : QString();
-                    rij.push_back(tekst.isEmpty() ? AbioticCell{} : AbioticCell{tekst, WaardeLook(tekst), true, RandvoorwaardeDecimalen(in.omgrenzing)});
+                    const QString tekst = geschreven ? rv.klassen[std::size_t(k)] : QString();
+                    if (tekst.isEmpty()) {
+                        rij.push_back(AbioticCell{});
+                        continue;
+                    }
+                    // A list has few different values: each one's cell is made once.
+                    auto cel = cellen.constFind(tekst);
+                    if (cel == cellen.constEnd())
+                        cel = cellen.insert(tekst, AbioticCell{tekst, WaardeLook(tekst), true,
+                                                               RandvoorwaardeDecimalen(in.omgrenzing)});
+                    rij.push_back(*cel);
                 }
                 sheet.rows.push_back(std::move(rij));
             }
@@ -501,7 +527,7 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
 TypenExportVerslag ExportTypenXls(const TypenExportInput &in, const QString &fileName,
                                   const std::function<void(int percent)> &progress)
 {
-    return ExportLijst(in, fileName, progress, SchrijfXls);
+    return ExportLijst(in, fileName, progress, SchrijfXls, false);
 }
 
 TypenExportVerslag ExportTypeXls(const TypenExportInput &in, const TypeItem &item, const std::vector<TypeLid> &leden,

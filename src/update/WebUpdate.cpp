@@ -247,7 +247,8 @@ void WebUpdate::performUpdate()
         bool newer = false;
         try {
             newer = IsNewerVersion(manifest->version, FSettings.installedVersion);
-        } catch (const EUpdateError &) {
+        } catch (const EUpdateError &e) {
+            log(QStringLiteral("Geen nieuwere versie: %1").arg(e.message()));
         }
         if (!newer) {
             finishUpdate({Outcome::Failed,

@@ -56,15 +56,16 @@ def limit(b2_a2, x):
 
 def maps(gvg, glg, curves, soils):
     """The five maps of depths gvg and glg (cm below the surface, NaN without
-    value). soils: (mask, soil) pairs, soil as in INPUT.json's "bodems"; a
+    value). curves: {"gvg", "glg": points}; soils: (mask, soil) pairs (a
+    generator keeps one mask at a time), soil as in INPUT.json's "bodems"; a
     cell in no mask has no drought stress and no GLG limit. The realisation
-    is the lowest of the five factors; "beperkend" the factor that gives it
-    (1 GVG, 2 GLG, 3 drought stress, 4 groundwater supply, 5 peat decay), 0
-    where no factor has a value."""
-    nan = np.full(gvg.shape, np.nan)
+    is the lowest of the five factors; "beperkend" (uint8) the factor that
+    gives it (1 GVG, 2 GLG, 3 drought stress, 4 groundwater supply, 5 peat
+    decay), 0 where no factor has a value. Also the benchmark's Python
+    anchor (bench/bench_kaart.cpp)."""
     r_gvg = curve(curves['gvg'], gvg)
     r_glg = curve(curves['glg'], glg)
-    r_d, r_buf, r_min = nan.copy(), nan.copy(), nan.copy()
+    r_d, r_buf, r_min = (np.full(gvg.shape, np.nan) for _ in range(3))
     for mask, soil in soils:
         if soil['droogtestress'] is not None:
             r_d[mask] = curve(soil['droogtestress'], glg[mask])
@@ -74,11 +75,14 @@ def maps(gvg, glg, curves, soils):
             r_min[mask] = limit(soil['veenafbraak'], glg[mask])
     r_d[np.isnan(glg)] = np.nan
     stack = np.stack([r_gvg, r_glg, r_d, r_buf, r_min])
-    empty = np.all(np.isnan(stack), axis=0)
+    # A factor without value counts as +inf: the lowest of a cell is inf only
+    # where no factor has a value (every value lies in 0..100).
     lowest = np.where(np.isnan(stack), np.inf, stack)
-    r = np.where(empty, np.nan, np.nanmin(lowest, axis=0))
+    r = lowest.min(axis=0)
+    limiting = (lowest.argmin(axis=0) + 1).astype('uint8')
+    empty = np.isinf(r)
     r[empty] = np.nan
-    limiting = np.where(empty, 0, np.argmin(lowest, axis=0) + 1)
+    limiting[empty] = 0
     return {'realisatie_gvg': r_gvg, 'realisatie_glg': r_glg, 'realisatie_droogtestress': r_d,
             'realisatie': r, 'beperkend': limiting}
 
@@ -97,7 +101,7 @@ def compare(folder, input_path):
             keys[soil_map == float(value)] = key
     else:
         keys = np.full(gvg.shape, given['bodem'], dtype=object)
-    expected = maps(gvg, glg, given['curves'], [(keys == key, soil) for key, soil in given['bodems'].items()])
+    expected = maps(gvg, glg, given['curves'], ((keys == key, soil) for key, soil in given['bodems'].items()))
 
     res = {'verschil': {}, 'nodata': {}, 'size': {}, 'srs': {}, 'type': {}, 'tiled': {}, 'compressie': {}}
     for name in MAPS:
