@@ -18,7 +18,9 @@
 //     20,000 communities: against a virtual QTableView over a flat model;
 //     the growth of the resident memory over the switch of both is shown.
 //
-//   bench_felt [--runs N] [--only typen|planten] [--communities 2000,20000]
+//   bench_felt [--runs N] [--only typen|charts|planten] [--communities 2000,20000]
+//
+// (charts: the quantitative page alone.)
 //
 // Prints medians with their quartiles, the median of the pairs' ratios with
 // their range, and the paint events of each side. Settings, documents and
@@ -34,6 +36,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
 #include <QTabBar>
@@ -389,7 +392,7 @@ void BenchCharts(TypenBench &b, bool withSoil, std::vector<FeltSeries> &results)
     Settle();
 }
 
-void RunTypen(std::vector<FeltSeries> &results)
+void RunTypen(std::vector<FeltSeries> &results, bool chartsOnly)
 {
     const QString folder = Temp->filePath(QStringLiteral("program-typen/"));
     QDir().mkpath(folder);
@@ -403,8 +406,9 @@ void RunTypen(std::vector<FeltSeries> &results)
     // The entries the plain window shows, before its places are taken.
     ChooseAndCapture(b, 0, true);
     MakePlainTypen(b);
-    for (const int members : {20, 60, 150})
-        BenchTypen(b, members, results);
+    if (!chartsOnly)
+        for (const int members : {20, 60, 150})
+            BenchTypen(b, members, results);
     BenchCharts(b, false, results);
     BenchCharts(b, true, results);
 }
@@ -423,6 +427,8 @@ void RunPlanten(int communities, std::vector<FeltSeries> &results)
     auto main = OpenMain(folder, QStringLiteral("documents-%1").arg(communities));
     const double emptyMiB = ResidentMiB();
     const double emptyFileMiB = StatusMiB("RssFile");
+    QElapsedTimer firstFill;
+    firstFill.start();
     main->ShowPlantengemeenschappen();
     WaitFor([&] { return main->ActiveFrame() && main->ActiveFrame()->inherits("TframePlantengemeenschappen"); });
     QWidget *frame = main->ActiveFrame();
@@ -430,6 +436,7 @@ void RunPlanten(int communities, std::vector<FeltSeries> &results)
     auto *tabs = Child<WrapTabBar>(frame, "TabControlParameters");
     WaitFor([&] { return overview->model()->rowCount() > communities / 2; });
     Settle();
+    const double firstFillMs = double(firstFill.nsecsElapsed()) / 1e6;
     const double filledMiB = ResidentMiB();
     const double filledFileMiB = StatusMiB("RssFile");
 
@@ -497,6 +504,8 @@ void RunPlanten(int communities, std::vector<FeltSeries> &results)
     // File pages count as resident as well (a memory-mapped database, libraries loaded on first use).
     std::printf("%-44s %-16s   of which file pages (RssFile): program %+.1f MiB\n", "", "",
                 filledFileMiB - emptyFileMiB);
+    std::printf("%-44s %-16s opening the view until its first fill is at rest: %.0f ms (one run)\n", "", "",
+                firstFillMs);
 }
 
 } // namespace
@@ -527,7 +536,7 @@ int main(int argc, char **argv)
             for (const QString &n : args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts))
                 scales << n.toInt();
         } else {
-            std::fprintf(stderr, "bench_felt [--runs N] [--only typen|planten] [--communities 2000,20000]\n");
+            std::fprintf(stderr, "bench_felt [--runs N] [--only typen|charts|planten] [--communities 2000,20000]\n");
             return 2;
         }
     }
@@ -535,8 +544,8 @@ int main(int argc, char **argv)
     std::printf("From the click until the event loop is at rest, %d pairs each (release build, offscreen):\n", Runs);
     PrintFeltHeader();
     std::vector<FeltSeries> results;
-    if (only.isEmpty() || only == QLatin1String("typen"))
-        RunTypen(results);
+    if (only.isEmpty() || only == QLatin1String("typen") || only == QLatin1String("charts"))
+        RunTypen(results, only == QLatin1String("charts"));
     if (only.isEmpty() || only == QLatin1String("planten"))
         for (const int n : scales)
             RunPlanten(n, results);

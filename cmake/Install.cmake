@@ -147,10 +147,15 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KORVELIND_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What dpkg-shlibdeps cannot see: the SQLite driver, a plug-in that Qt loads
 # at run time (the window-system and SVG plug-ins come with libraries linked),
-# and GDAL, which the maps load on first use (cmake/GdalLibrary.cmake).
+# GDAL, which the maps load on first use (cmake/GdalLibrary.cmake), and
+# libxlsxwriter, which the workbook exports load on first use
+# (cmake/FirstUseLibrary.cmake).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
 if(KORVELIND_GDAL_DEB_DEPENDS)
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${KORVELIND_GDAL_DEB_DEPENDS}")
+endif()
+if(KORVELIND_XLSXWRITER_DEB_DEPENDS)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${KORVELIND_XLSXWRITER_DEB_DEPENDS}")
 endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The package installs under /usr; the archive keeps the tree relative.

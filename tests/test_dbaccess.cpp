@@ -398,7 +398,7 @@ TEST_F(DbAccess, PasswordGateForOldAndNewHashes)
     }
 }
 
-TEST_F(DbAccess, RequirementsFileIsMappedOrCachedWhole)
+TEST_F(DbAccess, RequirementsFileIsMappedOrCachedWholeOnlyForAWholeFileRead)
 {
     // A file of some megabytes, so that the default cache of 2 MiB is too small.
     const QString file = programDir + "VereistenKorvelind3.sqlite";
@@ -417,15 +417,34 @@ TEST_F(DbAccess, RequirementsFileIsMappedOrCachedWhole)
     ASSERT_GT(size, 4 << 20);
     auto db = open();
     QSqlQuery q(db->ConMain());
-    ASSERT_TRUE(q.exec("PRAGMA mmap_size") && q.next());
-    const qint64 mapped = q.value(0).toLongLong();
-    ASSERT_TRUE(q.exec("PRAGMA cache_size") && q.next());
-    const qint64 cache = q.value(0).toLongLong(); // negative: KiB
-    EXPECT_TRUE(mapped >= size || -cache * 1024 >= size) << "mapped " << mapped << ", cache " << cache;
-    // The data read through the connection is the file's.
-    ASSERT_TRUE(q.exec("SELECT count(*), sum(length(t)) FROM ballast") && q.next());
-    EXPECT_EQ(q.value(0).toInt(), 3000);
-    EXPECT_EQ(q.value(1).toLongLong(), 3000 * 1500);
+    const auto pragma = [&q](const char *name) {
+        EXPECT_TRUE(q.exec(QStringLiteral("PRAGMA %1").arg(QLatin1String(name))) && q.next()) << name;
+        const qint64 value = q.value(0).toLongLong();
+        q.finish();
+        return value;
+    };
+    const auto readsTheFile = [&q] {
+        ASSERT_TRUE(q.exec("SELECT count(*), sum(length(t)) FROM ballast") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 3000);
+        EXPECT_EQ(q.value(1).toLongLong(), 3000 * 1500);
+        q.finish();
+    };
+    // Opened, the connection reads through SQLite's own cache, not mapped.
+    const qint64 ownCache = pragma("cache_size"); // negative: KiB
+    EXPECT_EQ(pragma("mmap_size"), 0);
+    EXPECT_LT(-ownCache * 1024, size);
+    readsTheFile();
+    {
+        const WholeFileReading whole(*db);
+        const qint64 mapped = pragma("mmap_size");
+        const qint64 cache = pragma("cache_size");
+        EXPECT_TRUE(mapped >= size || -cache * 1024 >= size) << "mapped " << mapped << ", cache " << cache;
+        readsTheFile();
+    }
+    // After, as before, and the data is still the file's.
+    EXPECT_EQ(pragma("mmap_size"), 0);
+    EXPECT_EQ(pragma("cache_size"), ownCache);
+    readsTheFile();
 }
 
 TEST_F(DbAccess, UnwritableDocumentsFolder)

@@ -357,6 +357,66 @@ TEST_F(TypenGrafiekenTest, DrawnLinesLookAsQtSeries)
     EXPECT_GT(coloured, 100);
 }
 
+// The charts paint their axes, grid, labels, titles and background from
+// pixmaps that Qt keeps for each part: a page that does so looks pixel for
+// pixel as one that paints every part directly, also after the parts
+// changed (titles that say why a chart is empty, a smaller page with fewer
+// labels, curves again).
+TEST_F(TypenGrafiekenTest, ChartsPaintedFromTheirPartsPixmapsLookAsPaintedDirectly)
+{
+    TypenGrafieken direct;
+    direct.resize(FPage.size());
+    direct.show();
+    for (Chart *chart : direct.findChildren<Chart *>())
+        chart->setStaticPartsCached(false);
+    for (Chart *chart : FPage.findChildren<Chart *>())
+        EXPECT_TRUE(chart->staticPartsCached()) << chart->objectName().toStdString();
+
+    std::vector<TypeLid> fout{Lid("09AA01", 4, F(-20, -10, {}, 0, 10), F(1, 2, {}, 3, 4), F(1, 2, {}, 3, 4), Roze)};
+    fout[0].vereisten->glg.fout = QStringLiteral("Het veld glg_b1 van plantengemeenschap 09AA01 bevat geen geldig getal: x");
+    const TypenCurven twee = BerekenTypenCurven(TweeLeden(), Omgrenzing::Gemiddelden, Bodemkeuze{&FBodem, "Eelde"});
+    const TypenCurven mislukt = BerekenTypenCurven(fout, Omgrenzing::Gemiddelden, Bodemkeuze{&FBodem, "Eelde"});
+    const struct
+    {
+        const char *what;
+        const TypenCurven *curven;
+        QSize size;
+    } steps[] = {
+        {"two members", &twee, {1000, 700}},
+        {"a failed step", &mislukt, {1000, 700}},
+        {"a smaller page", &mislukt, {700, 460}},
+        {"two members again", &twee, {700, 460}},
+        {"a larger page", &twee, {1300, 900}},
+    };
+    for (const auto &step : steps) {
+        for (TypenGrafieken *page : {&FPage, &direct}) {
+            page->resize(step.size);
+            page->Toon(*step.curven);
+        }
+        QTest::qWait(20);
+        for (Chart *chart : FPage.findChildren<Chart *>()) {
+            const std::string where = std::string(step.what) + ", " + chart->objectName().toStdString();
+            const Chart *other = direct.findChild<Chart *>(chart->objectName());
+            ASSERT_TRUE(other) << where;
+            ASSERT_EQ(chart->size(), other->size()) << where;
+            // Painted twice: the second time from the pixmaps of the first.
+            (void)chart->grab();
+            const QImage cached = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage painted = const_cast<Chart *>(other)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            // The same pixels, up to one unit of a channel where a pixmap's
+            // premultiplied alpha rounds (the upright axis title's edges).
+            int most = 0;
+            for (int y = 0; y < cached.height(); ++y)
+                for (int x = 0; x < cached.width(); ++x) {
+                    const QRgb p = cached.pixel(x, y), q = painted.pixel(x, y);
+                    most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                     std::abs(qBlue(p) - qBlue(q))});
+                }
+            EXPECT_LE(most, 1) << where;
+        }
+    }
+}
+
 TEST_F(TypenGrafiekenTest, LayoutFollowsThePageSize)
 {
     const struct

@@ -64,6 +64,27 @@ void UseCacheForWholeFile(QSqlDatabase &db, qint64 fileSize)
     }
 }
 
+WholeFileReading::WholeFileReading(TmodDbAcces &db) : FDb(db.ConMain())
+{
+    QSqlQuery q(FDb);
+    if (q.exec(QStringLiteral("PRAGMA cache_size")) && q.next())
+        FCacheSize = q.value(0).toString();
+    q.finish();
+    UseCacheForWholeFile(FDb, QFileInfo(FDb.databaseName()).size());
+}
+
+WholeFileReading::~WholeFileReading()
+{
+    // The mapping goes once the statements still reading it are done.
+    QSqlQuery q(FDb);
+    q.exec(QStringLiteral("PRAGMA mmap_size = 0"));
+    q.finish();
+    bool number = false;
+    const qint64 cache = FCacheSize.toLongLong(&number);
+    if (number)
+        q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cache));
+}
+
 QString DatabaseErrorText(const QSqlError &error, const QString &sql)
 {
     QString text = QStringLiteral("Databasefout: %1").arg(error.text().trimmed());
@@ -312,7 +333,6 @@ void TmodDbAcces::OpenMain()
     if (!PasswordHash::Verify(hash.toStdString(), std::string_view(password.constData(), password.size())))
         fail(QStringLiteral("Het wachtwoord van de vereistendatabase is onjuist; de database kan niet worden geopend."));
     RegisterSqlFunctions(db);
-    UseCacheForWholeFile(db, QFileInfo(path).size());
 }
 
 void TmodDbAcces::OpenOwn()

@@ -189,5 +189,24 @@ void RegisterSqlFunctions(QSqlDatabase &db);
 // SQLite cannot map it, gives it a page cache of that size.
 void UseCacheForWholeFile(QSqlDatabase &db, qint64 fileSize);
 
+// While it lives, the requirements database is read as a whole from memory
+// (UseCacheForWholeFile); after, the connection is back to SQLite's own small
+// cache. For a read that passes over most of the file several times, such as
+// the plant-community exports. The views read a factor or a type at a time
+// and keep what they show: mapped, the file's pages they once touched would
+// stay with the program.
+class WholeFileReading
+{
+public:
+    explicit WholeFileReading(TmodDbAcces &db);
+    ~WholeFileReading();
+    WholeFileReading(const WholeFileReading &) = delete;
+    WholeFileReading &operator=(const WholeFileReading &) = delete;
+
+private:
+    QSqlDatabase FDb;
+    QString FCacheSize; // the connection's own, as PRAGMA cache_size gave it
+};
+
 // A Dutch message for a failed statement.
 QString DatabaseErrorText(const QSqlError &error, const QString &sql = {});

@@ -16,6 +16,7 @@ std::vector<ItemEntry> ReadItemEntries(TQuery &q, TNaamGeving naamGeving)
 QStringList ExportHydrologischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName,
                                                const std::function<void(int)> &progress)
 {
+    const WholeFileReading whole(db);
     QStringList meldingen;
     const QHash<QString, Instelling> instellingen =
         db.OwnOpen() ? ReadAllInstellingen(db.QOwn, &meldingen) : QHash<QString, Instelling>();
@@ -50,6 +51,7 @@ QStringList ExportHydrologischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naam
 
 QStringList ExportAbiotischeRandvoorwaarden(TmodDbAcces &db, TNaamGeving naamGeving, const QString &fileName)
 {
+    const WholeFileReading whole(db);
     QStringList ingekort;
     // One sheet per factor but the last ("Herkomst water"), each written as
     // the overview's rows are read.

@@ -10,6 +10,8 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsItem>
+#include <QGraphicsTextItem>
+#include <QTextDocument>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -725,6 +727,73 @@ QString Chart::pointHintAt(const QPoint &position) const
     const QString y = leftTitle().isEmpty() ? QStringLiteral("y") : leftTitle();
     return QStringLiteral("%1\n%2: %3\n%4: %5")
         .arg(wie, x, QString::number(bestPoint.x(), 'g', 6), y, QString::number(bestPoint.y(), 'g', 6));
+}
+
+// ---------------------------------------------------------------- painting
+
+namespace {
+
+// Qt Charts stacks a chart's parts by z value: the background (-1), the plot
+// area (0), the shades (1), the grid (2), the axes with their labels and
+// titles (3), then the series (4) and the legend (5). The parts below the
+// series change only with the chart's size, ranges, texts or fonts.
+constexpr double SeriesZ = 4;
+
+// Marks the documents of the text parts whose changes the chart follows.
+constexpr char WatchedText[] = "korvelindWatchedText";
+
+// items and all their descendants.
+template <class Fn>
+void ForEachItem(const QList<QGraphicsItem *> &items, const Fn &fn)
+{
+    for (QGraphicsItem *item : items) {
+        fn(item);
+        ForEachItem(item->childItems(), fn);
+    }
+}
+
+} // namespace
+
+void Chart::cacheStaticParts(bool cached)
+{
+    // Each part below the series keeps its picture in a pixmap of device
+    // pixels, which Qt renders again when the part changes (a new text,
+    // range, size or font): a chart whose lines change paints its axes,
+    // labels, titles and background as copies of those pixmaps.
+    for (QGraphicsItem *part : chart()->childItems()) {
+        if (part->isWidget() || part->zValue() >= SeriesZ)
+            continue; // the legend, the series and the drawn lines
+        ForEachItem({part}, [cached](QGraphicsItem *item) {
+            const auto mode = cached ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache;
+            if (item->cacheMode() == mode)
+                return;
+            item->setCacheMode(mode);
+            // A text part reports a new text only for the area its layout
+            // redid; a label given a new text (or the same one again where
+            // it moved) then kept an old or empty picture. Any change of
+            // its text renders the whole part anew.
+            auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+            if (cached && text && !text->document()->property(WatchedText).toBool()) {
+                text->document()->setProperty(WatchedText, true);
+                QObject::connect(text->document(), &QTextDocument::contentsChanged, text, [text] { text->update(); });
+            }
+        });
+    }
+}
+
+void Chart::setStaticPartsCached(bool cached)
+{
+    FStaticCached = cached;
+    cacheStaticParts(cached);
+}
+
+void Chart::paintEvent(QPaintEvent *event)
+{
+    // Qt Charts makes parts as they are needed (a label per tick): new ones
+    // are given the cache before they are painted.
+    if (FStaticCached)
+        cacheStaticParts(true);
+    QChartView::paintEvent(event);
 }
 
 void Chart::mouseMoveEvent(QMouseEvent *event)

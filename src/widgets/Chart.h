@@ -106,6 +106,7 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 public:
     ~Chart() override;
@@ -175,11 +176,20 @@ public:
     // The left axis' title where the plot is too low for the whole one.
     void setLeftShortTitle(const QString &title);
 
+    // Whether the parts below the series (background, plot area, grid,
+    // axes, labels and titles) are painted from pixmaps of their own, which
+    // Qt renders again whenever a part changes: a chart whose lines change
+    // then repaints only those. On by default; off for a picture whose text
+    // must stay text (a drawing in SVG).
+    void setStaticPartsCached(bool cached);
+    bool staticPartsCached() const { return FStaticCached; }
+
 private:
     friend class ChartLines;
     void rebuildLeftAxis();
     void fitLeftTicks(double plotHeight);
     void attach(ChartSeries *series);
+    void cacheStaticParts(bool cached);
 
     QList<ChartSeries *> FSeries;
     QValueAxis *FBottom;
@@ -194,4 +204,5 @@ private:
     bool FLeftVisible = true;
     QFont FAxisTitleFont, FAxisLabelFont;
     bool FOwnTitleFont = false, FOwnLabelFont = false;
+    bool FStaticCached = true;
 };

@@ -91,7 +91,12 @@ void paintChart(Chart *chart, QPainter &painter, const QRectF &target)
         if (c->legend()->layout())
             c->legend()->layout()->activate();
     }
+    // Painted directly, not from the parts' pixmaps: the text stays text in a
+    // drawing and sharp in a larger picture.
+    const bool cached = chart->staticPartsCached();
+    chart->setStaticPartsCached(false);
     chart->scene()->render(&painter, target, QRectF(c->pos(), target.size()), Qt::IgnoreAspectRatio);
+    chart->setStaticPartsCached(cached);
     if (named && !legendWas)
         c->legend()->setVisible(false);
     c->resize(oldSize);
