@@ -645,7 +645,7 @@ TEST_F(Desktop, UndoOfADeletedOwnTypeRestoresItExactly)
     QTest::mouseClick(Child<QToolButton>("btnNew"), Qt::LeftButton);
     TRY_TRUE(!undoButton->isVisible());
     QTest::keyClick(&main, Qt::Key_Z, Qt::ControlModifier);
-    QTest::qWait(50);
+    processPostedEvents();
     EXPECT_LT(types->findText(naam), 0);
 }
 
@@ -746,8 +746,6 @@ TEST_F(Desktop, TheManualCanBeZoomedPagedSearchedCopiedAndPrinted)
     TRY_TRUE(tools->hitCount() > 0);
     EXPECT_TRUE(expected.contains(tools->currentHitPage())) << tools->currentHitPage();
     TRY_EQ(tools->currentPage(), tools->currentHitPage());
-    QTest::qWait(100);
-    const QImage marked = view->viewport()->grab().toImage();
     if (qEnvironmentVariableIsSet("KORVELIND_SHOTS"))
         form->grab().save(QStringLiteral("/tmp/desk-manual.png"));
     tools->findNext();
@@ -767,8 +765,13 @@ TEST_F(Desktop, TheManualCanBeZoomedPagedSearchedCopiedAndPrinted)
         points = points.united(r);
     const QRectF word(pageRect.left() + points.left() * s, pageRect.top() + points.top() * s, points.width() * s,
                       points.height() * s);
-    const QColor atWord = marked.pixelColor((word.center() * marked.devicePixelRatio()).toPoint());
-    EXPECT_GT(atWord.red(), atWord.blue() + 40) << "the hit is marked";
+    // The hit is marked where the user sees the word (orange over the page).
+    const auto markedAtWord = [&] {
+        const QImage marked = view->viewport()->grab().toImage();
+        const QColor atWord = marked.pixelColor((word.center() * marked.devicePixelRatio()).toPoint());
+        return atWord.red() > atWord.blue() + 40;
+    };
+    TRY_TRUE(markedAtWord());
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(int(word.left()) - 1, int(word.center().y())));
     QTest::mouseMove(view->viewport(), QPoint(int(word.right()) + 1, int(word.center().y())));
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(int(word.right()) + 1, int(word.center().y())));

@@ -184,7 +184,7 @@ TEST_F(DocumentsTest, JustificationIsTheFirstViewFromItsFirstPage)
     // not before the first paint.
     EXPECT_EQ(frame->Document()->status(), QPdfDocument::Status::Null);
     window.show();
-    QTest::qWait(50);
+    processPostedEvents();
     EXPECT_EQ(frame->Document()->status(), QPdfDocument::Status::Null) << "loaded before the loop was idle";
     // A running event loop that waits for events (the waits of the tests only poll).
     QEventLoop loop;

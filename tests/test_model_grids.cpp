@@ -78,7 +78,7 @@ std::unique_ptr<StringGrid> OldOverview(const QTableView *like)
 // do); both are kept in the temporary folder when they differ.
 int DifferentPixels(QWidget *model, QWidget *items, const QString &name)
 {
-    QTest::qWait(20);
+    processPostedEvents();
     const QImage a = model->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage b = items->grab().toImage().convertToFormat(QImage::Format_RGB32);
     int differ = 0;

@@ -387,7 +387,7 @@ TEST_F(PlantsView, ZuurgraadOverviewBuildsHeadersColoursAndTheItemList)
     EXPECT_EQ(items->itemText(2), QStringLiteral("16AB01X8 - Testietum longum"));
 
     // What the user sees: the "2a" cell orange at the top, white at the bottom, with silver text.
-    QTest::qWait(20);
+    processPostedEvents();
     const QRect r = grid->visualRect(grid->model()->index(1, 3));
     const QImage image = grid->viewport()->grab().toImage();
     const QColor top = image.pixelColor(r.left() + 3, r.top() + 1);
@@ -536,7 +536,7 @@ TEST_F(PlantsView, DetailsShowGridsRemarksWaterOriginAndCurves)
 
     // The page's layout: the soil part a third of the page as shown (the
     // page scrolls where it needs more), the curve charts half its width.
-    QTest::qWait(20);
+    processPostedEvents();
     auto *page = Child<QWidget>(frame, "TabSheetDetails")->parentWidget(); // the part shown
     auto *lower = Child<QWidget>(frame, "panelDroogtestress");
     auto *left = Child<QWidget>(frame, "panelLeft");
@@ -546,7 +546,8 @@ TEST_F(PlantsView, DetailsShowGridsRemarksWaterOriginAndCurves)
     EXPECT_EQ(Child<QWidget>(frame, "panelTop")->height(), left->height() / 3);
     EXPECT_EQ(Child<QWidget>(frame, "panelMiddle")->height(), left->height() / 3);
     FMain->resize(1100, 760);
-    QTest::qWait(20);
+    TRY_EQ(FMain->size(), QSize(1100, 760));
+    processPostedEvents();
     EXPECT_EQ(lower->height(), page->height() / 3);
     EXPECT_EQ(left->width(), left->parentWidget()->width() / 2);
 
@@ -998,11 +999,10 @@ TEST_F(PlantsSample, ScreenshotsOfOverviewAndDetails)
 {
     TframePlantengemeenschappen *frame = Open();
     ASSERT_TRUE(frame);
-    QTest::qWait(50);
     const QString folder = qEnvironmentVariable("KORVELIND_SCREENSHOT_DIR", tempPath());
     QDir().mkpath(folder);
     auto save = [&](const QString &name) {
-        QTest::qWait(50);
+        processPostedEvents();
         EXPECT_TRUE(FMain->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
         // On a real X server (xvfb-run) the whole screen as well.
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
