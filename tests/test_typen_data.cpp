@@ -16,8 +16,10 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSet>
 
 #include <cmath>
+#include <iomanip>
 #include <random>
 
 namespace {
@@ -87,8 +89,25 @@ void ExpectSameRandvoorwaarden(const AlleBeoordelingen &alle,
 {
     TSyntaxonWeegwaardeList weegwaarden;
     WeegwaardenVan(leden, weegwaarden);
-    for (const Omgrenzing regel : {Omgrenzing::Gemiddelden, Omgrenzing::Buitengrenzen}) {
-        const std::vector<RandvoorwaardenRij> rijen = TypeRandvoorwaarden(alle, leden, regel);
+    // Members distinct without regard to case also go the way of a list's
+    // members, their communities looked up beforehand.
+    QSet<QString> sleutels;
+    std::vector<int> gemeenschappen;
+    for (const TypeLid &lid : leden) {
+        sleutels.insert(lid.code.toLower());
+        gemeenschappen.push_back(alle.zoek(lid.code.toLower()));
+    }
+    const bool verschillend = sleutels.size() == qsizetype(leden.size());
+    const std::pair<Omgrenzing, bool> wegen[] = {{Omgrenzing::Gemiddelden, false},
+                                                 {Omgrenzing::Gemiddelden, true},
+                                                 {Omgrenzing::Buitengrenzen, false},
+                                                 {Omgrenzing::Buitengrenzen, true}};
+    for (const auto &[regel, metGemeenschappen] : wegen) {
+        if (metGemeenschappen && !verschillend)
+            continue;
+        const std::vector<RandvoorwaardenRij> rijen = metGemeenschappen
+                                                          ? TypeRandvoorwaarden(alle, leden, gemeenschappen, regel)
+                                                          : TypeRandvoorwaarden(alle, leden, regel);
         ASSERT_EQ(rijen.size(), perFactor.size()) << wat;
         for (std::size_t f = 0; f < perFactor.size(); ++f) {
             std::vector<LidBeoordelingen> records;
@@ -98,7 +117,9 @@ void ExpectSameRandvoorwaarden(const AlleBeoordelingen &alle,
             const TypenOverzicht overzicht = BuildTypenOverzicht(int(f), LedenCodes(leden), records, weegwaarden, regel);
             const TypenOverzichtRij *rv = overzicht.randvoorwaarden();
             const RandvoorwaardenRij &rij = rijen[f];
-            SCOPED_TRACE(wat + ", factor " + std::to_string(f) + (regel == Omgrenzing::Gemiddelden ? ", gemiddelden" : ", buitengrenzen"));
+            SCOPED_TRACE(wat + ", factor " + std::to_string(f) +
+                         (regel == Omgrenzing::Gemiddelden ? ", gemiddelden" : ", buitengrenzen") +
+                         (metGemeenschappen ? ", as a list's members" : ""));
             ASSERT_EQ(rij.bestaat, rv != nullptr);
             EXPECT_EQ(rij.fout, overzicht.fout);
             if (!rv)
@@ -223,6 +244,20 @@ TEST(TypenRandvoorwaarden, BothRulesOverOneClassColumn)
     EXPECT_EQ(OmgrenzingVanIndex(0), Omgrenzing::Buitengrenzen);
     EXPECT_EQ(OmgrenzingVanIndex(1), Omgrenzing::Gemiddelden);
     EXPECT_EQ(OmgrenzingVanIndex(-1), Omgrenzing::Gemiddelden); // nothing chosen: any index but 0
+}
+
+TEST(TypenRandvoorwaarden, TwoDecimalsAsQtWritesThem)
+{
+    // Ties of the binary value (k / 8) away from zero, values just beside a
+    // tie, the smallest and the largest, and every mean of halves over up
+    // to 300 weights.
+    std::vector<double> waarden{0.125, 0.375, 0.625, 0.875, 1.005, 2.675, 1.125, 0.004999, 0.005, 1e-9,
+                                0.994999999, 0.995, 9.995, 10.0, 999999.994, 999999.995, 1e7, 123456.785, 1.5, 2.0};
+    for (int w = 1; w <= 300; ++w)
+        for (int k = 1; k <= 4 * w; ++k)
+            waarden.push_back(k * 0.5 / w);
+    for (const double v : waarden)
+        ASSERT_EQ(TweeDecimalen(v), QStringLiteral("%1").arg(v, 4, 'f', 2)) << std::setprecision(17) << v;
 }
 
 TEST(TypenRandvoorwaarden, AnUnreadableRatingIsAConversionErrorNamingIt)
@@ -401,8 +436,9 @@ TEST(TypenRandvoorwaardenAlleen, TheOverviewsRowsWithoutTheOverview)
     const AlleBeoordelingen alle(perFactor);
     EXPECT_EQ(alle.aantalFactoren(), 2);
     EXPECT_EQ(alle.zoek(QStringLiteral("16AB01")), -1); // looked up by the code in lower case
-    EXPECT_NE(alle.lid(0, alle.zoek(QStringLiteral("16ab01"))), nullptr);
-    EXPECT_EQ(alle.lid(1, alle.zoek(QStringLiteral("16zz01"))), nullptr);
+    ASSERT_NE(alle.record(0, alle.zoek(QStringLiteral("16ab01"))), nullptr);
+    EXPECT_EQ(alle.record(0, alle.zoek(QStringLiteral("16ab01")))->code, "16AB01");
+    EXPECT_EQ(alle.record(1, alle.zoek(QStringLiteral("16zz01"))), nullptr);
 
     const struct
     {
@@ -878,9 +914,15 @@ TEST_F(TypenFixture, OwnTypesFromTheStore)
     EXPECT_EQ(leden[3].weegwaarde, 0);
     EXPECT_EQ(leden[3].kleur, LegendaKleur(3));
     const AlleTypeLeden alle = ReadAlleTypeLeden(FDB->QOwn, FDB->QMain, tsEigenTypen, ngWetenschappelijk);
-    for (const TypeItem &item : items)
-        ExpectSameLeden(alle.Leden(item.code),
-                        ReadTypeLeden(FDB->QOwn, FDB->QMain, tsEigenTypen, item.code, ngWetenschappelijk));
+    for (const TypeItem &item : items) {
+        std::vector<int> plaatsen;
+        const std::vector<TypeLid> gelezen = alle.Leden(item.code, plaatsen);
+        ExpectSameLeden(gelezen, ReadTypeLeden(FDB->QOwn, FDB->QMain, tsEigenTypen, item.code, ngWetenschappelijk));
+        // Each member's place holds its code in lower case.
+        ASSERT_EQ(plaatsen.size(), gelezen.size());
+        for (std::size_t i = 0; i < gelezen.size(); ++i)
+            EXPECT_EQ(alle.Sleutels().at(std::size_t(plaatsen[i])), gelezen[i].code.toLower());
+    }
 
     TSyntaxonWeegwaardeList weegwaarden;
     WeegwaardenVan(leden, weegwaarden);

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -156,12 +159,19 @@ QString Randvoorwaarde(const std::vector<GewogenBeoordeling> &kolom, Omgrenzing 
 
 TColor LegendaKleur(int n)
 {
-    const int k = ((n % 8) + 8) % 8;
-    double r = 0.0, g = 0.0, b = 0.0;
-    HSVtoRGB((8 - k) * 40.0, 200.0 / 255.0, 1.0, r, g, b);
-    // Halves to the even neighbour (the default rounding mode).
-    const auto channel = [](double c) { return TColor(std::nearbyint(c * 255.0)); };
-    return channel(r) | (channel(g) << 8) | (channel(b) << 16);
+    // Eight colours, worked out once.
+    static const std::array<TColor, 8> kleuren = [] {
+        std::array<TColor, 8> k{};
+        for (int i = 0; i < 8; ++i) {
+            double r = 0.0, g = 0.0, b = 0.0;
+            HSVtoRGB((8 - i) * 40.0, 200.0 / 255.0, 1.0, r, g, b);
+            // Halves to the even neighbour (the default rounding mode).
+            const auto channel = [](double c) { return TColor(std::nearbyint(c * 255.0)); };
+            k[std::size_t(i)] = channel(r) | (channel(g) << 8) | (channel(b) << 16);
+        }
+        return k;
+    }();
+    return kleuren[std::size_t(((n % 8) + 8) % 8)];
 }
 
 int FindWeegwaarde(const TSyntaxonWeegwaardeList &weegwaarden, const QString &code)
@@ -312,6 +322,82 @@ TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const
 
 // ---------------------------------------------------------------- the "Randvoorwaarden" rows alone
 
+namespace {
+
+// The places of codes in the order of the overview's rows: by code without
+// regard to case, equal codes sharing a place.
+template <class CodeVan>
+void Volgorde(std::vector<int> leden, const CodeVan &code, std::vector<int> &plaats)
+{
+    std::sort(leden.begin(), leden.end(),
+              [&](int a, int b) { return code(a).compare(code(b), Qt::CaseInsensitive) < 0; });
+    int p = 0;
+    for (std::size_t i = 0; i < leden.size(); ++i) {
+        if (i > 0 && code(leden[i - 1]).compare(code(leden[i]), Qt::CaseInsensitive) != 0)
+            ++p;
+        plaats[std::size_t(leden[i])] = p;
+    }
+}
+
+} // namespace
+
+QString TweeDecimalen(double v)
+{
+    // Rounded to hundredths, the value is a whole number of them, unless it
+    // lies (nearly) halfway between two: those are left to Qt, which rounds
+    // by the value's exact digits.
+    if (v > 0.0 && v < 1e6) {
+        const double honderdsten = v * 100.0;
+        const double afgerond = std::floor(honderdsten + 0.5);
+        if (std::abs(std::abs(honderdsten - afgerond) - 0.5) > 1e-6) {
+            thread_local std::unordered_map<std::int64_t, QString> teksten;
+            const auto h = std::int64_t(afgerond);
+            if (const auto it = teksten.find(h); it != teksten.end())
+                return it->second;
+            if (teksten.size() >= 4096)
+                teksten.clear();
+            const std::int64_t heel = h / 100, rest = h % 100;
+            QString tekst = QString::number(heel) + QLatin1Char('.') + QLatin1Char(char('0' + rest / 10))
+                            + QLatin1Char(char('0' + rest % 10));
+            if (tekst.size() < 4)
+                tekst.prepend(QString(4 - tekst.size(), QLatin1Char(' ')));
+            return teksten.emplace(h, tekst).first->second;
+        }
+    }
+    return QStringLiteral("%1").arg(v, 4, 'f', 2);
+}
+
+namespace {
+
+// A list meets the same few values many times: each one's text is made once
+// (a thread's own, and forgotten when it grows large).
+template <class Maak>
+const QString &Onthouden(std::unordered_map<std::uint64_t, QString> &teksten, double v, const Maak &maak)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (const auto it = teksten.find(bits); it != teksten.end())
+        return it->second;
+    if (teksten.size() >= 4096)
+        teksten.clear();
+    return teksten.emplace(bits, maak()).first->second;
+}
+
+QString BuitengrensTekstVan(double v)
+{
+    thread_local std::unordered_map<std::uint64_t, QString> teksten;
+    return Onthouden(teksten, v, [v] { return BuitengrensTekst(v); });
+}
+
+QString GemiddeldeTekstVan(double sum, double weights)
+{
+    if (!(sum > 0.0))
+        return {};
+    return TweeDecimalen(sum / weights);
+}
+
+} // namespace
+
 AlleBeoordelingen::AlleBeoordelingen(const std::vector<QHash<QString, LidBeoordelingen>> &perFactor)
 {
     if (perFactor.size() > std::size_t(AantalFactoren))
@@ -320,61 +406,55 @@ AlleBeoordelingen::AlleBeoordelingen(const std::vector<QHash<QString, LidBeoorde
         for (auto it = records.cbegin(); it != records.cend(); ++it)
             if (!FIndex.contains(it.key()))
                 FIndex.insert(it.key(), int(FIndex.size()));
-    FFactoren.assign(perFactor.size(), std::vector<std::optional<Lid>>(std::size_t(FIndex.size())));
+    const std::size_t gemeenschappen = std::size_t(FIndex.size());
+    FFactoren.resize(perFactor.size());
     for (std::size_t f = 0; f < perFactor.size(); ++f) {
-        const int n = AantalKlassen(int(f));
+        Factor &factor = FFactoren[f];
+        factor.klassen = AantalKlassen(int(f));
+        factor.records.resize(gemeenschappen);
+        factor.volgorde.assign(gemeenschappen, -1);
+        factor.getallen.resize(gemeenschappen * std::size_t(factor.klassen));
+        std::vector<int> aanwezig;
         for (auto it = perFactor[f].cbegin(); it != perFactor[f].cend(); ++it) {
-            Lid &lid = FFactoren[f][std::size_t(FIndex.value(it.key()))].emplace();
-            lid.record = it.value();
-            lid.klassen.resize(std::size_t(n));
-            for (int k = 0; k < n && k < lid.record.klassen.size(); ++k) {
-                Lid::Klasse &klasse = lid.klassen[std::size_t(k)];
+            const int g = FIndex.value(it.key());
+            const LidBeoordelingen &record = factor.records[std::size_t(g)].emplace(it.value());
+            aanwezig.push_back(g);
+            Klasse *klassen = &factor.getallen[std::size_t(g) * std::size_t(factor.klassen)];
+            for (int k = 0; k < factor.klassen && k < record.klassen.size(); ++k) {
                 try {
-                    if (const std::optional<double> getal = RatingNumber(lid.record.klassen[k])) {
-                        klasse.soort = Lid::Soort::Getal;
-                        klasse.getal = *getal;
-                    }
+                    if (const std::optional<double> getal = RatingNumber(record.klassen[k]))
+                        klassen[k] = {Soort::Getal, *getal};
                 } catch (const EConvertError &) {
-                    klasse.soort = Lid::Soort::Onleesbaar;
+                    klassen[k].soort = Soort::Onleesbaar;
                 }
             }
         }
-        // The overview orders its rows by code without regard to case: the
-        // place in that order, once for all types.
-        std::vector<Lid *> volgorde;
-        for (std::optional<Lid> &lid : FFactoren[f])
-            if (lid)
-                volgorde.push_back(&*lid);
-        std::sort(volgorde.begin(), volgorde.end(), [](const Lid *a, const Lid *b) {
-            return a->record.code.compare(b->record.code, Qt::CaseInsensitive) < 0;
-        });
-        int plaats = 0;
-        for (std::size_t i = 0; i < volgorde.size(); ++i) {
-            if (i > 0 && volgorde[i - 1]->record.code.compare(volgorde[i]->record.code, Qt::CaseInsensitive) != 0)
-                ++plaats;
-            volgorde[i]->volgorde = plaats;
-        }
+        // The place in the overview's order, once for all types.
+        Volgorde(aanwezig, [&](int g) -> const QString & { return factor.records[std::size_t(g)]->code; },
+                 factor.volgorde);
     }
-    FCodes.assign(std::size_t(FIndex.size()), nullptr);
-    for (std::size_t g = 0; g < FCodes.size(); ++g) {
+    // The code of each community's records, where they agree, and its place
+    // among those codes.
+    FCodes.assign(gemeenschappen, nullptr);
+    FVolgorde.assign(gemeenschappen, -1);
+    std::vector<int> eenduidig;
+    for (std::size_t g = 0; g < gemeenschappen; ++g) {
         bool zelfde = true;
-        for (const auto &factor : FFactoren) {
-            const std::optional<Lid> &lid = factor[g];
-            if (!lid)
+        for (const Factor &factor : FFactoren) {
+            const std::optional<LidBeoordelingen> &record = factor.records[g];
+            if (!record)
                 continue;
             if (!FCodes[g])
-                FCodes[g] = &lid->record.code;
-            else if (*FCodes[g] != lid->record.code)
+                FCodes[g] = &record->code;
+            else if (*FCodes[g] != record->code)
                 zelfde = false;
         }
         if (!zelfde)
             FCodes[g] = nullptr;
+        else if (FCodes[g])
+            eenduidig.push_back(int(g));
     }
-}
-
-const QString *AlleBeoordelingen::code(int gemeenschap) const
-{
-    return gemeenschap < 0 || std::size_t(gemeenschap) >= FCodes.size() ? nullptr : FCodes[std::size_t(gemeenschap)];
+    Volgorde(eenduidig, [&](int g) -> const QString & { return *FCodes[std::size_t(g)]; }, FVolgorde);
 }
 
 int AlleBeoordelingen::zoek(const QString &sleutel) const
@@ -382,101 +462,149 @@ int AlleBeoordelingen::zoek(const QString &sleutel) const
     return FIndex.value(sleutel, -1);
 }
 
-const AlleBeoordelingen::Lid *AlleBeoordelingen::lid(int factor, int gemeenschap) const
+const LidBeoordelingen *AlleBeoordelingen::record(int factor, int gemeenschap) const
 {
-    if (factor < 0 || factor >= aantalFactoren() || gemeenschap < 0)
+    if (factor < 0 || factor >= aantalFactoren() || gemeenschap < 0 || gemeenschap >= int(FCodes.size()))
         return nullptr;
-    const std::optional<Lid> &lid = FFactoren[std::size_t(factor)][std::size_t(gemeenschap)];
-    return lid ? &*lid : nullptr;
+    const std::optional<LidBeoordelingen> &record = FFactoren[std::size_t(factor)].records[std::size_t(gemeenschap)];
+    return record ? &*record : nullptr;
 }
+
+// The computation of both forms of TypeRandvoorwaarden.
+struct RandvoorwaardenBerekening
+{
+    using Soort = AlleBeoordelingen::Soort;
+    using Klasse = AlleBeoordelingen::Klasse;
+
+    // weegwaarden: the type's weighted members by code, when its members may
+    // repeat a code; null when they are distinct without regard to case.
+    static std::vector<RandvoorwaardenRij> Bereken(const AlleBeoordelingen &b, const std::vector<TypeLid> &leden,
+                                                   const std::vector<int> &gemeenschappen,
+                                                   const WeegwaardenIndex *weegwaarden, Omgrenzing omgrenzing)
+    {
+        const int factoren = b.aantalFactoren();
+        std::vector<RandvoorwaardenRij> rijen(static_cast<std::size_t>(factoren));
+        if (leden.empty())
+            return rijen;
+
+        // The weight the overview gives a record of a member's code: that of
+        // the first weighted member of exactly that code. A record written as
+        // its member weighs as the member.
+        struct Lid
+        {
+            int gemeenschap;
+            int weegwaarde;     // for a record written as the member
+            bool alsLid;        // its records are all written as the member
+            const QString *code;
+        };
+        std::vector<Lid> metRecord;
+        metRecord.reserve(leden.size());
+        bool eenduidig = true; // every member's records agree on their code
+        for (std::size_t i = 0; i < leden.size(); ++i) {
+            const int g = gemeenschappen[i];
+            if (g < 0)
+                continue;
+            const QString *code = b.FCodes[std::size_t(g)];
+            const int w = weegwaarden ? weegwaarden->Weegwaarde(leden[i].code) : leden[i].weegwaarde;
+            metRecord.push_back({g, w, code && *code == leden[i].code, &leden[i].code});
+            eenduidig = eenduidig && code;
+        }
+        // In the overview's order: by code, members of equal code in member
+        // order. Where the records agree on their code, once for every factor.
+        const std::vector<Lid> inLidvolgorde = eenduidig ? std::vector<Lid>() : metRecord;
+        const auto volgens = [&](const std::vector<int> &plaats) {
+            if (!eenduidig)
+                metRecord = inLidvolgorde;
+            std::stable_sort(metRecord.begin(), metRecord.end(), [&](const Lid &x, const Lid &y) {
+                return plaats[std::size_t(x.gemeenschap)] < plaats[std::size_t(y.gemeenschap)];
+            });
+        };
+        if (eenduidig)
+            volgens(b.FVolgorde);
+
+        struct Gewogen
+        {
+            const Klasse *klassen;
+            const LidBeoordelingen *record;
+            int weegwaarde;
+        };
+        std::vector<Gewogen> gewogen;
+        gewogen.reserve(metRecord.size());
+        for (int f = 0; f < factoren; ++f) {
+            RandvoorwaardenRij &rij = rijen[std::size_t(f)];
+            if (f == AantalFactoren - 1) // "Herkomst water" has no such row
+                continue;
+            rij.bestaat = true;
+            const AlleBeoordelingen::Factor &factor = b.FFactoren[std::size_t(f)];
+            const int n = factor.klassen;
+            rij.klassen.resize(std::size_t(n));
+            if (!eenduidig)
+                volgens(factor.volgorde);
+            gewogen.clear();
+            for (const Lid &lid : metRecord) {
+                const std::optional<LidBeoordelingen> &record = factor.records[std::size_t(lid.gemeenschap)];
+                if (!record)
+                    continue;
+                int w = -1;
+                if (lid.alsLid || record->code == *lid.code)
+                    w = lid.weegwaarde;
+                else if (weegwaarden)
+                    w = weegwaarden->Weegwaarde(record->code);
+                if (w > 0)
+                    gewogen.push_back({&factor.getallen[std::size_t(lid.gemeenschap) * std::size_t(n)], &*record, w});
+            }
+            for (int k = 0; k < n; ++k) {
+                double v = 0.0, sum = 0.0, weights = 0.0;
+                const Gewogen *fout = nullptr;
+                for (const Gewogen &g : gewogen) {
+                    const Klasse &klasse = g.klassen[k];
+                    if (klasse.soort == Soort::Onleesbaar) {
+                        fout = &g;
+                        break;
+                    }
+                    if (klasse.soort == Soort::Getal) {
+                        v = std::max(v, klasse.getal);
+                        sum += klasse.getal * g.weegwaarde;
+                    }
+                    weights += g.weegwaarde;
+                }
+                if (fout) {
+                    // The message the rating gives when it is read.
+                    try {
+                        (void)RatingNumber(fout->record->klassen[k]);
+                    } catch (const EConvertError &e) {
+                        rij.fout = e.message();
+                    }
+                    break;
+                }
+                rij.klassen[std::size_t(k)] = omgrenzing == Omgrenzing::Buitengrenzen ? BuitengrensTekstVan(v)
+                                                                                      : GemiddeldeTekstVan(sum, weights);
+            }
+        }
+        return rijen;
+    }
+};
 
 std::vector<RandvoorwaardenRij> TypeRandvoorwaarden(const AlleBeoordelingen &beoordelingen,
                                                     const std::vector<TypeLid> &leden, Omgrenzing omgrenzing)
 {
-    using Lid = AlleBeoordelingen::Lid;
-    const int factoren = beoordelingen.aantalFactoren();
-    std::vector<RandvoorwaardenRij> rijen(static_cast<std::size_t>(factoren));
-    if (leden.empty())
-        return rijen;
-
-    // Each member's community, and the weight the overview gives a record of
-    // the member's code (that of the first weighted member of exactly that code).
     TSyntaxonWeegwaardeList lijst;
-    for (const TypeLid &lid : leden) {
-        if (lid.weegwaarde <= 0)
-            continue;
-        auto *w = lijst.Add();
-        w->Syntaxon = lid.code;
-        w->Weegwaarde = lid.weegwaarde;
-    }
-    const WeegwaardenIndex weegwaarden(lijst);
-    // A record written as its member weighs as the member; one written
-    // otherwise is looked up by its own code.
     std::vector<int> gemeenschappen(leden.size());
-    std::vector<int> gewichten(leden.size());
-    std::vector<bool> alsLid(leden.size());
     for (std::size_t i = 0; i < leden.size(); ++i) {
         gemeenschappen[i] = beoordelingen.zoek(leden[i].code.toLower());
-        gewichten[i] = weegwaarden.Weegwaarde(leden[i].code);
-        const QString *code = beoordelingen.code(gemeenschappen[i]);
-        alsLid[i] = code && *code == leden[i].code;
-    }
-
-    struct Gewogen
-    {
-        const Lid *lid;
-        int weegwaarde;
-    };
-    std::vector<Gewogen> gewogen;
-    gewogen.reserve(leden.size());
-    for (int f = 0; f < factoren; ++f) {
-        RandvoorwaardenRij &rij = rijen[std::size_t(f)];
-        if (f == AantalFactoren - 1) // "Herkomst water" has no such row
+        if (leden[i].weegwaarde <= 0)
             continue;
-        rij.bestaat = true;
-        const int n = AantalKlassen(f);
-        rij.klassen.resize(std::size_t(n));
-        // The weighted members with a record, in the order of the overview's
-        // rows: by code, members of equal code in member order.
-        gewogen.clear();
-        for (std::size_t i = 0; i < leden.size(); ++i) {
-            const Lid *lid = beoordelingen.lid(f, gemeenschappen[i]);
-            if (!lid)
-                continue;
-            const int w = alsLid[i] || lid->record.code == leden[i].code ? gewichten[i]
-                                                                          : weegwaarden.Weegwaarde(lid->record.code);
-            if (w > 0)
-                gewogen.push_back({lid, w});
-        }
-        std::stable_sort(gewogen.begin(), gewogen.end(),
-                         [](const Gewogen &a, const Gewogen &b) { return a.lid->volgorde < b.lid->volgorde; });
-        for (int k = 0; k < n; ++k) {
-            double v = 0.0, sum = 0.0, weights = 0.0;
-            const Gewogen *fout = nullptr;
-            for (const Gewogen &g : gewogen) {
-                const Lid::Klasse &klasse = g.lid->klassen[std::size_t(k)];
-                if (klasse.soort == Lid::Soort::Onleesbaar) {
-                    fout = &g;
-                    break;
-                }
-                if (klasse.soort == Lid::Soort::Getal) {
-                    v = std::max(v, klasse.getal);
-                    sum += klasse.getal * g.weegwaarde;
-                }
-                weights += g.weegwaarde;
-            }
-            if (fout) {
-                // The message the rating gives when it is read.
-                try {
-                    (void)RatingNumber(fout->lid->record.klassen[k]);
-                } catch (const EConvertError &e) {
-                    rij.fout = e.message();
-                }
-                break;
-            }
-            rij.klassen[std::size_t(k)] =
-                omgrenzing == Omgrenzing::Buitengrenzen ? BuitengrensTekst(v) : GemiddeldeTekst(sum, weights);
-        }
+        auto *w = lijst.Add();
+        w->Syntaxon = leden[i].code;
+        w->Weegwaarde = leden[i].weegwaarde;
     }
-    return rijen;
+    const WeegwaardenIndex weegwaarden(lijst);
+    return RandvoorwaardenBerekening::Bereken(beoordelingen, leden, gemeenschappen, &weegwaarden, omgrenzing);
+}
+
+std::vector<RandvoorwaardenRij> TypeRandvoorwaarden(const AlleBeoordelingen &beoordelingen,
+                                                    const std::vector<TypeLid> &leden,
+                                                    const std::vector<int> &gemeenschappen, Omgrenzing omgrenzing)
+{
+    return RandvoorwaardenBerekening::Bereken(beoordelingen, leden, gemeenschappen, nullptr, omgrenzing);
 }

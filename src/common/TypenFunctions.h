@@ -78,6 +78,10 @@ struct GewogenBeoordeling
 // A result that is not greater than 0 gives the empty text. A rating that
 // does not read raises EConvertError naming it.
 QString Randvoorwaarde(const std::vector<GewogenBeoordeling> &kolom, Omgrenzing omgrenzing);
+// A number with two decimals, right-aligned in at least four characters, as
+// QString::arg(v, 4, 'f', 2) writes it (a tie rounded away from zero: 0.125
+// gives 0.13), and quicker: a list writes it for every class of every type.
+QString TweeDecimalen(double v);
 // The decimals every "Randvoorwaarden" value has: two for "Gemiddelden";
 // none fixed (-1, the shortest form) for "Buitengrenzen".
 constexpr int RandvoorwaardeDecimalen(Omgrenzing omgrenzing)
@@ -206,29 +210,7 @@ TypenOverzicht BuildTypenOverzicht(int factor, const QStringList &syntaxa, const
 class AlleBeoordelingen
 {
 public:
-    // One community's record in one factor, its ratings read.
-    struct Lid
-    {
-        LidBeoordelingen record;
-        // The place of its code in the order of the overview's rows (by code
-        // without regard to case); codes that compare equal share it.
-        int volgorde = 0;
-        // Per class column: a number, none (no rating, or no such column),
-        // or a text that does not read.
-        enum class Soort : std::uint8_t { Geen, Getal, Onleesbaar };
-        struct Klasse
-        {
-            Soort soort = Soort::Geen;
-            double getal = 0.0;
-        };
-        std::vector<Klasse> klassen;
-    };
-
     AlleBeoordelingen() = default;
-    AlleBeoordelingen(const AlleBeoordelingen &) = delete; // it points into itself
-    AlleBeoordelingen &operator=(const AlleBeoordelingen &) = delete;
-    AlleBeoordelingen(AlleBeoordelingen &&) = default;
-    AlleBeoordelingen &operator=(AlleBeoordelingen &&) = default;
     // perFactor[f]: the records of factor f by code in lower case
     // (ReadAlleTypenBeoordelingen). More than six factors raise ERangeError.
     explicit AlleBeoordelingen(const std::vector<QHash<QString, LidBeoordelingen>> &perFactor);
@@ -237,14 +219,35 @@ public:
     // The community of a code in lower case, or -1 when no factor has it.
     int zoek(const QString &sleutel) const;
     // Its record in a factor; null when that factor has none.
-    const Lid *lid(int factor, int gemeenschap) const;
-    // The code its records have in every factor, or null when they differ.
-    const QString *code(int gemeenschap) const;
+    const LidBeoordelingen *record(int factor, int gemeenschap) const;
+
+    // A rating read: a number, none (no rating, or no such column), or a
+    // text that does not read.
+    enum class Soort : std::uint8_t { Geen, Getal, Onleesbaar };
+    struct Klasse
+    {
+        Soort soort = Soort::Geen;
+        double getal = 0.0;
+    };
 
 private:
+    friend struct RandvoorwaardenBerekening;
+    struct Factor
+    {
+        int klassen = 0;
+        std::vector<std::optional<LidBeoordelingen>> records; // per community
+        // Per community: the place of its code among this factor's codes in
+        // the order of the overview's rows (by code without regard to case;
+        // codes that compare equal share it).
+        std::vector<int> volgorde;
+        std::vector<Klasse> getallen; // per community, klassen each
+    };
     QHash<QString, int> FIndex;
-    std::vector<std::vector<std::optional<Lid>>> FFactoren; // [factor][community]
-    std::vector<const QString *> FCodes;                    // [community]
+    std::vector<Factor> FFactoren;
+    // Per community whose records have one code in every factor: that code,
+    // and its place among all such codes in the same order; otherwise -1.
+    std::vector<const QString *> FCodes;
+    std::vector<int> FVolgorde;
 };
 
 // The "Randvoorwaarden" row of a type in one factor.
@@ -264,3 +267,10 @@ struct RandvoorwaardenRij
 // and the same error.
 std::vector<RandvoorwaardenRij> TypeRandvoorwaarden(const AlleBeoordelingen &beoordelingen,
                                                     const std::vector<TypeLid> &leden, Omgrenzing omgrenzing);
+// The same for members that are distinct without regard to case (as
+// ReadTypeLeden and AlleTypeLeden give them), each with its community
+// already looked up (gemeenschappen[i]: beoordelingen.zoek of the code of
+// leden[i] in lower case).
+std::vector<RandvoorwaardenRij> TypeRandvoorwaarden(const AlleBeoordelingen &beoordelingen,
+                                                    const std::vector<TypeLid> &leden,
+                                                    const std::vector<int> &gemeenschappen, Omgrenzing omgrenzing);

@@ -311,10 +311,18 @@ std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, c
 
 std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode) const
 {
+    std::vector<int> plaatsen;
+    return Leden(typeCode, plaatsen);
+}
+
+std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode, std::vector<int> &plaatsen) const
+{
     std::vector<TypeLid> leden;
+    plaatsen.clear();
     const auto it = FTypen.constFind(typeCode.toLower());
     if (it == FTypen.constEnd())
         return leden;
+    plaatsen.reserve(it->size());
     leden.reserve(it->size());
     // The codes taken, in lower case: by their places, looked through for a
     // type of a few members, marked for a larger one.
@@ -346,6 +354,7 @@ std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode) const
         if (!FVereisten.empty())
             lid.vereisten = FVereisten[std::size_t(rij.sleutel)];
         leden.push_back(std::move(lid));
+        plaatsen.push_back(rij.sleutel);
     }
     return leden;
 }
@@ -624,10 +633,13 @@ QHash<QString, LidBeoordelingen> ReadAlleTypenBeoordelingen(TQuery &main, int fa
     const QString sql = BeoordelingenSelect(factor, naamGeving) + QStringLiteral(" ORDER BY A.[codeDVN]");
     QHash<QString, LidBeoordelingen> records;
     const int n = AantalKlassen(factor);
-    main.Open(sql);
-    QueryGuard closing(main);
-    while (main.Next()) {
-        LidBeoordelingen record = BeoordelingenRij(main, n);
+    SqliteLezer rijen(main, sql);
+    while (rijen.Next()) {
+        LidBeoordelingen record;
+        record.code = rijen.Text(0);
+        record.naam = rijen.Text(1);
+        for (int k = 0; k < n; ++k)
+            record.klassen << rijen.Text(2 + k);
         const QString key = record.code.toLower();
         if (!records.contains(key)) // the first row of a code
             records.insert(key, std::move(record));

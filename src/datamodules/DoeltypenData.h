@@ -128,6 +128,11 @@ public:
     // EConvertError as there. Once coupled, each member also has its
     // requirement fields as KoppelVereisten gives them.
     std::vector<TypeLid> Leden(const QString &typeCode) const;
+    // The same, with the place of each member's code in lower case in
+    // Sleutels() in plaatsen.
+    std::vector<TypeLid> Leden(const QString &typeCode, std::vector<int> &plaatsen) const;
+    // Every member code of the list in lower case, once.
+    const std::vector<QString> &Sleutels() const { return FSleutels; }
 
     // Couples the requirement fields of every code of the list (by code in
     // lower case, as KoppelVereisten), each code looked up once.

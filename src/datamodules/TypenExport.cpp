@@ -184,12 +184,15 @@ QString MeldInkorting(const TDbfField &f, const QString &veld, const QString &ty
 // or outside 0 to 255) leaves the type without members, so that it is written
 // without values, and puts it in the report.
 template <class LedenVan>
-std::vector<TypeLid> LedenOfVerslag(const LedenVan &ledenVan, const TypeItem &item, TypenExportVerslag &verslag)
+std::vector<TypeLid> LedenOfVerslag(const LedenVan &ledenVan, const TypeItem &item, TypenExportVerslag &verslag,
+                                    std::vector<int> *plaatsen = nullptr)
 {
     try {
-        return ledenVan(item);
+        return ledenVan(item, plaatsen);
     } catch (const EConvertError &e) {
         verslag.nietBerekend << QStringLiteral("%1: %2").arg(item.tekst, e.message());
+        if (plaatsen)
+            plaatsen->clear();
         return {};
     }
 }
@@ -249,7 +252,9 @@ TypenKeuzes TypenExportInput::KeuzesVoor(const QString &typeCode) const
 namespace {
 
 // The members of one type, read or given.
-using LedenVan = std::function<std::vector<TypeLid>(const TypeItem &)>;
+// With plaatsen, the list's reader also gives each member's place in the
+// list's codes (AlleTypeLeden::Sleutels); one type given leaves it empty.
+using LedenVan = std::function<std::vector<TypeLid>(const TypeItem &, std::vector<int> *plaatsen)>;
 using KeuzesVan = std::function<TypenKeuzes(const TypeItem &)>;
 
 // The soil units with the functions of each station asked for, read once.
@@ -283,8 +288,8 @@ private:
 };
 
 TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileName, const std::vector<TypeItem> &items,
-                              const LedenVan &ledenVan, const KeuzesVan &keuzesVan,
-                              const std::function<void(int percent)> &progress)
+                              const LedenVan &ledenVan, const std::vector<QString> * /*sleutels*/,
+                              const KeuzesVan &keuzesVan, const std::function<void(int percent)> &progress)
 {
     TQuery &main = *in.main;
     const bool eigen = in.soort == tsEigenTypen;
@@ -386,8 +391,13 @@ TypenExportVerslag ExportLijst(const TypenExportInput &in, const QString &fileNa
     if (metVereisten)
         alleLeden.KoppelVereisten(ReadAlleLidVereisten(*in.main));
     return schrijf(
-        in, fileName, items, [&](const TypeItem &item) { return alleLeden.Leden(item.code); },
-        [&](const TypeItem &item) { return in.KeuzesVoor(item.code); }, progress);
+        in, fileName, items,
+        [&](const TypeItem &item, std::vector<int> *plaatsen) {
+            if (plaatsen)
+                return alleLeden.Leden(item.code, *plaatsen);
+            return alleLeden.Leden(item.code);
+        },
+        &alleLeden.Sleutels(), [&](const TypeItem &item) { return in.KeuzesVoor(item.code); }, progress);
 }
 
 TypenExportVerslag ExportTypenDbf(const TypenExportInput &in, const QString &fileName,
@@ -402,7 +412,7 @@ TypenExportVerslag ExportTypeDbf(const TypenExportInput &in, const TypeItem &ite
     Controleer(in);
     KoppelVereisten(leden, ReadAlleLidVereisten(*in.main));
     return SchrijfDbf(
-        in, fileName, {item}, [&](const TypeItem &) { return leden; },
+        in, fileName, {item}, [&](const TypeItem &, std::vector<int> *) { return leden; }, nullptr,
         [&](const TypeItem &) { return in.Getoond(); }, {});
 }
 
@@ -430,9 +440,11 @@ AbioticCellLook WaardeLook(const QString &tekst)
 
 namespace {
 
+// sleutels: the list's codes in lower case (AlleTypeLeden::Sleutels), whose
+// places ledenVan gives; null for one type given.
 TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileName, const std::vector<TypeItem> &items,
-                              const LedenVan &ledenVan, const KeuzesVan &keuzesVan,
-                              const std::function<void(int percent)> &progress)
+                              const LedenVan &ledenVan, const std::vector<QString> *sleutels,
+                              const KeuzesVan &keuzesVan, const std::function<void(int percent)> &progress)
 {
     TQuery &main = *in.main;
     constexpr int Factoren = TmodExportXls::SheetCount;
@@ -443,6 +455,13 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
         records.push_back(ReadAlleTypenBeoordelingen(main, j, in.naamGeving));
     const AlleBeoordelingen beoordelingen(records);
     records.clear();
+    // The community of each of the list's codes, looked up once.
+    std::vector<int> gemeenschapVan;
+    if (sleutels) {
+        gemeenschapVan.reserve(sleutels->size());
+        for (const QString &sleutel : *sleutels)
+            gemeenschapVan.push_back(beoordelingen.zoek(sleutel));
+    }
 
     std::vector<AbioticSheet> sheets(Factoren);
     for (int j = 0; j < Factoren; ++j) {
@@ -466,14 +485,24 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
     std::array<QMap<QString, QStringList>, Factoren> onleesbaar;
     TypenExportVerslag verslag;
     QHash<QString, AbioticCell> cellen; // the cell of each value text
+    std::vector<int> plaatsen, gemeenschappen;
     const int total = Factoren * int(items.size());
     int done = 0;
     for (const TypeItem &item : items) {
         VoorType(item.tekst, [&] {
             const Omgrenzing regel = keuzesVan(item).omgrenzing;
-            const std::vector<TypeLid> leden = LedenOfVerslag(ledenVan, item, verslag);
+            const std::vector<TypeLid> leden = LedenOfVerslag(ledenVan, item, verslag, sleutels ? &plaatsen : nullptr);
             // Only the "Randvoorwaarden" rows are written, computed without the members' rows.
-            const std::vector<RandvoorwaardenRij> rijen = TypeRandvoorwaarden(beoordelingen, leden, regel);
+            std::vector<RandvoorwaardenRij> rijen;
+            if (sleutels) {
+                // The list's members are distinct, their communities known by their places.
+                gemeenschappen.clear();
+                for (const int p : plaatsen)
+                    gemeenschappen.push_back(gemeenschapVan[std::size_t(p)]);
+                rijen = TypeRandvoorwaarden(beoordelingen, leden, gemeenschappen, regel);
+            } else {
+                rijen = TypeRandvoorwaarden(beoordelingen, leden, regel);
+            }
             const auto [code, omschrijving] = Splits(item.tekst);
             // Columns A and B are alike on every sheet: a cut is reported once.
             if (CutInACell(code))
@@ -535,6 +564,6 @@ TypenExportVerslag ExportTypeXls(const TypenExportInput &in, const TypeItem &ite
 {
     Controleer(in);
     return SchrijfXls(
-        in, fileName, {item}, [&](const TypeItem &) { return leden; },
+        in, fileName, {item}, [&](const TypeItem &, std::vector<int> *) { return leden; }, nullptr,
         [&](const TypeItem &) { return in.Getoond(); }, {});
 }
