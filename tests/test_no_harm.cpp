@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
@@ -246,25 +247,34 @@ TEST_F(NoHarm, TheViewsRefuseTheirInputsAsOutput)
 
 // ---------------------------------------------------------------- interruptions
 
-TEST_F(NoHarm, StoppedAndKilledExportsLeaveThePreviousFileOrTheNewOneAndNoDebris)
+namespace {
+
+// A list long enough to be caught half-way: 3,000 types. Returns the
+// arguments of its dBase export to output.
+QStringList LongListExport(const QString &program, const QString &output)
 {
-    // A list long enough to be caught half-way: 3,000 types.
-    const QString program = tempPath(QStringLiteral("synth")) + QLatin1Char('/');
     QDir().mkpath(program);
     QProcess gen;
     gen.setProcessChannelMode(QProcess::MergedChannels);
     gen.start(QStringLiteral(KORVELIND_TEST_BIN_DIR "/../bench/korvelind-gensynth"),
-              {"--out", program + "VereistenKorvelind3.sqlite", "--own-out", program + "MijnDoeltypen.sqlite",
+              {"--out", program + "/VereistenKorvelind3.sqlite", "--own-out", program + "/MijnDoeltypen.sqlite",
                "--communities", "1000", "--types", "3000", "--regime-rows", "0", "--own-types", "3"});
-    ASSERT_TRUE(gen.waitForFinished(120000));
-    ASSERT_EQ(gen.exitCode(), 0) << gen.readAll().toStdString();
-    const QString database = program + QStringLiteral("VereistenKorvelind3.sqlite");
-    const QString store = program + QStringLiteral("MijnDoeltypen.sqlite");
-    const QString output = tempPath(QStringLiteral("uit/typen.dbf"));
+    EXPECT_TRUE(gen.waitForFinished(120000));
+    EXPECT_EQ(gen.exitCode(), 0) << gen.readAll().toStdString();
     QDir().mkpath(QFileInfo(output).absolutePath());
-    const QStringList args{QStringLiteral("export"), QStringLiteral("ndt2001"), QStringLiteral("--format"),
-                           QStringLiteral("dbf"), QStringLiteral("--output"), output, QStringLiteral("--database"),
-                           database, QStringLiteral("--own-data"), store};
+    return {QStringLiteral("export"), QStringLiteral("ndt2001"), QStringLiteral("--format"),
+            QStringLiteral("dbf"), QStringLiteral("--output"), output, QStringLiteral("--database"),
+            program + QStringLiteral("/VereistenKorvelind3.sqlite"), QStringLiteral("--own-data"),
+            program + QStringLiteral("/MijnDoeltypen.sqlite")};
+}
+
+} // namespace
+
+TEST_F(NoHarm, StoppedAndKilledExportsLeaveThePreviousFileOrTheNewOneAndNoDebris)
+{
+    const QString output = tempPath(QStringLiteral("uit/typen.dbf"));
+    const QStringList args = LongListExport(tempPath(QStringLiteral("synth")), output);
+    ASSERT_FALSE(HasFailure());
     const ProgramResult first = Run(args);
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
     const QByteArray complete = Hash(output);
@@ -283,17 +293,26 @@ TEST_F(NoHarm, StoppedAndKilledExportsLeaveThePreviousFileOrTheNewOneAndNoDebris
         p.setProcessEnvironment(Environment());
         p.start(cli, args);
         ASSERT_TRUE(p.waitForStarted());
+        const qint64 pid = p.processId();
         QThread::msleep(std::uint64_t(full * (i + 1) / 10));
-        ::kill(pid_t(p.processId()), kill ? SIGKILL : SIGTERM);
+        ::kill(pid_t(pid), kill ? SIGKILL : SIGTERM);
         ASSERT_TRUE(p.waitForFinished(60000));
         if (!kill && p.exitStatus() == QProcess::NormalExit && p.exitCode() != 0) {
             EXPECT_EQ(p.exitCode(), 143) << p.readAllStandardError().toStdString();
         }
         // The previous file or the complete new one (the same content).
         EXPECT_EQ(Hash(output), complete);
+        // A stopped run takes its own temporary file and private copy with it.
+        // What an earlier killed run left may still be there: a run stopped
+        // before it reaches the output's folder has removed nothing beside it
+        // yet (the run after the loop must).
         if (!kill) {
-            EXPECT_TRUE(Debris(QFileInfo(output).absolutePath()).isEmpty()) << Debris(QFileInfo(output).absolutePath()).join(' ').toStdString();
-            EXPECT_TRUE(QDir(FTemp).entryList(privateCopies, QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+            const QStringList own = Debris(QFileInfo(output).absolutePath())
+                                        .filter(QRegularExpression(QStringLiteral("^\\.korvelind-%1-").arg(pid)));
+            EXPECT_TRUE(own.isEmpty()) << own.join(' ').toStdString();
+            const QStringList ownCopies = QDir(FTemp).entryList({QStringLiteral("korvelind-cli-%1-*").arg(pid)},
+                                                                QDir::Dirs | QDir::NoDotAndDotDot);
+            EXPECT_TRUE(ownCopies.isEmpty()) << ownCopies.join(' ').toStdString();
         }
     }
     // The next run removes what the killed runs left.
@@ -302,6 +321,66 @@ TEST_F(NoHarm, StoppedAndKilledExportsLeaveThePreviousFileOrTheNewOneAndNoDebris
     EXPECT_TRUE(Debris(QFileInfo(output).absolutePath()).isEmpty()) << Debris(QFileInfo(output).absolutePath()).join(' ').toStdString();
     EXPECT_TRUE(QDir(FTemp).entryList(privateCopies, QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
         << QDir(FTemp).entryList(privateCopies, QDir::Dirs | QDir::NoDotAndDotDot).join(' ').toStdString();
+}
+
+TEST_F(NoHarm, AStopWhileAHardLinkedFileIsRewrittenWaitsUntilItIsComplete)
+{
+    // A file with a second name is rewritten in place once the new data are
+    // complete. A stop that arrives while it is being rewritten must leave it
+    // whole: here it is sent the moment the file starts to change.
+    const QString output = tempPath(QStringLiteral("gedeeld/typen.dbf"));
+    const QString other = tempPath(QStringLiteral("gedeeld/ook.dbf"));
+    QStringList args = LongListExport(tempPath(QStringLiteral("synth")), output);
+    ASSERT_FALSE(HasFailure());
+    const QString plain = tempPath(QStringLiteral("gedeeld/los.dbf"));
+    args[5] = plain;
+    ASSERT_EQ(Run(args).status, 0);
+    args[5] = output;
+    const QByteArray complete = Hash(plain);
+    // The previous content: longer than the new, so that nothing is reserved
+    // before the first byte changes.
+    const QByteArray previous(int(QFileInfo(plain).size()) * 2, 'x');
+    {
+        QFile f(output);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(previous);
+    }
+    ASSERT_EQ(::link(QFile::encodeName(output).constData(), QFile::encodeName(other).constData()), 0);
+    const QByteArray otherName = QFile::encodeName(other);
+
+    int caught = 0;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        SCOPED_TRACE(attempt);
+        {
+            QFile f(output); // in place: both names keep it
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            f.write(previous);
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        }
+        const struct stat before = Stat(other);
+        QProcess p;
+        p.setProcessEnvironment(Environment());
+        p.start(QStringLiteral(KORVELIND_TEST_BIN_DIR "/korvelind-cli"), args);
+        ASSERT_TRUE(p.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        struct stat now = before;
+        while (now.st_mtim.tv_sec == before.st_mtim.tv_sec && now.st_mtim.tv_nsec == before.st_mtim.tv_nsec
+               && waited.elapsed() < 60000)
+            ::stat(otherName.constData(), &now);
+        ::kill(pid_t(p.processId()), SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        // Once it has started to change, only the new file is whole.
+        EXPECT_EQ(Hash(other).toStdString(), complete.toStdString()) << QFileInfo(other).size() << " bytes";
+        EXPECT_EQ(Stat(output).st_ino, Stat(other).st_ino);
+        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 143)
+            ++caught;
+        else
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    EXPECT_TRUE(Debris(QFileInfo(output).absolutePath()).isEmpty());
+    // How often the stop came during the rewrite rather than after the run.
+    RecordProperty("stopped_while_rewriting", caught);
 }
 
 TEST_F(NoHarm, DebrisIsRemovedWhenItsProcessIsGoneOrItIsADayOld)

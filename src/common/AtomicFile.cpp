@@ -239,6 +239,9 @@ bool AtomicFile::commit()
             return false;
         }
         if (FLinks > 1) {
+            // A stop now would leave the file half old, half new: it waits
+            // until the file is whole again.
+            const SignalCleanup::Blocker rewriting;
             if (!replaceInPlace()) {
                 discard();
                 return false;
