@@ -7,6 +7,7 @@
 // With KORVELIND_SCREENSHOT_DIR set, every view is also saved as a picture at
 // the default size and maximised (each tab of the overview among them).
 
+#include "MainWindowFixture.h"
 #include "PlantsFixture.h"
 #include "TestSupport.h"
 
@@ -730,4 +731,142 @@ TEST_F(Screens, TheDetailsPageFitsAMaximisedWindowAfterASmallOne)
         EXPECT_TRUE(scroller->viewport()->rect().adjusted(0, 0, 0, 2).contains(chart));
     }
     FMain->resize(start);
+}
+
+// ---------------------------------------------------------------- the own-type editor's status bar
+
+namespace {
+
+// The status-bar texts that do not fit the room they get: a label narrower
+// than its line (or, where it wraps, lower than its lines), a button
+// narrower than its caption.
+QStringList CutStatusTexts(QStatusBar *bar)
+{
+    QStringList cut;
+    for (QLabel *label : bar->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        const QRect room = label->contentsRect();
+        const QFontMetrics metrics = label->fontMetrics();
+        const bool fits = label->wordWrap()
+                              ? label->heightForWidth(label->width()) <= label->height()
+                              : metrics.horizontalAdvance(label->text()) <= room.width()
+                                    && metrics.height() <= room.height();
+        if (!fits)
+            cut << QStringLiteral("%1 (%2 of %3 px): %4")
+                       .arg(label->objectName())
+                       .arg(room.width())
+                       .arg(metrics.horizontalAdvance(label->text()))
+                       .arg(label->text());
+    }
+    for (QToolButton *button : bar->findChildren<QToolButton *>())
+        if (button->isVisible() && button->width() < button->sizeHint().width())
+            cut << button->objectName() + QStringLiteral(": ") + button->text();
+    return cut;
+}
+
+} // namespace
+
+TEST_F(Screens, TheOwnTypeEditorsStatusTextsAreWholeAtTheFirstStartSizeAndMaximised)
+{
+    const QSize chrome(0, FMain->menuBar()->sizeHint().height() + FMain->statusBar()->sizeHint().height());
+    const QSize start = TformMain::FirstStartSize(QSize(1920 - 8, 1080 - 32), chrome);
+    FMain->resize(start);
+    TRY_EQ(FMain->size(), start);
+    QApplication::setActiveWindow(FMain.get());
+    QTest::mouseClick(NavItem("Doeltypen samenstellen"), Qt::LeftButton);
+    QWidget *frame = FMain->ActiveFrame();
+    ASSERT_TRUE(frame);
+    auto *grid = Child<StringGrid>(frame, "Grid");
+    auto *types = Child<QComboBox>(frame, "cmxDoeltypen");
+    auto *code = Child<QLineEdit>(frame, "edtCode");
+    auto *name = Child<QLineEdit>(frame, "edtNaam");
+    ASSERT_TRUE(grid && types && code && name);
+    QStatusBar *bar = FMain->statusBar();
+
+    auto keyTarget = [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return QApplication::focusWidget();
+    };
+    auto choose = [&](int col, int row, const QString &filter) {
+        const QModelIndex index = grid->model()->index(row, col);
+        grid->scrollTo(index);
+        processPostedEvents();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        TRY_TRUE(grid->findChild<FilterComboBox *>(QStringLiteral("GridCellEditor")) != nullptr);
+        QTest::keyClicks(keyTarget(), filter);
+        processPostedEvents();
+        QTest::keyClick(keyTarget(), Qt::Key_Down);
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        processPostedEvents();
+        // The closed cell editor goes now, before the next cell opens one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TRY_TRUE(!grid->cell(col, row).isEmpty());
+    };
+    auto type = [&](QLineEdit *edit, const QString &text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    };
+    auto press = [&](const char *button) {
+        QTest::mouseClick(Child<QToolButton>(frame, button), Qt::LeftButton);
+        processPostedEvents();
+    };
+    // A long message may take a second line of the bar; the window keeps its size.
+    auto expectWhole = [&](const QString &state, QSize size) {
+        processPostedEvents();
+        Save(QStringLiteral("doeltypen_samenstellen_") + state);
+        EXPECT_EQ(CutStatusTexts(bar), QStringList()) << state.toStdString();
+        EXPECT_EQ(FMain->size(), size) << state.toStdString();
+    };
+
+    const QString naam = QStringLiteral("EIG01 - Natte heide en blauwgrasland op lemig zand");
+    for (bool maximised : {false, true}) {
+        const QString size = maximised ? QStringLiteral("_maximaal") : QString();
+        if (maximised)
+            Maximise();
+        const QSize window = FMain->size();
+        press("btnNew");
+        expectWhole(QStringLiteral("nieuw") + size, window);
+
+        type(code, naam.section(QStringLiteral(" - "), 0, 0));
+        type(name, naam.section(QStringLiteral(" - "), 1));
+        choose(1, 1, QStringLiteral("11AA02"));
+        choose(2, 1, QStringLiteral("6"));
+        choose(1, 2, QStringLiteral("16AA01"));
+        choose(2, 2, QStringLiteral("4"));
+        choose(1, 3, QStringLiteral("11BA02"));
+        choose(2, 3, QStringLiteral("3"));
+        expectWhole(QStringLiteral("niet_opgeslagen") + size, window);
+
+        press("btnSave");
+        TRY_TRUE(types->findText(naam) >= 0);
+        expectWhole(QStringLiteral("opgeslagen") + size, window);
+
+        press("btnNew");
+        ClickComboEntry(types, types->findText(naam));
+        TRY_EQ(code->text(), naam.section(QStringLiteral(" - "), 0, 0));
+        expectWhole(QStringLiteral("gekozen") + size, window);
+
+        choose(2, 4, QStringLiteral("9"));
+        MessageBox::clearRecord();
+        press("btnSave"); // the weight without a community keeps the type from being saved
+        EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Gegevens niet compleet\nrij 4: weegwaarde %1 zonder plantengemeenschap")
+                                              .arg(grid->cell(2, 4)));
+        expectWhole(QStringLiteral("onvolledig") + size, window);
+
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        press("btnDelete");
+        TRY_TRUE(types->findText(naam) < 0);
+        expectWhole(QStringLiteral("verwijderd") + size, window);
+
+        QTest::mouseClick(Child<QToolButton>(bar, "btnOngedaanMaken"), Qt::LeftButton);
+        TRY_TRUE(types->findText(naam) >= 0);
+        expectWhole(QStringLiteral("teruggezet") + size, window);
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        press("btnDelete");
+        TRY_TRUE(types->findText(naam) < 0);
+    }
 }
