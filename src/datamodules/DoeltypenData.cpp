@@ -651,6 +651,37 @@ QHash<QString, LidBeoordelingen> ReadAlleTypenBeoordelingen(TQuery &main, int fa
     return records;
 }
 
+std::vector<QHash<QString, LidBeoordelingen>> ReadAlleFactorBeoordelingen(TQuery &main, int aantal,
+                                                                          TNaamGeving naamGeving)
+{
+    if (aantal < 0 || aantal > AantalFactoren)
+        throw ERangeError(QStringLiteral("Onbekende factor %1.").arg(aantal - 1));
+    QString sql = QStringLiteral("SELECT A.[codeDVN], A.[") + NaamWoord(naamGeving) + QStringLiteral(" naam]");
+    for (int f = 0; f < aantal; ++f)
+        for (const QString &kolom : ParameterKolommen[std::size_t(f)])
+            if (!kolom.isEmpty())
+                sql += QStringLiteral(", A.[") + kolom + QLatin1Char(']');
+    sql += QStringLiteral(" FROM qBasisgegevens AS A  ORDER BY A.[codeDVN]");
+    std::vector<QHash<QString, LidBeoordelingen>> perFactor(static_cast<std::size_t>(aantal));
+    SqliteLezer rijen(main, sql);
+    while (rijen.Next()) {
+        const QString code = rijen.Text(0);
+        const QString key = code.toLower();
+        if (aantal > 0 && perFactor[0].contains(key)) // the first row of a code
+            continue;
+        const QString naam = rijen.Text(1);
+        int kolom = 2;
+        for (int f = 0; f < aantal; ++f) {
+            LidBeoordelingen record{code, naam, {}};
+            const int n = AantalKlassen(f);
+            for (int k = 0; k < n; ++k)
+                record.klassen << rijen.Text(kolom++);
+            perFactor[std::size_t(f)].insert(key, std::move(record));
+        }
+    }
+    return perFactor;
+}
+
 TypenOverzicht ReadTypenOverzicht(TQuery &main, int factor, const std::vector<TypeLid> &leden,
                                   TNaamGeving naamGeving, Omgrenzing omgrenzing)
 {

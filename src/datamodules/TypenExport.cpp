@@ -469,11 +469,7 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
     constexpr int Factoren = TmodExportXls::SheetCount;
 
     // Every community's ratings, read as numbers once for all types.
-    std::vector<QHash<QString, LidBeoordelingen>> records;
-    for (int j = 0; j < Factoren; ++j)
-        records.push_back(ReadAlleTypenBeoordelingen(main, j, in.naamGeving));
-    const AlleBeoordelingen beoordelingen(records);
-    records.clear();
+    const AlleBeoordelingen beoordelingen(ReadAlleFactorBeoordelingen(main, Factoren, in.naamGeving));
     // The community of each of the list's codes, looked up once.
     std::vector<int> gemeenschapVan;
     if (sleutels) {
