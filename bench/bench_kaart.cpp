@@ -34,6 +34,7 @@
 #include <ogr_srs_api.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -411,8 +412,20 @@ int main(int argc, char **argv)
     std::printf("%-34s %10.0f %10.0f %7.2fx %10.1f %10.1f\n", "Python + numpy interp script", Median(pythonSeries.ms),
                 Median(pythonSeries.anchorMs), Median(pythonSeries.ratio), Median(pythonSeries.peakMiB),
                 Median(pythonSeries.anchorPeakMiB));
-    std::printf("kaart CPU time / wall time: %.1f (cores in use)\n",
+    // The spread of the pairs: the lowest and highest ratio, and the CPU time
+    // over the wall time of each run of the program.
+    auto spread = [](const char *name, const std::vector<double> &v) {
+        std::printf("  %-32s %.2f .. %.2f\n", name, *std::min_element(v.begin(), v.end()),
+                    *std::max_element(v.begin(), v.end()));
+    };
+    std::vector<double> coresInUse;
+    for (std::size_t i = 0; i < floorSeries.ms.size(); ++i)
+        coresInUse.push_back(floorSeries.cpuMs[i] / floorSeries.ms[i]);
+    std::printf("kaart CPU time / wall time: %.1f (cores in use)\nspread (lowest .. highest of the pairs):\n",
                 Median(floorSeries.cpuMs) / Median(floorSeries.ms));
+    spread("ratio to the floor", floorSeries.ratio);
+    spread("ratio to the script", pythonSeries.ratio);
+    spread("CPU time / wall time", coresInUse);
 
     if (memory) {
         ChildResult big;

@@ -639,6 +639,8 @@ TEST_F(NatuurdoeltypenSamenstellenTest, ATypeIsFoundByAnyWordAndUnsavedRowsAreAs
     EXPECT_EQ(edtCode->text(), QStringLiteral("B2"));
     EXPECT_EQ(edtNaam->text(), QStringLiteral("Droog schraalland"));
     EXPECT_EQ(cell(1, 3), QStringLiteral("40XX003 - Syntaxon proefnaam 3"));
+    // The list shows the chosen type from its code on.
+    EXPECT_EQ(cmxDoeltypen->lineEdit()->cursorPosition(), 0);
 
     // With an unsaved row the user is asked once; cancelled, the shown type
     // and its rows stay, and the list shows that type again.

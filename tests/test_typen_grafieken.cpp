@@ -339,7 +339,7 @@ TEST_F(TypenGrafiekenTest, DrawnLinesLookAsQtSeries)
     const auto drawn = maak(true);
     EXPECT_EQ(drawn->series(1)->points(), series->series(1)->points());
     EXPECT_EQ(drawn->series(1)->lineSeries(), nullptr);
-    QTest::qWait(50);
+    processPostedEvents();
     const QImage a = series->grab().toImage(), b = drawn->grab().toImage();
     ASSERT_EQ(a.size(), b.size());
     // The same pixels, up to the rounding of the lines' antialiased edges
@@ -393,7 +393,7 @@ TEST_F(TypenGrafiekenTest, ChartsPaintedFromTheirPartsPixmapsLookAsPaintedDirect
             page->resize(step.size);
             page->Toon(*step.curven);
         }
-        QTest::qWait(20);
+        processPostedEvents();
         for (Chart *chart : FPage.findChildren<Chart *>()) {
             const std::string where = std::string(step.what) + ", " + chart->objectName().toStdString();
             const Chart *other = direct.findChild<Chart *>(chart->objectName());
@@ -733,9 +733,12 @@ TEST_F(TypenKwantitatief, ThePagePaintsItsCurves)
             // Without a window manager the window keeps its size: give it the screen.
             if (FMain->screen() && FMain->size() != FMain->screen()->availableGeometry().size())
                 FMain->setGeometry(FMain->screen()->availableGeometry());
-        } else
+            TRY_TRUE(FMain->size() != FDefaultSize);
+        } else {
             FMain->resize(FDefaultSize);
-        QTest::qWait(300);
+            TRY_EQ(FMain->size(), FDefaultSize);
+        }
+        processPostedEvents();
         FMain->grab().save(QDir(folder).filePath(QLatin1String(shot.name)));
     }
 }

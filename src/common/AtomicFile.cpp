@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include "common/FsPath.h"
 #include "common/OutputTarget.h"
 #include "common/SignalCleanup.h"
 
@@ -22,15 +23,6 @@
 #endif
 
 namespace {
-
-std::filesystem::path toPath(const QString &path)
-{
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 bool syncToDisk(std::FILE *f)
 {
@@ -250,7 +242,7 @@ bool AtomicFile::commit()
     }
 #endif
     std::error_code ec;
-    std::filesystem::rename(toPath(FTempPath), toPath(FWrittenPath), ec);
+    std::filesystem::rename(ToFsPath(FTempPath), ToFsPath(FWrittenPath), ec);
     if (ec) {
         fail(ec.default_error_condition().value());
         discard();
@@ -327,7 +319,7 @@ void AtomicFile::discard()
     }
     if (!FTempPath.isEmpty()) {
         std::error_code ec;
-        std::filesystem::remove(toPath(FTempPath), ec);
+        std::filesystem::remove(ToFsPath(FTempPath), ec);
         FTempPath.clear();
     }
     SignalCleanup::Unregister(FCleanup);

@@ -1,5 +1,7 @@
 #include "OutputTarget.h"
 
+#include "common/FsPath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,24 +30,6 @@ Registry &registry()
 {
     static Registry r;
     return r;
-}
-
-std::filesystem::path toPath(const QString &path)
-{
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-QString fromPath(const std::filesystem::path &path)
-{
-#ifdef _WIN32
-    return QString::fromStdWString(path.wstring());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-#endif
 }
 
 // The canonical form of a name, also of one that does not exist yet (its
@@ -111,7 +95,7 @@ std::vector<Input> RegisteredInputs()
 
 QString WrittenFile(const QString &path)
 {
-    std::filesystem::path p = toPath(path);
+    std::filesystem::path p = ToFsPath(path);
     std::error_code ec;
     // As the system resolves a name, with its limit on the length of a chain.
     for (int hop = 0; hop < 40; ++hop) {
@@ -122,7 +106,7 @@ QString WrittenFile(const QString &path)
             break;
         p = link.is_absolute() ? link : p.parent_path() / link;
     }
-    return fromPath(p.lexically_normal());
+    return FromFsPath(p.lexically_normal());
 }
 
 bool SameFile(const QString &a, const QString &b)

@@ -3,7 +3,7 @@
 // database and the user's own-data store (own target types and the settings
 // saved per subject).
 
-#include "common/EigenTypeNaam.h"
+#include "datamodules/EigenTypeNaam.h"
 #include "common/KorvelindFunctions.h"
 #include "common/OutputTarget.h"
 

@@ -9,7 +9,7 @@
 //   ...
 //   HerstelEigenType(db.ConOwn(), voor);   // EDatabaseError; all or nothing
 
-#include "common/EigenTypeNaam.h"
+#include "datamodules/EigenTypeNaam.h"
 
 #include <QSqlDatabase>
 #include <QString>

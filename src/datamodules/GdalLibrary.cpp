@@ -40,10 +40,17 @@
       (GDALDriverH d, const char *pad, int x, int y, int banden, GDALDataType t, CSLConstList opties),              \
       (d, pad, x, y, banden, t, opties))                                                                            \
     F(GDALColorTableH, CPL_STDCALL, GDALCreateColorTable, (GDALPaletteInterp p), (p))                               \
+    F(void *, , GDALCreateGenImgProjTransformer3,                                                                   \
+      (const char *bronWkt, const double *bronGt, const char *doelWkt, const double *doelGt),                      \
+      (bronWkt, bronGt, doelWkt, doelGt))                                                                           \
     F(OGRLayerH, , GDALDatasetGetLayer, (GDALDatasetH ds, int i), (ds, i))                                          \
     F(int, , GDALDatasetGetLayerCount, (GDALDatasetH ds), (ds))                                                     \
     F(void, CPL_STDCALL, GDALDestroyColorTable, (GDALColorTableH t), (t))                                           \
+    F(void, , GDALDestroyTransformer, (void *omzetter), (omzetter))                                                 \
     F(void, CPL_STDCALL, GDALFlushCache, (GDALDatasetH ds), (ds))                                                   \
+    F(int, , GDALGenImgProjTransform,                                                                               \
+      (void *omzetter, int terug, int n, double *x, double *y, double *z, int *gelukt),                           \
+      (omzetter, terug, n, x, y, z, gelukt))                                                                        \
     F(GDALDriverH, CPL_STDCALL, GDALGetDriverByName, (const char *naam), (naam))                                    \
     F(CPLErr, CPL_STDCALL, GDALGetGeoTransform, (GDALDatasetH ds, double *gt), (ds, gt))                            \
     F(const char *, CPL_STDCALL, GDALGetProjectionRef, (GDALDatasetH ds), (ds))                                     \

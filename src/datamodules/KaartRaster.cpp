@@ -304,8 +304,19 @@ public:
     {
         for (OGRGeometryH g : FVormen)
             OGR_G_DestroyGeometry(g);
+        if (FNaarGrid)
+            GDALDestroyTransformer(FNaarGrid);
     }
 
+    // The grid the shapes are burnt onto.
+    void ZetGrid(const Grid &g)
+    {
+        FGrid = g;
+        FNaarGrid = GDALCreateGenImgProjTransformer3(nullptr, nullptr, nullptr, FGrid.gt.data());
+        if (!FNaarGrid)
+            throw EFileError(QStringLiteral("De bodemkaart kan niet op het raster worden gezet%1.")
+                                 .arg(GdalFouten::Laatste()));
+    }
     void Voeg(OGRGeometryH vorm, int index)
     {
         OGREnvelope e;
@@ -316,25 +327,23 @@ public:
         FBoven.push_back(e.MaxY);
     }
 
-    // Burns the rows y0 .. y0 + rijen - 1 of grid g into a raster of their
+    // Burns the rows y0 .. y0 + rijen - 1 of the grid into a raster of their
     // own: the index of the shape that covers each cell's centre, 0 where none
-    // does, as GDAL's rasteriser burns the whole grid.
-    Dataset Brand(const Grid &g, int y0, int rijen) const
+    // does. The shapes' cell coordinates are those of the whole grid, less
+    // the strip's first row, so that each cell gets what GDAL's rasteriser
+    // gives it when it burns the whole grid.
+    Dataset Brand(int y0, int rijen) const
     {
-        GDALDatasetH ds = GDALCreate(GDALGetDriverByName("MEM"), "", g.breedte, rijen, 1, GDT_UInt16, nullptr);
+        GDALDatasetH ds = GDALCreate(GDALGetDriverByName("MEM"), "", FGrid.breedte, rijen, 1, GDT_UInt16, nullptr);
         if (!ds)
             throw EFileError(QStringLiteral("De bodemkaart kan niet op het raster worden gezet%1.")
                                  .arg(GdalFouten::Laatste()));
         Dataset strip(ds);
-        std::array<double, 6> gt = g.gt;
-        gt[0] += y0 * g.gt[2];
-        gt[3] += y0 * g.gt[5];
-        GDALSetGeoTransform(ds, gt.data());
         // Only the shapes that reach the strip (on a north-up grid; a rotated
         // one takes them all).
-        const double ya = gt[3], yb = gt[3] + rijen * gt[5];
+        const double ya = FGrid.gt[3] + y0 * FGrid.gt[5], yb = FGrid.gt[3] + (y0 + rijen) * FGrid.gt[5];
         const double onder = std::min(ya, yb), boven = std::max(ya, yb);
-        const bool filter = g.gt[2] == 0 && g.gt[4] == 0;
+        const bool filter = FGrid.gt[2] == 0 && FGrid.gt[4] == 0;
         std::vector<OGRGeometryH> vormen;
         std::vector<double> index;
         for (std::size_t i = 0; i < FVormen.size(); ++i)
@@ -344,7 +353,8 @@ public:
             }
         if (!vormen.empty()) {
             const int band = 1;
-            if (GDALRasterizeGeometries(ds, 1, &band, int(vormen.size()), vormen.data(), nullptr, nullptr,
+            StripOmzetting omzetting{FNaarGrid, y0};
+            if (GDALRasterizeGeometries(ds, 1, &band, int(vormen.size()), vormen.data(), &NaarStrip, &omzetting,
                                         index.data(), nullptr, nullptr, nullptr)
                 != CE_None)
                 throw EFileError(QStringLiteral("De bodemkaart kan niet op het raster worden gezet%1.")
@@ -356,6 +366,27 @@ public:
     QStringList waarden; // the distinct soil codes, in the order found
 
 private:
+    struct StripOmzetting
+    {
+        void *naarGrid;
+        int y0;
+    };
+    // Map coordinates to the cell coordinates of a strip.
+    static int NaarStrip(void *arg, int terug, int n, double *x, double *y, double *z, int *gelukt)
+    {
+        const auto *o = static_cast<const StripOmzetting *>(arg);
+        if (terug)
+            for (int i = 0; i < n; ++i)
+                y[i] += o->y0;
+        const int r = GDALGenImgProjTransform(o->naarGrid, terug, n, x, y, z, gelukt);
+        if (!terug)
+            for (int i = 0; i < n; ++i)
+                y[i] -= o->y0;
+        return r;
+    }
+
+    Grid FGrid;
+    void *FNaarGrid = nullptr; // map coordinates to the grid's cells
     std::vector<OGRGeometryH> FVormen;
     std::vector<double> FIndex, FOnder, FBoven;
 };
@@ -388,6 +419,7 @@ void LeesVectorbodem(const QString &path, const QString &veld, const Grid &doel,
                              .arg(Naam(path))
                              .arg(OGR_FD_GetFieldCount(defn)));
     }
+    uit.ZetGrid(doel);
     OGRSpatialReferenceH srs = OGR_L_GetSpatialRef(laag);
     if ((srs == nullptr) != doel.wkt.isEmpty())
         throw EFileError(QStringLiteral("De bodemkaart heeft %1 coördinatenstelsel en het GVG-raster %2; geef beide "
@@ -927,7 +959,7 @@ KaartVerslag MaakKaarten(const KaartInvoer &invoer, const KaartVereisten &v, con
         if (!metBodemkaart)
             return;
         // A vector map is burnt strip by strip; its rows then start at 0.
-        Dataset gebrand = vector ? vectorbodem.Brand(grid, y0, s.rijen) : Dataset();
+        Dataset gebrand = vector ? vectorbodem.Brand(y0, s.rijen) : Dataset();
         GDALRasterBandH band = GDALGetRasterBand(vector ? gebrand.get() : bodemRaster.get(), 1);
         const int eerste = vector ? 0 : y0;
         for (int r0 = 0; r0 < s.rijen; r0 += BodemPlak) {

@@ -193,18 +193,24 @@ FilterComboBox::FilterComboBox(QWidget *parent)
                 const QString current = index >= 0 ? itemText(index) : QString();
                 if (acceptedText() != current && !(index < 0 && acceptedText().isEmpty()))
                     lineEdit()->setText(current);
+                if (!acceptedText().isEmpty())
+                    lineEdit()->setCursorPosition(0);
             });
             return;
         }
         setAcceptedText(text);
         // As a choice from the full list: the box's activated, then entryChosen.
-        if (!acceptedText().isEmpty())
+        if (!acceptedText().isEmpty()) {
+            lineEdit()->setCursorPosition(0);
             Q_EMIT activated(currentIndex());
+        }
     });
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) {
         if (!acceptedText().isEmpty())
             Q_EMIT entryChosen(acceptedText());
     });
+    // A chosen entry shows from its start (its code), however long its name.
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { lineEdit()->setCursorPosition(0); });
     // Keys typed while the full list is open go to the edit.
     view()->installEventFilter(this);
     // Return in the narrowed list takes its one entry (before the completer
