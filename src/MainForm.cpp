@@ -40,10 +40,10 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
-#include <QResizeEvent>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>

@@ -964,4 +964,8 @@ TEST_F(Screens, TheOwnTypeEditorsStatusTextsAreWholeAtTheFirstStartSizeAndMaximi
         press("btnDelete");
         TRY_TRUE(types->findText(naam) < 0);
     }
+    // Back from maximised, the message that had one line takes two again.
+    FMain->resize(start);
+    TRY_EQ(FMain->size(), start);
+    expectWhole(QStringLiteral("verwijderd_terug"), start);
 }
