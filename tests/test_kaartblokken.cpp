@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstring>
 
@@ -123,35 +125,6 @@ elif soort == 'synthetisch':
 print('ok')
 )PY";
 
-// Compares the five maps of two folders cell for cell (the values as stored,
-// without tolerance), and their grids, types, nodata and categories. Prints
-// the differences, one line each; nothing when they are equal.
-const char *Vergelijk = R"PY(
-import sys
-import numpy as np
-from osgeo import gdal
-gdal.UseExceptions()
-a, b = sys.argv[1], sys.argv[2]
-for naam in ('realisatie_gvg', 'realisatie_glg', 'realisatie_droogtestress', 'realisatie', 'beperkend'):
-    x, y = gdal.Open(a + '/' + naam + '.tif'), gdal.Open(b + '/' + naam + '.tif')
-    bx, by = x.GetRasterBand(1), y.GetRasterBand(1)
-    for wat, f in (('grootte', lambda d, b: (d.RasterXSize, d.RasterYSize)),
-                   ('geotransformatie', lambda d, b: d.GetGeoTransform()),
-                   ('stelsel', lambda d, b: d.GetProjection()),
-                   ('type', lambda d, b: b.DataType),
-                   ('nodata', lambda d, b: b.GetNoDataValue()),
-                   ('categorieen', lambda d, b: b.GetCategoryNames())):
-        if f(x, bx) != f(y, by):
-            print(naam, wat, f(x, bx), f(y, by))
-    ax, ay = bx.ReadAsArray(), by.ReadAsArray()
-    if ax.shape != ay.shape:
-        continue
-    anders = np.argwhere(ax != ay)
-    if len(anders):
-        r, k = anders[0]
-        print(naam, len(anders), 'cellen anders, de eerste', (int(k), int(r)), ax[r, k], ay[r, k])
-)PY";
-
 // Requirements made by hand: curves over GVG and GLG, and three soil units
 // with a drought-stress curve, one with a groundwater-supply limit, one with a
 // peat-decomposition limit, and one without reproduction data.
@@ -215,12 +188,14 @@ protected:
     {
         return MaakKaarten(invoer, Vereisten(), tempPath(naam), {}, beeld, 300);
     }
-    // The differences between the maps of two folders; empty when equal.
+    // The differences between the maps of two folders, a line each; empty
+    // when equal (tests/support/kaartmodel.py).
     static QString Verschillen(const QString &a, const QString &b)
     {
-        QString uit;
-        EXPECT_EQ(runPython(QString::fromUtf8(Vergelijk), {a, b}, uit), 0) << uit.toStdString();
-        return uit.trimmed();
+        QStringList lines;
+        for (const QJsonValue line : readBack(a, {QStringLiteral("--kaartverschillen"), b})["verschillen"].toArray())
+            lines << line.toString();
+        return lines.join(QLatin1Char('\n'));
     }
     static QByteArray Lees(const QString &pad)
     {

@@ -11,7 +11,14 @@ cell, or "bodemraster" with "bodemcodes": {raster value: soil unit};
 "bodems": {soil unit: {"droogtestress": [[x, y], ...] or null,
 "grondwateraanvoer", "veenafbraak": [b2, a2] or null}}}.
 
-Prints per map ("realisatie_gvg", "realisatie_glg", "realisatie_droogtestress",
+    readback.py FOLDER --kaartverschillen OTHER
+
+prints {"verschillen": [one line per difference between the five maps of
+FOLDER and OTHER, their values compared as stored, without tolerance: size, geotransform, coordinate system, data type,
+nodata or categories, or the number of cells that differ and the first]},
+an empty list when they are the same.
+
+With --kaartmodel, prints per map ("realisatie_gvg", "realisatie_glg", "realisatie_droogtestress",
 "realisatie", "beperkend"):
     {"verschil": {map: {"nan_anders": cells with a value in one and none in
                         the other, "max": largest difference, "met_waarde":
@@ -125,3 +132,30 @@ def compare(folder, input_path):
                                  'met_waarde': int((~np.isnan(a)).sum())}
     res['cellen'] = int(gvg.size)
     return res
+
+
+def differences(folder, other):
+    """Where the five maps of two folders differ; see the top of this file."""
+    from osgeo import gdal
+    gdal.UseExceptions()
+    lines = []
+    for name in MAPS:
+        x, y = gdal.Open(folder + '/' + name + '.tif'), gdal.Open(other + '/' + name + '.tif')
+        bx, by = x.GetRasterBand(1), y.GetRasterBand(1)
+        for what, of in (('grootte', lambda d, b: (d.RasterXSize, d.RasterYSize)),
+                         ('geotransformatie', lambda d, b: d.GetGeoTransform()),
+                         ('stelsel', lambda d, b: d.GetProjection()),
+                         ('type', lambda d, b: b.DataType),
+                         ('nodata', lambda d, b: b.GetNoDataValue()),
+                         ('categorieen', lambda d, b: b.GetCategoryNames())):
+            if of(x, bx) != of(y, by):
+                lines.append('%s %s %s %s' % (name, what, of(x, bx), of(y, by)))
+        ax, ay = bx.ReadAsArray(), by.ReadAsArray()
+        if ax.shape != ay.shape:
+            continue
+        differ = np.argwhere(ax != ay)
+        if len(differ):
+            r, k = differ[0]
+            lines.append('%s %d cellen anders, de eerste %s %s %s' % (name, len(differ), (int(k), int(r)),
+                                                                      ax[r, k], ay[r, k]))
+    return {'verschillen': lines}

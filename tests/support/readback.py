@@ -24,8 +24,9 @@ A compound file, with --streams NAME,NAME,... (read by xlrd's CompDoc):
     {"streams": {name: SHA-1 of the stream in hex}, "log": what the reader
      complained about}
 The folder of a map, with --kaartmodel INPUT.json: its five maps compared
-cell by cell with what numpy makes of the curves in INPUT.json
-(kaartmodel.py beside this file describes both).
+cell by cell with what numpy makes of the curves in INPUT.json; with
+--kaartverschillen OTHER: where its maps and those of the folder OTHER
+differ (kaartmodel.py beside this file describes both).
 """
 
 import json
@@ -154,6 +155,10 @@ def main(argv):
     if '--kaartmodel' in argv:
         import kaartmodel
         print(json.dumps(kaartmodel.compare(path, argv[argv.index('--kaartmodel') + 1])))
+        return
+    if '--kaartverschillen' in argv:
+        import kaartmodel
+        print(json.dumps(kaartmodel.differences(path, argv[argv.index('--kaartverschillen') + 1]), default=str))
         return
     if '--streams' in argv:
         names = argv[argv.index('--streams') + 1].split(',')
