@@ -19,6 +19,7 @@
 #include "widgets/WrapTabBar.h"
 #include "widgets/Chart.h"
 #include "widgets/FilterComboBox.h"
+#include "widgets/GridSupport.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ModelGrid.h"
@@ -295,7 +296,79 @@ QStringList ElidedTexts(QWidget *page)
     return elided;
 }
 
+// The headings of the page's grids that do not show whole: a heading cell
+// (merged ones over all their columns) narrower or lower than its text needs
+// in the cell's font, words wrapping, or reaching past the grid's right edge.
+QStringList CutHeadings(QWidget *page)
+{
+    QStringList cut;
+    for (StringGrid *grid : page->findChildren<StringGrid *>()) {
+        if (!grid->isVisibleTo(page))
+            continue;
+        const int margins = GridCellTextMargins(grid);
+        for (int col = 0; col < grid->colCount(); ++col) {
+            const QModelIndex index = grid->model()->index(0, col);
+            const QString text = index.data().toString();
+            if (text.trimmed().isEmpty() || grid->columnWidth(col) == 0)
+                continue;
+            const QRect cell = grid->visualRect(index);
+            const QFontMetrics metrics(index.data(Qt::FontRole).value<QFont>());
+            const QRect room(0, 0, cell.width() - margins, cell.height());
+            const QRect needed = metrics.boundingRect(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+            if (needed.width() > room.width() || needed.height() > room.height()
+                || cell.right() >= grid->viewport()->width())
+                cut << QStringLiteral("%1 %2: %3 needs %4x%5, has %6x%7")
+                           .arg(grid->objectName(), text.simplified())
+                           .arg(col)
+                           .arg(needed.width())
+                           .arg(needed.height())
+                           .arg(room.width())
+                           .arg(room.height());
+        }
+    }
+    return cut;
+}
+
 } // namespace
+
+TEST_F(Screens, TheDetailsPageShowsEveryHeadingOfItsGridsWholeAtTheFirstStartSizeAndMaximised)
+{
+    const QSize chrome(0, FMain->menuBar()->sizeHint().height() + FMain->statusBar()->sizeHint().height());
+    const QSize start = TformMain::FirstStartSize(QSize(1920 - 8, 1080 - 32), chrome);
+    FMain->resize(start);
+    TRY_EQ(FMain->size(), start);
+    TframePlantengemeenschappen *frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    auto *pages = Child<QTabWidget>(frame, "PageControl");
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    TRY_EQ(pages->currentIndex(), 1);
+    auto *scroll = Child<QScrollArea>(frame, "ScrollDetails");
+    // The first community and the one with the longest name.
+    const std::vector<ItemEntry> entries = frame->ItemEntries();
+    const auto longest = std::max_element(entries.begin(), entries.end(), [](const ItemEntry &a, const ItemEntry &b) {
+        return a.naam.size() < b.naam.size();
+    });
+    for (const int entry : {0, int(longest - entries.begin())}) {
+        SCOPED_TRACE(entries[std::size_t(entry)].naam.toStdString());
+        items->setCurrentIndex(entry);
+        frame->cmxItemsChange();
+        for (bool maximised : {false, true}) {
+            SCOPED_TRACE(maximised ? "maximised" : "first start");
+            if (maximised)
+                Maximise();
+            processPostedEvents();
+            EXPECT_EQ(CutHeadings(pages->currentWidget()), QStringList());
+            // The charts beside the grids keep their texts whole, and the page needs no scrolling.
+            EXPECT_EQ(ElidedTexts(pages->currentWidget()), QStringList());
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+            Save(QStringLiteral("details_koppen_%1%2").arg(entries[std::size_t(entry)].code, maximised ? QStringLiteral("_maximaal") : QString()));
+            FMain->resize(start);
+            TRY_EQ(FMain->size(), start);
+        }
+    }
+}
 
 TEST_F(Screens, EveryPageAndFactorTabOfTheFunctionViewsAtTheFirstStartSizeAndMaximised)
 {
@@ -465,10 +538,32 @@ TEST_F(Screens, ClassColumnsAndDetailGridsFollowTheWindowsWidth)
     auto *zuur = Child<StringGrid>(frame, "GridZuurgraad");
     EXPECT_FALSE(zuur->isTextCut(2, 1));
 
-    // Restored: narrow again, and a cut caption shows whole as its tooltip.
+    // Narrower than the first start: too narrow for every heading, the
+    // narrower headings keep what they need, the widest share the rest of the
+    // grid's room, and a cut caption shows whole as its tooltip.
     FMain->resize(FMain->minimumSizeHint().expandedTo(QSize(769, 560)));
     TRY_TRUE(vocht->colWidth(2) < wide);
-    EXPECT_EQ(vocht->colWidth(2), (vocht->width() - 20) / AantalKlassen(2));
+    RequirementGridFill fill;
+    fill.factor = 2;
+    fill.overview = false;
+    fill.isOverviewGrid = false;
+    const std::vector<int> needs = RequirementHeadingWidths(vocht, fill);
+    int shown = 0;
+    for (int col = 2; col < vocht->colCount(); ++col)
+        shown += vocht->colWidth(col);
+    EXPECT_LE(shown, vocht->width() - 20);
+    EXPECT_GT(shown, vocht->width() - 20 - AantalKlassen(2));
+    const int widest = *std::max_element(needs.begin(), needs.end());
+    for (int col = 2; col < vocht->colCount(); ++col) {
+        SCOPED_TRACE(col);
+        const int width = vocht->colWidth(col);
+        EXPECT_LE(width, needs[std::size_t(col - 2)]);
+        // Only the widest are cut, all to the same width.
+        if (width < needs[std::size_t(col - 2)]) {
+            for (int other = 2; other < vocht->colCount(); ++other)
+                EXPECT_GE(width, std::min(vocht->colWidth(other), widest)) << other;
+        }
+    }
     Save(QStringLiteral("details"));
     int cut = -1;
     for (int col = 2; col < vocht->colCount() && cut < 0; ++col)
