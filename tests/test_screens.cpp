@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -428,6 +429,58 @@ TEST_F(Screens, EveryPageAndFactorTabOfTheFunctionViewsAtTheFirstStartSizeAndMax
         }
         FMain->resize(start);
         TRY_EQ(FMain->size(), start);
+    }
+}
+
+TEST_F(Screens, TheQuantitativePageKeepsItsChartsReadableInEveryState)
+{
+    // A type with members and one without (its note shown), with and
+    // without a soil unit, under both rules: at the first-start size the
+    // page needs no scrolling, and at that size, maximised and in a narrow
+    // window no axis label or title of a chart is cut short.
+    const QSize chrome(0, FMain->menuBar()->sizeHint().height() + FMain->statusBar()->sizeHint().height());
+    const QSize start = TformMain::FirstStartSize(QSize(1920 - 8, 1080 - 32), chrome);
+    FMain->resize(start);
+    TRY_EQ(FMain->size(), start);
+    QTest::mouseClick(NavItem("Natuurdoeltypen 2001"), Qt::LeftButton);
+    TRY_TRUE(FMain->ActiveFrame() && !HasActiveTimer(FMain->ActiveFrame()));
+    QWidget *frame = FMain->ActiveFrame();
+    auto *pages = Child<QTabWidget>(frame, "PageControl");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    TRY_EQ(pages->currentIndex(), 1);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    auto *soil = Child<QComboBox>(frame, "cmxTextuurklassenEnBodemtypen");
+    auto *scroll = Child<QScrollArea>(frame, "ScrollKwantitatief");
+    auto *note = Child<QLabel>(frame, "lblGrafiekenLeeg");
+    for (const char *code : {"3.29", "3.27"}) {
+        ClickComboEntry(items, items->findData(QString::fromLatin1(code)));
+        for (int bodem : {0, 1}) {
+            ClickComboEntry(soil, bodem);
+            for (const char *rule : {"rdgOmgrenzing0", "rdgOmgrenzing1"}) {
+                auto *button = Child<QRadioButton>(frame, rule);
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+                TRY_TRUE(button->isChecked());
+                for (const QSize &size : {start, QSize(1920, 1040), QSize(792, 719)}) {
+                    const std::string state = std::string(code) + " bodem " + std::to_string(bodem) + " " + rule
+                                              + " " + std::to_string(size.width()) + "x"
+                                              + std::to_string(size.height());
+                    SCOPED_TRACE(state);
+                    FMain->resize(size);
+                    TRY_EQ(FMain->size(), size);
+                    processPostedEvents();
+                    EXPECT_EQ(note->isVisible(), QLatin1String(code) == QLatin1String("3.27"));
+                    if (size != QSize(792, 719)) {
+                        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+                    }
+                    EXPECT_EQ(ElidedTexts(scroll), QStringList());
+                    Save(QStringLiteral("kwantitatief_%1_bodem%2_%3_%4x%5")
+                             .arg(QLatin1String(code), QString::number(bodem), QLatin1String(rule))
+                             .arg(size.width())
+                             .arg(size.height()));
+                }
+                FMain->resize(start);
+            }
+        }
     }
 }
 
