@@ -40,6 +40,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -67,6 +68,34 @@ class ContentPanel : public QWidget
 public:
     using QWidget::QWidget;
     QSize minimumSizeHint() const override { return QSize(120, 120); }
+};
+
+// The status bar's message: a text too long for the room beside the other
+// panes goes on over a second line instead of being cut. The label asks for
+// the height of its lines at the width it has; left to height-for-width the
+// bar would take the lines of a much narrower guess.
+class StatusMessage : public QLabel
+{
+public:
+    explicit StatusMessage(QWidget *parent) : QLabel(parent) { setWordWrap(true); }
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override { return AtOwnWidth(QLabel::sizeHint()); }
+    QSize minimumSizeHint() const override { return AtOwnWidth(QLabel::minimumSizeHint()); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        if (heightForWidth(event->oldSize().width()) != heightForWidth(width()))
+            updateGeometry();
+    }
+
+private:
+    QSize AtOwnWidth(QSize hint) const
+    {
+        hint.setHeight(text().isEmpty() ? fontMetrics().height() : heightForWidth(width()));
+        return hint;
+    }
 };
 
 } // namespace
@@ -403,7 +432,7 @@ void TformMain::CreateLayout()
     FProgress->setValue(0);
     FProgress->setFormat(QString());
     status->addWidget(FProgress);
-    FMelding = new QLabel(status);
+    FMelding = new StatusMessage(status);
     FMelding->setObjectName(QStringLiteral("StatusMelding"));
     status->addWidget(FMelding, 1);
     // Which data is in use, always visible: a permanent pane, which the

@@ -535,20 +535,37 @@ TEST_F(PlantsView, DetailsShowGridsRemarksWaterOriginAndCurves)
     EXPECT_EQ(stress->bottomTitle(), QStringLiteral("Droogtestress in dagen"));
 
     // The page's layout: the soil part a third of the page as shown (the
-    // page scrolls where it needs more), the curve charts half its width.
+    // page scrolls where it needs more), the curve charts half its width,
+    // less where the requirement grids beside them need more to show their
+    // headings whole.
     processPostedEvents();
     auto *page = Child<QWidget>(frame, "TabSheetDetails")->parentWidget(); // the part shown
     auto *lower = Child<QWidget>(frame, "panelDroogtestress");
     auto *left = Child<QWidget>(frame, "panelLeft");
+    const auto headingsWhole = [&] {
+        QStringList cut;
+        for (const char *name : {"GridZuurgraad", "GridVoedselrijkdom", "GridVocht", "GridOverstromingstolerantie"}) {
+            auto *grid = Child<StringGrid>(frame, name);
+            for (int col = 2; col < grid->colCount(); ++col)
+                if (grid->isTextCut(col, 0))
+                    cut << grid->cell(col, 0);
+        }
+        return cut;
+    };
     EXPECT_EQ(lower->height(), page->height() / 3);
     EXPECT_EQ(Child<Chart>(frame, "ChartGLGDroogtestress")->height(), lower->height() - 77);
-    EXPECT_EQ(left->width(), left->parentWidget()->width() / 2);
+    EXPECT_LE(left->width(), left->parentWidget()->width() / 2);
+    EXPECT_EQ(headingsWhole(), QStringList());
     EXPECT_EQ(Child<QWidget>(frame, "panelTop")->height(), left->height() / 3);
     EXPECT_EQ(Child<QWidget>(frame, "panelMiddle")->height(), left->height() / 3);
-    FMain->resize(1100, 760);
-    TRY_EQ(FMain->size(), QSize(1100, 760));
-    processPostedEvents();
-    EXPECT_EQ(lower->height(), page->height() / 3);
+    for (const QSize size : {QSize(1100, 760), QSize(1600, 900)}) {
+        FMain->resize(size);
+        TRY_EQ(FMain->size(), size);
+        processPostedEvents();
+        EXPECT_EQ(lower->height(), page->height() / 3);
+        EXPECT_EQ(headingsWhole(), QStringList()) << size.width();
+    }
+    // With room to spare, the charts keep half the width.
     EXPECT_EQ(left->width(), left->parentWidget()->width() / 2);
 
     // No soil unit chosen: the soil-dependent chart shows nothing and no title.

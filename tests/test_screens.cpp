@@ -7,6 +7,7 @@
 // With KORVELIND_SCREENSHOT_DIR set, every view is also saved as a picture at
 // the default size and maximised (each tab of the overview among them).
 
+#include "MainWindowFixture.h"
 #include "PlantsFixture.h"
 #include "TestSupport.h"
 
@@ -18,6 +19,7 @@
 #include "widgets/WrapTabBar.h"
 #include "widgets/Chart.h"
 #include "widgets/FilterComboBox.h"
+#include "widgets/GridSupport.h"
 #include "widgets/GroupBar.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ModelGrid.h"
@@ -40,6 +42,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -293,7 +296,79 @@ QStringList ElidedTexts(QWidget *page)
     return elided;
 }
 
+// The headings of the page's grids that do not show whole: a heading cell
+// (merged ones over all their columns) narrower or lower than its text needs
+// in the cell's font, words wrapping, or reaching past the grid's right edge.
+QStringList CutHeadings(QWidget *page)
+{
+    QStringList cut;
+    for (StringGrid *grid : page->findChildren<StringGrid *>()) {
+        if (!grid->isVisibleTo(page))
+            continue;
+        const int margins = GridCellTextMargins(grid);
+        for (int col = 0; col < grid->colCount(); ++col) {
+            const QModelIndex index = grid->model()->index(0, col);
+            const QString text = index.data().toString();
+            if (text.trimmed().isEmpty() || grid->columnWidth(col) == 0)
+                continue;
+            const QRect cell = grid->visualRect(index);
+            const QFontMetrics metrics(index.data(Qt::FontRole).value<QFont>());
+            const QRect room(0, 0, cell.width() - margins, cell.height());
+            const QRect needed = metrics.boundingRect(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+            if (needed.width() > room.width() || needed.height() > room.height()
+                || cell.right() >= grid->viewport()->width())
+                cut << QStringLiteral("%1 %2: %3 needs %4x%5, has %6x%7")
+                           .arg(grid->objectName(), text.simplified())
+                           .arg(col)
+                           .arg(needed.width())
+                           .arg(needed.height())
+                           .arg(room.width())
+                           .arg(room.height());
+        }
+    }
+    return cut;
+}
+
 } // namespace
+
+TEST_F(Screens, TheDetailsPageShowsEveryHeadingOfItsGridsWholeAtTheFirstStartSizeAndMaximised)
+{
+    const QSize chrome(0, FMain->menuBar()->sizeHint().height() + FMain->statusBar()->sizeHint().height());
+    const QSize start = TformMain::FirstStartSize(QSize(1920 - 8, 1080 - 32), chrome);
+    FMain->resize(start);
+    TRY_EQ(FMain->size(), start);
+    TframePlantengemeenschappen *frame = OpenPlants();
+    ASSERT_TRUE(frame);
+    auto *pages = Child<QTabWidget>(frame, "PageControl");
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    TRY_EQ(pages->currentIndex(), 1);
+    auto *scroll = Child<QScrollArea>(frame, "ScrollDetails");
+    // The first community and the one with the longest name.
+    const std::vector<ItemEntry> entries = frame->ItemEntries();
+    const auto longest = std::max_element(entries.begin(), entries.end(), [](const ItemEntry &a, const ItemEntry &b) {
+        return a.naam.size() < b.naam.size();
+    });
+    for (const int entry : {0, int(longest - entries.begin())}) {
+        SCOPED_TRACE(entries[std::size_t(entry)].naam.toStdString());
+        items->setCurrentIndex(entry);
+        frame->cmxItemsChange();
+        for (bool maximised : {false, true}) {
+            SCOPED_TRACE(maximised ? "maximised" : "first start");
+            if (maximised)
+                Maximise();
+            processPostedEvents();
+            EXPECT_EQ(CutHeadings(pages->currentWidget()), QStringList());
+            // The charts beside the grids keep their texts whole, and the page needs no scrolling.
+            EXPECT_EQ(ElidedTexts(pages->currentWidget()), QStringList());
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+            Save(QStringLiteral("details_koppen_%1%2").arg(entries[std::size_t(entry)].code, maximised ? QStringLiteral("_maximaal") : QString()));
+            FMain->resize(start);
+            TRY_EQ(FMain->size(), start);
+        }
+    }
+}
 
 TEST_F(Screens, EveryPageAndFactorTabOfTheFunctionViewsAtTheFirstStartSizeAndMaximised)
 {
@@ -357,6 +432,58 @@ TEST_F(Screens, EveryPageAndFactorTabOfTheFunctionViewsAtTheFirstStartSizeAndMax
     }
 }
 
+TEST_F(Screens, TheQuantitativePageKeepsItsChartsReadableInEveryState)
+{
+    // A type with members and one without (its note shown), with and
+    // without a soil unit, under both rules: at the first-start size the
+    // page needs no scrolling, and at that size, maximised and in a narrow
+    // window no axis label or title of a chart is cut short.
+    const QSize chrome(0, FMain->menuBar()->sizeHint().height() + FMain->statusBar()->sizeHint().height());
+    const QSize start = TformMain::FirstStartSize(QSize(1920 - 8, 1080 - 32), chrome);
+    FMain->resize(start);
+    TRY_EQ(FMain->size(), start);
+    QTest::mouseClick(NavItem("Natuurdoeltypen 2001"), Qt::LeftButton);
+    TRY_TRUE(FMain->ActiveFrame() && !HasActiveTimer(FMain->ActiveFrame()));
+    QWidget *frame = FMain->ActiveFrame();
+    auto *pages = Child<QTabWidget>(frame, "PageControl");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    TRY_EQ(pages->currentIndex(), 1);
+    auto *items = Child<QComboBox>(frame, "cmxItems");
+    auto *soil = Child<QComboBox>(frame, "cmxTextuurklassenEnBodemtypen");
+    auto *scroll = Child<QScrollArea>(frame, "ScrollKwantitatief");
+    auto *note = Child<QLabel>(frame, "lblGrafiekenLeeg");
+    for (const char *code : {"3.29", "3.27"}) {
+        ClickComboEntry(items, items->findData(QString::fromLatin1(code)));
+        for (int bodem : {0, 1}) {
+            ClickComboEntry(soil, bodem);
+            for (const char *rule : {"rdgOmgrenzing0", "rdgOmgrenzing1"}) {
+                auto *button = Child<QRadioButton>(frame, rule);
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+                TRY_TRUE(button->isChecked());
+                for (const QSize &size : {start, QSize(1920, 1040), QSize(792, 719)}) {
+                    const std::string state = std::string(code) + " bodem " + std::to_string(bodem) + " " + rule
+                                              + " " + std::to_string(size.width()) + "x"
+                                              + std::to_string(size.height());
+                    SCOPED_TRACE(state);
+                    FMain->resize(size);
+                    TRY_EQ(FMain->size(), size);
+                    processPostedEvents();
+                    EXPECT_EQ(note->isVisible(), QLatin1String(code) == QLatin1String("3.27"));
+                    if (size != QSize(792, 719)) {
+                        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+                    }
+                    EXPECT_EQ(ElidedTexts(scroll), QStringList());
+                    Save(QStringLiteral("kwantitatief_%1_bodem%2_%3_%4x%5")
+                             .arg(QLatin1String(code), QString::number(bodem), QLatin1String(rule))
+                             .arg(size.width())
+                             .arg(size.height()));
+                }
+                FMain->resize(start);
+            }
+        }
+    }
+}
+
 TEST(WrapTabBarLayout, TabsFillARowAndWrapWhereTheNextDoesNotFit)
 {
     const std::vector<int> widths{100, 120, 80, 200};
@@ -411,10 +538,32 @@ TEST_F(Screens, ClassColumnsAndDetailGridsFollowTheWindowsWidth)
     auto *zuur = Child<StringGrid>(frame, "GridZuurgraad");
     EXPECT_FALSE(zuur->isTextCut(2, 1));
 
-    // Restored: narrow again, and a cut caption shows whole as its tooltip.
+    // Narrower than the first start: too narrow for every heading, the
+    // narrower headings keep what they need, the widest share the rest of the
+    // grid's room, and a cut caption shows whole as its tooltip.
     FMain->resize(FMain->minimumSizeHint().expandedTo(QSize(769, 560)));
     TRY_TRUE(vocht->colWidth(2) < wide);
-    EXPECT_EQ(vocht->colWidth(2), (vocht->width() - 20) / AantalKlassen(2));
+    RequirementGridFill fill;
+    fill.factor = 2;
+    fill.overview = false;
+    fill.isOverviewGrid = false;
+    const std::vector<int> needs = RequirementHeadingWidths(vocht, fill);
+    int shown = 0;
+    for (int col = 2; col < vocht->colCount(); ++col)
+        shown += vocht->colWidth(col);
+    EXPECT_LE(shown, vocht->width() - 20);
+    EXPECT_GT(shown, vocht->width() - 20 - AantalKlassen(2));
+    const int widest = *std::max_element(needs.begin(), needs.end());
+    for (int col = 2; col < vocht->colCount(); ++col) {
+        SCOPED_TRACE(col);
+        const int width = vocht->colWidth(col);
+        EXPECT_LE(width, needs[std::size_t(col - 2)]);
+        // Only the widest are cut, all to the same width.
+        if (width < needs[std::size_t(col - 2)]) {
+            for (int other = 2; other < vocht->colCount(); ++other)
+                EXPECT_GE(width, std::min(vocht->colWidth(other), widest)) << other;
+        }
+    }
     Save(QStringLiteral("details"));
     int cut = -1;
     for (int col = 2; col < vocht->colCount() && cut < 0; ++col)
@@ -730,4 +879,146 @@ TEST_F(Screens, TheDetailsPageFitsAMaximisedWindowAfterASmallOne)
         EXPECT_TRUE(scroller->viewport()->rect().adjusted(0, 0, 0, 2).contains(chart));
     }
     FMain->resize(start);
+}
+
+// ---------------------------------------------------------------- the own-type editor's status bar
+
+namespace {
+
+// The status-bar texts that do not fit the room they get: a label narrower
+// than its line (or, where it wraps, lower than its lines), a button
+// narrower than its caption.
+QStringList CutStatusTexts(QStatusBar *bar)
+{
+    QStringList cut;
+    for (QLabel *label : bar->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        const QRect room = label->contentsRect();
+        const QFontMetrics metrics = label->fontMetrics();
+        const bool fits = label->wordWrap()
+                              ? label->heightForWidth(label->width()) <= label->height()
+                              : metrics.horizontalAdvance(label->text()) <= room.width()
+                                    && metrics.height() <= room.height();
+        if (!fits)
+            cut << QStringLiteral("%1 (%2 of %3 px): %4")
+                       .arg(label->objectName())
+                       .arg(room.width())
+                       .arg(metrics.horizontalAdvance(label->text()))
+                       .arg(label->text());
+    }
+    for (QToolButton *button : bar->findChildren<QToolButton *>())
+        if (button->isVisible() && button->width() < button->sizeHint().width())
+            cut << button->objectName() + QStringLiteral(": ") + button->text();
+    return cut;
+}
+
+} // namespace
+
+TEST_F(Screens, TheOwnTypeEditorsStatusTextsAreWholeAtTheFirstStartSizeAndMaximised)
+{
+    const QSize chrome(0, FMain->menuBar()->sizeHint().height() + FMain->statusBar()->sizeHint().height());
+    const QSize start = TformMain::FirstStartSize(QSize(1920 - 8, 1080 - 32), chrome);
+    FMain->resize(start);
+    TRY_EQ(FMain->size(), start);
+    QApplication::setActiveWindow(FMain.get());
+    QTest::mouseClick(NavItem("Doeltypen samenstellen"), Qt::LeftButton);
+    QWidget *frame = FMain->ActiveFrame();
+    ASSERT_TRUE(frame);
+    auto *grid = Child<StringGrid>(frame, "Grid");
+    auto *types = Child<QComboBox>(frame, "cmxDoeltypen");
+    auto *code = Child<QLineEdit>(frame, "edtCode");
+    auto *name = Child<QLineEdit>(frame, "edtNaam");
+    ASSERT_TRUE(grid && types && code && name);
+    QStatusBar *bar = FMain->statusBar();
+
+    auto keyTarget = [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return QApplication::focusWidget();
+    };
+    auto choose = [&](int col, int row, const QString &filter) {
+        const QModelIndex index = grid->model()->index(row, col);
+        grid->scrollTo(index);
+        processPostedEvents();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        TRY_TRUE(grid->findChild<FilterComboBox *>(QStringLiteral("GridCellEditor")) != nullptr);
+        QTest::keyClicks(keyTarget(), filter);
+        processPostedEvents();
+        QTest::keyClick(keyTarget(), Qt::Key_Down);
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        processPostedEvents();
+        // The closed cell editor goes now, before the next cell opens one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TRY_TRUE(!grid->cell(col, row).isEmpty());
+    };
+    auto type = [&](QLineEdit *edit, const QString &text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    };
+    auto press = [&](const char *button) {
+        QTest::mouseClick(Child<QToolButton>(frame, button), Qt::LeftButton);
+        processPostedEvents();
+    };
+    // A long message may take a second line of the bar; the window keeps its size.
+    auto expectWhole = [&](const QString &state, QSize size) {
+        processPostedEvents();
+        Save(QStringLiteral("doeltypen_samenstellen_") + state);
+        EXPECT_EQ(CutStatusTexts(bar), QStringList()) << state.toStdString();
+        EXPECT_EQ(FMain->size(), size) << state.toStdString();
+    };
+
+    const QString naam = QStringLiteral("EIG01 - Natte heide en blauwgrasland op lemig zand");
+    for (bool maximised : {false, true}) {
+        const QString size = maximised ? QStringLiteral("_maximaal") : QString();
+        if (maximised)
+            Maximise();
+        const QSize window = FMain->size();
+        press("btnNew");
+        expectWhole(QStringLiteral("nieuw") + size, window);
+
+        type(code, naam.section(QStringLiteral(" - "), 0, 0));
+        type(name, naam.section(QStringLiteral(" - "), 1));
+        choose(1, 1, QStringLiteral("11AA02"));
+        choose(2, 1, QStringLiteral("6"));
+        choose(1, 2, QStringLiteral("16AA01"));
+        choose(2, 2, QStringLiteral("4"));
+        choose(1, 3, QStringLiteral("11BA02"));
+        choose(2, 3, QStringLiteral("3"));
+        expectWhole(QStringLiteral("niet_opgeslagen") + size, window);
+
+        press("btnSave");
+        TRY_TRUE(types->findText(naam) >= 0);
+        expectWhole(QStringLiteral("opgeslagen") + size, window);
+
+        press("btnNew");
+        ClickComboEntry(types, types->findText(naam));
+        TRY_EQ(code->text(), naam.section(QStringLiteral(" - "), 0, 0));
+        expectWhole(QStringLiteral("gekozen") + size, window);
+
+        choose(2, 4, QStringLiteral("9"));
+        MessageBox::clearRecord();
+        press("btnSave"); // the weight without a community keeps the type from being saved
+        EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Gegevens niet compleet\nrij 4: weegwaarde %1 zonder plantengemeenschap")
+                                              .arg(grid->cell(2, 4)));
+        expectWhole(QStringLiteral("onvolledig") + size, window);
+
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        press("btnDelete");
+        TRY_TRUE(types->findText(naam) < 0);
+        expectWhole(QStringLiteral("verwijderd") + size, window);
+
+        QTest::mouseClick(Child<QToolButton>(bar, "btnOngedaanMaken"), Qt::LeftButton);
+        TRY_TRUE(types->findText(naam) >= 0);
+        expectWhole(QStringLiteral("teruggezet") + size, window);
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        press("btnDelete");
+        TRY_TRUE(types->findText(naam) < 0);
+    }
+    // Back from maximised, the message that had one line takes two again.
+    FMain->resize(start);
+    TRY_EQ(FMain->size(), start);
+    expectWhole(QStringLiteral("verwijderd_terug"), start);
 }

@@ -659,6 +659,19 @@ TEST_F(TypenSample, RandvoorwaardenAloneForEveryTypeOfEveryList)
         std::vector<QHash<QString, LidBeoordelingen>> perFactor;
         for (int f = 0; f < AantalFactoren; ++f)
             perFactor.push_back(ReadAlleTypenBeoordelingen(FDB->QMain, f, naam));
+        // Read in one statement, the factors' records are the same.
+        const std::vector<QHash<QString, LidBeoordelingen>> ineens =
+            ReadAlleFactorBeoordelingen(FDB->QMain, AantalFactoren, naam);
+        ASSERT_EQ(ineens.size(), perFactor.size());
+        for (std::size_t f = 0; f < perFactor.size(); ++f) {
+            ASSERT_EQ(ineens[f].keys().size(), perFactor[f].keys().size()) << f;
+            for (auto it = perFactor[f].cbegin(); it != perFactor[f].cend(); ++it) {
+                const LidBeoordelingen r = ineens[f].value(it.key());
+                EXPECT_EQ(r.code, it->code);
+                EXPECT_EQ(r.naam, it->naam);
+                EXPECT_EQ(r.klassen, it->klassen) << it.key().toStdString() << ", factor " << f;
+            }
+        }
         const AlleBeoordelingen alle(perFactor);
         int typen = 0;
         for (int s = 0; s < AantalTypenSoorten; ++s) {
@@ -1015,7 +1028,7 @@ TEST_F(TypenSynthetisch, LargeTypesReadWhole)
     std::vector<QHash<QString, LidBeoordelingen>> perFactor;
     for (int f = 0; f < AantalFactoren; ++f)
         perFactor.push_back(ReadAlleTypenBeoordelingen(db.QMain, f, ngNederlands));
-    const AlleBeoordelingen beoordelingen(perFactor);
+    const AlleBeoordelingen beoordelingen(ReadAlleFactorBeoordelingen(db.QMain, AantalFactoren, ngNederlands));
     for (int s = 0; s < AantalTypenSoorten; ++s) {
         const auto soort = TTypenSoort(s);
         TQuery &q = UitEigenGegevens(soort) ? db.QOwn : db.QMain;

@@ -424,10 +424,10 @@ TEST_F(TypenGrafiekenTest, LayoutFollowsThePageSize)
         QSize page;
         TypenGrafiekenIndeling d;
     } cases[] = {
-        {{1000, 700}, {233, 168, 500, 500, 155}},
-        {{1001, 601}, {200, 135, 500, 500, 133}},
-        {{1000, 450}, {161, 96, 500, 500, 96}}, // a low page: the strip's charts as high as the upper ones
-        {{300, 150}, {86, 21, 150, 150, 21}},   // never a negative height
+        {{1000, 700}, {233, 172, 500, 500, 155}},
+        {{1001, 601}, {200, 139, 500, 500, 133}},
+        {{1000, 450}, {158, 97, 500, 500, 97}}, // a low page: the strip's charts as high as the upper ones
+        {{300, 150}, {83, 22, 150, 150, 22}},   // never a negative height
     };
     for (const auto &c : cases) {
         const TypenGrafiekenIndeling d = BerekenIndeling(c.page);

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
 #include <QList>
@@ -146,6 +148,47 @@ TEST_F(StringGridTest, APickOnlyListEditorTakesAListedEntryAndReportsItsClosing)
 
 
 // ---------------------------------------------------------------- Chart
+
+TEST_F(ChartTest, AtItsReadableHeightAndAboveAChartShowsItsAxesWhole)
+{
+    // Small axis fonts as in the views' charts; a long left title with a
+    // short one, and a bottom title.
+    QFont labels = QApplication::font();
+    labels.setPixelSize(10);
+    QFont titles = labels;
+    titles.setBold(true);
+    const auto elided = [](Chart &chart) {
+        QStringList texts;
+        for (QGraphicsItem *item : chart.scene()->items()) {
+            const auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+            if (text && text->isVisible()
+                && (text->toPlainText().contains(QStringLiteral("...")) || text->toPlainText().contains(QChar(0x2026))))
+                texts << text->toPlainText();
+        }
+        return texts;
+    };
+    {
+        const QString bottom = QStringLiteral("GVG in cm's onder maaiveld");
+        Chart chart;
+        chart.setAxisLabelFont(labels);
+        chart.setAxisTitleFont(titles);
+        chart.chart()->setMargins(QMargins(2, 2, 6, 2));
+        chart.setBottomAxis(-150, 100, bottom);
+        chart.setBottomTickInterval(50);
+        chart.setLeftAxis(0, 100, QStringLiteral("Doelstelling in %"));
+        chart.setLeftShortTitle(QStringLiteral("Doel in %"));
+        chart.show();
+        const int readable = chart.readableHeight();
+        EXPECT_GT(readable, 60);
+        // Every height up to where the most left labels stand.
+        for (int h = readable; h < readable + 120; ++h) {
+            chart.resize(400, h);
+            processPostedEvents();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(elided(chart), QStringList()) << "height " << h;
+        }
+    }
+}
 
 TEST_F(ChartTest, ChartPointsWithColoursOfTheirOwn)
 {

@@ -42,6 +42,10 @@ const QColor Blauw = toQColor(0x00FF0000);
 const QColor Rood = toQColor(0x000000FF);
 const QColor Groen = toQColor(0x00008000);
 
+// The width below which the curve charts of the details page would shorten
+// their axis titles.
+constexpr int ChartsMinimumWidth = 280;
+
 } // namespace
 
 TframePlantengemeenschappen::TframePlantengemeenschappen(QWidget *aOwner, const TViewContext &context)
@@ -522,13 +526,29 @@ void TframePlantengemeenschappen::FrameResize()
     const int lower = pageHeight / 3;
     panelDroogtestress->setFixedHeight(lower);
     ChartGLGDroogtestress->setFixedHeight(std::max(0, lower - 77));
-    panelLeft->setFixedWidth(panelLeft->parentWidget()->width() / 2);
+    // The charts take half the width, less where the requirement grids at the
+    // right need more to show their headings whole, but not below the width at
+    // which the charts keep their axis texts whole; in a window too narrow for
+    // both, each side keeps half.
+    const int upperWidth = panelLeft->parentWidget()->width();
+    const int half = upperWidth / 2;
+    panelLeft->setFixedWidth(std::max(std::min(half, upperWidth - RequirementsWidth()), std::min(half, ChartsMinimumWidth)));
     // The upper charts share what the strip leaves of the visible height,
     // not the height the upper panel still has from a larger page.
     const int top = std::max(0, pageHeight - lower) / 3;
     panelTop->setFixedHeight(top);
     panelMiddle->setFixedHeight(top);
     FInResize = false;
+}
+
+int TframePlantengemeenschappen::RequirementsWidth() const
+{
+    int widest = 0;
+    for (const auto &[grid, factor] : {std::pair<const StringGrid *, int>{GridZuurgraad, 0}, {GridVoedselrijkdom, 1},
+                                       {GridVocht, 2}, {GridOverstromingstolerantie, 4}})
+        widest = std::max(widest, RequirementDetailGridWidth(grid, factor));
+    const QMargins margins = RzPanel6->layout()->contentsMargins();
+    return widest + margins.left() + margins.right();
 }
 
 void TframePlantengemeenschappen::RefreshDetails()

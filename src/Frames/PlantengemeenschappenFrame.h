@@ -97,6 +97,8 @@ private:
     void BuildDetailSoilLimits(QVBoxLayout *page);
     StringGrid *MakeDetailGrid(const char *name);
     bool SoilChosen() const;
+    // The width the requirement grids' panel needs to show every heading whole.
+    int RequirementsWidth() const;
     int OverzichtTab() const;
 
     QString FSyntaxon;

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -35,6 +36,63 @@ int WidestCaptionWord(const QTableView *grid, int factor)
     return widest + metrics.horizontalAdvance(QLatin1Char(' ')) + 10;
 }
 
+// The narrowest cell in which the text shows whole at this height, its words
+// wrapping where a line would be too wide, the cell's margins included.
+int TextNeed(const QFontMetrics &metrics, const QString &text, int height, int margins)
+{
+    int widest = 0;
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("[ \\n]")), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    // Unwrapped, each line as the text breaks it (a glyph may reach a pixel
+    // past its advance).
+    const int oneLine = metrics.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, text).width();
+    for (int w = widest; w < oneLine; ++w) {
+        const QRect needed = metrics.boundingRect(QRect(0, 0, w, height), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        if (needed.width() <= w && needed.height() <= height)
+            return w + margins;
+    }
+    return oneLine + margins;
+}
+
+// The class columns' widths of a grid of the fill, given what their headings
+// need (see RequirementClassWidths).
+std::vector<int> ClassWidths(const QTableView *grid, const RequirementGridFill &fill, const std::vector<int> &needs)
+{
+    const int n = AantalKlassen(fill.factor);
+    const int w = RequirementClassWidth(grid, fill);
+    std::vector<int> widths(std::size_t(n), w);
+    if (fill.overview || fill.typen || needs.size() != widths.size()
+        || std::all_of(needs.begin(), needs.end(), [w](int need) { return need <= w; }))
+        return widths;
+    // The same room as RequirementClassWidth shares.
+    const int room = std::max(0, grid->width() - grid->columnWidth(0) - grid->columnWidth(1) - 20);
+    int total = 0;
+    for (int need : needs)
+        total += need;
+    if (total <= room) {
+        for (std::size_t k = 0; k < widths.size(); ++k)
+            widths[k] = needs[k] + (room - total) / n;
+        return widths;
+    }
+    // Too little room: the headings that need least keep what they need, the
+    // widest share the rest equally (and only they are cut).
+    std::vector<int> sorted = needs;
+    std::sort(sorted.begin(), sorted.end());
+    int left = room;
+    int cap = room;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const int others = int(sorted.size() - i);
+        if (qint64(sorted[i]) * others > left) {
+            cap = left / others;
+            break;
+        }
+        left -= sorted[i];
+    }
+    for (std::size_t k = 0; k < widths.size(); ++k)
+        widths[k] = std::min(needs[k], cap);
+    return widths;
+}
+
 // Lays the class columns of a requirement grid out again whenever the grid
 // changes size, by the rule of its build, so that a maximised window uses its
 // width and a restored one needs no scrolling it did not need before.
@@ -51,16 +109,18 @@ public:
         FFill = fill;
         FFill.code = nullptr; // only the layout is kept
         FActive = true;
+        // The headings stay those of the factor while the grid changes size.
+        FNeeds = fill.overview || fill.typen ? std::vector<int>() : RequirementHeadingWidths(FGrid, fill);
     }
     void fit()
     {
         const int n = AantalKlassen(FFill.factor);
         if (!FActive || !FGrid->model() || FGrid->model()->columnCount() < n + 2)
             return;
-        const int w = RequirementClassWidth(FGrid, FFill);
+        const std::vector<int> widths = ClassWidths(FGrid, FFill, FNeeds);
         for (int col = 2; col < n + 2; ++col)
-            if (FGrid->columnWidth(col) != w)
-                FGrid->setColumnWidth(col, w);
+            if (FGrid->columnWidth(col) != widths[std::size_t(col - 2)])
+                FGrid->setColumnWidth(col, widths[std::size_t(col - 2)]);
     }
 
 protected:
@@ -74,6 +134,7 @@ protected:
 private:
     QTableView *FGrid;
     RequirementGridFill FFill;
+    std::vector<int> FNeeds; // per class column, what its heading needs (detail grids)
     bool FActive = false;
 };
 
@@ -100,6 +161,47 @@ int RequirementClassWidth(const QTableView *grid, const RequirementGridFill &fil
         return std::max(0, fill.factor == HerkomstWaterTab ? (rest - 10) / 2 : rest / n);
     const int w = std::max(0, (rest - 20) / n);
     return fill.overview ? std::max(w, WidestCaptionWord(grid, fill.factor)) : w;
+}
+
+std::vector<int> RequirementHeadingWidths(const QTableView *grid, const RequirementGridFill &fill)
+{
+    const int n = AantalKlassen(fill.factor);
+    const auto &koppen = ParameterKoppen.at(std::size_t(fill.factor));
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int height = RequirementHeaderHeight(fill);
+    const int margins = GridCellTextMargins(grid);
+    std::vector<int> needs(std::size_t(n), 0);
+    for (int k = 0; k < n;) {
+        // Equal neighbours share one merged heading.
+        int span = 1;
+        while (k + span < n && koppen[std::size_t(k + span)] == koppen[std::size_t(k)])
+            ++span;
+        const int need = TextNeed(metrics, QLatin1Char(' ') + koppen[std::size_t(k)], height, margins);
+        for (int c = k; c < k + span; ++c)
+            needs[std::size_t(c)] = (need + span - 1) / span;
+        k += span;
+    }
+    return needs;
+}
+
+std::vector<int> RequirementClassWidths(const QTableView *grid, const RequirementGridFill &fill)
+{
+    return ClassWidths(grid, fill,
+                       fill.overview || fill.typen ? std::vector<int>() : RequirementHeadingWidths(grid, fill));
+}
+
+int RequirementDetailGridWidth(const QTableView *grid, int factor)
+{
+    RequirementGridFill fill;
+    fill.factor = factor;
+    fill.overview = false;
+    fill.isOverviewGrid = false;
+    int total = 20; // the gap every requirement grid keeps at its right
+    for (int need : RequirementHeadingWidths(grid, fill))
+        total += need;
+    return total;
 }
 
 bool RequirementColoured(const RequirementGridFill &fill)
@@ -141,11 +243,11 @@ void BuildRequirementHeader(StringGrid *grid, const RequirementGridFill &fill, i
     grid->setRowHeight(0, headerHeight);
     grid->setColWidth(0, fill.typen ? 50 : (overview ? 55 : 0));
     grid->setColWidth(1, overview ? 275 : 0);
-    const int w = RequirementClassWidth(grid, fill);
+    const std::vector<int> widths = RequirementClassWidths(grid, fill);
     FitterOf(grid)->setFill(fill);
     for (int k = 0; k < n; ++k) {
         grid->setCell(k + 2, 0, QLatin1Char(' ') + koppen[std::size_t(k)]);
-        grid->setColWidth(k + 2, w);
+        grid->setColWidth(k + 2, widths[std::size_t(k)]);
         if (k < n - 1 && koppen[std::size_t(k)] == koppen[std::size_t(k + 1)])
             grid->mergeCells(k + 2, 0, 2, 1);
     }

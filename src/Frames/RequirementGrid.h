@@ -74,6 +74,21 @@ void BuildRequirementHeader(StringGrid *grid, const RequirementGridFill &fill, i
 // target-type overview divides its whole width. The header build keeps the
 // class columns at this width as the grid changes size.
 int RequirementClassWidth(const QTableView *grid, const RequirementGridFill &fill);
+// The width of each class column as the grid lays them out. The detail grids
+// of one community give every column at least what its heading needs where
+// the equal share would cut one (the rest of the room shared equally); where
+// the room holds less than all of them, the narrower headings keep what they
+// need and the widest share the rest. The other grids give every column
+// RequirementClassWidth.
+std::vector<int> RequirementClassWidths(const QTableView *grid, const RequirementGridFill &fill);
+// What each class column of a factor needs to show its heading whole in the
+// grid's bold font at the heading row's height (a word that does not fit
+// goes to the next line), the cell's margins included; a merged heading's
+// need is shared by its columns.
+std::vector<int> RequirementHeadingWidths(const QTableView *grid, const RequirementGridFill &fill);
+// The width a detail grid of the factor needs so that none of its headings
+// is cut.
+int RequirementDetailGridWidth(const QTableView *grid, int factor);
 // Whether the class cells of the grid are painted; the heights of its header
 // row and of the other rows.
 bool RequirementColoured(const RequirementGridFill &fill);

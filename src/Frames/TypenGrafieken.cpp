@@ -18,12 +18,12 @@ TypenGrafiekenIndeling BerekenIndeling(const QSize &pagina, int boven)
 {
     TypenGrafiekenIndeling d;
     d.panelDroogtestress = pagina.height() / 3;
-    d.RzPanel99 = std::max(0, d.panelDroogtestress - 65);
+    d.RzPanel99 = std::max(0, d.panelDroogtestress - StrookRand);
     d.panelLeft = pagina.width() / 2;
     d.panelBottomLeft = pagina.width() / 2;
     // In a low page the strip's charts get the height of the upper ones
     // (below that their axes no longer fit); in a high one a third of it.
-    const int strook = 65;
+    const int strook = StrookRand;
     const int gelijk = std::max(0, pagina.height() - boven - strook) / 4;
     if (d.RzPanel99 < gelijk) {
         d.RzPanel99 = gelijk;
@@ -31,6 +31,11 @@ TypenGrafiekenIndeling BerekenIndeling(const QSize &pagina, int boven)
     }
     d.panelTop = std::max(0, pagina.height() - d.panelDroogtestress - boven) / 3;
     return d;
+}
+
+int MinimumHoogte(int grafiek, int boven)
+{
+    return boven + 4 * grafiek + StrookRand;
 }
 
 // ---------------------------------------------------------------- TypenGrafieken
@@ -73,19 +78,13 @@ const QString TitelGLGBodem = QStringLiteral("GLG in cm's onder maaiveld");
 TypenGrafieken::TypenGrafieken(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TypenGrafieken"));
-    // Below this the charts' axis titles and labels no longer fit.
+    // The width below which the charts' axes no longer fit; the height
+    // follows from the charts once they are built.
     setMinimumSize(560, 420);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    lblLeeg = new QLabel(this);
-    lblLeeg->setObjectName(QStringLiteral("lblGrafiekenLeeg"));
-    lblLeeg->setWordWrap(true);
-    lblLeeg->setContentsMargins(8, 6, 8, 6);
-    lblLeeg->setStyleSheet(QStringLiteral("QLabel { background: #fff8d8; color: black; }"));
-    lblLeeg->hide();
-    page->addWidget(lblLeeg);
 
     // Upper area: member curves at the left, the type's curves at the right.
     panelUpper = new QWidget(this);
@@ -124,7 +123,7 @@ TypenGrafieken::TypenGrafieken(QWidget *parent) : QWidget(parent)
     panelDroogtestress = new QWidget(this);
     panelDroogtestress->setObjectName(QStringLiteral("panelDroogtestress"));
     auto *strip = new QVBoxLayout(panelDroogtestress);
-    strip->setContentsMargins(5, 5, 5, 5);
+    strip->setContentsMargins(5, 3, 5, 3);
     RzGroupBox1 = new QGroupBox(QStringLiteral("Bodemafhankelijke GLG-grenzen"), panelDroogtestress);
     RzGroupBox1->setObjectName(QStringLiteral("RzGroupBox1"));
     strip->addWidget(RzGroupBox1);
@@ -159,6 +158,25 @@ TypenGrafieken::TypenGrafieken(QWidget *parent) : QWidget(parent)
     page->addWidget(panelDroogtestress);
     ChartGLGDroogtestress = MaakGrafiek(panelBottomLeft, "ChartGLGDroogtestress", TitelGLGBodem, 0, 300, 50);
     ChartGLGDroogtestress_s = MaakGrafiek(panelBottomRight, "ChartGLGDroogtestress_s", TitelGLGBodem, 0, 300, 50);
+
+    // The note on an empty type stands over the top charts, which are empty
+    // then, rather than taking height from them.
+    lblLeeg = new QLabel(this);
+    lblLeeg->setObjectName(QStringLiteral("lblGrafiekenLeeg"));
+    lblLeeg->setWordWrap(true);
+    lblLeeg->setAlignment(Qt::AlignCenter);
+    lblLeeg->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff8d8; color: black; border: 1px solid #d8c890; padding: 6px 8px; }"));
+    lblLeeg->hide();
+
+    // Each chart keeps the height it needs to show its axes whole: the page
+    // is no lower than four rows of such charts with the headings and the
+    // strip's box above them (a scroll area around it scrolls then).
+    int grafiek = 0;
+    for (Chart *chart : Grafieken())
+        grafiek = std::max(grafiek, chart->readableHeight());
+    const int koppen = panelLeft->findChild<QLabel *>(QStringLiteral("lblLeden"))->sizeHint().height();
+    setMinimumHeight(std::max(minimumHeight(), MinimumHoogte(grafiek, koppen)));
 
     ZetHints();
     FrameResize();
@@ -275,11 +293,26 @@ QList<Chart *> TypenGrafieken::Grafieken() const
 
 void TypenGrafieken::ZegLeeg(const QString &tekst)
 {
+    if (lblLeeg->text() == tekst && lblLeeg->isVisibleTo(this) == !tekst.isEmpty())
+        return;
     lblLeeg->setText(tekst);
-    if (lblLeeg->isVisibleTo(this) != !tekst.isEmpty()) {
-        lblLeeg->setVisible(!tekst.isEmpty());
-        FrameResize();
-    }
+    lblLeeg->setVisible(!tekst.isEmpty());
+    PlaatsLeeg();
+}
+
+void TypenGrafieken::PlaatsLeeg()
+{
+    if (!lblLeeg->isVisibleTo(this))
+        return;
+    // Centred over the page, below the columns' headings, as wide as its
+    // text up to most of the page's width.
+    const int ruimte = std::max(120, width() - 40);
+    const int breedte = std::min(ruimte, lblLeeg->fontMetrics().horizontalAdvance(lblLeeg->text()) + 24);
+    const int hoogte = lblLeeg->heightForWidth(breedte);
+    const QLabel *kop = panelLeft->findChild<QLabel *>(QStringLiteral("lblLeden"));
+    const int top = panelUpper->y() + kop->y() + kop->height() + 6;
+    lblLeeg->setGeometry((width() - breedte) / 2, top, breedte, hoogte);
+    lblLeeg->raise();
 }
 
 void TypenGrafieken::Wis()
@@ -417,13 +450,11 @@ void TypenGrafieken::FrameResize()
     if (FInResize)
         return;
     FInResize = true;
-    // The three charts of a column share what its heading (and a note on an
-    // empty type) leave of the upper area.
+    // The three charts of a column share what its heading leaves of the
+    // upper area.
     int above = 0;
     if (const auto *kop = panelLeft->findChild<QLabel *>(QStringLiteral("lblLeden")))
         above += kop->sizeHint().height();
-    if (lblLeeg->isVisible())
-        above += lblLeeg->sizeHint().height();
     const TypenGrafiekenIndeling d = BerekenIndeling(size(), above);
     panelDroogtestress->setFixedHeight(d.panelDroogtestress);
     RzPanel99->setFixedHeight(d.RzPanel99);
@@ -431,5 +462,6 @@ void TypenGrafieken::FrameResize()
     panelBottomLeft->setFixedWidth(d.panelBottomLeft);
     for (QWidget *panel : {panelLeftTop, panelLeftMiddle, panelRightTop, panelRightMiddle})
         panel->setFixedHeight(d.panelTop);
+    PlaatsLeeg();
     FInResize = false;
 }

@@ -24,8 +24,12 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 
+// What the strip takes besides its charts: its margins, the box's title and
+// the line of the soil and station boxes.
+constexpr int StrookRand = 61;
+
 // The sizes the page's layout gives its panels for a page of the given size:
-// the strip a third of the page's height, its charts 65 less; the left column
+// the strip a third of the page's height, its charts StrookRand less; the left column
 // and the strip's left chart half the width; the top and middle chart of each
 // column a third of the height above the strip (less what stands above the
 // charts), the bottom chart the rest.
@@ -37,8 +41,10 @@ struct TypenGrafiekenIndeling
     int panelBottomLeft = 0;    // width of the strip's left chart
     int panelTop = 0;           // height of the top and the middle chart of each column
 };
-// boven: the height above the charts (the columns' headings, a note).
+// boven: the height above the charts (the columns' headings).
 TypenGrafiekenIndeling BerekenIndeling(const QSize &pagina, int boven = 0);
+// The lowest page on which every chart gets the height grafiek.
+int MinimumHoogte(int grafiek, int boven);
 
 class TypenGrafieken : public QWidget
 {
@@ -57,7 +63,7 @@ public:
     void ToonBodem(const TypenCurven &curven);
     // Removes every curve.
     void Wis();
-    // Says above the charts why they are empty; an empty text hides it.
+    // Says over the charts why they are empty; an empty text hides it.
     void ZegLeeg(const QString &tekst);
 
     // Lays the page out for its present size.
@@ -82,6 +88,7 @@ private:
     void ToonLedenBodem(const TypenCurven &curven);
     void ToonGecombineerdBodem(const TypenCurven &curven);
     void ZegWaarom(Chart *chart, const TypenCurven &curven, TypenStap stap);
+    void PlaatsLeeg();
     void ZetHints();
     QString LidHint(int lid) const;
 

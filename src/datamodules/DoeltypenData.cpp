@@ -423,14 +423,18 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
         return Code{code, s, plaatsVan(s ? s->sleutel : code.toLower())};
     };
     std::unordered_map<std::string, Code> codes;
-    auto codeVan = [&](const SqliteLezer &rij, int kolom) -> Code {
-        if (!rij.IsText(kolom))
-            return maakCode(rij.Text(kolom));
+    Code anders; // a code that is no text, made anew each time
+    std::string bytesVan;
+    auto codeVan = [&](const SqliteLezer &rij, int kolom) -> const Code & {
+        if (!rij.IsText(kolom)) {
+            anders = maakCode(rij.Text(kolom));
+            return anders;
+        }
         const QByteArrayView bytes = rij.Bytes(kolom);
-        std::string sleutel(bytes.data(), std::size_t(bytes.size()));
-        auto it = codes.find(sleutel);
+        bytesVan.assign(bytes.data(), std::size_t(bytes.size()));
+        auto it = codes.find(bytesVan);
         if (it == codes.end())
-            it = codes.emplace(std::move(sleutel), maakCode(rij.Text(kolom))).first;
+            it = codes.emplace(bytesVan, maakCode(rij.Text(kolom))).first;
         return it->second;
     };
 
@@ -439,7 +443,7 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
     QString laatsteType;
     QByteArray laatsteBytes;
     std::vector<AlleTypeLeden::Rij> *rijen = nullptr;
-    auto lijstVan = [&](const SqliteLezer &rij, int kolom, const std::function<QString()> &tekst) {
+    auto lijstVan = [&](const SqliteLezer &rij, int kolom, const auto &tekst) {
         const bool bytes = rij.IsText(kolom);
         if (rijen && bytes && !laatsteBytes.isNull() && rij.Bytes(kolom) == QByteArrayView(laatsteBytes))
             return rijen;
@@ -513,7 +517,7 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
         while (rij.Next()) {
             std::vector<AlleTypeLeden::Rij> *lijst =
                 lijstVan(rij, 0, [&] { return rij.IsNull(0) ? QString() : StoredText(rij.Bytes(0)); });
-            const Code code = codeVan(rij, 1);
+            const Code &code = codeVan(rij, 1);
             voegToe(lijst, code, rij.IsNull(2) ? QString() : StoredText(rij.Bytes(2)), rij.Value(3));
         }
         sorteer();
@@ -535,7 +539,7 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
                            + QLatin1String(t.weegwaarde) + QStringLiteral(" FROM ") + QLatin1String(t.tabel)
                            + QStringLiteral(" AS A"));
     while (rij.Next()) {
-        const Code code = codeVan(rij, 1);
+        const Code &code = codeVan(rij, 1);
         const Syntaxon *s = code.syntaxon;
         if (!s || !s->basis)
             continue;
@@ -645,6 +649,37 @@ QHash<QString, LidBeoordelingen> ReadAlleTypenBeoordelingen(TQuery &main, int fa
             records.insert(key, std::move(record));
     }
     return records;
+}
+
+std::vector<QHash<QString, LidBeoordelingen>> ReadAlleFactorBeoordelingen(TQuery &main, int aantal,
+                                                                          TNaamGeving naamGeving)
+{
+    if (aantal < 0 || aantal > AantalFactoren)
+        throw ERangeError(QStringLiteral("Onbekende factor %1.").arg(aantal - 1));
+    QString sql = QStringLiteral("SELECT A.[codeDVN], A.[") + NaamWoord(naamGeving) + QStringLiteral(" naam]");
+    for (int f = 0; f < aantal; ++f)
+        for (const QString &kolom : ParameterKolommen[std::size_t(f)])
+            if (!kolom.isEmpty())
+                sql += QStringLiteral(", A.[") + kolom + QLatin1Char(']');
+    sql += QStringLiteral(" FROM qBasisgegevens AS A  ORDER BY A.[codeDVN]");
+    std::vector<QHash<QString, LidBeoordelingen>> perFactor(static_cast<std::size_t>(aantal));
+    SqliteLezer rijen(main, sql);
+    while (rijen.Next()) {
+        const QString code = rijen.Text(0);
+        const QString key = code.toLower();
+        if (aantal > 0 && perFactor[0].contains(key)) // the first row of a code
+            continue;
+        const QString naam = rijen.Text(1);
+        int kolom = 2;
+        for (int f = 0; f < aantal; ++f) {
+            LidBeoordelingen record{code, naam, {}};
+            const int n = AantalKlassen(f);
+            for (int k = 0; k < n; ++k)
+                record.klassen << rijen.Text(kolom++);
+            perFactor[std::size_t(f)].insert(key, std::move(record));
+        }
+    }
+    return perFactor;
 }
 
 TypenOverzicht ReadTypenOverzicht(TQuery &main, int factor, const std::vector<TypeLid> &leden,

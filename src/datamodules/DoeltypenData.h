@@ -187,6 +187,11 @@ std::vector<LidBeoordelingen> ReadTypenBeoordelingen(TQuery &main, int factor, c
 // lower case (for the exports of a whole list, which read them once). A factor
 // outside 0 to 5 raises ERangeError.
 QHash<QString, LidBeoordelingen> ReadAlleTypenBeoordelingen(TQuery &main, int factor, TNaamGeving naamGeving);
+// The same for the factors 0 to aantal - 1 at once, in one statement: element
+// f holds what ReadAlleTypenBeoordelingen gives for factor f. More than six
+// factors raise ERangeError.
+std::vector<QHash<QString, LidBeoordelingen>> ReadAlleFactorBeoordelingen(TQuery &main, int aantal,
+                                                                          TNaamGeving naamGeving);
 
 // The overview of a factor for the given members, read and built in one go
 // (the members' weights as they stand in leden).

@@ -315,7 +315,7 @@ TDbfField *TDbfFields::FindField(const QString &name)
             return &f;
     }
     for (TDbfField &f : FFields) {
-        if (f.FieldName().left(10).compare(name, Qt::CaseInsensitive) == 0)
+        if (QStringView(f.FieldName()).left(10).compare(name, Qt::CaseInsensitive) == 0)
             return &f;
     }
     return nullptr;

@@ -54,7 +54,7 @@ class TDbfField
 public:
     TDbfField(const DbfFieldDef &def, int offset, QByteArray *record);
 
-    QString FieldName() const { return FDef.name; }
+    const QString &FieldName() const { return FDef.name; }
     char DataType() const { return FDef.type; }
     int Size() const { return FDef.width; }
 

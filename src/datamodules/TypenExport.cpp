@@ -138,15 +138,31 @@ const Knikpuntgroepen &Groepen()
     return groepen;
 }
 
+// The fields of a breakpoint group in the open file, found once for all
+// records; a field the layout lacks stays null (and is asked for by name, to
+// raise the error of a missing field).
+struct Knikpuntgroep
+{
+    const Knikpuntvelden &namen;
+    std::array<TDbfField *, 4> velden{};
+
+    Knikpuntgroep(TDbfFields &fields, const Knikpuntvelden &n) : namen(n)
+    {
+        for (int k = 0; k < 4; ++k)
+            velden[std::size_t(k)] = fields.FindField(namen[std::size_t(k)]);
+    }
+};
+
 // One breakpoint group into its four fields; none leaves them blank.
-void ZetKnikpunten(TDbfFields &fields, const Knikpuntvelden &namen, const std::optional<std::array<int, 4>> &waarden)
+void ZetKnikpunten(TDbfFields &fields, const Knikpuntgroep &groep, const std::optional<std::array<int, 4>> &waarden)
 {
     if (!waarden)
         return;
     for (int k = 0; k < 4; ++k) {
-        const QString &naam = namen[std::size_t(k)];
+        const QString &naam = groep.namen[std::size_t(k)];
         try {
-            fields.FieldByName(naam).setAsInteger((*waarden)[std::size_t(k)]);
+            TDbfField *veld = groep.velden[std::size_t(k)];
+            (veld ? *veld : fields.FieldByName(naam)).setAsInteger((*waarden)[std::size_t(k)]);
         } catch (const Exception &e) {
             throw MetVeld(naam, e);
         }
@@ -303,6 +319,9 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
     TmodExportDbf mod;
     mod.CreateAndOpen(fileName, DoeltypeVan(in.soort));
     try {
+        TDbfFields &velden = *mod.Fields();
+        const Knikpuntgroep gvg(velden, Groepen().gvg), glg(velden, Groepen().glg),
+            droogtestress(velden, Groepen().droogtestress), glgDroogtestress(velden, Groepen().glgDroogtestress);
         const int count = int(items.size());
         for (int k = 0; k < count; ++k) {
             if (progress)
@@ -339,15 +358,15 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
                 });
                 if (curven.status != TypenCurvenStatus::GeenLeden) {
                     const TypenExportWaarden w = ExportWaarden(curven);
-                    ZetKnikpunten(fields, Groepen().gvg, w.gvg);
-                    ZetKnikpunten(fields, Groepen().glg, w.glg);
-                    ZetKnikpunten(fields, Groepen().droogtestress, w.droogtestress);
+                    ZetKnikpunten(fields, gvg, w.gvg);
+                    ZetKnikpunten(fields, glg, w.glg);
+                    ZetKnikpunten(fields, droogtestress, w.droogtestress);
                     ZetVeld(fields, QStringLiteral("KWELAFH"), [&](TDbfField &f) { f.setAsInteger(kwel); });
                     ZetVeld(fields, QStringLiteral("OVERSTRAFH"),
                             [&](TDbfField &f) { f.setAsInteger(overstroming); });
                     if (eigen) {
                         if (curven.metBodem) {
-                            ZetKnikpunten(fields, Groepen().glgDroogtestress, w.glgDroogtestress);
+                            ZetKnikpunten(fields, glgDroogtestress, w.glgDroogtestress);
                             ZetVeld(fields, QStringLiteral("BODEMTYPE"),
                                     [&](TDbfField &f) { f.setAsString(curven.bodemNaam); });
                             ZetVeld(fields, QStringLiteral("WEERSTATION"),
@@ -450,11 +469,7 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
     constexpr int Factoren = TmodExportXls::SheetCount;
 
     // Every community's ratings, read as numbers once for all types.
-    std::vector<QHash<QString, LidBeoordelingen>> records;
-    for (int j = 0; j < Factoren; ++j)
-        records.push_back(ReadAlleTypenBeoordelingen(main, j, in.naamGeving));
-    const AlleBeoordelingen beoordelingen(records);
-    records.clear();
+    const AlleBeoordelingen beoordelingen(ReadAlleFactorBeoordelingen(main, Factoren, in.naamGeving));
     // The community of each of the list's codes, looked up once.
     std::vector<int> gemeenschapVan;
     if (sleutels) {

@@ -726,8 +726,10 @@ private:
                                  .arg(sheet.name));
         if (!FBlock.empty() && FBlock.front().row / 32 != row / 32)
             flushBlock();
-        if (FBlock.empty() || FBlock.back().row != row)
+        if (FBlock.empty() || FBlock.back().row != row) {
             FBlock.push_back(PendingRow{row, col, col, {}});
+            FBlock.back().cells.data.reserve(256); // a row of a few cells, without growing
+        }
         PendingRow &pending = FBlock.back();
         pending.lastCol = col;
         return pending;

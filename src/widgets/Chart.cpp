@@ -10,6 +10,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsItem>
+#include <QGraphicsLayout>
 #include <QGraphicsTextItem>
 #include <QTextDocument>
 #include <QLegend>
@@ -597,8 +598,9 @@ void Chart::setLeftLabelFunction(std::function<QString(double)> fn)
 
 int Chart::LeftTickCount(double plotHeight, int labelHeight)
 {
-    // Each label needs its own height and the axis' padding above and below.
-    const double needed = labelHeight + 4;
+    // Each label needs its own height and the axis' padding above and below
+    // (closer labels Qt Charts shortens to "...").
+    const double needed = labelHeight + 7;
     for (int ticks : {5, 3})
         if (plotHeight / (ticks - 1) >= needed)
             return ticks;
@@ -626,6 +628,31 @@ void Chart::setLeftShortTitle(const QString &title)
 {
     FLeftShortTitle = title;
     fitLeftTicks(chart()->plotArea().height());
+}
+
+int Chart::readableHeight() const
+{
+    const QMargins margins = chart()->margins();
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    chart()->layout()->getContentsMargins(&left, &top, &right, &bottom);
+    const int label = QFontMetrics(FLeft->labelsFont()).height();
+    // Above the plot: half of the top label. Below it: the bottom axis'
+    // labels, its title and the paddings Qt Charts puts around them.
+    const int above = margins.top() + int(std::ceil(top)) + label / 2 + 2;
+    int below = margins.bottom() + int(std::ceil(bottom));
+    if (FBottom->isVisible()) {
+        below += label + 15;
+        if (!FBottom->titleText().isEmpty())
+            below += QFontMetrics(FBottom->titleFont()).height();
+    }
+    // The plot: two left labels, and the left title standing upright.
+    int plot = 2 * (label + 7);
+    if (FLeftVisible) {
+        const QString title = FLeftShortTitle.isEmpty() ? FLeftTitle : FLeftShortTitle;
+        if (!title.isEmpty())
+            plot = std::max(plot, QFontMetrics(FLeft->titleFont()).horizontalAdvance(title) + 2);
+    }
+    return above + plot + below;
 }
 
 void Chart::rebuildLeftAxis()

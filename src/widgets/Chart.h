@@ -175,6 +175,10 @@ public:
     static int LeftTickCount(double plotHeight, int labelHeight);
     // The left axis' title where the plot is too low for the whole one.
     void setLeftShortTitle(const QString &title);
+    // The lowest height at which the chart shows its axis labels and titles
+    // whole (the left title may be the short one). Below it Qt Charts
+    // shortens them to "...".
+    int readableHeight() const;
 
     // Whether the parts below the series (background, plot area, grid,
     // axes, labels and titles) are painted from pixmaps of their own, which

@@ -168,6 +168,11 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     return editor;
 }
 
+int GridCellTextMargins(const QWidget *view)
+{
+    return 4 + 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+}
+
 QPoint GridEditorCell(const QWidget *editor)
 {
     return editor ? editor->property("gridCell").toPoint() : QPoint(-1, -1);
@@ -378,10 +383,7 @@ bool GridPanes::isTextCut(int col, int row) const
         height += FHost->rowHeight(r);
     const QVariant cellFont = index.data(Qt::FontRole);
     const QFont f = cellFont.isValid() ? cellFont.value<QFont>() : FHost->font();
-    // The room the delegate leaves for the text: two pixels each side and the
-    // style's margins.
-    const int margin = FHost->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FHost) + 1;
-    const QRect room(0, 0, std::max(0, width - 4 - 2 * margin), height);
+    const QRect room(0, 0, std::max(0, width - GridCellTextMargins(FHost)), height);
     const int flags = Qt::AlignLeft | Qt::AlignTop | (FHost->wordWrap() ? Qt::TextWordWrap : 0);
     const QRect needed = QFontMetrics(f).boundingRect(room, flags, text);
     return needed.width() > room.width() || needed.height() > room.height();

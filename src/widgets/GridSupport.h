@@ -145,3 +145,7 @@ private:
 // The cell an editor belongs to (set when the delegate makes it), for the
 // hosts' editorClosed.
 QPoint GridEditorCell(const QWidget *editor);
+
+// The width a cell of the view keeps beside its text: the delegate's two
+// pixels each side and the style's margins.
+int GridCellTextMargins(const QWidget *view);
