@@ -18,18 +18,6 @@ namespace {
 class FirstUse : public KorvelindTest
 {
 protected:
-    // Runs a program with the dynamic loader reporting every library it loads.
-    ProgramResult WithLoader(const QString &program, const QStringList &arguments)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("KORVELIND_QUIT_WHEN_IDLE"), QStringLiteral("1"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsPath());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), tempPath(QStringLiteral("data")));
-        env.insert(QStringLiteral("KORVELIND_DOCUMENTS_DIR"), documentsPath());
-        return runProgram(binDir() + program, arguments, env);
-    }
     static bool LoadsXlsxWriter(const ProgramResult &r)
     {
         return r.err.contains(QStringLiteral("file=") + XlsxWriterLibrary().fileName());
@@ -46,20 +34,20 @@ TEST_F(FirstUse, OnlyTheWorkbookExportsLoadLibxlsxwriter)
     }
 
     // The desktop program up to its idle main window.
-    const ProgramResult start = WithLoader(QStringLiteral("korvelind"), {QStringLiteral("--test")});
+    const ProgramResult start = runReportingLoads(QStringLiteral("korvelind"), {QStringLiteral("--test")});
     ASSERT_EQ(start.status, 0) << describe(start);
     EXPECT_TRUE(start.err.contains(QStringLiteral("file=libQt6Core"))) << "LD_DEBUG had no effect";
     EXPECT_FALSE(LoadsXlsxWriter(start)) << describe(start);
 
     // A dBase export does without it; a workbook is written through it.
     const QString db = binDir() + QStringLiteral("VereistenKorvelind3.sqlite");
-    const ProgramResult dbf = WithLoader(QStringLiteral("korvelind-cli"),
+    const ProgramResult dbf = runReportingLoads(QStringLiteral("korvelind-cli"),
                                          {"export", "plantengemeenschappen", "--format", "dbf", "--output",
                                           tempPath(QStringLiteral("a.dbf")), "--database", db});
     ASSERT_EQ(dbf.status, 0) << describe(dbf);
     EXPECT_FALSE(LoadsXlsxWriter(dbf)) << describe(dbf);
     const QString xlsx = tempPath(QStringLiteral("a.xlsx"));
-    const ProgramResult workbook = WithLoader(
+    const ProgramResult workbook = runReportingLoads(
         QStringLiteral("korvelind-cli"),
         {"export", "plantengemeenschappen", "--format", "xlsx", "--output", xlsx, "--database", db});
     ASSERT_EQ(workbook.status, 0) << describe(workbook);

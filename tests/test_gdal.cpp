@@ -26,18 +26,6 @@ bool GdalInDitProces()
 class Gdal : public KorvelindTest
 {
 protected:
-    // Runs a program with the dynamic loader reporting every library it loads.
-    ProgramResult MetLader(const QString &program, const QStringList &arguments)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("KORVELIND_QUIT_WHEN_IDLE"), QStringLiteral("1"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsPath());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), tempPath(QStringLiteral("data")));
-        env.insert(QStringLiteral("KORVELIND_DOCUMENTS_DIR"), documentsPath());
-        return runProgram(binDir() + program, arguments, env);
-    }
     static bool LaadtGdal(const ProgramResult &r) { return r.err.contains(QStringLiteral("file=libgdal")); }
 };
 
@@ -55,20 +43,20 @@ TEST_F(Gdal, GeenProgrammaLinktGdal)
 TEST_F(Gdal, AlleenDeKaartenLadenGdal)
 {
     // The desktop program up to its idle main window, and a command without maps.
-    const ProgramResult start = MetLader(QStringLiteral("korvelind"), {QStringLiteral("--test")});
+    const ProgramResult start = runReportingLoads(QStringLiteral("korvelind"), {QStringLiteral("--test")});
     ASSERT_EQ(start.status, 0) << describe(start);
     EXPECT_TRUE(start.err.contains(QStringLiteral("file=libQt6Core"))) << "LD_DEBUG had no effect";
     EXPECT_FALSE(LaadtGdal(start)) << describe(start);
 
     const QString db = binDir() + QStringLiteral("VereistenKorvelind3.sqlite");
     const ProgramResult type =
-        MetLader(QStringLiteral("korvelind-cli"), {"type", "ndt2001", "3.32", "--json", "--database", db});
+        runReportingLoads(QStringLiteral("korvelind-cli"), {"type", "ndt2001", "3.32", "--json", "--database", db});
     ASSERT_EQ(type.status, 0) << describe(type);
     EXPECT_FALSE(LaadtGdal(type)) << describe(type);
 
     // The maps load it, from the library named at build time.
     const QString rasters = sourcePath(QStringLiteral("tests/fixtures/rasters/"));
-    const ProgramResult kaart = MetLader(
+    const ProgramResult kaart = runReportingLoads(
         QStringLiteral("korvelind-cli"),
         {"kaart", "ndt2001", "3.32", "--bodem", "Hn21", "--weerstation", "Eelde", "--gvg", rasters + "dijle_gvg_0_cm.asc",
          "--glg", rasters + "dijle_glg_0_cm.asc", "--teken", "boven-positief", "--output", tempPath("kaart"),

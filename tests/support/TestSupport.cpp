@@ -336,3 +336,15 @@ QString KorvelindTest::settingsPath() const
 {
     return tempPath(QStringLiteral("settings"));
 }
+
+ProgramResult KorvelindTest::runReportingLoads(const QString &program, const QStringList &arguments) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KORVELIND_QUIT_WHEN_IDLE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsPath());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), tempPath(QStringLiteral("data")));
+    env.insert(QStringLiteral("KORVELIND_DOCUMENTS_DIR"), documentsPath());
+    return runProgram(binDir() + program, arguments, env);
+}

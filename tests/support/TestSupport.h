@@ -132,5 +132,10 @@ protected:
     QString documentsPath() const;
     QString settingsPath() const;
 
+    // Runs this build's program (korvelind or korvelind-cli) offscreen, with
+    // this test's settings, data and documents folders, and with the dynamic
+    // loader reporting every library it loads ("file=..." lines in err).
+    ProgramResult runReportingLoads(const QString &program, const QStringList &arguments) const;
+
     std::unique_ptr<QTemporaryDir> FTemp;
 };
