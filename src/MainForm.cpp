@@ -257,16 +257,7 @@ void TformMain::FormDestroy()
     if (FDestroyed)
         return;
     FDestroyed = true;
-    if (FActiveFrame) {
-        QWidget *frame = FActiveFrame;
-        FActiveFrame = nullptr;
-        delete frame;
-    }
-    if (FDB) {
-        // Gone from the window before it closes its databases.
-        const std::unique_ptr<TmodDbAcces> db = std::move(FDB);
-        db->DataModuleDestroy();
-    }
+    CloseViewAndDatabases();
 }
 
 bool TformMain::eventFilter(QObject *watched, QEvent *event)
@@ -552,7 +543,7 @@ bool TformMain::ActiveFrameMayClose()
     return !closing || closing->MayClose();
 }
 
-void TformMain::ReopenDatabases(const std::function<void()> &whileClosed)
+void TformMain::CloseViewAndDatabases()
 {
     if (FActiveFrame) {
         QWidget *frame = FActiveFrame;
@@ -564,6 +555,11 @@ void TformMain::ReopenDatabases(const std::function<void()> &whileClosed)
         const std::unique_ptr<TmodDbAcces> db = std::move(FDB);
         db->DataModuleDestroy();
     }
+}
+
+void TformMain::ReopenDatabases(const std::function<void()> &whileClosed)
+{
+    CloseViewAndDatabases();
     if (whileClosed)
         whileClosed();
     FDB = std::make_unique<TmodDbAcces>(DbConfig::fromApplication(FApplicationPath));

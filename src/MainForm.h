@@ -144,6 +144,8 @@ private:
     void FormCreate();
     void PlaceFirstStart();
     void FormDestroy();
+    // Deletes the shown view, then closes the databases it read.
+    void CloseViewAndDatabases();
     void CreateActions();
     void CreateLayout();
     void CreateMenu();

@@ -2,13 +2,16 @@
 
 #include <QLibrary>
 
-FirstUseLibrary::FirstUseLibrary(const QString &fileName, const QString &task) : FFileName(fileName), FTask(task) {}
-
-QString FirstUseLibrary::LoadError(const QString &task, const QString &fileName, const QString &reason)
+FirstUseLibrary::FirstUseLibrary(const QString &fileName, const QString &task, const FirstUseLibraryTexts &texts)
+    : FFileName(fileName), FTask(task), FTexts(texts)
 {
-    return QStringLiteral("%1: de bibliotheek '%2' kan niet worden geladen (%3). Installeer deze en probeer het "
-                          "opnieuw.")
-        .arg(task, fileName, reason);
+}
+
+QString FirstUseLibrary::LoadError(const QString &task, const QString &fileName, const QString &reason,
+                                   const FirstUseLibraryTexts &texts)
+{
+    return QStringLiteral("%1: %2 '%3' kan niet worden geladen (%4). Installeer %5 en probeer het opnieuw.")
+        .arg(task, texts.library, fileName, reason, texts.install);
 }
 
 bool FirstUseLibrary::loaded() const
@@ -22,7 +25,7 @@ QLibrary &FirstUseLibrary::library()
     if (!FLibrary) {
         auto *lib = new QLibrary(FFileName);
         if (!lib->load()) {
-            const QString fout = LoadError(FTask, FFileName, lib->errorString());
+            const QString fout = LoadError(FTask, FFileName, lib->errorString(), FTexts);
             delete lib;
             throw ELibraryError(fout);
         }
@@ -35,8 +38,7 @@ QFunctionPointer FirstUseLibrary::function(const char *name)
 {
     const QFunctionPointer f = library().resolve(name);
     if (!f)
-        throw ELibraryError(QStringLiteral("%1: de bibliotheek '%2' heeft geen functie %3; de geïnstalleerde versie is "
-                                           "te oud.")
-                                .arg(FTask, FFileName, QLatin1String(name)));
+        throw ELibraryError(QStringLiteral("%1: %2 '%3' heeft geen functie %4; %5 is te oud.")
+                                .arg(FTask, FTexts.library, FFileName, QLatin1String(name), FTexts.installed));
     return f;
 }

@@ -22,6 +22,16 @@ public:
     using Exception::Exception;
 };
 
+// How the user's messages name a library: "<task>: <library> '<file>' kan
+// niet worden geladen (…). Installeer <install> en probeer het opnieuw." and
+// "<task>: <library> '<file>' heeft geen functie …; <installed> is te oud."
+struct FirstUseLibraryTexts
+{
+    QString library = QStringLiteral("de bibliotheek");
+    QString install = QStringLiteral("deze");
+    QString installed = QStringLiteral("de geïnstalleerde versie");
+};
+
 class FirstUseLibrary
 {
 public:
@@ -29,7 +39,7 @@ public:
     // "libxlsxwriter.so.4"); task: what fails without it, as the start of
     // the user's message (for example "Het Excel-bestand kan niet worden
     // geschreven").
-    FirstUseLibrary(const QString &fileName, const QString &task);
+    FirstUseLibrary(const QString &fileName, const QString &task, const FirstUseLibraryTexts &texts = {});
 
     QString fileName() const { return FFileName; }
     // Whether this process has loaded it.
@@ -40,14 +50,19 @@ public:
     // loaded (a later call tries again) or has no such function.
     // Thread-safe.
     QFunctionPointer function(const char *name);
+    // Loads the library unless it is loaded already; raises ELibraryError as
+    // function() does.
+    void load() { library(); }
 
     // The message for a library that cannot be loaded, and why.
-    static QString LoadError(const QString &task, const QString &fileName, const QString &reason);
+    static QString LoadError(const QString &task, const QString &fileName, const QString &reason,
+                             const FirstUseLibraryTexts &texts = {});
 
 private:
     QLibrary &library();
 
     QString FFileName, FTask;
+    FirstUseLibraryTexts FTexts;
     std::mutex FMutex;
     QLibrary *FLibrary = nullptr; // kept for the whole run (never unloaded)
 };

@@ -1,5 +1,7 @@
 #include "GdalLibrary.h"
 
+#include "common/FirstUseLibrary.h"
+
 #include <QLibrary>
 #include <QStringList>
 
@@ -12,7 +14,6 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
-#include <mutex>
 
 #ifndef KORVELIND_GDAL_LIBRARY
 #error "KORVELIND_GDAL_LIBRARY (the file name of the GDAL library) is set by CMake"
@@ -122,41 +123,26 @@
 
 namespace {
 
-QString Laadfout(const QString &bestand, const QString &reden)
-{
-    return QStringLiteral("De kaarten kunnen niet worden gemaakt: de GDAL-bibliotheek '%1' kan niet worden geladen "
-                          "(%2). Installeer GDAL en probeer het opnieuw.")
-        .arg(bestand, reden);
-}
+const FirstUseLibraryTexts GdalTeksten{QStringLiteral("de GDAL-bibliotheek"), QStringLiteral("GDAL"),
+                                       QStringLiteral("de geïnstalleerde GDAL")};
+const QString GdalTaak = QStringLiteral("De kaarten kunnen niet worden gemaakt");
 
-std::once_flag GdalOnce;
-QLibrary *GdalLib = nullptr; // set once, kept for the whole run (never unloaded)
-
-// Loads GDAL once. A failed load raises EGdalError and leaves the flag unset,
-// so the next call tries again (after GDAL has been installed, say).
-QLibrary &Gdal()
+// Loaded on the first call; a failed load is tried again on the next one
+// (after GDAL has been installed, say).
+FirstUseLibrary &Gdal()
 {
-    std::call_once(GdalOnce, [] {
-        auto *lib = new QLibrary(GdalBibliotheek());
-        if (!lib->load()) {
-            const QString fout = Laadfout(GdalBibliotheek(), lib->errorString());
-            delete lib;
-            throw EGdalError(fout);
-        }
-        GdalLib = lib;
-    });
-    return *GdalLib;
+    static FirstUseLibrary gdal(GdalBibliotheek(), GdalTaak, GdalTeksten);
+    return gdal;
 }
 
 // The function 'naam' of the GDAL library; loads the library first.
 QFunctionPointer Functie(const char *naam)
 {
-    const QFunctionPointer f = Gdal().resolve(naam);
-    if (!f)
-        throw EGdalError(QStringLiteral("De kaarten kunnen niet worden gemaakt: de GDAL-bibliotheek '%1' heeft geen "
-                                        "functie %2; de geïnstalleerde GDAL is te oud.")
-                             .arg(GdalBibliotheek(), QLatin1String(naam)));
-    return f;
+    try {
+        return Gdal().function(naam);
+    } catch (const ELibraryError &e) {
+        throw EGdalError(e.message());
+    }
 }
 
 } // namespace
@@ -168,13 +154,17 @@ QString GdalBibliotheek()
 
 void LaadGdal()
 {
-    Gdal();
+    try {
+        Gdal().load();
+    } catch (const ELibraryError &e) {
+        throw EGdalError(e.message());
+    }
 }
 
 QString GdalLaadfout(const QString &bestand)
 {
     QLibrary lib(bestand);
-    return lib.load() ? QString() : Laadfout(bestand, lib.errorString());
+    return lib.load() ? QString() : FirstUseLibrary::LoadError(GdalTaak, bestand, lib.errorString(), GdalTeksten);
 }
 
 const QStringList &GdalFuncties()
