@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <iomanip>
+#include <optional>
 #include <random>
 
 namespace {
@@ -715,6 +716,10 @@ void ExpectSameRows(TQuery &q, const QString &sql)
             if (want.typeId() == QMetaType::QByteArray) {
                 EXPECT_EQ(rijen.Bytes(c).toByteArray(), want.toByteArray()) << "row " << n << ", column " << c;
             }
+            // A whole number as stored, and nothing else.
+            EXPECT_EQ(rijen.Integer(c), want.typeId() == QMetaType::LongLong ? std::optional<qint64>(want.toLongLong())
+                                                                             : std::nullopt)
+                << "row " << n << ", column " << c;
         }
         ++n;
     }
@@ -881,6 +886,91 @@ TEST_F(TypenFixture, AWeightThatIsNoWholeNumberIsAConversionError)
     } catch (const EConvertError &e) {
         EXPECT_TRUE(e.message().contains("vijf")) << e.what();
     }
+}
+
+// The members of a type read with the whole list are those its own statement
+// reads, whatever order the table holds its rows in: a type met again after
+// others, its code in another case, a member repeated in another case, weights
+// held as NULL, as text or beyond a byte, a type without rows.
+TEST_F(TypenFixture, TheListReadAtOnceInAnyTableOrder)
+{
+    // The outcome of reading one type: its members, or the message it raises.
+    struct Uitkomst
+    {
+        std::vector<TypeLid> leden;
+        QString fout;
+    };
+    auto lees = [](const auto &f) {
+        Uitkomst u;
+        try {
+            u.leden = f();
+        } catch (const EConvertError &e) {
+            u.fout = e.message();
+        }
+        return u;
+    };
+    auto vergelijk = [&](const AlleTypeLeden &alle, TQuery &q, TTypenSoort soort, const QStringList &typen) {
+        const QHash<QString, LidVereisten> velden = ReadAlleLidVereisten(FDB->QMain);
+        AlleTypeLeden gekoppeld = alle;
+        gekoppeld.KoppelVereisten(velden);
+        for (const QString &type : typen) {
+            SCOPED_TRACE(type.toStdString());
+            const Uitkomst los = lees([&] { return ReadTypeLeden(q, FDB->QMain, soort, type, ngNederlands); });
+            const Uitkomst samen = lees([&] { return alle.Leden(type); });
+            EXPECT_EQ(samen.fout, los.fout);
+            ExpectSameLeden(samen.leden, los.leden);
+            // The requirement fields beside the members are those a copy in each member holds.
+            std::vector<int> plaatsen;
+            std::vector<const LidVereisten *> vereisten;
+            const Uitkomst naast = lees([&] { return gekoppeld.Leden(type, plaatsen, vereisten); });
+            const Uitkomst erin = lees([&] { return gekoppeld.Leden(type); });
+            EXPECT_EQ(naast.fout, los.fout);
+            ExpectSameLeden(naast.leden, los.leden);
+            if (!naast.fout.isEmpty())
+                continue;
+            ASSERT_EQ(vereisten.size(), naast.leden.size());
+            ASSERT_EQ(plaatsen.size(), naast.leden.size());
+            for (std::size_t i = 0; i < vereisten.size(); ++i) {
+                EXPECT_FALSE(naast.leden[i].vereisten) << i;
+                EXPECT_EQ(alle.Sleutels().at(std::size_t(plaatsen[i])), naast.leden[i].code.toLower()) << i;
+                ASSERT_EQ(vereisten[i] != nullptr, erin.leden[i].vereisten.has_value()) << i;
+                ASSERT_EQ(vereisten[i] != nullptr, velden.contains(naast.leden[i].code.toLower())) << i;
+                if (vereisten[i]) {
+                    EXPECT_EQ(vereisten[i]->gvg.velden.b2, erin.leden[i].vereisten->gvg.velden.b2) << i;
+                }
+            }
+        }
+    };
+
+    // The requirements database with these rows in its member table.
+    FDB.reset();
+    const QString program = plantsfixture::MakeProgramFolder(
+        tempPath(QStringLiteral("door-elkaar")),
+        QString::fromUtf8(TypenFixtureSql)
+            + QStringLiteral(
+                "DELETE FROM ndt_asso_2002_;"
+                "INSERT INTO ndt_asso_2002_ VALUES ('A1', '16AA02', 3), ('b2', '16''AA01', 5), ('a1', '16aa02', 7), "
+                "('B2', '16AA02', NULL), ('A1', '16''AA01', 3.0), ('c3', '16AA02', 2), ('b2', '16aa02', '4'), "
+                "('A1', '16ZZ99', 1), ('d4', '16''AA01', 2.5), ('c3', '16''aa01', 2), ('e5', '16AA02', 300), "
+                "('A1', '16AA02', 3), ('e5', '16''AA01', 1), ('c3', '16AA02', 0), ('b2', '16''AA01', ' ');"),
+        false);
+    FDB = std::make_unique<TmodDbAcces>(
+        DbConfig{program, documentsPath() + QLatin1Char('/'), QStringLiteral(KORVELIND_DEFAULT_DB_PASSWORD)});
+    FDB->DataModuleCreate();
+    ASSERT_TRUE(FDB->OwnOpen());
+    vergelijk(ReadAlleTypeLeden(FDB->QMain, FDB->QMain, tsNatuurdoeltypen2001, ngNederlands), FDB->QMain,
+              tsNatuurdoeltypen2001, {"A1", "a1", "b2", "B2", "c3", "d4", "e5", "f6", "16AA02"});
+
+    // The own-data store's rows, types met again and named in another case.
+    FDB->ExecOwn("INSERT OR REPLACE INTO syntaxaDVN (CodeDVN, bepalingglgbuf, bepalingglgmin) VALUES "
+                 "('16''AA01', 0, 1), ('16AA02', 0, 0), ('16ZZ99', 0, 0)");
+    FDB->ExecOwn(QStringLiteral(
+        "INSERT INTO natuurdoeltypen (ndt, CodeDVN, [Associatie naam], weegwaarde) VALUES "
+        "('Één', '16AA02', 'naam één', 2), ('twee', '16ZZ99', NULL, 4), ('één', '16''AA01', 'ander', 2), "
+        "('Twee', '16aa02', 'tweede', NULL), ('Één', '16aa02', 'nog eens', 9), ('drie', '99XX01', 'geen', 1), "
+        "('twee', '16''AA01', 'x', 'zes')"));
+    vergelijk(ReadAlleTypeLeden(FDB->QOwn, FDB->QMain, tsEigenTypen, ngNederlands), FDB->QOwn, tsEigenTypen,
+              {"Één", "één", "twee", "drie", "vier"});
 }
 
 TEST_F(TypenFixture, OwnTypesFromTheStore)

@@ -224,6 +224,16 @@ std::vector<Stippellijn> Stippellijnen(const TDataArray &omgerekend, bool glgBuf
 
 TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, Omgrenzing regel, const Bodemkeuze &bodem)
 {
+    std::vector<const LidVereisten *> vereisten;
+    vereisten.reserve(leden.size());
+    for (const TypeLid &lid : leden)
+        vereisten.push_back(lid.vereisten ? &*lid.vereisten : nullptr);
+    return BerekenTypenCurven(leden, vereisten, regel, bodem);
+}
+
+TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, const std::vector<const LidVereisten *> &vereisten,
+                               Omgrenzing regel, const Bodemkeuze &bodem)
+{
     TypenCurven result;
     result.omgrenzing = regel;
     result.metBodem = bodem.bodem != nullptr;
@@ -236,9 +246,12 @@ TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, Omgrenzing reg
         return result; // GeenLeden: nothing is built
 
     std::vector<const TypeLid *> gewogen;
-    for (const TypeLid &lid : leden)
-        if (lid.weegwaarde > 0 && lid.vereisten)
-            gewogen.push_back(&lid);
+    std::vector<const LidVereisten *> gewogenVereisten;
+    for (std::size_t i = 0; i < leden.size(); ++i)
+        if (leden[i].weegwaarde > 0 && i < vereisten.size() && vereisten[i]) {
+            gewogen.push_back(&leden[i]);
+            gewogenVereisten.push_back(vereisten[i]);
+        }
     result.status = gewogen.empty() ? TypenCurvenStatus::GeenGewogenLeden : TypenCurvenStatus::Berekend;
 
     // The three member charts, each from its own fields of the same member.
@@ -255,14 +268,14 @@ TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, Omgrenzing reg
     for (TypenStap stap : {TypenStap::LedenGVG, TypenStap::LedenGLG, TypenStap::LedenDroogtestress}) {
         result.stap = stap;
         std::vector<TDataArray> curven;
-        for (const TypeLid *lid : gewogen) {
-            const VereisteVelden &v = Vereiste(*lid->vereisten, stap);
+        for (std::size_t i = 0; i < gewogen.size(); ++i) {
+            const VereisteVelden &v = Vereiste(*gewogenVereisten[i], stap);
             if (!v.fout.isEmpty()) {
                 result.status = TypenCurvenStatus::Mislukt;
                 result.fout = v.fout;
                 return result;
             }
-            curven.push_back(LidCurve(v.velden, lid->kleur, lid->weegwaarde));
+            curven.push_back(LidCurve(v.velden, gewogen[i]->kleur, gewogen[i]->weegwaarde));
         }
         for (std::size_t i = 0; i < curven.size(); ++i) {
             LidCurven &c = result.leden[i];

@@ -232,6 +232,11 @@ struct TypenCurven
 // that step and the later ones then have no curve.
 TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, Omgrenzing regel,
                                const Bodemkeuze &bodem = Bodemkeuze{});
+// The same with each member's requirement fields beside the members rather
+// than in them: vereisten[i] for leden[i], null when it has none (their own
+// vereisten are not looked at).
+TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, const std::vector<const LidVereisten *> &vereisten,
+                               Omgrenzing regel, const Bodemkeuze &bodem = Bodemkeuze{});
 
 // ---------------------------------------------------------------- export
 

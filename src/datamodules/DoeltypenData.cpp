@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -42,6 +43,17 @@ bool NocaseLess(const QString &a, const QString &b)
     };
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                         [&](QChar x, QChar y) { return fold(x) < fold(y); });
+}
+
+// A code as the database compares it (COLLATE NOCASE): ASCII letters in
+// lower case, every other character as it is.
+QString NocaseSleutel(const QString &code)
+{
+    QString sleutel = code;
+    for (QChar &c : sleutel)
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
+    return sleutel;
 }
 
 // The predefined member tables: table, column of the type code, column of the weight.
@@ -312,49 +324,74 @@ std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, c
 std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode) const
 {
     std::vector<int> plaatsen;
-    return Leden(typeCode, plaatsen);
+    return LedenVan(typeCode, plaatsen, nullptr);
 }
 
 std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode, std::vector<int> &plaatsen) const
 {
+    return LedenVan(typeCode, plaatsen, nullptr);
+}
+
+std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode, std::vector<int> &plaatsen,
+                                          std::vector<const LidVereisten *> &vereisten) const
+{
+    return LedenVan(typeCode, plaatsen, &vereisten);
+}
+
+std::vector<TypeLid> AlleTypeLeden::LedenVan(const QString &typeCode, std::vector<int> &plaatsen,
+                                             std::vector<const LidVereisten *> *vereisten) const
+{
     std::vector<TypeLid> leden;
     plaatsen.clear();
-    const auto it = FTypen.constFind(typeCode.toLower());
+    if (vereisten)
+        vereisten->clear();
+    // Type codes as the member statement of one type selects them.
+    const auto it = FTypen.constFind(NocaseSleutel(typeCode));
     if (it == FTypen.constEnd())
         return leden;
-    plaatsen.reserve(it->size());
-    leden.reserve(it->size());
+    const std::size_t begin = std::size_t(it->first), end = std::size_t(it->second), n = end - begin;
+    plaatsen.reserve(n);
+    leden.reserve(n);
+    if (vereisten)
+        vereisten->reserve(n);
     // The codes taken, in lower case: by their places, looked through for a
     // type of a few members, marked for a larger one.
     constexpr std::size_t Weinig = 64;
     std::vector<int> gezien;
     std::vector<bool> gemerkt;
-    if (it->size() > Weinig)
+    if (n > Weinig)
         gemerkt.resize(FSleutels.size());
     else
-        gezien.reserve(it->size());
-    for (const Rij &rij : *it) {
+        gezien.reserve(n);
+    for (std::size_t r = begin; r < end; ++r) {
+        const Rij &rij = FRijen[r];
+        const Code &code = FCodes[std::size_t(rij.code)];
         // Codes compare without regard to case, as the database compares them.
         if (gemerkt.empty()) {
-            if (std::find(gezien.begin(), gezien.end(), rij.sleutel) != gezien.end())
+            if (std::find(gezien.begin(), gezien.end(), code.sleutel) != gezien.end())
                 continue;
-            gezien.push_back(rij.sleutel);
+            gezien.push_back(code.sleutel);
         } else {
-            if (gemerkt[std::size_t(rij.sleutel)])
+            if (gemerkt[std::size_t(code.sleutel)])
                 continue;
-            gemerkt[std::size_t(rij.sleutel)] = true;
+            gemerkt[std::size_t(code.sleutel)] = true;
         }
         TypeLid lid;
-        lid.code = rij.code;
-        lid.naam = rij.naam;
-        lid.weegwaarde = Weegwaarde(rij.weegwaarde, typeCode, rij.code);
+        lid.code = code.code;
+        lid.naam = rij.naam < 0 ? code.naam : FNamen[std::size_t(rij.naam)];
+        lid.weegwaarde =
+            rij.anders < 0 ? rij.weegwaarde : Weegwaarde(FAnders[std::size_t(rij.anders)], typeCode, code.code);
         lid.kleur = LegendaKleur(int(leden.size()));
-        lid.bepalingGLGBuf = rij.bepalingGLGBuf;
-        lid.bepalingGLGMin = rij.bepalingGLGMin;
-        if (!FVereisten.empty())
-            lid.vereisten = FVereisten[std::size_t(rij.sleutel)];
+        lid.bepalingGLGBuf = code.bepalingGLGBuf;
+        lid.bepalingGLGMin = code.bepalingGLGMin;
+        const std::optional<LidVereisten> *velden =
+            FVereisten.empty() ? nullptr : &FVereisten[std::size_t(code.sleutel)];
+        if (vereisten)
+            vereisten->push_back(velden && *velden ? &**velden : nullptr);
+        else if (velden)
+            lid.vereisten = *velden;
         leden.push_back(std::move(lid));
-        plaatsen.push_back(rij.sleutel);
+        plaatsen.push_back(code.sleutel);
     }
     return leden;
 }
@@ -366,6 +403,23 @@ void AlleTypeLeden::KoppelVereisten(const QHash<QString, LidVereisten> &vereiste
         if (const auto it = vereisten.constFind(FSleutels[i]); it != vereisten.constEnd())
             FVereisten[i] = *it;
 }
+
+namespace {
+
+// Text keys looked up by the bytes of a row, without a copy.
+struct BytesHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using BytesMap = std::unordered_map<std::string, int, BytesHash, std::equal_to<>>;
+
+std::string_view ViewOf(QByteArrayView bytes)
+{
+    return {bytes.data(), std::size_t(bytes.size())};
+}
+
+} // namespace
 
 AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaamGeving naamGeving)
 {
@@ -398,11 +452,9 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
         return it == syntaxa.constEnd() ? nullptr : &*it;
     };
 
-    // The member tables hold each code many times, each type's rows together:
-    // a code's bytes are turned into its text and looked up once, and a
-    // type's rows go to its list without a lookup.
     AlleTypeLeden alle;
-    // Each code in lower case gets a place in alle.FSleutels.
+    // Each code in lower case gets a place in alle.FSleutels, in the order
+    // the table first names it.
     QHash<QString, int> plaatsen;
     auto plaatsVan = [&](const QString &sleutel) {
         if (const auto it = plaatsen.constFind(sleutel); it != plaatsen.constEnd())
@@ -412,100 +464,160 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
         alle.FSleutels.push_back(sleutel);
         return plaats;
     };
-    struct Code
-    {
-        QString code; // as written
-        const Syntaxon *syntaxon = nullptr;
-        int sleutel = -1; // its place
-    };
+    // The member tables hold each code many times: a code's bytes are turned
+    // into its text and looked up once. Whether it may be a member (a
+    // predefined type's member needs a row in syntaxaDVN and qBasisgegevens)
+    // is kept beside it.
+    std::vector<bool> codeTelt;
     auto maakCode = [&](const QString &code) {
         const Syntaxon *s = zoek(code);
-        return Code{code, s, plaatsVan(s ? s->sleutel : code.toLower())};
-    };
-    std::unordered_map<std::string, Code> codes;
-    Code anders; // a code that is no text, made anew each time
-    std::string bytesVan;
-    auto codeVan = [&](const SqliteLezer &rij, int kolom) -> const Code & {
-        if (!rij.IsText(kolom)) {
-            anders = maakCode(rij.Text(kolom));
-            return anders;
+        AlleTypeLeden::Code c{code, plaatsVan(s ? s->sleutel : code.toLower()), {}, false, false};
+        if (s) {
+            c.naam = s->naam;
+            c.bepalingGLGBuf = s->buf;
+            c.bepalingGLGMin = s->min;
         }
-        const QByteArrayView bytes = rij.Bytes(kolom);
-        bytesVan.assign(bytes.data(), std::size_t(bytes.size()));
-        auto it = codes.find(bytesVan);
-        if (it == codes.end())
-            it = codes.emplace(bytesVan, maakCode(rij.Text(kolom))).first;
-        return it->second;
+        alle.FCodes.push_back(std::move(c));
+        codeTelt.push_back(s && s->basis);
+        return int(alle.FCodes.size()) - 1;
+    };
+    BytesMap codes;
+    auto codeVan = [&](const SqliteLezer &rij, int kolom) {
+        if (!rij.IsText(kolom))
+            return maakCode(rij.Text(kolom)); // a code that is no text, made anew each time
+        const std::string_view bytes = ViewOf(rij.Bytes(kolom));
+        if (const auto it = codes.find(bytes); it != codes.end())
+            return it->second;
+        const int c = maakCode(rij.Text(kolom));
+        codes.emplace(std::string(bytes), c);
+        return c;
     };
 
-    // Rows come type by type: the list of the type read last is kept at hand,
-    // with the text and the stored bytes of its type.
-    QString laatsteType;
+    // Rows mostly come type by type: the type read last is kept at hand,
+    // with the stored bytes of its type, and each row notes its type.
+    QHash<QString, int> typeNummers; // type code as the database compares it -> its number
+    QStringList typeSleutels;        // by number
+    std::vector<int> rijType;        // per row of alle.FRijen
+    bool bijElkaar = true;           // every type's rows follow each other
+    int laatsteType = -1;
+    QString laatsteTekst;
     QByteArray laatsteBytes;
-    std::vector<AlleTypeLeden::Rij> *rijen = nullptr;
-    auto lijstVan = [&](const SqliteLezer &rij, int kolom, const auto &tekst) {
+    auto typeVan = [&](const SqliteLezer &rij, int kolom, const auto &tekst) {
         const bool bytes = rij.IsText(kolom);
-        if (rijen && bytes && !laatsteBytes.isNull() && rij.Bytes(kolom) == QByteArrayView(laatsteBytes))
-            return rijen;
+        if (laatsteType >= 0 && bytes && !laatsteBytes.isNull() && rij.Bytes(kolom) == QByteArrayView(laatsteBytes))
+            return laatsteType;
         const QString type = tekst();
         laatsteBytes = bytes ? rij.Bytes(kolom).toByteArray() : QByteArray();
         if (bytes && laatsteBytes.isNull())
             laatsteBytes = QByteArray(""); // an empty text or blob is bytes too
-        if (!rijen || type != laatsteType) {
-            laatsteType = type;
-            rijen = &alle.FTypen[type.toLower()];
+        if (laatsteType >= 0 && type == laatsteTekst)
+            return laatsteType;
+        laatsteTekst = type;
+        const QString sleutel = NocaseSleutel(type);
+        auto it = typeNummers.constFind(sleutel);
+        if (it == typeNummers.constEnd()) {
+            it = typeNummers.insert(sleutel, int(typeSleutels.size()));
+            typeSleutels << sleutel;
+        } else if (*it != laatsteType) {
+            bijElkaar = false; // a type met again after others
         }
-        return rijen;
+        laatsteType = *it;
+        return laatsteType;
     };
-    auto voegToe = [&](std::vector<AlleTypeLeden::Rij> *lijst, const Code &code, QString naam, QVariant weegwaarde) {
-        AlleTypeLeden::Rij rij{code.code, code.sleutel, std::move(naam), std::move(weegwaarde), false, false};
-        if (code.syntaxon) {
-            rij.bepalingGLGBuf = code.syntaxon->buf;
-            rij.bepalingGLGMin = code.syntaxon->min;
+    auto voegToe = [&](int type, int code, const SqliteLezer &rij, int kolom, int naam) {
+        AlleTypeLeden::Rij r{code, 0, -1, naam};
+        const std::optional<qint64> geheel = rij.Integer(kolom);
+        if (geheel && *geheel >= 0 && *geheel <= 255) {
+            r.weegwaarde = int(*geheel);
+        } else {
+            r.anders = int(alle.FAnders.size());
+            alle.FAnders.push_back(rij.Value(kolom));
         }
-        lijst->push_back(std::move(rij));
+        alle.FRijen.push_back(r);
+        rijType.push_back(type);
     };
-    // Each type's rows as the statement of one type orders them: heaviest
-    // first (an empty weight last), then by code without regard to case;
-    // sorted here, type by type, rather than by the database for the whole
-    // table at once. Rows of equal weight and code keep the table's order.
-    auto sorteer = [&] {
-        auto gewicht = [](const QVariant &w) {
+
+    // Each type's rows together, in the table's order, then as the statement
+    // of one type orders them: heaviest first (an empty weight last), then by
+    // code without regard to case; sorted here, type by type, rather than by
+    // the database for the whole table at once. Rows of equal weight and code
+    // keep the table's order.
+    auto orden = [&] {
+        const std::size_t typen = std::size_t(typeSleutels.size());
+        std::vector<int> begin(typen + 1, 0);
+        for (const int t : rijType)
+            ++begin[std::size_t(t) + 1];
+        for (std::size_t t = 0; t < typen; ++t)
+            begin[t + 1] += begin[t];
+        if (!bijElkaar) {
+            std::vector<AlleTypeLeden::Rij> gegroepeerd(alle.FRijen.size());
+            std::vector<int> volgende(begin.begin(), begin.end() - 1);
+            for (std::size_t r = 0; r < alle.FRijen.size(); ++r)
+                gegroepeerd[std::size_t(volgende[std::size_t(rijType[r])]++)] = alle.FRijen[r];
+            alle.FRijen = std::move(gegroepeerd);
+        }
+        // (Met type by type, the rows stand as grouped: the types were
+        // numbered in the table's order.)
+        rijType = {};
+
+        auto gewicht = [&](const AlleTypeLeden::Rij &r) {
+            if (r.anders < 0)
+                return double(r.weegwaarde);
             // As the database orders them: empty below every number, a text
             // that is no number above (it is refused when the type is read).
+            const QVariant &w = alle.FAnders[std::size_t(r.anders)];
             if (w.isNull())
                 return -std::numeric_limits<double>::infinity();
             bool ok = false;
             const double d = w.toDouble(&ok);
             return ok ? d : std::numeric_limits<double>::infinity();
         };
-        // The codes' order (as QString orders them), once for all types.
-        std::vector<int> rang(alle.FSleutels.size());
+        // The codes' order (as QString orders their lower case), once for all types.
+        std::vector<int> rang(alle.FCodes.size());
         {
             std::vector<int> op(alle.FSleutels.size());
             for (std::size_t i = 0; i < op.size(); ++i)
                 op[i] = int(i);
             std::sort(op.begin(), op.end(),
                       [&](int a, int b) { return alle.FSleutels[std::size_t(a)] < alle.FSleutels[std::size_t(b)]; });
+            std::vector<int> sleutelRang(op.size());
             for (std::size_t i = 0; i < op.size(); ++i)
-                rang[std::size_t(op[i])] = int(i);
+                sleutelRang[std::size_t(op[i])] = int(i);
+            for (std::size_t c = 0; c < rang.size(); ++c)
+                rang[c] = sleutelRang[std::size_t(alle.FCodes[c].sleutel)];
         }
-        for (auto it = alle.FTypen.begin(); it != alle.FTypen.end(); ++it) {
-            std::vector<std::pair<double, std::size_t>> volgorde;
-            volgorde.reserve(it->size());
-            for (std::size_t i = 0; i < it->size(); ++i)
-                volgorde.emplace_back(gewicht((*it)[i].weegwaarde), i);
-            std::vector<AlleTypeLeden::Rij> &r = *it;
-            std::stable_sort(volgorde.begin(), volgorde.end(), [&r, &rang](const auto &a, const auto &b) {
-                if (a.first != b.first)
-                    return a.first > b.first;
-                return rang[std::size_t(r[a.second].sleutel)] < rang[std::size_t(r[b.second].sleutel)];
-            });
-            std::vector<AlleTypeLeden::Rij> gesorteerd;
-            gesorteerd.reserve(r.size());
-            for (const auto &[w, i] : volgorde)
-                gesorteerd.push_back(std::move(r[i]));
-            r = std::move(gesorteerd);
+        struct Volgorde
+        {
+            double gewicht;
+            int rang;
+            int rij;
+            bool operator<(const Volgorde &o) const
+            {
+                if (gewicht != o.gewicht)
+                    return gewicht > o.gewicht;
+                if (rang != o.rang)
+                    return rang < o.rang;
+                return rij < o.rij;
+            }
+        };
+        std::vector<Volgorde> volgorde;
+        std::vector<AlleTypeLeden::Rij> gesorteerd;
+        alle.FTypen.reserve(qsizetype(typen));
+        for (std::size_t t = 0; t < typen; ++t) {
+            const int b = begin[t], e = begin[t + 1];
+            alle.FTypen.insert(typeSleutels[qsizetype(t)], {b, e});
+            volgorde.clear();
+            for (int r = b; r < e; ++r) {
+                const AlleTypeLeden::Rij &rij = alle.FRijen[std::size_t(r)];
+                volgorde.push_back({gewicht(rij), rang[std::size_t(rij.code)], r});
+            }
+            if (std::is_sorted(volgorde.begin(), volgorde.end()))
+                continue;
+            std::sort(volgorde.begin(), volgorde.end());
+            gesorteerd.clear();
+            for (const Volgorde &v : volgorde)
+                gesorteerd.push_back(alle.FRijen[std::size_t(v.rij)]);
+            std::copy(gesorteerd.begin(), gesorteerd.end(), alle.FRijen.begin() + b);
         }
     };
 
@@ -515,12 +627,12 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
                                           "A.[weegwaarde] FROM natuurdoeltypen "
                                           "AS A INNER JOIN syntaxaDVN AS B ON A.[CodeDVN] = B.[CodeDVN]"));
         while (rij.Next()) {
-            std::vector<AlleTypeLeden::Rij> *lijst =
-                lijstVan(rij, 0, [&] { return rij.IsNull(0) ? QString() : StoredText(rij.Bytes(0)); });
-            const Code &code = codeVan(rij, 1);
-            voegToe(lijst, code, rij.IsNull(2) ? QString() : StoredText(rij.Bytes(2)), rij.Value(3));
+            const int type = typeVan(rij, 0, [&] { return rij.IsNull(0) ? QString() : StoredText(rij.Bytes(0)); });
+            const int code = codeVan(rij, 1);
+            alle.FNamen.push_back(rij.IsNull(2) ? QString() : StoredText(rij.Bytes(2)));
+            voegToe(type, code, rij, 3, int(alle.FNamen.size()) - 1);
         }
-        sorteer();
+        orden();
         return alle;
     }
 
@@ -539,14 +651,12 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
                            + QLatin1String(t.weegwaarde) + QStringLiteral(" FROM ") + QLatin1String(t.tabel)
                            + QStringLiteral(" AS A"));
     while (rij.Next()) {
-        const Code &code = codeVan(rij, 1);
-        const Syntaxon *s = code.syntaxon;
-        if (!s || !s->basis)
+        const int code = codeVan(rij, 1);
+        if (!codeTelt[std::size_t(code)])
             continue;
-        std::vector<AlleTypeLeden::Rij> *lijst = lijstVan(rij, 0, [&] { return rij.Text(0); });
-        voegToe(lijst, code, s->naam, rij.Value(2));
+        voegToe(typeVan(rij, 0, [&] { return rij.Text(0); }), code, rij, 2, -1);
     }
-    sorteer();
+    orden();
     return alle;
 }
 

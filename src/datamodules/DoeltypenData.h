@@ -119,6 +119,9 @@ std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, c
 // whole list: three statements in all (the member table, syntaxaDVN and the
 // codes of qBasisgegevens; for own types the store's member table joined with
 // its syntaxaDVN, and the requirements database's flags), joined in memory.
+// The member table is read once in its own order; each row is kept as a few
+// numbers (its code's place among the codes, its weight), each type's rows
+// together, so that a list of 200,000 rows takes a few megabytes.
 class AlleTypeLeden
 {
 public:
@@ -131,6 +134,11 @@ public:
     // The same, with the place of each member's code in lower case in
     // Sleutels() in plaatsen.
     std::vector<TypeLid> Leden(const QString &typeCode, std::vector<int> &plaatsen) const;
+    // The same without a copy of the requirement fields in the members: once
+    // coupled, vereisten[i] points to those of member i (null when it has
+    // none); they live as long as this object.
+    std::vector<TypeLid> Leden(const QString &typeCode, std::vector<int> &plaatsen,
+                               std::vector<const LidVereisten *> &vereisten) const;
     // Every member code of the list in lower case, once.
     const std::vector<QString> &Sleutels() const { return FSleutels; }
 
@@ -140,19 +148,35 @@ public:
 
 private:
     friend AlleTypeLeden ReadAlleTypeLeden(TQuery &, TQuery &, TTypenSoort, TNaamGeving);
-    struct Rij
+    std::vector<TypeLid> LedenVan(const QString &typeCode, std::vector<int> &plaatsen,
+                                  std::vector<const LidVereisten *> *vereisten) const;
+
+    // A member code as a table writes it, with what syntaxaDVN holds for it.
+    struct Code
     {
-        QString code;
+        QString code;     // as written
         int sleutel = -1; // the code in lower case: its place in FSleutels
-        QString naam;
-        QVariant weegwaarde;
+        QString naam;     // the name in the naming (predefined lists)
         bool bepalingGLGBuf = false, bepalingGLGMin = false;
     };
-    // By type code in lower case; each type's rows heaviest first, then by code.
-    QHash<QString, std::vector<Rij>> FTypen;
+    // One row of the member table.
+    struct Rij
+    {
+        int code = -1;      // its place in FCodes
+        int weegwaarde = 0; // the weight, when anders is -1
+        int anders = -1;    // a weight held otherwise (no whole number from 0 to 255): its place in FAnders
+        int naam = -1;      // an own type's stored name: its place in FNamen; -1: that of the code
+    };
+    // By type code as the database compares it (ASCII letters in lower
+    // case): its rows in FRijen, [first, second), heaviest first, then by code.
+    QHash<QString, std::pair<int, int>> FTypen;
+    std::vector<Rij> FRijen;
+    std::vector<Code> FCodes;
+    std::vector<QVariant> FAnders;
+    std::vector<QString> FNamen;
     // Every code of the list in lower case, once.
     std::vector<QString> FSleutels;
-    // Per code, once coupled: its requirement fields, none without a row.
+    // Per code in lower case, once coupled: its requirement fields, none without a row.
     std::vector<std::optional<LidVereisten>> FVereisten;
 };
 

@@ -148,3 +148,10 @@ QByteArrayView SqliteLezer::Bytes(int column) const
     }
     return {};
 }
+
+std::optional<qint64> SqliteLezer::Integer(int column) const
+{
+    if (Type(column) != SQLITE_INTEGER)
+        return std::nullopt;
+    return qint64(sqlite3_column_int64(FStmt, column));
+}

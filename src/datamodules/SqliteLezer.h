@@ -21,6 +21,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -51,6 +52,9 @@ public:
     // The bytes of a text or a blob as stored (the UTF-8 of a text, whatever
     // bytes it holds); empty for any other value. Valid until the next row.
     QByteArrayView Bytes(int column) const;
+    // The value when it is stored as a whole number (an INTEGER), without
+    // the variant; none for any other value.
+    std::optional<qint64> Integer(int column) const;
 
 private:
     [[noreturn]] void Fout() const;

@@ -201,14 +201,17 @@ QString MeldInkorting(const TDbfField &f, const QString &veld, const QString &ty
 // without values, and puts it in the report.
 template <class LedenVan>
 std::vector<TypeLid> LedenOfVerslag(const LedenVan &ledenVan, const TypeItem &item, TypenExportVerslag &verslag,
-                                    std::vector<int> *plaatsen = nullptr)
+                                    std::vector<int> *plaatsen = nullptr,
+                                    std::vector<const LidVereisten *> *vereisten = nullptr)
 {
     try {
-        return ledenVan(item, plaatsen);
+        return ledenVan(item, plaatsen, vereisten);
     } catch (const EConvertError &e) {
         verslag.nietBerekend << QStringLiteral("%1: %2").arg(item.tekst, e.message());
         if (plaatsen)
             plaatsen->clear();
+        if (vereisten)
+            vereisten->clear();
         return {};
     }
 }
@@ -269,8 +272,11 @@ namespace {
 
 // The members of one type, read or given.
 // With plaatsen, the list's reader also gives each member's place in the
-// list's codes (AlleTypeLeden::Sleutels); one type given leaves it empty.
-using LedenVan = std::function<std::vector<TypeLid>(const TypeItem &, std::vector<int> *plaatsen)>;
+// list's codes (AlleTypeLeden::Sleutels); with vereisten, the members'
+// requirement fields beside them rather than a copy in each member. One type
+// given leaves both empty: its members hold their own fields.
+using LedenVan = std::function<std::vector<TypeLid>(const TypeItem &, std::vector<int> *plaatsen,
+                                                    std::vector<const LidVereisten *> *vereisten)>;
 using KeuzesVan = std::function<TypenKeuzes(const TypeItem &)>;
 
 // The soil units with the functions of each station asked for, read once.
@@ -304,9 +310,13 @@ private:
 };
 
 TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileName, const std::vector<TypeItem> &items,
-                              const LedenVan &ledenVan, const std::vector<QString> * /*sleutels*/,
+                              const LedenVan &ledenVan, const std::vector<QString> *sleutels,
                               const KeuzesVan &keuzesVan, const std::function<void(int percent)> &progress)
 {
+    // The list's members come with their requirement fields beside them.
+    const bool lijst = sleutels != nullptr;
+    std::vector<int> plaatsen;
+    std::vector<const LidVereisten *> vereisten;
     TQuery &main = *in.main;
     const bool eigen = in.soort == tsEigenTypen;
     BodemCache bodems(main);
@@ -333,8 +343,10 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
                 const Bodemkeuze keuze = eigen ? bodems.Keuze(keuzes) : Bodemkeuze{};
                 const int kwel = keuzes.kwel < 0 ? 0 : keuzes.kwel + 1;
                 const int overstroming = keuzes.overstroming < 0 ? 0 : keuzes.overstroming + 1;
-                const std::vector<TypeLid> leden = LedenOfVerslag(ledenVan, item, verslag);
-                const TypenCurven curven = BerekenTypenCurven(leden, keuzes.omgrenzing, keuze);
+                const std::vector<TypeLid> leden =
+                    LedenOfVerslag(ledenVan, item, verslag, lijst ? &plaatsen : nullptr, lijst ? &vereisten : nullptr);
+                const TypenCurven curven = lijst ? BerekenTypenCurven(leden, vereisten, keuzes.omgrenzing, keuze)
+                                                 : BerekenTypenCurven(leden, keuzes.omgrenzing, keuze);
                 if (curven.status == TypenCurvenStatus::Mislukt)
                     verslag.nietBerekend << QStringLiteral("%1: %2").arg(item.tekst, curven.fout);
 
@@ -411,7 +423,10 @@ TypenExportVerslag ExportLijst(const TypenExportInput &in, const QString &fileNa
         alleLeden.KoppelVereisten(ReadAlleLidVereisten(*in.main));
     return schrijf(
         in, fileName, items,
-        [&](const TypeItem &item, std::vector<int> *plaatsen) {
+        [&](const TypeItem &item, std::vector<int> *plaatsen, std::vector<const LidVereisten *> *vereisten) {
+            std::vector<int> geen;
+            if (vereisten)
+                return alleLeden.Leden(item.code, plaatsen ? *plaatsen : geen, *vereisten);
             if (plaatsen)
                 return alleLeden.Leden(item.code, *plaatsen);
             return alleLeden.Leden(item.code);
@@ -431,7 +446,7 @@ TypenExportVerslag ExportTypeDbf(const TypenExportInput &in, const TypeItem &ite
     Controleer(in);
     KoppelVereisten(leden, ReadAlleLidVereisten(*in.main));
     return SchrijfDbf(
-        in, fileName, {item}, [&](const TypeItem &, std::vector<int> *) { return leden; }, nullptr,
+        in, fileName, {item}, [&](const TypeItem &, std::vector<int> *, std::vector<const LidVereisten *> *) { return leden; }, nullptr,
         [&](const TypeItem &) { return in.Getoond(); }, {});
 }
 
@@ -579,6 +594,6 @@ TypenExportVerslag ExportTypeXls(const TypenExportInput &in, const TypeItem &ite
 {
     Controleer(in);
     return SchrijfXls(
-        in, fileName, {item}, [&](const TypeItem &, std::vector<int> *) { return leden; }, nullptr,
+        in, fileName, {item}, [&](const TypeItem &, std::vector<int> *, std::vector<const LidVereisten *> *) { return leden; }, nullptr,
         [&](const TypeItem &) { return in.Getoond(); }, {});
 }
