@@ -414,10 +414,12 @@ AlleBeoordelingen::AlleBeoordelingen(const std::vector<QHash<QString, LidBeoorde
         factor.records.resize(gemeenschappen);
         factor.volgorde.assign(gemeenschappen, -1);
         factor.getallen.resize(gemeenschappen * std::size_t(factor.klassen));
+        factor.heeft.assign(gemeenschappen, 0);
         std::vector<int> aanwezig;
         for (auto it = perFactor[f].cbegin(); it != perFactor[f].cend(); ++it) {
             const int g = FIndex.value(it.key());
             const LidBeoordelingen &record = factor.records[std::size_t(g)].emplace(it.value());
+            factor.heeft[std::size_t(g)] = 1;
             aanwezig.push_back(g);
             Klasse *klassen = &factor.getallen[std::size_t(g) * std::size_t(factor.klassen)];
             for (int k = 0; k < factor.klassen && k < record.klassen.size(); ++k) {
@@ -476,9 +478,13 @@ struct RandvoorwaardenBerekening
     using Soort = AlleBeoordelingen::Soort;
     using Klasse = AlleBeoordelingen::Klasse;
 
+    static const QString &CodeVan(const TypeLid &lid) { return lid.code; }
+    static const QString &CodeVan(const GewogenCode &lid) { return *lid.code; }
+
     // weegwaarden: the type's weighted members by code, when its members may
     // repeat a code; null when they are distinct without regard to case.
-    static std::vector<RandvoorwaardenRij> Bereken(const AlleBeoordelingen &b, const std::vector<TypeLid> &leden,
+    template <class LidSoort>
+    static std::vector<RandvoorwaardenRij> Bereken(const AlleBeoordelingen &b, const std::vector<LidSoort> &leden,
                                                    const std::vector<int> &gemeenschappen,
                                                    const WeegwaardenIndex *weegwaarden, Omgrenzing omgrenzing)
     {
@@ -505,8 +511,9 @@ struct RandvoorwaardenBerekening
             if (g < 0)
                 continue;
             const QString *code = b.FCodes[std::size_t(g)];
-            const int w = weegwaarden ? weegwaarden->Weegwaarde(leden[i].code) : leden[i].weegwaarde;
-            metRecord.push_back({g, w, code && *code == leden[i].code, &leden[i].code});
+            const QString &lidCode = CodeVan(leden[i]);
+            const int w = weegwaarden ? weegwaarden->Weegwaarde(lidCode) : leden[i].weegwaarde;
+            metRecord.push_back({g, w, code && *code == lidCode, &lidCode});
             eenduidig = eenduidig && code;
         }
         // In the overview's order: by code, members of equal code in member
@@ -525,7 +532,7 @@ struct RandvoorwaardenBerekening
         struct Gewogen
         {
             const Klasse *klassen;
-            const LidBeoordelingen *record;
+            int gemeenschap;
             int weegwaarde;
         };
         std::vector<Gewogen> gewogen;
@@ -542,16 +549,22 @@ struct RandvoorwaardenBerekening
                 volgens(factor.volgorde);
             gewogen.clear();
             for (const Lid &lid : metRecord) {
-                const std::optional<LidBeoordelingen> &record = factor.records[std::size_t(lid.gemeenschap)];
-                if (!record)
+                // The record itself only where its code may differ from the member's.
+                if (!factor.heeft[std::size_t(lid.gemeenschap)])
                     continue;
                 int w = -1;
-                if (lid.alsLid || record->code == *lid.code)
+                if (lid.alsLid) {
                     w = lid.weegwaarde;
-                else if (weegwaarden)
-                    w = weegwaarden->Weegwaarde(record->code);
+                } else {
+                    const LidBeoordelingen &record = *factor.records[std::size_t(lid.gemeenschap)];
+                    if (record.code == *lid.code)
+                        w = lid.weegwaarde;
+                    else if (weegwaarden)
+                        w = weegwaarden->Weegwaarde(record.code);
+                }
                 if (w > 0)
-                    gewogen.push_back({&factor.getallen[std::size_t(lid.gemeenschap) * std::size_t(n)], &*record, w});
+                    gewogen.push_back(
+                        {&factor.getallen[std::size_t(lid.gemeenschap) * std::size_t(n)], lid.gemeenschap, w});
             }
             for (int k = 0; k < n; ++k) {
                 double v = 0.0, sum = 0.0, weights = 0.0;
@@ -571,7 +584,7 @@ struct RandvoorwaardenBerekening
                 if (fout) {
                     // The message the rating gives when it is read.
                     try {
-                        (void)RatingNumber(fout->record->klassen[k]);
+                        (void)RatingNumber(factor.records[std::size_t(fout->gemeenschap)]->klassen[k]);
                     } catch (const EConvertError &e) {
                         rij.fout = e.message();
                     }
@@ -604,6 +617,13 @@ std::vector<RandvoorwaardenRij> TypeRandvoorwaarden(const AlleBeoordelingen &beo
 
 std::vector<RandvoorwaardenRij> TypeRandvoorwaarden(const AlleBeoordelingen &beoordelingen,
                                                     const std::vector<TypeLid> &leden,
+                                                    const std::vector<int> &gemeenschappen, Omgrenzing omgrenzing)
+{
+    return RandvoorwaardenBerekening::Bereken(beoordelingen, leden, gemeenschappen, nullptr, omgrenzing);
+}
+
+std::vector<RandvoorwaardenRij> TypeRandvoorwaarden(const AlleBeoordelingen &beoordelingen,
+                                                    const std::vector<GewogenCode> &leden,
                                                     const std::vector<int> &gemeenschappen, Omgrenzing omgrenzing)
 {
     return RandvoorwaardenBerekening::Bereken(beoordelingen, leden, gemeenschappen, nullptr, omgrenzing);

@@ -241,6 +241,7 @@ private:
         // codes that compare equal share it).
         std::vector<int> volgorde;
         std::vector<Klasse> getallen; // per community, klassen each
+        std::vector<char> heeft;      // per community: whether it has a record here
     };
     QHash<QString, int> FIndex;
     std::vector<Factor> FFactoren;
@@ -273,4 +274,16 @@ std::vector<RandvoorwaardenRij> TypeRandvoorwaarden(const AlleBeoordelingen &beo
 // leden[i] in lower case).
 std::vector<RandvoorwaardenRij> TypeRandvoorwaarden(const AlleBeoordelingen &beoordelingen,
                                                     const std::vector<TypeLid> &leden,
+                                                    const std::vector<int> &gemeenschappen, Omgrenzing omgrenzing);
+
+// A member as those rows need it: its code as written (held by whoever
+// read the members, such as AlleTypeLeden) and its weight.
+struct GewogenCode
+{
+    const QString *code = nullptr;
+    int weegwaarde = 0;
+};
+// The same for members given so.
+std::vector<RandvoorwaardenRij> TypeRandvoorwaarden(const AlleBeoordelingen &beoordelingen,
+                                                    const std::vector<GewogenCode> &leden,
                                                     const std::vector<int> &gemeenschappen, Omgrenzing omgrenzing);

@@ -338,22 +338,14 @@ std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode, std::vector<i
     return LedenVan(typeCode, plaatsen, &vereisten);
 }
 
-std::vector<TypeLid> AlleTypeLeden::LedenVan(const QString &typeCode, std::vector<int> &plaatsen,
-                                             std::vector<const LidVereisten *> *vereisten) const
+template <class F>
+void AlleTypeLeden::VoorElkLid(const QString &typeCode, F &&lid) const
 {
-    std::vector<TypeLid> leden;
-    plaatsen.clear();
-    if (vereisten)
-        vereisten->clear();
     // Type codes as the member statement of one type selects them.
     const auto it = FTypen.constFind(NocaseSleutel(typeCode));
     if (it == FTypen.constEnd())
-        return leden;
+        return;
     const std::size_t begin = std::size_t(it->first), end = std::size_t(it->second), n = end - begin;
-    plaatsen.reserve(n);
-    leden.reserve(n);
-    if (vereisten)
-        vereisten->reserve(n);
     // The codes taken, in lower case: by their places, looked through for a
     // type of a few members, marked for a larger one.
     constexpr std::size_t Weinig = 64;
@@ -376,24 +368,59 @@ std::vector<TypeLid> AlleTypeLeden::LedenVan(const QString &typeCode, std::vecto
                 continue;
             gemerkt[std::size_t(code.sleutel)] = true;
         }
-        TypeLid lid;
-        lid.code = code.code;
-        lid.naam = rij.naam < 0 ? code.naam : FNamen[std::size_t(rij.naam)];
-        lid.weegwaarde =
-            rij.anders < 0 ? rij.weegwaarde : Weegwaarde(FAnders[std::size_t(rij.anders)], typeCode, code.code);
-        lid.kleur = LegendaKleur(int(leden.size()));
-        lid.bepalingGLGBuf = code.bepalingGLGBuf;
-        lid.bepalingGLGMin = code.bepalingGLGMin;
-        const std::optional<LidVereisten> *velden =
-            FVereisten.empty() ? nullptr : &FVereisten[std::size_t(code.sleutel)];
+        lid(rij, code,
+            rij.anders < 0 ? rij.weegwaarde : Weegwaarde(FAnders[std::size_t(rij.anders)], typeCode, code.code));
+    }
+}
+
+std::vector<TypeLid> AlleTypeLeden::LedenVan(const QString &typeCode, std::vector<int> &plaatsen,
+                                             std::vector<const LidVereisten *> *vereisten) const
+{
+    std::vector<TypeLid> leden;
+    plaatsen.clear();
+    if (vereisten)
+        vereisten->clear();
+    try {
+        VoorElkLid(typeCode, [&](const Rij &rij, const Code &code, int weegwaarde) {
+            TypeLid lid;
+            lid.code = code.code;
+            lid.naam = rij.naam < 0 ? code.naam : FNamen[std::size_t(rij.naam)];
+            lid.weegwaarde = weegwaarde;
+            lid.kleur = LegendaKleur(int(leden.size()));
+            lid.bepalingGLGBuf = code.bepalingGLGBuf;
+            lid.bepalingGLGMin = code.bepalingGLGMin;
+            const std::optional<LidVereisten> *velden =
+                FVereisten.empty() ? nullptr : &FVereisten[std::size_t(code.sleutel)];
+            if (vereisten)
+                vereisten->push_back(velden && *velden ? &**velden : nullptr);
+            else if (velden)
+                lid.vereisten = *velden;
+            leden.push_back(std::move(lid));
+            plaatsen.push_back(code.sleutel);
+        });
+    } catch (...) {
+        plaatsen.clear();
         if (vereisten)
-            vereisten->push_back(velden && *velden ? &**velden : nullptr);
-        else if (velden)
-            lid.vereisten = *velden;
-        leden.push_back(std::move(lid));
-        plaatsen.push_back(code.sleutel);
+            vereisten->clear();
+        throw;
     }
     return leden;
+}
+
+void AlleTypeLeden::Gewichten(const QString &typeCode, std::vector<GewogenCode> &leden, std::vector<int> &plaatsen) const
+{
+    leden.clear();
+    plaatsen.clear();
+    try {
+        VoorElkLid(typeCode, [&](const Rij &, const Code &code, int weegwaarde) {
+            leden.push_back({&code.code, weegwaarde});
+            plaatsen.push_back(code.sleutel);
+        });
+    } catch (...) {
+        leden.clear();
+        plaatsen.clear();
+        throw;
+    }
 }
 
 void AlleTypeLeden::KoppelVereisten(const QHash<QString, LidVereisten> &vereisten)

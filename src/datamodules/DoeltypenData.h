@@ -139,6 +139,11 @@ public:
     // none); they live as long as this object.
     std::vector<TypeLid> Leden(const QString &typeCode, std::vector<int> &plaatsen,
                                std::vector<const LidVereisten *> &vereisten) const;
+    // Only the members' codes (held here) and weights, the same members in
+    // the same order, with their places; for the workbook's rows. The same
+    // errors as Leden.
+    void Gewichten(const QString &typeCode, std::vector<GewogenCode> &leden, std::vector<int> &plaatsen) const;
+    // (Each of these leaves its output vectors empty when it raises.)
     // Every member code of the list in lower case, once.
     const std::vector<QString> &Sleutels() const { return FSleutels; }
 
@@ -150,6 +155,10 @@ private:
     friend AlleTypeLeden ReadAlleTypeLeden(TQuery &, TQuery &, TTypenSoort, TNaamGeving);
     std::vector<TypeLid> LedenVan(const QString &typeCode, std::vector<int> &plaatsen,
                                   std::vector<const LidVereisten *> *vereisten) const;
+    // Calls lid(rij, code, weegwaarde) for each of the type's members: the
+    // first row of each code without regard to case.
+    template <class F>
+    void VoorElkLid(const QString &typeCode, F &&lid) const;
 
     // A member code as a table writes it, with what syntaxaDVN holds for it.
     struct Code

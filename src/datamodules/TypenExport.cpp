@@ -196,23 +196,17 @@ QString MeldInkorting(const TDbfField &f, const QString &veld, const QString &ty
     return kort;
 }
 
-// The members of a type; a stored weight that does not read (no whole number,
-// or outside 0 to 255) leaves the type without members, so that it is written
-// without values, and puts it in the report.
-template <class LedenVan>
-std::vector<TypeLid> LedenOfVerslag(const LedenVan &ledenVan, const TypeItem &item, TypenExportVerslag &verslag,
-                                    std::vector<int> *plaatsen = nullptr,
-                                    std::vector<const LidVereisten *> *vereisten = nullptr)
+// Reads the members of a type with lees; a stored weight that does not read
+// (no whole number, or outside 0 to 255) leaves the type without members (the
+// readers leave what they fill empty), so that it is written without values,
+// and puts it in the report.
+template <class Lees>
+void LedenOfVerslag(const TypeItem &item, TypenExportVerslag &verslag, Lees &&lees)
 {
     try {
-        return ledenVan(item, plaatsen, vereisten);
+        lees();
     } catch (const EConvertError &e) {
         verslag.nietBerekend << QStringLiteral("%1: %2").arg(item.tekst, e.message());
-        if (plaatsen)
-            plaatsen->clear();
-        if (vereisten)
-            vereisten->clear();
-        return {};
     }
 }
 
@@ -270,13 +264,15 @@ TypenKeuzes TypenExportInput::KeuzesVoor(const QString &typeCode) const
 
 namespace {
 
-// The members of one type, read or given.
-// With plaatsen, the list's reader also gives each member's place in the
-// list's codes (AlleTypeLeden::Sleutels); with vereisten, the members'
-// requirement fields beside them rather than a copy in each member. One type
-// given leaves both empty: its members hold their own fields.
-using LedenVan = std::function<std::vector<TypeLid>(const TypeItem &, std::vector<int> *plaatsen,
-                                                    std::vector<const LidVereisten *> *vereisten)>;
+// What a writer writes: the types of a whole list with their members read at
+// once (lijst), or one type with its members as given (enkel, their
+// requirement fields in them).
+struct TeSchrijven
+{
+    const std::vector<TypeItem> &items;
+    const AlleTypeLeden *lijst = nullptr;
+    const std::vector<TypeLid> *enkel = nullptr;
+};
 using KeuzesVan = std::function<TypenKeuzes(const TypeItem &)>;
 
 // The soil units with the functions of each station asked for, read once.
@@ -309,12 +305,11 @@ private:
     std::map<QString, std::unique_ptr<BodemGegevens>> FPerStation;
 };
 
-TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileName, const std::vector<TypeItem> &items,
-                              const LedenVan &ledenVan, const std::vector<QString> *sleutels,
+TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileName, const TeSchrijven &wat,
                               const KeuzesVan &keuzesVan, const std::function<void(int percent)> &progress)
 {
+    const std::vector<TypeItem> &items = wat.items;
     // The list's members come with their requirement fields beside them.
-    const bool lijst = sleutels != nullptr;
     std::vector<int> plaatsen;
     std::vector<const LidVereisten *> vereisten;
     TQuery &main = *in.main;
@@ -343,10 +338,12 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
                 const Bodemkeuze keuze = eigen ? bodems.Keuze(keuzes) : Bodemkeuze{};
                 const int kwel = keuzes.kwel < 0 ? 0 : keuzes.kwel + 1;
                 const int overstroming = keuzes.overstroming < 0 ? 0 : keuzes.overstroming + 1;
-                const std::vector<TypeLid> leden =
-                    LedenOfVerslag(ledenVan, item, verslag, lijst ? &plaatsen : nullptr, lijst ? &vereisten : nullptr);
-                const TypenCurven curven = lijst ? BerekenTypenCurven(leden, vereisten, keuzes.omgrenzing, keuze)
-                                                 : BerekenTypenCurven(leden, keuzes.omgrenzing, keuze);
+                std::vector<TypeLid> leden;
+                LedenOfVerslag(item, verslag, [&] {
+                    leden = wat.lijst ? wat.lijst->Leden(item.code, plaatsen, vereisten) : *wat.enkel;
+                });
+                const TypenCurven curven = wat.lijst ? BerekenTypenCurven(leden, vereisten, keuzes.omgrenzing, keuze)
+                                                     : BerekenTypenCurven(leden, keuzes.omgrenzing, keuze);
                 if (curven.status == TypenCurvenStatus::Mislukt)
                     verslag.nietBerekend << QStringLiteral("%1: %2").arg(item.tekst, curven.fout);
 
@@ -421,17 +418,8 @@ TypenExportVerslag ExportLijst(const TypenExportInput &in, const QString &fileNa
     AlleTypeLeden alleLeden = ReadAlleTypeLeden(lijst, *in.main, in.soort, in.naamGeving);
     if (metVereisten)
         alleLeden.KoppelVereisten(ReadAlleLidVereisten(*in.main));
-    return schrijf(
-        in, fileName, items,
-        [&](const TypeItem &item, std::vector<int> *plaatsen, std::vector<const LidVereisten *> *vereisten) {
-            std::vector<int> geen;
-            if (vereisten)
-                return alleLeden.Leden(item.code, plaatsen ? *plaatsen : geen, *vereisten);
-            if (plaatsen)
-                return alleLeden.Leden(item.code, *plaatsen);
-            return alleLeden.Leden(item.code);
-        },
-        &alleLeden.Sleutels(), [&](const TypeItem &item) { return in.KeuzesVoor(item.code); }, progress);
+    return schrijf(in, fileName, TeSchrijven{items, &alleLeden, nullptr},
+                   [&](const TypeItem &item) { return in.KeuzesVoor(item.code); }, progress);
 }
 
 TypenExportVerslag ExportTypenDbf(const TypenExportInput &in, const QString &fileName,
@@ -445,9 +433,9 @@ TypenExportVerslag ExportTypeDbf(const TypenExportInput &in, const TypeItem &ite
 {
     Controleer(in);
     KoppelVereisten(leden, ReadAlleLidVereisten(*in.main));
-    return SchrijfDbf(
-        in, fileName, {item}, [&](const TypeItem &, std::vector<int> *, std::vector<const LidVereisten *> *) { return leden; }, nullptr,
-        [&](const TypeItem &) { return in.Getoond(); }, {});
+    const std::vector<TypeItem> items{item};
+    return SchrijfDbf(in, fileName, TeSchrijven{items, nullptr, &leden}, [&](const TypeItem &) { return in.Getoond(); },
+                      {});
 }
 
 // ---------------------------------------------------------------- Excel
@@ -474,12 +462,13 @@ AbioticCellLook WaardeLook(const QString &tekst)
 
 namespace {
 
-// sleutels: the list's codes in lower case (AlleTypeLeden::Sleutels), whose
-// places ledenVan gives; null for one type given.
-TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileName, const std::vector<TypeItem> &items,
-                              const LedenVan &ledenVan, const std::vector<QString> *sleutels,
+TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileName, const TeSchrijven &wat,
                               const KeuzesVan &keuzesVan, const std::function<void(int percent)> &progress)
 {
+    const std::vector<TypeItem> &items = wat.items;
+    // The list's codes in lower case (AlleTypeLeden::Sleutels), whose places
+    // its reader gives.
+    const std::vector<QString> *sleutels = wat.lijst ? &wat.lijst->Sleutels() : nullptr;
     TQuery &main = *in.main;
     constexpr int Factoren = TmodExportXls::SheetCount;
 
@@ -516,22 +505,24 @@ TypenExportVerslag SchrijfXls(const TypenExportInput &in, const QString &fileNam
     TypenExportVerslag verslag;
     QHash<QString, AbioticCell> cellen; // the cell of each value text
     std::vector<int> plaatsen, gemeenschappen;
+    std::vector<GewogenCode> gewogen;
     const int total = Factoren * int(items.size());
     int done = 0;
     for (const TypeItem &item : items) {
         VoorType(item.tekst, [&] {
             const Omgrenzing regel = keuzesVan(item).omgrenzing;
-            const std::vector<TypeLid> leden = LedenOfVerslag(ledenVan, item, verslag, sleutels ? &plaatsen : nullptr);
             // Only the "Randvoorwaarden" rows are written, computed without the members' rows.
             std::vector<RandvoorwaardenRij> rijen;
-            if (sleutels) {
-                // The list's members are distinct, their communities known by their places.
+            if (wat.lijst) {
+                // The list's members are distinct, their communities known by
+                // their places; only their codes and weights are needed.
+                LedenOfVerslag(item, verslag, [&] { wat.lijst->Gewichten(item.code, gewogen, plaatsen); });
                 gemeenschappen.clear();
                 for (const int p : plaatsen)
                     gemeenschappen.push_back(gemeenschapVan[std::size_t(p)]);
-                rijen = TypeRandvoorwaarden(beoordelingen, leden, gemeenschappen, regel);
+                rijen = TypeRandvoorwaarden(beoordelingen, gewogen, gemeenschappen, regel);
             } else {
-                rijen = TypeRandvoorwaarden(beoordelingen, leden, regel);
+                rijen = TypeRandvoorwaarden(beoordelingen, *wat.enkel, regel);
             }
             const auto [code, omschrijving] = Splits(item.tekst);
             // Columns A and B are alike on every sheet: a cut is reported once.
@@ -593,7 +584,7 @@ TypenExportVerslag ExportTypeXls(const TypenExportInput &in, const TypeItem &ite
                                  const QString &fileName)
 {
     Controleer(in);
-    return SchrijfXls(
-        in, fileName, {item}, [&](const TypeItem &, std::vector<int> *, std::vector<const LidVereisten *> *) { return leden; }, nullptr,
-        [&](const TypeItem &) { return in.Getoond(); }, {});
+    const std::vector<TypeItem> items{item};
+    return SchrijfXls(in, fileName, TeSchrijven{items, nullptr, &leden}, [&](const TypeItem &) { return in.Getoond(); },
+                      {});
 }
