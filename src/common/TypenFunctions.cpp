@@ -415,6 +415,8 @@ AlleBeoordelingen::AlleBeoordelingen(const std::vector<QHash<QString, LidBeoorde
         factor.volgorde.assign(gemeenschappen, -1);
         factor.getallen.resize(gemeenschappen * std::size_t(factor.klassen));
         factor.heeft.assign(gemeenschappen, 0);
+        factor.waarden.assign(gemeenschappen * std::size_t(factor.klassen), 0.0);
+        factor.onleesbaar.assign(gemeenschappen, 0);
         std::vector<int> aanwezig;
         for (auto it = perFactor[f].cbegin(); it != perFactor[f].cend(); ++it) {
             const int g = FIndex.value(it.key());
@@ -424,10 +426,13 @@ AlleBeoordelingen::AlleBeoordelingen(const std::vector<QHash<QString, LidBeoorde
             Klasse *klassen = &factor.getallen[std::size_t(g) * std::size_t(factor.klassen)];
             for (int k = 0; k < factor.klassen && k < record.klassen.size(); ++k) {
                 try {
-                    if (const std::optional<double> getal = RatingNumber(record.klassen[k]))
+                    if (const std::optional<double> getal = RatingNumber(record.klassen[k])) {
                         klassen[k] = {Soort::Getal, *getal};
+                        factor.waarden[std::size_t(g) * std::size_t(factor.klassen) + std::size_t(k)] = *getal;
+                    }
                 } catch (const EConvertError &) {
                     klassen[k].soort = Soort::Onleesbaar;
+                    factor.onleesbaar[std::size_t(g)] = 1;
                 }
             }
         }
@@ -532,6 +537,7 @@ struct RandvoorwaardenBerekening
         struct Gewogen
         {
             const Klasse *klassen;
+            const double *waarden;
             int gemeenschap;
             int weegwaarde;
         };
@@ -548,6 +554,7 @@ struct RandvoorwaardenBerekening
             if (!eenduidig)
                 volgens(factor.volgorde);
             gewogen.clear();
+            bool onleesbaar = false; // a weighted member has a rating that does not read
             for (const Lid &lid : metRecord) {
                 // The record itself only where its code may differ from the member's.
                 if (!factor.heeft[std::size_t(lid.gemeenschap)])
@@ -562,9 +569,28 @@ struct RandvoorwaardenBerekening
                     else if (weegwaarden)
                         w = weegwaarden->Weegwaarde(record.code);
                 }
-                if (w > 0)
-                    gewogen.push_back(
-                        {&factor.getallen[std::size_t(lid.gemeenschap) * std::size_t(n)], lid.gemeenschap, w});
+                if (w > 0) {
+                    const std::size_t g = std::size_t(lid.gemeenschap);
+                    gewogen.push_back({&factor.getallen[g * std::size_t(n)], &factor.waarden[g * std::size_t(n)],
+                                       lid.gemeenschap, w});
+                    onleesbaar = onleesbaar || factor.onleesbaar[g];
+                }
+            }
+            if (!onleesbaar) {
+                // Every rating reads: the sums over the plain numbers, in the same order.
+                for (int k = 0; k < n; ++k) {
+                    double v = 0.0, sum = 0.0, weights = 0.0;
+                    for (const Gewogen &g : gewogen) {
+                        const double getal = g.waarden[k];
+                        v = std::max(v, getal);
+                        sum += getal * g.weegwaarde;
+                        weights += g.weegwaarde;
+                    }
+                    rij.klassen[std::size_t(k)] = omgrenzing == Omgrenzing::Buitengrenzen
+                                                      ? BuitengrensTekstVan(v)
+                                                      : GemiddeldeTekstVan(sum, weights);
+                }
+                continue;
             }
             for (int k = 0; k < n; ++k) {
                 double v = 0.0, sum = 0.0, weights = 0.0;

@@ -242,6 +242,11 @@ private:
         std::vector<int> volgorde;
         std::vector<Klasse> getallen; // per community, klassen each
         std::vector<char> heeft;      // per community: whether it has a record here
+        // The same ratings as plain numbers, none as 0 (in a sum and a
+        // maximum from 0 it weighs as none), for the communities with no
+        // rating that does not read (onleesbaar per community).
+        std::vector<double> waarden;
+        std::vector<char> onleesbaar;
     };
     QHash<QString, int> FIndex;
     std::vector<Factor> FFactoren;

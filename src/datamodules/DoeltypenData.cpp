@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -433,18 +435,92 @@ void AlleTypeLeden::KoppelVereisten(const QHash<QString, LidVereisten> &vereiste
 
 namespace {
 
-// Text keys looked up by the bytes of a row, without a copy.
-struct BytesHash
-{
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-using BytesMap = std::unordered_map<std::string, int, BytesHash, std::equal_to<>>;
-
 std::string_view ViewOf(QByteArrayView bytes)
 {
     return {bytes.data(), std::size_t(bytes.size())};
 }
+
+// Numbers by the bytes of a text, looked up without a copy: a member table
+// names a few thousand codes a few hundred thousand times. Texts of up to
+// eight bytes (codes such as "16AA01") are their own key in an open table;
+// longer ones go to a map.
+class BytesMap
+{
+public:
+    BytesMap() : FVakken(1024) {}
+
+    // The number of bytes, or -1 when it has none yet.
+    int Zoek(std::string_view bytes) const
+    {
+        if (bytes.size() > 8) {
+            const auto it = FLang.find(bytes);
+            return it == FLang.end() ? -1 : it->second;
+        }
+        const std::uint64_t sleutel = Sleutel(bytes);
+        for (std::size_t i = Begin(sleutel);; i = (i + 1) & (FVakken.size() - 1)) {
+            const Vak &vak = FVakken[i];
+            if (vak.nummer < 0)
+                return -1;
+            if (vak.sleutel == sleutel && vak.lengte == bytes.size())
+                return vak.nummer;
+        }
+    }
+    void Zet(std::string_view bytes, int nummer)
+    {
+        if (bytes.size() > 8) {
+            FLang.emplace(std::string(bytes), nummer);
+            return;
+        }
+        if (2 * (FAantal + 1) > FVakken.size())
+            Groei();
+        Plaats({Sleutel(bytes), bytes.size(), nummer});
+        ++FAantal;
+    }
+
+private:
+    struct Vak
+    {
+        std::uint64_t sleutel = 0;
+        std::size_t lengte = 0;
+        int nummer = -1;
+    };
+    struct Hash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
+    static std::uint64_t Sleutel(std::string_view bytes)
+    {
+        std::uint64_t sleutel = 0;
+        if (!bytes.empty())
+            std::memcpy(&sleutel, bytes.data(), bytes.size());
+        return sleutel;
+    }
+    std::size_t Begin(std::uint64_t sleutel) const
+    {
+        return std::size_t((sleutel * 0x9E3779B97F4A7C15ULL) >> 40) & (FVakken.size() - 1);
+    }
+    void Plaats(const Vak &nieuw)
+    {
+        std::size_t i = Begin(nieuw.sleutel);
+        while (FVakken[i].nummer >= 0)
+            i = (i + 1) & (FVakken.size() - 1);
+        FVakken[i] = nieuw;
+    }
+    void Groei()
+    {
+        std::vector<Vak> oud(FVakken.size() * 2);
+        oud.swap(FVakken);
+        for (const Vak &vak : oud)
+            if (vak.nummer >= 0)
+                Plaats(vak);
+    }
+
+    std::vector<Vak> FVakken; // a power of two, at most half full
+    std::size_t FAantal = 0;
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> FLang;
+};
 
 } // namespace
 
@@ -513,10 +589,10 @@ AlleTypeLeden ReadAlleTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, TNaa
         if (!rij.IsText(kolom))
             return maakCode(rij.Text(kolom)); // a code that is no text, made anew each time
         const std::string_view bytes = ViewOf(rij.Bytes(kolom));
-        if (const auto it = codes.find(bytes); it != codes.end())
-            return it->second;
+        if (const int c = codes.Zoek(bytes); c >= 0)
+            return c;
         const int c = maakCode(rij.Text(kolom));
-        codes.emplace(std::string(bytes), c);
+        codes.Zet(bytes, c);
         return c;
     };
 

@@ -56,6 +56,7 @@ template <typename Step> void TmodExportXls::guarded(Step step)
 void TmodExportXls::Begin(const QString &aFilename)
 {
     Excel.reset();
+    FGetallen.clear();
     guarded([&] { Excel = std::make_unique<WorkbookWriter>(aFilename); });
 }
 
@@ -77,26 +78,31 @@ void TmodExportXls::AddRow(const std::vector<AbioticCell> &row)
             throw EAssertionFailed::at(QStringLiteral("De werkmap is niet begonnen"), __FILE__, __LINE__);
         for (int c = 0; c < int(row.size()); ++c) {
             const AbioticCell &cell = row[std::size_t(c)];
-            CellFormat format = AbioticCellFormat(cell.look);
-            std::optional<ShownNumber> number;
-            if (cell.getal) {
-                const QPair<QString, int> sleutel(cell.text, cell.decimalen);
-                auto it = FGetallen.constFind(sleutel);
-                if (it == FGetallen.constEnd()) {
-                    if (FGetallen.size() >= MaxGetallen) // many different values: no use keeping them all
-                        FGetallen.clear();
-                    it = FGetallen.insert(sleutel, NumberForText(cell.text, cell.decimalen >= 0
-                                                                               ? std::optional<int>(cell.decimalen)
-                                                                               : std::nullopt));
-                }
-                number = *it;
+            if (!cell.getal) {
+                Excel->setCell(FRow, c, cell.text, Excel->addFormat(AbioticCellFormat(cell.look)));
+                continue;
             }
-            if (number) {
-                format.numberFormat = number->numberFormat;
-                Excel->setNumber(FRow, c, number->value, cell.text, Excel->addFormat(format));
-            } else {
-                Excel->setCell(FRow, c, cell.text, Excel->addFormat(format));
+            const AbioticCellLook &look = cell.look;
+            const int opmaak = (look.bold ? 1 : 0) | (look.klasse ? 2 : 0) | (look.gecentreerd ? 4 : 0)
+                               | (int(look.fill) << 3);
+            const QPair<QString, int> sleutel(cell.text, (cell.decimalen + 1) * 256 + opmaak);
+            auto it = FGetallen.constFind(sleutel);
+            if (it == FGetallen.constEnd()) {
+                if (FGetallen.size() >= MaxGetallen) // many different values: no use keeping them all
+                    FGetallen.clear();
+                GetalCel getal;
+                getal.number = NumberForText(cell.text, cell.decimalen >= 0 ? std::optional<int>(cell.decimalen)
+                                                                            : std::nullopt);
+                CellFormat format = AbioticCellFormat(look);
+                if (getal.number)
+                    format.numberFormat = getal.number->numberFormat;
+                getal.format = Excel->addFormat(format);
+                it = FGetallen.insert(sleutel, getal);
             }
+            if (it->number)
+                Excel->setNumber(FRow, c, it->number->value, cell.text, it->format);
+            else
+                Excel->setCell(FRow, c, cell.text, it->format);
         }
         ++FRow;
     });

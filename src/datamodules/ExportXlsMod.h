@@ -75,8 +75,14 @@ private:
 
     std::unique_ptr<WorkbookWriter> Excel;
     int FRow = 0;
-    // The number each number cell's text shows, by text and decimals: a
-    // sheet holds the same few values many times.
-    QHash<QPair<QString, int>, std::optional<ShownNumber>> FGetallen;
+    // The number each number cell's text shows and the workbook's format of
+    // the cell, by text, decimals and look: a sheet holds the same few
+    // values many times. The formats are those of the workbook begun last.
+    struct GetalCel
+    {
+        std::optional<ShownNumber> number;
+        int format = 0;
+    };
+    QHash<QPair<QString, int>, GetalCel> FGetallen;
     static constexpr qsizetype MaxGetallen = 4096;
 };
