@@ -28,6 +28,8 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/common/DataFolder.cpp APPEND PROPERT
 # ---------------------------------------------------------------- programs and data
 
 install(TARGETS korvelind RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The views' module, which the program looks for there (src/Frames/ViewModule.cpp).
+install(TARGETS korvelind-views LIBRARY DESTINATION ${KORVELIND_VIEWS_INSTALL_DIR})
 if(TARGET korvelind-cli)
   install(TARGETS korvelind-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

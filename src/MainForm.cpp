@@ -3,16 +3,8 @@
 #include "AccessData.h"
 #include "datamodules/AccessImport.h"
 
-#include "Frames/AchtergrondInformatieFrame.h"
-#include "Frames/GrondwaterkarakteristiekenFrame.h"
-#include "Frames/NatuurdoeltypenSamenstellenFrame.h"
 #include "Frames/PdfViewFrame.h"
-#include "Frames/PlantengemeenschappenFrame.h"
-#include "Frames/BeheertypenFrame.h"
-#include "Frames/EigenTypenFrame.h"
-#include "Frames/HabitattypenFrame.h"
-#include "Frames/Natuurdoeltypen1995Frame.h"
-#include "Frames/Natuurdoeltypen2001Frame.h"
+#include "Frames/ViewModule.h"
 #include "DesktopCommands.h"
 #include "PdfViewForm.h"
 #include "SplashformEx.h"
@@ -678,61 +670,71 @@ void TformMain::ShowView(const std::function<QWidget *()> &create)
 
 // ---------------------------------------------------------------- views
 
+void TformMain::ShowModuleView(TViewKind kind)
+{
+    ShowView([this, kind] { return ViewModule::Create(kind, ViewContext()); });
+}
+
 void TformMain::ShowPlantengemeenschappen()
 {
-    ShowView([this] { return new TframePlantengemeenschappen(nullptr, ViewContext()); });
+    ShowModuleView(TViewKind::Plantengemeenschappen);
 }
 
 void TformMain::ShowNatuurdoeltypen2001()
 {
-    ShowView([this] { return new TframeNatuurdoeltypen2001(nullptr, ViewContext()); });
+    ShowModuleView(TViewKind::Natuurdoeltypen2001);
 }
 
 void TformMain::ShowNatuurdoeltypen1995()
 {
-    ShowView([this] { return new TframeNatuurdoeltypen1995(nullptr, ViewContext()); });
+    ShowModuleView(TViewKind::Natuurdoeltypen1995);
 }
 
 void TformMain::ShowHabitattypen()
 {
-    ShowView([this] { return new TframeHabitattypen(nullptr, ViewContext()); });
+    ShowModuleView(TViewKind::Habitattypen);
 }
 
 void TformMain::ShowBeheertypen()
 {
-    ShowView([this] { return new TframeBeheertypen(nullptr, ViewContext()); });
+    ShowModuleView(TViewKind::Beheertypen);
 }
 
 void TformMain::ShowEigenTypen()
 {
     ShowView([this] {
-        auto *frame = new TframeEigenTypen(nullptr, ViewContext());
-        // The empty view's button opens the editor, once the view's click is over.
-        connect(frame, &TframeEigenTypen::SamenstellenGevraagd, this, [this] {
-            QTimer::singleShot(0, this, [this] {
-                if (GroupBarItem *item = GroupBarItemVoor(actNatuurdoeltypenSamenstellen))
-                    item->click();
-                else
-                    actNatuurdoeltypenSamenstellen->trigger();
-            });
-        });
+        QWidget *frame = ViewModule::Create(TViewKind::EigenTypen, ViewContext());
+        // The empty view's button opens the editor. (By name: the view's
+        // class lives in the views' module.)
+        connect(frame, SIGNAL(SamenstellenGevraagd()), this, SLOT(SamenstellenGevraagd()));
         return frame;
+    });
+}
+
+void TformMain::SamenstellenGevraagd()
+{
+    // Once the view's click is over.
+    QTimer::singleShot(0, this, [this] {
+        if (GroupBarItem *item = GroupBarItemVoor(actNatuurdoeltypenSamenstellen))
+            item->click();
+        else
+            actNatuurdoeltypenSamenstellen->trigger();
     });
 }
 
 void TformMain::ShowNatuurdoeltypenSamenstellen()
 {
-    ShowView([this] { return new TframeNatuurdoeltypenSamenstellen(nullptr, ViewContext()); });
+    ShowModuleView(TViewKind::NatuurdoeltypenSamenstellen);
 }
 
 void TformMain::ShowGrondwaterkarakteristieken()
 {
-    ShowView([this] { return new TframeGrondwaterkarakteristieken(nullptr, ViewContext()); });
+    ShowModuleView(TViewKind::Grondwaterkarakteristieken);
 }
 
 void TformMain::ShowAchtergrondinformatie()
 {
-    ShowView([this] { return new TframeAchtergromdInformatie(nullptr, ViewContext()); });
+    ShowModuleView(TViewKind::Achtergrondinformatie);
 }
 
 void TformMain::ShowVerantwoording()

@@ -29,6 +29,7 @@ class TmodDbAcces;
 class TDesktopCommands;
 class TFormPdfView;
 class WebUpdate;
+enum class TViewKind;
 
 // How the program was started.
 struct MainOptions
@@ -140,6 +141,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+private Q_SLOTS:
+    // The own-types view asks for the editor.
+    void SamenstellenGevraagd();
+
 private:
     void FormCreate();
     void PlaceFirstStart();
@@ -154,6 +159,8 @@ private:
     // keeps showing it chosen.
     bool MayLeaveActiveFrame();
     GroupBarItem *GroupBarItemVoor(const QAction *action) const;
+    // Shows a view of the views' module.
+    void ShowModuleView(TViewKind kind);
     void menuNamenWetenschappelijkClick();
     void menuNamenNederlandsClick();
     void btnUpdateClick();

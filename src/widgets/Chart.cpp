@@ -4,13 +4,16 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
+#include "common/TableText.h"
 #include "widgets/PictureExport.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QCoreApplication>
 #include <QGraphicsItem>
 #include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QTextDocument>
 #include <QLegend>
@@ -833,4 +836,62 @@ void Chart::mouseMoveEvent(QMouseEvent *event)
         QToolTip::hideText();
     else
         QToolTip::showText(event->globalPosition().toPoint(), hint, this);
+}
+
+QString Chart::pictureTitle() const
+{
+    if (!title().isEmpty())
+        return title();
+    if (!toolTip().isEmpty())
+        return toolTip();
+    const QString bottom = bottomTitle();
+    const QString left = leftTitle();
+    if (!bottom.isEmpty() || !left.isEmpty())
+        return QStringList{bottom, left}.join(QLatin1String(" / "));
+    return {};
+}
+
+void Chart::paintPicture(QPainter &painter, const QRectF &target)
+{
+    QChart *c = chart();
+    const QSizeF oldSize = c->size();
+    const bool legendWas = c->legend()->isVisible();
+    bool named = false;
+    for (int i = 0; i < seriesCount(); ++i)
+        named = named || (series(i)->isVisible() && !series(i)->title().isEmpty());
+    if (named && !legendWas)
+        c->legend()->setVisible(true);
+    c->resize(target.size());
+    // The legend and the plot area lay themselves out on posted requests.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (c->layout())
+            c->layout()->activate();
+        if (c->legend()->layout())
+            c->legend()->layout()->activate();
+    }
+    // Painted directly, not from the parts' pixmaps: the text stays text in a
+    // drawing and sharp in a larger picture.
+    const bool cached = staticPartsCached();
+    setStaticPartsCached(false);
+    scene()->render(&painter, target, QRectF(c->pos(), target.size()), Qt::IgnoreAspectRatio);
+    setStaticPartsCached(cached);
+    if (named && !legendWas)
+        c->legend()->setVisible(false);
+    c->resize(oldSize);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (c->layout())
+        c->layout()->activate();
+}
+
+QString Chart::pictureData() const
+{
+    std::vector<SeriesPoints> points;
+    for (int i = 0; i < seriesCount(); ++i) {
+        const ChartSeries *s = series(i);
+        if (!s->isVisible() || s->count() == 0)
+            continue;
+        points.push_back({s->title().isEmpty() ? QStringLiteral("reeks %1").arg(i + 1) : s->title(), s->points()});
+    }
+    return SeriesText(points, bottomTitle(), leftTitle());
 }

@@ -3,6 +3,8 @@
 // keep their points sorted by x and can be read back, axes can be fixed or
 // automatic, and an axis can show labels of its own (for example depths).
 
+#include "widgets/ChartPicture.h"
+
 #include <QChartView>
 #include <QColor>
 #include <QList>
@@ -98,7 +100,7 @@ private:
     Qt::PenStyle FStyle = Qt::SolidLine;
 };
 
-class Chart : public QChartView
+class Chart : public QChartView, public ChartPicture
 {
     Q_OBJECT
 public:
@@ -187,6 +189,11 @@ public:
     // must stay text (a drawing in SVG).
     void setStaticPartsCached(bool cached);
     bool staticPartsCached() const { return FStaticCached; }
+
+    // For pictures and printed pages.
+    QString pictureTitle() const override;
+    void paintPicture(QPainter &painter, const QRectF &target) override;
+    QString pictureData() const override;
 
 private:
     friend class ChartLines;

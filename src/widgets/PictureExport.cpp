@@ -1,20 +1,15 @@
 #include "PictureExport.h"
 
-#include "common/TableText.h"
-#include "widgets/Chart.h"
+#include "widgets/ChartPicture.h"
 #include "widgets/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QChart>
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QGraphicsLayout>
-#include <QGraphicsScene>
-#include <QLegend>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -25,6 +20,8 @@
 
 #include <cmath>
 #include <optional>
+
+ChartPicture::~ChartPicture() = default;
 
 namespace Picture {
 
@@ -70,41 +67,6 @@ double headingHeight(const QWidget *widget)
     return h > 0 ? h + 4 : 0;
 }
 
-// A chart laid out at size for the picture, its legend shown when a series
-// has a name, and put back as it was afterwards.
-void paintChart(Chart *chart, QPainter &painter, const QRectF &target)
-{
-    QChart *c = chart->chart();
-    const QSizeF oldSize = c->size();
-    const bool legendWas = c->legend()->isVisible();
-    bool named = false;
-    for (int i = 0; i < chart->seriesCount(); ++i)
-        named = named || (chart->series(i)->isVisible() && !chart->series(i)->title().isEmpty());
-    if (named && !legendWas)
-        c->legend()->setVisible(true);
-    c->resize(target.size());
-    // The legend and the plot area lay themselves out on posted requests.
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (c->layout())
-            c->layout()->activate();
-        if (c->legend()->layout())
-            c->legend()->layout()->activate();
-    }
-    // Painted directly, not from the parts' pixmaps: the text stays text in a
-    // drawing and sharp in a larger picture.
-    const bool cached = chart->staticPartsCached();
-    chart->setStaticPartsCached(false);
-    chart->scene()->render(&painter, target, QRectF(c->pos(), target.size()), Qt::IgnoreAspectRatio);
-    chart->setStaticPartsCached(cached);
-    if (named && !legendWas)
-        c->legend()->setVisible(false);
-    c->resize(oldSize);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (c->layout())
-        c->layout()->activate();
-}
-
 } // namespace
 
 void setSubjectProvider(std::function<QString()> p)
@@ -119,15 +81,10 @@ QString subject()
 
 QString titleOf(const QWidget *widget)
 {
-    if (const auto *chart = qobject_cast<const Chart *>(widget)) {
-        if (!chart->title().isEmpty())
-            return chart->title();
-        if (!chart->toolTip().isEmpty())
-            return chart->toolTip();
-        const QString bottom = chart->bottomTitle();
-        const QString left = chart->leftTitle();
-        if (!bottom.isEmpty() || !left.isEmpty())
-            return QStringList{bottom, left}.join(QLatin1String(" / "));
+    if (const ChartPicture *chart = ChartPicture::of(widget)) {
+        const QString title = chart->pictureTitle();
+        if (!title.isEmpty())
+            return title;
     }
     if (!widget->toolTip().isEmpty())
         return widget->toolTip();
@@ -153,8 +110,8 @@ void paint(QWidget *widget, QPainter &painter, const QSizeF &size)
     }
     const double top = headingHeight(widget);
     const QRectF content(0, top, size.width(), std::max(1.0, size.height() - top));
-    if (auto *chart = qobject_cast<Chart *>(widget)) {
-        paintChart(chart, painter, content);
+    if (ChartPicture *chart = ChartPicture::of(widget)) {
+        chart->paintPicture(painter, content);
     } else {
         // Any other widget as it paints itself, fitted into the content.
         const QSizeF own = widget->size();
@@ -255,18 +212,6 @@ QSize askSize(QWidget *parent, const QSize &initial)
 
 namespace {
 
-QString dataText(const Chart *chart)
-{
-    std::vector<SeriesPoints> series;
-    for (int i = 0; i < chart->seriesCount(); ++i) {
-        const ChartSeries *s = chart->series(i);
-        if (!s->isVisible() || s->count() == 0)
-            continue;
-        series.push_back({s->title().isEmpty() ? QStringLiteral("reeks %1").arg(i + 1) : s->title(), s->points()});
-    }
-    return SeriesText(series, chart->bottomTitle(), chart->leftTitle());
-}
-
 void saveAs(QWidget *widget)
 {
     int filter = 1;
@@ -310,11 +255,11 @@ QList<QAction *> addActions(QWidget *widget)
     save->setObjectName(QStringLiteral("actOpslaanAlsAfbeelding"));
     QObject::connect(save, &QAction::triggered, widget, [widget] { saveAs(widget); });
     actions << save;
-    if (auto *chart = qobject_cast<Chart *>(widget)) {
+    if (ChartPicture *chart = ChartPicture::of(widget)) {
         auto *data = new QAction(QStringLiteral("&Gegevens kopiëren"), widget);
         data->setObjectName(QStringLiteral("actGegevensKopieren"));
         QObject::connect(data, &QAction::triggered, widget, [chart] {
-            QGuiApplication::clipboard()->setText(dataText(chart));
+            QGuiApplication::clipboard()->setText(chart->pictureData());
         });
         actions << data;
     }

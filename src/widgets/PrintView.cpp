@@ -1,7 +1,7 @@
 #include "PrintView.h"
 
 #include "common/TableText.h"
-#include "widgets/Chart.h"
+#include "widgets/ChartPicture.h"
 #include "widgets/GridActions.h"
 #include "widgets/PictureExport.h"
 
@@ -255,11 +255,14 @@ QString Header::text() const
 int Render(QWidget *view, const Header &header, QPrinter *printer)
 {
     Pages pages(printer, header);
-    const QList<Chart *> charts = shown<Chart>(view);
+    QList<QWidget *> charts;
+    for (QWidget *w : shown<QWidget>(view))
+        if (ChartPicture::of(w))
+            charts << w;
     const QList<QAbstractItemView *> grids = shownGrids(view);
     if (!charts.isEmpty()) {
         // Each chart at the page's width, in the proportions it has on the screen.
-        for (Chart *chart : charts) {
+        for (QWidget *chart : charts) {
             const double w = pages.width();
             const double pictureHeight = chart->height() + 40;
             const double h = std::min(w * pictureHeight / std::max(1, chart->width()), pages.pageHeight() * 0.45);
