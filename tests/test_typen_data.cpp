@@ -920,12 +920,18 @@ TEST_F(TypenFixture, TheListReadAtOnceInAnyTableOrder)
             EXPECT_EQ(samen.fout, los.fout);
             ExpectSameLeden(samen.leden, los.leden);
             // The requirement fields beside the members are those a copy in each member holds.
+            // (For the curves, without the names.)
             std::vector<int> plaatsen;
             std::vector<const LidVereisten *> vereisten;
-            const Uitkomst naast = lees([&] { return gekoppeld.Leden(type, plaatsen, vereisten); });
-            const Uitkomst erin = lees([&] { return gekoppeld.Leden(type); });
+            const Uitkomst naast = lees([&] { return gekoppeld.LedenVoorCurven(type, vereisten); });
+            const Uitkomst erin = lees([&] { return gekoppeld.Leden(type, plaatsen); });
             EXPECT_EQ(naast.fout, los.fout);
-            ExpectSameLeden(naast.leden, los.leden);
+            std::vector<TypeLid> genoemd = naast.leden;
+            for (std::size_t i = 0; i < genoemd.size() && i < los.leden.size(); ++i) {
+                EXPECT_TRUE(genoemd[i].naam.isEmpty()) << i;
+                genoemd[i].naam = los.leden[i].naam;
+            }
+            ExpectSameLeden(genoemd, los.leden);
             if (!naast.fout.isEmpty())
                 continue;
             ASSERT_EQ(vereisten.size(), naast.leden.size());

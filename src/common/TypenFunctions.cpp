@@ -484,6 +484,12 @@ struct RandvoorwaardenBerekening
     using Klasse = AlleBeoordelingen::Klasse;
 
     static const QString &CodeVan(const TypeLid &lid) { return lid.code; }
+    // Two codes written alike, character for character (short texts,
+    // compared in line).
+    static bool Gelijk(const QString &a, const QString &b)
+    {
+        return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin());
+    }
     static const QString &CodeVan(const GewogenCode &lid) { return *lid.code; }
 
     // weegwaarden: the type's weighted members by code, when its members may
@@ -518,7 +524,7 @@ struct RandvoorwaardenBerekening
             const QString *code = b.FCodes[std::size_t(g)];
             const QString &lidCode = CodeVan(leden[i]);
             const int w = weegwaarden ? weegwaarden->Weegwaarde(lidCode) : leden[i].weegwaarde;
-            metRecord.push_back({g, w, code && *code == lidCode, &lidCode});
+            metRecord.push_back({g, w, code && Gelijk(*code, lidCode), &lidCode});
             eenduidig = eenduidig && code;
         }
         // In the overview's order: by code, members of equal code in member
@@ -564,7 +570,7 @@ struct RandvoorwaardenBerekening
                     w = lid.weegwaarde;
                 } else {
                     const LidBeoordelingen &record = *factor.records[std::size_t(lid.gemeenschap)];
-                    if (record.code == *lid.code)
+                    if (Gelijk(record.code, *lid.code))
                         w = lid.weegwaarde;
                     else if (weegwaarden)
                         w = weegwaarden->Weegwaarde(record.code);

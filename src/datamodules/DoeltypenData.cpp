@@ -326,18 +326,19 @@ std::vector<TypeLid> ReadTypeLeden(TQuery &q, TQuery &main, TTypenSoort soort, c
 std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode) const
 {
     std::vector<int> plaatsen;
-    return LedenVan(typeCode, plaatsen, nullptr);
+    return LedenVan(typeCode, plaatsen, nullptr, true);
 }
 
 std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode, std::vector<int> &plaatsen) const
 {
-    return LedenVan(typeCode, plaatsen, nullptr);
+    return LedenVan(typeCode, plaatsen, nullptr, true);
 }
 
-std::vector<TypeLid> AlleTypeLeden::Leden(const QString &typeCode, std::vector<int> &plaatsen,
-                                          std::vector<const LidVereisten *> &vereisten) const
+std::vector<TypeLid> AlleTypeLeden::LedenVoorCurven(const QString &typeCode,
+                                                    std::vector<const LidVereisten *> &vereisten) const
 {
-    return LedenVan(typeCode, plaatsen, &vereisten);
+    std::vector<int> plaatsen;
+    return LedenVan(typeCode, plaatsen, &vereisten, false);
 }
 
 template <class F>
@@ -376,7 +377,7 @@ void AlleTypeLeden::VoorElkLid(const QString &typeCode, F &&lid) const
 }
 
 std::vector<TypeLid> AlleTypeLeden::LedenVan(const QString &typeCode, std::vector<int> &plaatsen,
-                                             std::vector<const LidVereisten *> *vereisten) const
+                                             std::vector<const LidVereisten *> *vereisten, bool namen) const
 {
     std::vector<TypeLid> leden;
     plaatsen.clear();
@@ -386,7 +387,8 @@ std::vector<TypeLid> AlleTypeLeden::LedenVan(const QString &typeCode, std::vecto
         VoorElkLid(typeCode, [&](const Rij &rij, const Code &code, int weegwaarde) {
             TypeLid lid;
             lid.code = code.code;
-            lid.naam = rij.naam < 0 ? code.naam : FNamen[std::size_t(rij.naam)];
+            if (namen)
+                lid.naam = rij.naam < 0 ? code.naam : FNamen[std::size_t(rij.naam)];
             lid.weegwaarde = weegwaarde;
             lid.kleur = LegendaKleur(int(leden.size()));
             lid.bepalingGLGBuf = code.bepalingGLGBuf;

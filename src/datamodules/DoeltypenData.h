@@ -134,11 +134,12 @@ public:
     // The same, with the place of each member's code in lower case in
     // Sleutels() in plaatsen.
     std::vector<TypeLid> Leden(const QString &typeCode, std::vector<int> &plaatsen) const;
-    // The same without a copy of the requirement fields in the members: once
-    // coupled, vereisten[i] points to those of member i (null when it has
-    // none); they live as long as this object.
-    std::vector<TypeLid> Leden(const QString &typeCode, std::vector<int> &plaatsen,
-                               std::vector<const LidVereisten *> &vereisten) const;
+    // The members as their curves need them (BerekenTypenCurven with the
+    // fields beside the members): the same members without their names, and
+    // no copy of the requirement fields in them: once coupled, vereisten[i]
+    // points to those of member i (null when it has none); they live as
+    // long as this object.
+    std::vector<TypeLid> LedenVoorCurven(const QString &typeCode, std::vector<const LidVereisten *> &vereisten) const;
     // Only the members' codes (held here) and weights, the same members in
     // the same order, with their places; for the workbook's rows. The same
     // errors as Leden.
@@ -154,7 +155,7 @@ public:
 private:
     friend AlleTypeLeden ReadAlleTypeLeden(TQuery &, TQuery &, TTypenSoort, TNaamGeving);
     std::vector<TypeLid> LedenVan(const QString &typeCode, std::vector<int> &plaatsen,
-                                  std::vector<const LidVereisten *> *vereisten) const;
+                                  std::vector<const LidVereisten *> *vereisten, bool namen) const;
     // Calls lid(rij, code, weegwaarde) for each of the type's members: the
     // first row of each code without regard to case.
     template <class F>

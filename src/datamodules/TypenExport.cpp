@@ -310,7 +310,6 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
 {
     const std::vector<TypeItem> &items = wat.items;
     // The list's members come with their requirement fields beside them.
-    std::vector<int> plaatsen;
     std::vector<const LidVereisten *> vereisten;
     TQuery &main = *in.main;
     const bool eigen = in.soort == tsEigenTypen;
@@ -340,7 +339,7 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
                 const int overstroming = keuzes.overstroming < 0 ? 0 : keuzes.overstroming + 1;
                 std::vector<TypeLid> leden;
                 LedenOfVerslag(item, verslag, [&] {
-                    leden = wat.lijst ? wat.lijst->Leden(item.code, plaatsen, vereisten) : *wat.enkel;
+                    leden = wat.lijst ? wat.lijst->LedenVoorCurven(item.code, vereisten) : *wat.enkel;
                 });
                 const TypenCurven curven = wat.lijst ? BerekenTypenCurven(leden, vereisten, keuzes.omgrenzing, keuze)
                                                      : BerekenTypenCurven(leden, keuzes.omgrenzing, keuze);
