@@ -6,6 +6,7 @@
 
 #include "widgets/Chart.h"
 #include "widgets/GroupBar.h"
+#include "widgets/ImageList.h"
 #include "widgets/MessageBox.h"
 #include "widgets/StringGrid.h"
 
@@ -267,6 +268,46 @@ TEST_F(GroupBarTest, OneItemOfTheWholeBarIsSelectedAndAClickTriggersItsAction)
     EXPECT_FALSE(c->isEnabled());
     QTest::mouseClick(c, Qt::LeftButton);
     EXPECT_EQ(triggered.count(), 1) << "a disabled item does nothing";
+}
+
+TEST_F(GroupBarTest, ItemsKeepTheBarsFontAndTheLookOfTheirStateAlsoWhenAddedLater)
+{
+    QWidget window;
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(8);
+    window.setFont(font);
+    auto *bar = new GroupBar(&window);
+    // The same caption and image: the items can be compared by their pictures.
+    QAction eerste(ImageList(16), QStringLiteral("Eerste")), later(ImageList(16), QStringLiteral("Eerste"));
+    GroupBarGroup *group = bar->addGroup(QStringLiteral("Functies"), QStringLiteral("grpFuncties"));
+    GroupBarItem *a = group->addItem(&eerste, 1);
+    bar->resize(220, 300);
+    window.resize(220, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Added once the bar has its style sheet: a widget made under a style
+    // sheet would start with the application's font.
+    GroupBarItem *b = group->addItem(&later, 1);
+    GroupBarItem *kop = group->addHeading(QStringLiteral("Een kop"), QIcon());
+    for (GroupBarItem *item : {a, b, kop}) {
+        EXPECT_EQ(item->font().family(), font.family()) << item->caption().toStdString();
+        EXPECT_EQ(item->font().pointSize(), 8) << item->caption().toStdString();
+    }
+    EXPECT_TRUE(kop->font().bold());
+    EXPECT_FALSE(b->font().bold());
+
+    // An item added later looks as one that was there from the start, chosen
+    // or not (the keyboard's place is elsewhere).
+    b->show();
+    a->clearFocus();
+    processPostedEvents();
+    auto look = [](GroupBarItem *item) { return item->grab().toImage(); };
+    EXPECT_EQ(look(a), look(b));
+    bar->select(a);
+    const QImage chosen = look(a);
+    bar->select(b);
+    EXPECT_EQ(look(b), chosen);
+    EXPECT_NE(look(a), chosen) << "the chosen item is marked";
 }
 
 // ---------------------------------------------------------------- MessageBox and FileDialog

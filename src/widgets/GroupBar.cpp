@@ -1,14 +1,21 @@
 #include "GroupBar.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QStyle>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 GroupBarItem::GroupBarItem(QAction *action, const QString &ownCaption, const QIcon &icon, int indent, QWidget *parent)
-    : QToolButton(parent), FAction(action), FOwnCaption(ownCaption), FIndent(indent)
+    : QToolButton(parent), FAction(action), FOwnCaption(ownCaption), FIndent(std::clamp(indent, 0, GroupBar::MaxIndent))
 {
+    // The group's font, also for an item added once the bar has its style
+    // sheet (a widget made under a style sheet starts with the application's).
+    if (parent)
+        setFont(parent->font());
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(true);
     // A narrow bar wraps long captions onto a second line rather than
@@ -32,11 +39,8 @@ GroupBarItem::GroupBarItem(QAction *action, const QString &ownCaption, const QIc
         setCursor(Qt::ArrowCursor);
         setFocusPolicy(Qt::NoFocus); // a heading does nothing: the keyboard passes it by
     }
-    setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding-left: %1px; border: none; }"
-                                 "QToolButton[selected=\"true\"] { background: #cfe0f7; border: 1px solid #7da2ce; }"
-                                 // The keyboard's place in the bar.
-                                 "QToolButton:focus { border: 1px dotted #1f3a93; }")
-                      .arg(4 + 16 * indent));
+    // The bar's style sheet indents the item by this.
+    setProperty("indent", FIndent);
 }
 
 void GroupBarItem::syncFromAction()
@@ -133,6 +137,26 @@ void GroupBarItem::setSelected(bool selected)
     wrapCaption();
 }
 
+namespace {
+
+// The look of the bar's parts, in one style sheet for the whole bar: the
+// groups' captions, and the items with their indent, the one selected and
+// the keyboard's place.
+QString BarStyleSheet()
+{
+    QString sheet = QStringLiteral(
+        "GroupBarGroup > QLabel { font-weight: bold; color: white; padding-left: 6px;"
+        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #3b6ea5, stop:1 #8fb3dc); }"
+        "GroupBarItem { text-align: left; padding-left: 4px; border: none; }");
+    for (int indent = 1; indent <= GroupBar::MaxIndent; ++indent)
+        sheet += QStringLiteral("GroupBarItem[indent=\"%1\"] { padding-left: %2px; }").arg(indent).arg(4 + 16 * indent);
+    sheet += QStringLiteral("GroupBarItem[selected=\"true\"] { background: #cfe0f7; border: 1px solid #7da2ce; }"
+                            "GroupBarItem:focus { border: 1px dotted #1f3a93; }");
+    return sheet;
+}
+
+} // namespace
+
 GroupBarGroup::GroupBarGroup(GroupBar *bar, const QString &caption) : QFrame(bar), FBar(bar), FCaption(caption)
 {
     FLayout = new QVBoxLayout(this);
@@ -146,9 +170,6 @@ GroupBarGroup::GroupBarGroup(GroupBar *bar, const QString &caption) : QFrame(bar
     if (!caption.isEmpty()) {
         FCaptionLabel = new QLabel(caption, this);
         FCaptionLabel->setFixedHeight(FItemHeight);
-        FCaptionLabel->setStyleSheet(QStringLiteral(
-            "QLabel { font-weight: bold; color: white; padding-left: 6px;"
-            " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #3b6ea5, stop:1 #8fb3dc); }"));
         FLayout->addWidget(FCaptionLabel);
         FLayout->addSpacing(4);
     }
@@ -213,6 +234,15 @@ void GroupBar::select(GroupBarItem *item)
     FSelected = item;
     if (FSelected)
         FSelected->setSelected(true);
+}
+
+bool GroupBar::event(QEvent *event)
+{
+    // The style sheet once the bar is complete, before it is first shown:
+    // one sheet for all its parts, which keep the font they have.
+    if (event->type() == QEvent::Polish && styleSheet().isEmpty())
+        setStyleSheet(BarStyleSheet());
+    return QFrame::event(event);
 }
 
 void GroupBar::paintEvent(QPaintEvent *event)

@@ -72,6 +72,9 @@ class GroupBar : public QFrame
 {
     Q_OBJECT
 public:
+    // The deepest indent of an item (16 pixels each); a deeper one is taken as this.
+    static constexpr int MaxIndent = 4;
+
     explicit GroupBar(QWidget *parent = nullptr);
     GroupBarGroup *addGroup(const QString &caption, const QString &objectName);
     QList<GroupBarGroup *> groups() const { return FGroups; }
@@ -79,6 +82,7 @@ public:
     void select(GroupBarItem *item);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
