@@ -70,7 +70,10 @@ void TAccessData::Refresh(const QString &baseCaption)
         FBaseCaption = baseCaption;
     const TmodDbAcces *db = FMain->DB();
     const QString path = db ? db->RequirementsPath() : QString();
-    const RequirementsOrigin origin = ReadRequirementsOrigin(path);
+    // Through the window's open connection where there is one: opening the
+    // database again costs the start more than the query.
+    const RequirementsOrigin origin = db && db->MainOpen() ? ReadRequirementsOrigin(db->ConMain())
+                                                           : ReadRequirementsOrigin(path);
     FPane->setText(OriginText(origin));
     FPane->setToolTip(Shown(path));
     FMain->setWindowTitle(FBaseCaption + (origin.sample ? QStringLiteral(" (voorbeeldgegevens)") : QString()));

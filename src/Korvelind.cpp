@@ -2,6 +2,7 @@
 
 #include "MainForm.h"
 #include "widgets/ErrorReporter.h"
+#include "widgets/ImageList.h"
 #include "widgets/QuitWhenIdle.h"
 
 #include <QIcon>
@@ -19,7 +20,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(KORVELIND_VERSION));
     // The name of the menu entry, by which desktops match the window to it.
     QApplication::setDesktopFileName(QStringLiteral("nl.dunsmar.korvelind"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/korvelind.svg")));
+    QApplication::setWindowIcon(ProgramIcon());
 
     TformMain window(MainOptions::fromArguments(QApplication::arguments()));
     if (QuitWhenIdleRequested())

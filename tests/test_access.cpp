@@ -442,6 +442,21 @@ TEST_F(RequirementsImportTest, RoundTripOfTheSampleDatabaseGivesTheSameExports)
     EXPECT_EQ(origin.importedOn, QDate::currentDate().toString(Qt::ISODate));
     EXPECT_TRUE(ReadRequirementsOrigin(kSample).sample);
     EXPECT_EQ(OriginText(ReadRequirementsOrigin(kSample)), QStringLiteral("Voorbeeldgegevens — geen vastgestelde vereisten"));
+    // The same through an open connection (the main window's).
+    for (const QString &path : {out, kSample}) {
+        const QString name = QStringLiteral("herkomst");
+        {
+            QSqlDatabase con = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            con.setDatabaseName(path);
+            ASSERT_TRUE(con.open());
+            const RequirementsOrigin open = ReadRequirementsOrigin(con);
+            const RequirementsOrigin file = ReadRequirementsOrigin(path);
+            EXPECT_EQ(open.sample, file.sample) << path.toStdString();
+            EXPECT_EQ(open.sourceFile, file.sourceFile);
+            EXPECT_EQ(open.importedOn, file.importedOn);
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
     {
         sqlite3 *db = nullptr;
         sqlite3_open_v2(QFile::encodeName(out).constData(), &db, SQLITE_OPEN_READONLY, nullptr);

@@ -41,6 +41,7 @@ QPointF P(double x, double y)
 using StringGridTest = KorvelindTest;
 using ChartTest = KorvelindTest;
 using GroupBarTest = KorvelindTest;
+using ImageListTest = KorvelindTest;
 using DialogWrappers = KorvelindTest;
 
 } // namespace
@@ -308,6 +309,33 @@ TEST_F(GroupBarTest, ItemsKeepTheBarsFontAndTheLookOfTheirStateAlsoWhenAddedLate
     bar->select(b);
     EXPECT_EQ(look(b), chosen);
     EXPECT_NE(look(a), chosen) << "the chosen item is marked";
+}
+
+// ---------------------------------------------------------------- ImageList
+
+TEST_F(ImageListTest, TheIconsShowTheSamePixelsAsTheirSvgInEverySizeAndState)
+{
+    // The build draws the icons in the sizes the program shows them at; the
+    // pictures must be what the SVG gives (an SVG changed without them would
+    // show the old picture), and other sizes still come from the SVG.
+    const QList<std::pair<QIcon, QString>> icons = {
+        {ImageList(16), QStringLiteral(":/icons/16.svg")},
+        {ImageList(2), QStringLiteral(":/icons/02.svg")},
+        {ProgramIcon(), QStringLiteral(":/korvelind.svg")},
+    };
+    for (const auto &[icon, svg] : icons) {
+        const QIcon reference(svg);
+        ASSERT_FALSE(icon.isNull()) << svg.toStdString();
+        for (int side : {16, 24, 32, 48, 20, 64}) {
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                const QSize size(side, side);
+                EXPECT_EQ(icon.actualSize(size, mode), reference.actualSize(size, mode)) << svg.toStdString();
+                EXPECT_EQ(icon.pixmap(size, 1.0, mode).toImage(), reference.pixmap(size, 1.0, mode).toImage())
+                    << svg.toStdString() << " at " << side << " mode " << int(mode);
+            }
+        }
+    }
+    EXPECT_TRUE(ImageList(99).isNull()) << "an unknown number";
 }
 
 // ---------------------------------------------------------------- MessageBox and FileDialog

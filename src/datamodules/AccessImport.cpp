@@ -645,33 +645,63 @@ AccessFileKind RecognizeAccessFile(const AccessTableSource &source)
     return AccessFileKind::Unknown;
 }
 
-RequirementsOrigin ReadRequirementsOrigin(const QString &path)
+namespace {
+
+// The origin from the rows of metagegevens, given one by one to take.
+struct OriginReader
 {
     RequirementsOrigin origin;
+    QString inhoud;
+
+    void take(const QString &key, const QString &value)
+    {
+        if (key == QLatin1String("inhoud"))
+            inhoud = value;
+        else if (key == QLatin1String("bron"))
+            origin.sourceFile = value;
+        else if (key == QLatin1String("overgenomen_op"))
+            origin.importedOn = value;
+    }
+
+    RequirementsOrigin result()
+    {
+        origin.sample =
+            inhoud.isEmpty() || inhoud.startsWith(QLatin1String("Voorbeeldgegevens")) || origin.importedOn.isEmpty();
+        return origin;
+    }
+};
+
+} // namespace
+
+RequirementsOrigin ReadRequirementsOrigin(const QString &path)
+{
+    OriginReader reader;
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
-        return origin;
+        return RequirementsOrigin{};
     }
     sqlite3_stmt *stmt = nullptr;
-    QString inhoud;
     if (sqlite3_prepare_v2(db, "SELECT sleutel, waarde FROM metagegevens", -1, &stmt, nullptr) == SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             const auto *k = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
             const auto *v = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
-            const QString key = QString::fromUtf8(k ? k : ""), value = QString::fromUtf8(v ? v : "");
-            if (key == QLatin1String("inhoud"))
-                inhoud = value;
-            else if (key == QLatin1String("bron"))
-                origin.sourceFile = value;
-            else if (key == QLatin1String("overgenomen_op"))
-                origin.importedOn = value;
+            reader.take(QString::fromUtf8(k ? k : ""), QString::fromUtf8(v ? v : ""));
         }
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
-    origin.sample = inhoud.isEmpty() || inhoud.startsWith(QLatin1String("Voorbeeldgegevens")) || origin.importedOn.isEmpty();
-    return origin;
+    return reader.result();
+}
+
+RequirementsOrigin ReadRequirementsOrigin(const QSqlDatabase &db)
+{
+    OriginReader reader;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT sleutel, waarde FROM metagegevens")))
+        while (q.next())
+            reader.take(q.value(0).toString(), q.value(1).toString());
+    return reader.result();
 }
 
 QString OriginText(const RequirementsOrigin &origin)

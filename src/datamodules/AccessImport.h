@@ -48,6 +48,7 @@ RequirementsImportResult ImportRequirements(const AccessTableSource &source, con
                                             const QString &output, const QString &password,
                                             const std::function<void(int)> &progress = {});
 
+class QSqlDatabase;
 class TmodDbAcces;
 
 // What the import of an own-data store took over and what it skipped.
@@ -87,6 +88,8 @@ struct RequirementsOrigin
 // Reads the origin from the database at path; a database that does not say
 // otherwise holds sample data.
 RequirementsOrigin ReadRequirementsOrigin(const QString &path);
+// The same through a connection already open on the database.
+RequirementsOrigin ReadRequirementsOrigin(const QSqlDatabase &db);
 
 // The status-bar text for an origin: "Voorbeeldgegevens — geen vastgestelde
 // vereisten", or the source file and the date it was taken over.

@@ -8,5 +8,8 @@
 // An unknown number gives an empty icon.
 QIcon ImageList(int index);
 
+// The program's own icon (the window's and the menu entry's).
+QIcon ProgramIcon();
+
 // Registers the program's bundled resources (icons, banner); safe to call often.
 void InitResources();
