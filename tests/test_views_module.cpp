@@ -76,26 +76,46 @@ TEST_F(ViewsModule, OpeningAViewLoadsTheModuleWithTheChartLibrary)
     }
 }
 
+// The probe copied into folder/bin, with its module where the installed
+// program looks for it or without, run on the build's data: it opens the
+// plant communities.
+ProgramResult RunCopiedProbe(const QString &folder, bool withModule)
+{
+    const QString bin = folder + QStringLiteral("/bin");
+    EXPECT_TRUE(QDir().mkpath(bin));
+    const QString probe = bin + QStringLiteral("/korvelind-view-probe");
+    EXPECT_TRUE(QFile::copy(binDir() + QStringLiteral("korvelind-view-probe"), probe));
+    if (withModule) {
+        const QString installed = QDir::cleanPath(bin + QStringLiteral("/" KORVELIND_VIEWS_MODULE_RELATIVE));
+        EXPECT_TRUE(QDir().mkpath(installed));
+        EXPECT_TRUE(QFile::copy(binDir() + ModuleFile, installed + QLatin1Char('/') + ModuleFile));
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/data"));
+    env.insert(QStringLiteral("KORVELIND_DOCUMENTS_DIR"), folder + QStringLiteral("/documents"));
+    return runProgram(probe, {QStringLiteral("actFunctionsPlantengemeenschappen"), binDir()}, env);
+}
+
+TEST_F(ViewsModule, TheInstalledProgramFindsItsModuleInItsLibraryFolder)
+{
+    const ProgramResult r = RunCopiedProbe(tempPath(QStringLiteral("geinstalleerd")), true);
+    ASSERT_EQ(r.status, 0) << describe(r);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("view TframePlantengemeenschappen\n"))) << describe(r);
+}
+
 TEST_F(ViewsModule, AMissingModuleIsNamedInADutchMessage)
 {
     // The program alone in a folder, its data where the build put it.
     const QString folder = tempPath(QStringLiteral("alleen"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString probe = folder + QStringLiteral("/korvelind-view-probe");
-    ASSERT_TRUE(QFile::copy(binDir() + QStringLiteral("korvelind-view-probe"), probe));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsPath());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), tempPath(QStringLiteral("data")));
-    env.insert(QStringLiteral("KORVELIND_DOCUMENTS_DIR"), documentsPath());
-    const ProgramResult r =
-        runProgram(probe, {QStringLiteral("actFunctionsPlantengemeenschappen"), binDir()}, env);
+    const ProgramResult r = RunCopiedProbe(folder, false);
     ASSERT_EQ(r.status, 0) << describe(r);
     // The view shown before stays.
     EXPECT_TRUE(r.out.contains(QStringLiteral("view TframePdfView\n"))) << describe(r);
     const QString expected = QStringLiteral("De weergave kan niet worden geopend: het onderdeel met de weergaven '%1/%2' "
                                             "kan niet worden geladen (")
-                                 .arg(folder, ModuleFile);
+                                 .arg(folder + QStringLiteral("/bin"), ModuleFile);
     EXPECT_TRUE(r.err.contains(expected)) << describe(r);
     EXPECT_TRUE(r.err.contains(QStringLiteral("). Installeer het programma en probeer het opnieuw."))) << describe(r);
 }
