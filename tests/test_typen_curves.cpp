@@ -476,6 +476,84 @@ TEST(TypenCurves, SoilDependentCurvesAndDashedLimits)
     EXPECT_FALSE(zonder.stippellijnGecombineerd);
 }
 
+TEST(TypenCurves, TheExportsCombinedCurvesAreThoseShown)
+{
+    // The exports compute only the combined curves; every field they write must be what the
+    // quantitative page computes for the same type, bit for bit.
+    TReproFunctie functie;
+    functie.b = 0.05;
+    functie.m = 60;
+    functie.c = 40;
+    TBodem bodem;
+    bodem.ID = "zand";
+    bodem.Naam = "Zand";
+    bodem.Reprofunctie = &functie;
+    bodem.GLGbuf_b2 = 120;
+    bodem.GLGbuf_a2 = 160;
+
+    TypeLid zonderRij;
+    zonderRij.code = "99ZZ99";
+    zonderRij.weegwaarde = 5;
+    std::vector<TypeLid> glgFout{Lid("16AA01", 5, F(10, 20, {}, 30, 40), F(10, 20, {}, {}, {}), F(0, 5, {}, 15, 30)),
+                                 Lid("16BB01", 5, F(30, 40, {}, 50, 60), F(12, 22, {}, 40, 70), Leeg)};
+    glgFout[1].vereisten->glg.fout = "Het veld glg_b1 van plantengemeenschap 16BB01 bevat geen geldig getal: x";
+    // A later member's GLG fails before an earlier member's drought stress: the steps go in order.
+    std::vector<TypeLid> volgorde = glgFout;
+    volgorde[0].vereisten->droogtestress.fout = "Het veld drstress_a1 van plantengemeenschap 16AA01 bevat geen geldig getal: y";
+
+    const struct
+    {
+        const char *naam;
+        std::vector<TypeLid> leden;
+    } gevallen[] = {
+        {"no members", {}},
+        {"weight 0 and no requirements", {Lid("16AA01", 0, F(10, 20, {}, 30, 40), Leeg, Leeg), zonderRij}},
+        {"empty requirements", {Lid("16AA01", 3, Leeg, Leeg, Leeg)}},
+        {"members in place",
+         {Lid("16BB01", 5, F(10, 20, {}, 30, 40), F(10, 20, {}, {}, {}), F({}, {}, {}, 30, 60), 0x000000FF),
+          Lid("09AA01", 5, Leeg, Leeg, Leeg), zonderRij,
+          Lid("16AA01", 7, F(30, 40, {}, 50, 60), F(14, 30, {}, {}, {}), F({}, {}, {}, 40, 80)),
+          Lid("16AB01", 0, F(-100, -90, {}, -80, -70), Leeg, Leeg)}},
+        {"flanks split between GLG and drought stress",
+         {Lid("16AA01", 3, F(-20, -5, {}, 10, 30), F(10, 25, {}, 60, 90), F(0, 5, {}, 15, 30), 0, true, false),
+          Lid("16BB01", 2, F(-10, 0, {}, 20, 35), F({}, {}, {}, 50, 80), F(5, 10, {}, 20, 35), 0, false, true),
+          Lid("16BC01", 4, F({}, {}, {}, 5, 25), F(20, 30, {}, {}, {}), F({}, {}, {}, 10, 20), 0, true, true)}},
+        {"a failed GLG field", glgFout},
+        {"the first failed step", volgorde},
+    };
+    for (const auto &geval : gevallen)
+        for (Omgrenzing regel : {Gem, Buiten})
+            for (const TBodem *b : {static_cast<const TBodem *>(nullptr), static_cast<const TBodem *>(&bodem)}) {
+                const std::string label = std::string(geval.naam) + (regel == Gem ? ", gemiddelden" : ", buitengrenzen") +
+                                          (b ? ", with soil" : "");
+                const Bodemkeuze keuze{b, b ? "Eindhoven" : ""};
+                std::vector<const LidVereisten *> vereisten;
+                for (const TypeLid &lid : geval.leden)
+                    vereisten.push_back(lid.vereisten ? &*lid.vereisten : nullptr);
+                const TypenCurven getoond = BerekenTypenCurven(geval.leden, regel, keuze);
+                const TypenCurven t = BerekenGecombineerdeCurven(geval.leden, vereisten, regel, keuze);
+                EXPECT_EQ(t.status, getoond.status) << label;
+                EXPECT_EQ(t.stap, getoond.stap) << label;
+                EXPECT_EQ(t.fout, getoond.fout) << label;
+                EXPECT_EQ(t.metBodem, getoond.metBodem) << label;
+                EXPECT_EQ(t.bodemNaam, getoond.bodemNaam) << label;
+                EXPECT_EQ(t.weerstation, getoond.weerstation) << label;
+                EXPECT_EQ(t.gvg, getoond.gvg) << label;
+                EXPECT_EQ(t.glg, getoond.glg) << label;
+                EXPECT_EQ(t.droogtestress, getoond.droogtestress) << label;
+                EXPECT_EQ(t.omgerekendGecombineerd, getoond.omgerekendGecombineerd) << label;
+                const TypenExportWaarden e = ExportWaarden(t), v = ExportWaarden(getoond);
+                EXPECT_EQ(e.gvg, v.gvg) << label;
+                EXPECT_EQ(e.glg, v.glg) << label;
+                EXPECT_EQ(e.droogtestress, v.droogtestress) << label;
+                EXPECT_EQ(e.glgDroogtestress, v.glgDroogtestress) << label;
+            }
+    // The cases above reach what they are meant to.
+    EXPECT_EQ(BerekenTypenCurven(volgorde, Gem).fout, glgFout[1].vereisten->glg.fout);
+    EXPECT_EQ(BerekenTypenCurven(gevallen[4].leden, Gem, Bodemkeuze{&bodem, "Eindhoven"}).status,
+              TypenCurvenStatus::Berekend);
+}
+
 TEST(TypenCurves, ExportIntegers)
 {
     struct Case

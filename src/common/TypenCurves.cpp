@@ -157,32 +157,41 @@ void PasZijdeToe(TDataArray &c, bool onder, Zijde zijde, double geslotenGewicht,
     }
 }
 
-TDataArray CombineGVG(const std::vector<TDataArray> &leden, const std::vector<double> &gewichten, Omgrenzing regel)
+namespace {
+
+// The combined GVG curve, member by member.
+struct GVGOptelling
 {
     TDataArray c = ResetDataArray();
     ZijdeGewichten z;
-    for (std::size_t i = 0; i < leden.size(); ++i) {
-        if (leden[i][1][1] <= 0)
-            continue; // no curve
-        AccumulateBreakpoints(leden[i], gewichten.at(i), c, z, regel);
-    }
-    PasZijdeToe(c, true, ZijdeBeslissing(z.openOnder, z.geslotenOnder), z.geslotenOnder, regel);
-    PasZijdeToe(c, false, ZijdeBeslissing(z.openBoven, z.geslotenBoven), z.geslotenBoven, regel);
-    return c;
-}
 
-GLGDroogtestress CombineGLGDroogtestress(const std::vector<TDataArray> &glg,
-                                         const std::vector<TDataArray> &droogtestress,
-                                         const std::vector<double> &gewichten, Omgrenzing regel)
+    void Voeg(const TDataArray &lid, double w, Omgrenzing regel)
+    {
+        if (lid[1][1] <= 0)
+            return; // no curve
+        AccumulateBreakpoints(lid, w, c, z, regel);
+    }
+    TDataArray Klaar(Omgrenzing regel)
+    {
+        PasZijdeToe(c, true, ZijdeBeslissing(z.openOnder, z.geslotenOnder), z.geslotenOnder, regel);
+        PasZijdeToe(c, false, ZijdeBeslissing(z.openBoven, z.geslotenBoven), z.geslotenBoven, regel);
+        return c;
+    }
+};
+
+// The combined GLG and drought-stress curves, member by member.
+struct PaarOptelling
 {
     GLGDroogtestress paar;
     ZijdeGewichten g, d;
     bool allesLeegG = true, allesLeegD = true;
-    for (std::size_t i = 0; i < glg.size(); ++i) {
+
+    void Voeg(const TDataArray &glg, const TDataArray &droogtestress, double w, Omgrenzing regel)
+    {
         // Each side goes to one curve of the member, on copies: the member
         // curves stay as they are drawn.
-        TDataArray m = glg[i];
-        TDataArray s = droogtestress.at(i);
+        TDataArray m = glg;
+        TDataArray s = droogtestress;
         if (m[1][1] > 0 && s[1][1] > 0) {
             if (m[0][0] > OpenOnder)
                 s[0] = s[1] = {0, 0};
@@ -193,17 +202,39 @@ GLGDroogtestress CombineGLGDroogtestress(const std::vector<TDataArray> &glg,
             else if (s[3][0] < OpenBoven)
                 m[2] = m[3] = {0, 0};
         }
-        const double w = gewichten.at(i);
         if (!AccumulateBreakpoints(m, w, paar.glg, g, regel))
             allesLeegG = false;
         if (!AccumulateBreakpoints(s, w, paar.droogtestress, d, regel))
             allesLeegD = false;
     }
-    PaarZijde(paar, true, g, d, regel);
-    PaarZijde(paar, false, g, d, regel);
-    RondAf(paar.glg, allesLeegG);
-    RondAf(paar.droogtestress, allesLeegD);
-    return paar;
+    GLGDroogtestress Klaar(Omgrenzing regel)
+    {
+        PaarZijde(paar, true, g, d, regel);
+        PaarZijde(paar, false, g, d, regel);
+        RondAf(paar.glg, allesLeegG);
+        RondAf(paar.droogtestress, allesLeegD);
+        return paar;
+    }
+};
+
+} // namespace
+
+TDataArray CombineGVG(const std::vector<TDataArray> &leden, const std::vector<double> &gewichten, Omgrenzing regel)
+{
+    GVGOptelling optelling;
+    for (std::size_t i = 0; i < leden.size(); ++i)
+        optelling.Voeg(leden[i], gewichten.at(i), regel);
+    return optelling.Klaar(regel);
+}
+
+GLGDroogtestress CombineGLGDroogtestress(const std::vector<TDataArray> &glg,
+                                         const std::vector<TDataArray> &droogtestress,
+                                         const std::vector<double> &gewichten, Omgrenzing regel)
+{
+    PaarOptelling optelling;
+    for (std::size_t i = 0; i < glg.size(); ++i)
+        optelling.Voeg(glg[i], droogtestress.at(i), gewichten.at(i), regel);
+    return optelling.Klaar(regel);
 }
 
 // ---------------------------------------------------------------- soil-dependent curves
@@ -318,6 +349,60 @@ TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, const std::vec
         if (!result.stippellijnen.empty())
             result.stippellijnGecombineerd = result.stippellijnen.front();
     }
+    result.stap = TypenStap::Klaar;
+    return result;
+}
+
+TypenCurven BerekenGecombineerdeCurven(const std::vector<TypeLid> &leden,
+                                       const std::vector<const LidVereisten *> &vereisten, Omgrenzing regel,
+                                       const Bodemkeuze &bodem)
+{
+    TypenCurven result;
+    result.omgrenzing = regel;
+    result.metBodem = bodem.bodem != nullptr;
+    if (result.metBodem) {
+        result.bodemID = bodem.bodem->ID;
+        result.bodemNaam = bodem.bodem->Naam;
+        result.weerstation = bodem.weerstation;
+    }
+    if (leden.empty())
+        return result;
+
+    std::vector<std::size_t> gewogen;
+    gewogen.reserve(leden.size());
+    for (std::size_t i = 0; i < leden.size(); ++i)
+        if (leden[i].weegwaarde > 0 && i < vereisten.size() && vereisten[i])
+            gewogen.push_back(i);
+    result.status = gewogen.empty() ? TypenCurvenStatus::GeenGewogenLeden : TypenCurvenStatus::Berekend;
+
+    // A field that cannot be read fails its step, in the order the steps are built.
+    for (TypenStap stap : {TypenStap::LedenGVG, TypenStap::LedenGLG, TypenStap::LedenDroogtestress})
+        for (std::size_t i : gewogen) {
+            const VereisteVelden &v = Vereiste(*vereisten[i], stap);
+            if (!v.fout.isEmpty()) {
+                result.stap = stap;
+                result.status = TypenCurvenStatus::Mislukt;
+                result.fout = v.fout;
+                return result;
+            }
+        }
+
+    GVGOptelling gvg;
+    PaarOptelling paar;
+    for (std::size_t i : gewogen) {
+        const TypeLid &lid = leden[i];
+        const LidVereisten &v = *vereisten[i];
+        const double w = lid.weegwaarde;
+        gvg.Voeg(LidCurve(v.gvg.velden, lid.kleur, lid.weegwaarde), w, regel);
+        paar.Voeg(LidCurve(v.glg.velden, lid.kleur, lid.weegwaarde),
+                  LidCurve(v.droogtestress.velden, lid.kleur, lid.weegwaarde), w, regel);
+    }
+    result.gvg = gvg.Klaar(regel);
+    const GLGDroogtestress gecombineerd = paar.Klaar(regel);
+    result.glg = gecombineerd.glg;
+    result.droogtestress = gecombineerd.droogtestress;
+    if (result.metBodem)
+        result.omgerekendGecombineerd = ConvertDroogtestress(result.droogtestress, bodem.bodem->Reprofunctie);
     result.stap = TypenStap::Klaar;
     return result;
 }

@@ -237,6 +237,13 @@ TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, Omgrenzing reg
 // vereisten are not looked at).
 TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, const std::vector<const LidVereisten *> &vereisten,
                                Omgrenzing regel, const Bodemkeuze &bodem = Bodemkeuze{});
+// Only what the exports write of a type: status, message, soil unit and the
+// combined curves (with a soil unit also the combined converted one), equal to
+// those of BerekenTypenCurven. The member curves, converted member curves and
+// dashed limits are not built: leden, omgerekend and stippellijnen stay empty.
+TypenCurven BerekenGecombineerdeCurven(const std::vector<TypeLid> &leden,
+                                       const std::vector<const LidVereisten *> &vereisten, Omgrenzing regel,
+                                       const Bodemkeuze &bodem = Bodemkeuze{});
 
 // ---------------------------------------------------------------- export
 

@@ -341,7 +341,7 @@ TypenExportVerslag SchrijfDbf(const TypenExportInput &in, const QString &fileNam
                 LedenOfVerslag(item, verslag, [&] {
                     leden = wat.lijst ? wat.lijst->LedenVoorCurven(item.code, vereisten) : *wat.enkel;
                 });
-                const TypenCurven curven = wat.lijst ? BerekenTypenCurven(leden, vereisten, keuzes.omgrenzing, keuze)
+                const TypenCurven curven = wat.lijst ? BerekenGecombineerdeCurven(leden, vereisten, keuzes.omgrenzing, keuze)
                                                      : BerekenTypenCurven(leden, keuzes.omgrenzing, keuze);
                 if (curven.status == TypenCurvenStatus::Mislukt)
                     verslag.nietBerekend << QStringLiteral("%1: %2").arg(item.tekst, curven.fout);
