@@ -253,6 +253,25 @@ std::vector<Stippellijn> Stippellijnen(const TDataArray &omgerekend, bool glgBuf
 
 // ---------------------------------------------------------------- the whole type
 
+namespace {
+
+// A type's curves before any member is read: the rule, and the soil unit and
+// weather station when one is chosen.
+TypenCurven NieuweTypenCurven(Omgrenzing regel, const Bodemkeuze &bodem)
+{
+    TypenCurven result;
+    result.omgrenzing = regel;
+    result.metBodem = bodem.bodem != nullptr;
+    if (result.metBodem) {
+        result.bodemID = bodem.bodem->ID;
+        result.bodemNaam = bodem.bodem->Naam;
+        result.weerstation = bodem.weerstation;
+    }
+    return result;
+}
+
+} // namespace
+
 TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, Omgrenzing regel, const Bodemkeuze &bodem)
 {
     std::vector<const LidVereisten *> vereisten;
@@ -265,14 +284,7 @@ TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, Omgrenzing reg
 TypenCurven BerekenTypenCurven(const std::vector<TypeLid> &leden, const std::vector<const LidVereisten *> &vereisten,
                                Omgrenzing regel, const Bodemkeuze &bodem)
 {
-    TypenCurven result;
-    result.omgrenzing = regel;
-    result.metBodem = bodem.bodem != nullptr;
-    if (result.metBodem) {
-        result.bodemID = bodem.bodem->ID;
-        result.bodemNaam = bodem.bodem->Naam;
-        result.weerstation = bodem.weerstation;
-    }
+    TypenCurven result = NieuweTypenCurven(regel, bodem);
     if (leden.empty())
         return result; // GeenLeden: nothing is built
 
@@ -357,14 +369,7 @@ TypenCurven BerekenGecombineerdeCurven(const std::vector<TypeLid> &leden,
                                        const std::vector<const LidVereisten *> &vereisten, Omgrenzing regel,
                                        const Bodemkeuze &bodem)
 {
-    TypenCurven result;
-    result.omgrenzing = regel;
-    result.metBodem = bodem.bodem != nullptr;
-    if (result.metBodem) {
-        result.bodemID = bodem.bodem->ID;
-        result.bodemNaam = bodem.bodem->Naam;
-        result.weerstation = bodem.weerstation;
-    }
+    TypenCurven result = NieuweTypenCurven(regel, bodem);
     if (leden.empty())
         return result;
 
