@@ -386,18 +386,32 @@ TEST(TypenCurves, AFailedStepLeavesItsChartsAndTheLaterOnesEmpty)
     EXPECT_FALSE(e.gvg || e.glg || e.droogtestress || e.glgDroogtestress);
 }
 
-TEST(TypenCurves, SoilDependentCurvesAndDashedLimits)
+// A sand soil with a reproduction function (b = 0.05, m = 60, c = 40) and a
+// GLG limit for groundwater supply from 120 (100 %) to 160 cm (0 %).
+struct Zand
 {
     TReproFunctie functie;
-    functie.b = 0.05;
-    functie.m = 60;
-    functie.c = 40;
     TBodem bodem;
-    bodem.ID = "zand";
-    bodem.Naam = "Zand";
-    bodem.Reprofunctie = &functie;
-    bodem.GLGbuf_b2 = 120;
-    bodem.GLGbuf_a2 = 160;
+
+    Zand()
+    {
+        functie.b = 0.05;
+        functie.m = 60;
+        functie.c = 40;
+        bodem.ID = "zand";
+        bodem.Naam = "Zand";
+        bodem.Reprofunctie = &functie;
+        bodem.GLGbuf_b2 = 120;
+        bodem.GLGbuf_a2 = 160;
+    }
+    Zand(const Zand &) = delete;
+    Zand &operator=(const Zand &) = delete;
+};
+
+TEST(TypenCurves, SoilDependentCurvesAndDashedLimits)
+{
+    Zand zand;
+    TBodem &bodem = zand.bodem;
     bodem.GLGmin_b2 = 90;
     bodem.GLGmin_a2 = 130;
 
@@ -480,16 +494,8 @@ TEST(TypenCurves, TheExportsCombinedCurvesAreThoseShown)
 {
     // The exports compute only the combined curves; every field they write must be what the
     // quantitative page computes for the same type, bit for bit.
-    TReproFunctie functie;
-    functie.b = 0.05;
-    functie.m = 60;
-    functie.c = 40;
-    TBodem bodem;
-    bodem.ID = "zand";
-    bodem.Naam = "Zand";
-    bodem.Reprofunctie = &functie;
-    bodem.GLGbuf_b2 = 120;
-    bodem.GLGbuf_a2 = 160;
+    Zand zand;
+    const TBodem &bodem = zand.bodem;
 
     TypeLid zonderRij;
     zonderRij.code = "99ZZ99";

@@ -35,13 +35,17 @@ public:
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        const QString file = Prerendered(size);
-        if (file.isEmpty())
+        if (!Prerendered(size))
             return Svg().pixmap(size, mode, state);
-        const QString key = QStringLiteral("korvelind-icon:%1:%2:%3").arg(file).arg(int(mode)).arg(int(state));
+        // Looked up before the resource: icons are asked for at every paint.
+        const QString key =
+            QStringLiteral("korvelind-icon:%1:%2:%3:%4").arg(FName).arg(size.width()).arg(int(mode)).arg(int(state));
         QPixmap shown;
         if (QPixmapCache::find(key, &shown))
             return shown;
+        const QString file = PrerenderedFile(size);
+        if (!QFile::exists(file))
+            return Svg().pixmap(size, mode, state);
         shown = QPixmap(file, "PNG");
         if (mode != QIcon::Normal && qApp) {
             // Disabled and selected as the SVG icon engine makes them.
@@ -85,12 +89,14 @@ private:
     // The sizes the build draws (CMakeLists.txt, KORVELIND_ICON_PRERENDERED_SIZES).
     static constexpr int Sides[] = {16, 24, 32, 48};
 
-    QString Prerendered(const QSize &size) const
+    // Whether the build draws this size.
+    static bool Prerendered(const QSize &size)
     {
-        if (size.width() != size.height() || std::find(std::begin(Sides), std::end(Sides), size.width()) == std::end(Sides))
-            return {};
-        const QString file = QStringLiteral(":/prerendered/%1-%2.png").arg(FName).arg(size.width());
-        return QFile::exists(file) ? file : QString();
+        return size.width() == size.height() && std::find(std::begin(Sides), std::end(Sides), size.width()) != std::end(Sides);
+    }
+    QString PrerenderedFile(const QSize &size) const
+    {
+        return QStringLiteral(":/prerendered/%1-%2.png").arg(FName).arg(size.width());
     }
 
     const QIcon &Svg()
